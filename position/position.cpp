@@ -1,0 +1,55 @@
+// The global position, its per-ply state and the shared constant tables.
+#include "position/position.h"
+
+const int piece_value[16] = {0, 100, 0, 300, 0, 300, 500, 900,
+                             0, 100, 0, 300, 0, 300, 500, 900};
+int piece_value_signed[16] = {0, 100, 0, 300, 0, 300, 500, 900,
+                              0, -100, 0, -300, 0, -300, -500, -900};
+
+int board[64];
+U64 bbd[16];
+U64 occ_r90, occ_a1h8, occ_a8h1;
+int stm;
+int king_sq[2];
+U64 hash_key;
+U64 pawn_key;
+int piece_count[16];
+int total_pieces;
+int material;
+
+int castle[MAX_PLY];
+int ep[MAX_PLY];
+int fifty[MAX_PLY];
+
+s_move root_moves[256];
+int root_count;
+
+s_hist game_hist[202];
+int game_ply;
+int move_number = 1;
+
+int computer_side = BLACK;
+int style_weight = 64;
+
+namespace {
+
+// splitmix64 from a fixed seed: 1024 distinct pseudo-random keys.
+constexpr std::array<std::array<U64, 64>, 16> MakeZobrist() {
+  std::array<std::array<U64, 64>, 16> z{};
+  U64 s = 0x4b6172766f313931ULL;
+  for (auto &row : z)
+    for (auto &v : row) {
+      s += 0x9e3779b97f4a7c15ULL;
+      U64 x = s;
+      x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+      x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+      v = x ^ (x >> 31);
+    }
+  return z;
+}
+
+}  // namespace
+
+const std::array<std::array<U64, 64>, 16> zob_piece = MakeZobrist();
+U64 zob_misc[48];
+U64 zob_side;

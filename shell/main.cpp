@@ -1,0 +1,2 @@
+// Karvo's entry point.
+int main() { return 0; }

@@ -1,0 +1,26 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "position/position.h"
+
+TEST(MoveWord, FieldsRoundTrip) {
+  int m = MoveWord(E7, D8, 3, BQ, WP, KIND_PROMO);
+  EXPECT_EQ(From(m), E7);
+  EXPECT_EQ(To(m), D8);
+  EXPECT_EQ(Promo(m), 3);
+  EXPECT_EQ(Captured(m), BQ);
+  EXPECT_EQ(Mover(m), WP);
+  EXPECT_EQ(Kind(m), KIND_PROMO);
+  EXPECT_EQ(m & ~MOVE_MASK, 0);
+}
+
+TEST(Zobrist, AllKeysDistinctAndNonZero) {
+  std::set<U64> seen;
+  for (auto &row : zob_piece)
+    for (U64 v : row) {
+      EXPECT_NE(v, 0u);
+      seen.insert(v);
+    }
+  EXPECT_EQ(seen.size(), 1024u);
+}
