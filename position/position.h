@@ -120,3 +120,17 @@ extern int move_number;
 // The colour the engine plays and the king-safety style weight.
 extern int computer_side;
 extern int style_weight;
+
+// ---- Attack tables (attacks.cpp) ----
+
+// ---- Attack queries and exchange evaluation (see.cpp) ----
+
+// ---- Move generation (gen.cpp) ----
+
+// ---- Make and unmake (move.cpp) ----
+
+// ---- Set-up from FEN (setup.cpp) ----
+
+// ---- Position checker (check.cpp) ----
+
+// ---- Game record, results and repetition (game.cpp) ----
