@@ -7,6 +7,44 @@
 
 // ---- Evaluation driver (eval.cpp) ----
 
+// Static score in centipawns from the side to move's view. alpha and beta
+// are the caller's window and serve only the lazy exit; ply selects the
+// castling state. Writes game_phase and pawn_info.
+int Evaluate(int alpha, int beta, int ply);
+
+// 1 opening, 2 middle game, 3 ending, 4 late ending; set by every Evaluate.
+extern int game_phase;
+// The lazy exit answers when the window lies this far from the cheap score.
+extern int lazy_margin;
+// Score of a position where neither side can mate.
+extern int draw_score;
+
+// Square tables for White (a1 = 0); Black reads square ^ 56.
+extern const int knight_table[64];
+extern const int knight_outpost[64];
+extern const int bishop_table[64];
+extern const int rook_table[64];
+extern const int queen_table[64];
+// King placement in endings, symmetric between rank r and 9 - r.
+constexpr int KING_END_BOTH = 0, KING_END_KSIDE = 1, KING_END_QSIDE = 2;
+extern const int king_end_table[3][64];
+
+// The score by term groups, White's view; Evaluate fills it only while
+// eval_terms points at one. The groups sum to the White-view score.
+struct s_eval_terms {
+  int material;
+  int pawns;        // pawn structure
+  int passed;       // piece-dependent passed-pawn terms
+  int imbalance;
+  int traps;
+  int king;         // king safety, or king placement and ending recognisers
+  int development;
+  int mating;       // mating-material correction of late endings
+  int pieces;       // knights, bishops, rooks and queens
+  int side;         // side-to-move bonus
+};
+extern s_eval_terms *eval_terms;
+
 // ---- Pawn structure (eval2.cpp) ----
 
 
@@ -59,3 +97,28 @@ int EvalPassedPawns();
 int PawnEndingWin(int colour);
 
 // ---- Pieces, king safety, development, traps and endings (eval3.cpp) ----
+
+// Penalty by attack weight plus zone danger (index 0..31).
+extern int16_t king_danger[32];
+// Weight of an attack pattern: bits 0-1 pawns, 2-4 minor pieces and rooks,
+// bit 5 a queen, bit 6 the king.
+extern uint8_t attack_weight[128];
+// Base danger of each king square, White king [0] and Black king [1].
+extern const uint8_t king_base_danger[2][64];
+// Bonus by a shelter value 0..15.
+extern const int shelter_bonus[16];
+// Bonus by king distance 0..7.
+extern const int closeness[8];
+
+// Fills king_danger and attack_weight; once at start-up.
+void InitEvalTables();
+// King safety of both kings, White's view (opening and middle game).
+int EvalKingSafety();
+// Development in the opening; ply selects the castling state.
+int EvalDevelopment(int ply);
+// Trapped bishops and knights.
+int EvalTrap();
+// Recognised late endings by material signature.
+int EvalEnding();
+// Per-kind men counts packed into one integer (kings excluded).
+int MaterialSignature();

@@ -271,3 +271,6 @@ bool EpSquareValid();
 std::string CheckPosition(int ply = 0);
 
 // ---- Game record, results and repetition (game.cpp) ----
+
+// Bit 0: White has mating material; bit 1: Black has.
+int MatingMaterial();
