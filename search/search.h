@@ -28,12 +28,8 @@ extern TTEntry *trans_table;  // nullptr when there is no table
 extern uint32_t tt_size;      // entries, a power of two, 0 without a table
 extern uint32_t tt_mask;      // tt_size - 2: buckets of two entries
 
-// The pawn hash: 16384 records of 24 bytes (PawnInfo is defined with the
-// pawn structure in eval/eval.h).
-struct PawnInfo;
-constexpr int PAWN_HASH_SLOTS = 16384;
-constexpr int PAWN_HASH_BYTES = 393216;
-extern PawnInfo *pawn_hash;
+// The pawn hash (pawn_hash, eval/eval.h) is allocated, cleared and freed
+// here with the table.
 
 // Copies the Zobrist keys and allocates both hash memories, the table as
 // large as hash_mb allows; hash_mb then holds the megabytes obtained.
