@@ -271,6 +271,26 @@ bool EpSquareValid();
 std::string CheckPosition(int ply = 0);
 
 // ---- Game record, results and repetition (game.cpp) ----
+// Result codes of MakeMove; each is also the number of its result message.
+constexpr int RESULT_NONE = 0;
+constexpr int RESULT_BLACK_MATED = 1;
+constexpr int RESULT_WHITE_MATED = 2;
+constexpr int RESULT_STALEMATE = 5;
+constexpr int RESULT_REPETITION = 6;
+constexpr int RESULT_FIFTY = 7;
+constexpr int RESULT_NO_MATERIAL = 8;
 
-// Bit 0: White has mating material; bit 1: Black has.
+// Plays root move m (with its root flags) in the game; returns a result code.
+int MakeMove(int m);
+// Takes back the last two half-moves; 0 when fewer than two are recorded.
+int TakeBack();
+// 1 when the position at ply occurred before often enough: with found 0 two
+// earlier occurrences are needed, with found 1 one.
+int Repetition(int ply, int found);
+// Bit 0: white has mating material; bit 1: black has.
 int MatingMaterial();
+// DoMove(m, ply) and 1 when the position reached is a draw; the caller
+// unmakes m either way.
+int DoMoveCheckDraw(int m, int ply);
+// Rebuilds root_moves and root_count with their root flags.
+void GenRootMoves();

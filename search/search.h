@@ -6,8 +6,96 @@
 #include "position/position.h"
 
 // ---- Transposition table and hash memory (hash.cpp) ----
+// Bound types of a table entry.
+constexpr int BOUND_NULL = 0;   // lower bound from the null-move test
+constexpr int BOUND_LOWER = 1;
+constexpr int BOUND_UPPER = 2;
+constexpr int BOUND_EXACT = 3;
+
+// One table entry: the full key and the packed data word
+// (bits 0-1 bound, 2 mate threat, 3-19 score + 65536, 20-31 depth,
+// 32-59 move, 60 old).
+struct TTEntry {
+  U64 key;
+  U64 data;
+};
+static_assert(sizeof(TTEntry) == 16);
+
+// Largest table request in megabytes; larger requests are lowered to it.
+constexpr int HASH_MB_LIMIT = 1024;
+
+extern TTEntry *trans_table;  // nullptr when there is no table
+extern uint32_t tt_size;      // entries, a power of two, 0 without a table
+extern uint32_t tt_mask;      // tt_size - 2: buckets of two entries
+
+// The pawn hash (pawn_hash, eval/eval.h) is allocated, cleared and freed
+// here with the table.
+
+// Copies the Zobrist keys and allocates both hash memories, the table as
+// large as hash_mb allows; hash_mb then holds the megabytes obtained.
+// Returns 1 when the pawn hash cannot be allocated, else 0.
+int InitHashTables();
+void FreeHashTables();
+// Zeroes the table and the pawn hash.
+void ClearHashTables();
+// Marks every entry old, scales history down and clears killers and hash
+// moves; run at the start of an ordinary search.
+void AgeSearchTables();
+void HashStore(int ply, int depth, int bound, int mate_threat, int score,
+               int move);
+int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
+              int *move);
+// "0x" and 16 lower-case hex digits, in a static buffer.
+const char *HashKeyText(U64 key);
 
 // ---- Move ordering, move stack and ply records (order.cpp) ----
+// Picker stages; any other value behaves as STAGE_REST.
+constexpr int STAGE_START = 0;
+constexpr int STAGE_CAPTURES = 1;
+constexpr int STAGE_GOOD_CAPTURES = 2;
+constexpr int STAGE_REST = 999;
+
+// Marks of the move that led to a ply.
+constexpr int EXT_RECAPTURE = 8;
+constexpr int EXT_PAWN7 = 0x10;
+
+// Per-ply search record.
+struct PlyInfo {
+  int in_check;      // side to move at this ply is in check
+  int ext_flags;     // EXT_* marks of the move leading here
+  int stage;         // picker stage
+  s_move *cur;       // next entry to hand out
+  s_move *end;       // end of this ply's list; ply + 1 builds from here
+  int current_move;  // move being searched from this ply
+  int hash_move;     // table move for this ply, 0 for none
+  int killer1;       // latest quiet move that cut off or was best
+  int killer2;       // the killer before it
+  U64 key;           // hash_key of the position at this ply
+};
+
+constexpr int MOVE_STACK_SIZE = 4096;
+extern s_move move_stack[MOVE_STACK_SIZE];
+// Plies 0..64 are used; the spare entry takes the record written for the
+// child of the deepest ply.
+extern PlyInfo ply_info[MAX_PLY];
+
+// history[stm >> 3][move & 4095]; history_max is never below any counter.
+extern int history[2][4096];
+extern int history_max;
+
+// Next move to search at ply (>= 1), 0 when the list is exhausted.
+int NextMove(int ply);
+// Sorts by score, highest first, stable, at most max_passes bubble passes
+// (0: as many as needed).
+void SortMoves(s_move *first, s_move *end, int max_passes);
+// Moves *item to first; the entries between move one place back.
+void MoveToFront(s_move *first, s_move *item);
+// Credits a quiet move that failed high or was best at ply.
+void UpdateHistory(int move, int ply, int depth);
+// Zeroes history, history_max and the killers and hash moves.
+void ClearHistory();
+// The ordering share of AgeSearchTables.
+void AgeHistory();
 
 // ---- Time management (clock.cpp) ----
 
