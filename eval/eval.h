@@ -7,6 +7,118 @@
 
 // ---- Evaluation driver (eval.cpp) ----
 
+// Static score in centipawns from the side to move's view. alpha and beta
+// are the caller's window and serve only the lazy exit; ply selects the
+// castling state. Writes game_phase and pawn_info.
+int Evaluate(int alpha, int beta, int ply);
+
+// 1 opening, 2 middle game, 3 ending, 4 late ending; set by every Evaluate.
+extern int game_phase;
+// The lazy exit answers when the window lies this far from the cheap score.
+extern int lazy_margin;
+// Score of a position where neither side can mate.
+extern int draw_score;
+
+// Square tables for White (a1 = 0); Black reads square ^ 56.
+extern const int knight_table[64];
+extern const int knight_outpost[64];
+extern const int bishop_table[64];
+extern const int rook_table[64];
+extern const int queen_table[64];
+// King placement in endings, symmetric between rank r and 9 - r.
+constexpr int KING_END_BOTH = 0, KING_END_KSIDE = 1, KING_END_QSIDE = 2;
+extern const int king_end_table[3][64];
+
+// The score by term groups, White's view; Evaluate fills it only while
+// eval_terms points at one. The groups sum to the White-view score.
+struct s_eval_terms {
+  int material;
+  int pawns;        // pawn structure
+  int passed;       // piece-dependent passed-pawn terms
+  int imbalance;
+  int traps;
+  int king;         // king safety, or king placement and ending recognisers
+  int development;
+  int mating;       // mating-material correction of late endings
+  int pieces;       // knights, bishops, rooks and queens
+  int side;         // side-to-move bonus
+};
+extern s_eval_terms *eval_terms;
+
 // ---- Pawn structure (eval2.cpp) ----
 
+
+// The facts about one pawn structure; also the record of the pawn hash.
+struct s_pawn {
+  U64 key;                  // pawn_key of the structure
+  int16_t score;            // structure score, White's view
+  uint8_t white_files;      // bit f: a White pawn on file f (a = bit 0)
+  uint8_t white_shelter;    // low nibble f2-g2-h2, high nibble c2-b2-a2
+  uint8_t black_files;
+  uint8_t black_shelter;    // low nibble f7-g7-h7, high nibble c7-b7-a7
+  uint8_t passed_files;     // files holding a passed pawn of either colour
+  uint8_t candidate_files;  // files holding a candidate passer
+  uint8_t outside;          // OUTSIDE_* flags
+};
+static_assert(sizeof(s_pawn) == 24);
+
+// Outside flags: owner of the outermost passed or candidate file per wing.
+constexpr int OUTSIDE_A_WHITE = 1, OUTSIDE_A_BLACK = 2;
+constexpr int OUTSIDE_H_WHITE = 4, OUTSIDE_H_BLACK = 8;
+
+constexpr int PAWN_HASH_SIZE = 16384;  // records; slot = pawn_key & 16383
+
+// The record of the last EvalPawns call.
+extern s_pawn pawn_info;
+// PAWN_HASH_SIZE records (393216 bytes). The pointer lives in eval2.cpp;
+// InitHashTables allocates and zeroes it, ClearHashTables zeroes it,
+// FreeHashTables releases it. While it is null EvalPawns works unhashed.
+extern s_pawn *pawn_hash;
+
+// 1 on ranks 1, 2, 7 and 8: squares a pawn walk never enters.
+extern const int pawn_rank7[64];
+
+// Builds the pawn geometry of one colour: InitPawnGeometry(WHITE, WP, 8)
+// and InitPawnGeometry(BLACK, BP, -8), both at start-up.
+void InitPawnGeometry(int colour, int pawn, int step);
+
+// Pawn-structure score, White's view, through the pawn hash; fills pawn_info.
+int EvalPawns();
+// Structure score of one colour's pawns from that colour's view; adds to the
+// passed and candidate file sets of pawn_info.
+int EvalPawnStr(int colour);
+// Shelter value 0..15 of the three files from square (f2/c2, f7/c7) outwards.
+int PawnShelter(int colour, int square);
+// 0 when the enemy king catches the pawn on square, else plies to promote.
+int PawnRace(int square);
+// Passed-pawn terms that depend on kings and pieces, White's view.
+int EvalPassedPawns();
+// Winning score for colour in a king-and-pawn ending, else 0.
+int PawnEndingWin(int colour);
+
 // ---- Pieces, king safety, development, traps and endings (eval3.cpp) ----
+
+// Penalty by attack weight plus zone danger (index 0..31).
+extern int16_t king_danger[32];
+// Weight of an attack pattern: bits 0-1 pawns, 2-4 minor pieces and rooks,
+// bit 5 a queen, bit 6 the king.
+extern uint8_t attack_weight[128];
+// Base danger of each king square, White king [0] and Black king [1].
+extern const uint8_t king_base_danger[2][64];
+// Bonus by a shelter value 0..15.
+extern const int shelter_bonus[16];
+// Bonus by king distance 0..7.
+extern const int closeness[8];
+
+// Fills king_danger and attack_weight; once at start-up.
+void InitEvalTables();
+// King safety of both kings, White's view (opening and middle game).
+int EvalKingSafety();
+// Development in the opening; ply selects the castling state.
+int EvalDevelopment(int ply);
+// Trapped bishops and knights.
+int EvalTrap();
+// Recognised late endings by material signature.
+int EvalEnding();
+// Per-kind men counts packed into one integer (kings excluded).
+int MaterialSignature();

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <string>
 
 using U64 = uint64_t;
 
@@ -123,14 +125,172 @@ extern int style_weight;
 
 // ---- Attack tables (attacks.cpp) ----
 
+using U8 = uint8_t;
+
+extern const std::array<U64, 64> bit_mask;
+extern const std::array<U64, 64> clear_mask;
+// Square to bit in each rotated occupancy, and back.
+extern const std::array<U64, 64> rot90_mask;
+extern const std::array<U64, 64> a1h8_mask;
+extern const std::array<U64, 64> a8h1_mask;
+extern const std::array<U8, 64> r90_square;
+extern const std::array<U8, 64> a1h8_square;
+extern const std::array<U8, 64> a8h1_square;
+// Rotated diagonal bit -> first bit of its diagonal; square -> that start.
+extern const std::array<U8, 64> diag_start;
+extern const std::array<U8, 64> a1h8_shift;
+extern const std::array<U8, 64> a8h1_shift;
+extern const std::array<U64, 64> knight_att;
+extern const std::array<U64, 64> king_att;
+extern const std::array<U64, 64> queen_rays;
+
+// Pawn attacks by colour: pawn_att[WHITE][sq], pawn_att[BLACK][sq].
+// The colour may be given as WHITE/BLACK (0/8) or as 0/1.
+struct PawnAttackTable {
+  std::array<std::array<U64, 64>, 2> by_side;
+  constexpr const std::array<U64, 64> &operator[](int colour) const {
+    return by_side[(colour | (colour >> 3)) & 1];
+  }
+};
+extern const PawnAttackTable pawn_att;
+
+// ray[d][sq], directions +1, +7, +8, +9, -1, -7, -8, -9.
+extern const std::array<std::array<U64, 64>, 8> ray;
+extern const std::array<U64, 8> rank_mask;
+extern const std::array<U64, 8> file_mask;
+extern const std::array<U8, 256> lsb8;
+extern const std::array<U8, 256> msb8;
+extern const std::array<U8, 256> popcount8;
+extern const int byte_bit[8];
+
+// Tables computed at start (AllocateAttackTables, then InitAttackTables).
+extern int (*dir_step)[64];
+extern U64 (*between)[64];
+extern U64 (*att_rank)[128];
+extern U64 (*att_file)[128];
+extern U64 (*att_a1h8)[128];
+extern U64 (*att_a8h1)[128];
+extern int (*mob_rank)[128];
+extern int (*mob_file)[128];
+extern int (*mob_a1h8)[128];
+extern int (*mob_a8h1)[128];
+
+// Allocates the ten computed tables (once; later calls do nothing).
+// Returns false when memory runs out.
+bool AllocateAttackTables();
+void FreeAttackTables();
+// Fills the computed tables; allocates them first if needed.
+void InitAttackTables();
+
+// Lowest set bit; 0 for an empty set.
+inline int FirstSquare(U64 set) {
+  return set ? std::countr_zero(set) : 0;
+}
+
+// 7-bit occupancy indexes of the four lines through sq.
+inline int RankIndex(int sq) {
+  return int(((bbd[WHITE] | bbd[BLACK]) >> (sq & 56)) & 127);
+}
+inline int FileIndex(int sq) { return int((occ_r90 >> ((sq & 7) * 8)) & 127); }
+inline int A1H8Index(int sq) { return int((occ_a1h8 >> a1h8_shift[sq]) & 127); }
+inline int A8H1Index(int sq) { return int((occ_a8h1 >> a8h1_shift[sq]) & 127); }
+
+inline U64 RankAttacks(int sq) { return att_rank[sq][RankIndex(sq)]; }
+inline U64 FileAttacks(int sq) { return att_file[sq][FileIndex(sq)]; }
+inline U64 DiagA1H8Attacks(int sq) { return att_a1h8[sq][A1H8Index(sq)]; }
+inline U64 DiagA8H1Attacks(int sq) { return att_a8h1[sq][A8H1Index(sq)]; }
+inline U64 RookAttacks(int sq) { return RankAttacks(sq) | FileAttacks(sq); }
+inline U64 BishopAttacks(int sq) {
+  return DiagA1H8Attacks(sq) | DiagA8H1Attacks(sq);
+}
+inline U64 QueenAttacks(int sq) { return RookAttacks(sq) | BishopAttacks(sq); }
+
 // ---- Attack queries and exchange evaluation (see.cpp) ----
+
+extern const int see_value[16];
+
+// Every man of either colour attacking sq.
+U64 AttacksTo(int sq);
+// True if a man of side (WHITE, or any non-zero value for black) attacks sq.
+bool SquareAttacked(int sq, int side);
+// The slider uncovered behind sq when a man leaves it in direction d.
+U64 XrayAttacker(int sq, int d);
+// True if the man on sq stands en prise.
+bool Threatened(int sq);
+// True if the moving man of m would stand en prise on its to-square.
+bool MoveLandsThreatened(int m);
+// Static exchange value of m for the side making it.
+int SEE(int m);
 
 // ---- Move generation (gen.cpp) ----
 
+extern U64 pin_line[64];
+extern U64 pin_key;
+extern U64 pin_set;
+
+// Men of the side to move pinned to their king (cached by hash_key).
+U64 ComputePins();
+s_move *AddPieceMov(s_move *list, U64 targets, U64 &pins, U64 men);
+// Pawn generators of the side to move.
+s_move *GenPawnCaptures(s_move *list, U64 targets, U64 pins);
+s_move *GenPawnPushes(s_move *list, U64 targets, U64 pins);
+// mode 1 queen only, 2 knight/bishop/rook, 3 all four.
+s_move *GenPromotions(s_move *list, U64 targets, U64 pins, int mode);
+s_move *GenEnPassant(s_move *list, int ep_sq, U64 pins);
+s_move *GenCaptures(s_move *list, int ply);
+s_move *GenCapturesPseudo(s_move *list, int ply);
+s_move *GenNonCaptures(s_move *list, int ply);
+s_move *GenEvasions(s_move *list, int ply);
+s_move *GenCheck(s_move *list, int ply);
+
 // ---- Make and unmake (move.cpp) ----
+
+void AddPiece(int c1, int b1);
+void MovePiece(int c1, int b1, int b2);
+void RemovePiece(int c1, int b2);
+void DoMove(int m, int ply);
+void UndoMove(int m, int ply);
+void DoNull(int ply);
+void UndoNull(int ply);
 
 // ---- Set-up from FEN (setup.cpp) ----
 
+extern char fen_error[64];
+
+// 1 when accepted; 0 when rejected (start position set, reason in fen_error).
+int SetBoard(const char *fen);
+// Recomputes every derived field from board, stm, castle[0] and ep[0].
+void RebuildPosition();
+bool ValidatePieceCounts();
+bool EpSquareValid();
+
 // ---- Position checker (check.cpp) ----
 
+// Recomputes every derived field from board, stm and the state of ply and
+// compares; returns a description of the first mismatch, empty when all agree.
+std::string CheckPosition(int ply = 0);
+
 // ---- Game record, results and repetition (game.cpp) ----
+// Result codes of MakeMove; each is also the number of its result message.
+constexpr int RESULT_NONE = 0;
+constexpr int RESULT_BLACK_MATED = 1;
+constexpr int RESULT_WHITE_MATED = 2;
+constexpr int RESULT_STALEMATE = 5;
+constexpr int RESULT_REPETITION = 6;
+constexpr int RESULT_FIFTY = 7;
+constexpr int RESULT_NO_MATERIAL = 8;
+
+// Plays root move m (with its root flags) in the game; returns a result code.
+int MakeMove(int m);
+// Takes back the last two half-moves; 0 when fewer than two are recorded.
+int TakeBack();
+// 1 when the position at ply occurred before often enough: with found 0 two
+// earlier occurrences are needed, with found 1 one.
+int Repetition(int ply, int found);
+// Bit 0: white has mating material; bit 1: black has.
+int MatingMaterial();
+// DoMove(m, ply) and 1 when the position reached is a draw; the caller
+// unmakes m either way.
+int DoMoveCheckDraw(int m, int ply);
+// Rebuilds root_moves and root_count with their root flags.
+void GenRootMoves();

@@ -6,15 +6,202 @@
 #include "position/position.h"
 
 // ---- Transposition table and hash memory (hash.cpp) ----
+// Bound types of a table entry.
+constexpr int BOUND_NULL = 0;   // lower bound from the null-move test
+constexpr int BOUND_LOWER = 1;
+constexpr int BOUND_UPPER = 2;
+constexpr int BOUND_EXACT = 3;
+
+// One table entry: the full key and the packed data word
+// (bits 0-1 bound, 2 mate threat, 3-19 score + 65536, 20-31 depth,
+// 32-59 move, 60 old).
+struct TTEntry {
+  U64 key;
+  U64 data;
+};
+static_assert(sizeof(TTEntry) == 16);
+
+// Largest table request in megabytes; larger requests are lowered to it.
+constexpr int HASH_MB_LIMIT = 1024;
+
+extern TTEntry *trans_table;  // nullptr when there is no table
+extern uint32_t tt_size;      // entries, a power of two, 0 without a table
+extern uint32_t tt_mask;      // tt_size - 2: buckets of two entries
+
+// The pawn hash (pawn_hash, eval/eval.h) is allocated, cleared and freed
+// here with the table.
+
+// Copies the Zobrist keys and allocates both hash memories, the table as
+// large as hash_mb allows; hash_mb then holds the megabytes obtained.
+// Returns 1 when the pawn hash cannot be allocated, else 0.
+int InitHashTables();
+void FreeHashTables();
+// Zeroes the table and the pawn hash.
+void ClearHashTables();
+// Marks every entry old, scales history down and clears killers and hash
+// moves; run at the start of an ordinary search.
+void AgeSearchTables();
+void HashStore(int ply, int depth, int bound, int mate_threat, int score,
+               int move);
+int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
+              int *move);
+// "0x" and 16 lower-case hex digits, in a static buffer.
+const char *HashKeyText(U64 key);
 
 // ---- Move ordering, move stack and ply records (order.cpp) ----
+// Picker stages; any other value behaves as STAGE_REST.
+constexpr int STAGE_START = 0;
+constexpr int STAGE_CAPTURES = 1;
+constexpr int STAGE_GOOD_CAPTURES = 2;
+constexpr int STAGE_REST = 999;
+
+// Marks of the move that led to a ply.
+constexpr int EXT_RECAPTURE = 8;
+constexpr int EXT_PAWN7 = 0x10;
+
+// Per-ply search record.
+struct PlyInfo {
+  int in_check;      // side to move at this ply is in check
+  int ext_flags;     // EXT_* marks of the move leading here
+  int stage;         // picker stage
+  s_move *cur;       // next entry to hand out
+  s_move *end;       // end of this ply's list; ply + 1 builds from here
+  int current_move;  // move being searched from this ply
+  int hash_move;     // table move for this ply, 0 for none
+  int killer1;       // latest quiet move that cut off or was best
+  int killer2;       // the killer before it
+  U64 key;           // hash_key of the position at this ply
+};
+
+constexpr int MOVE_STACK_SIZE = 4096;
+extern s_move move_stack[MOVE_STACK_SIZE];
+// Plies 0..64 are used; the spare entry takes the record written for the
+// child of the deepest ply.
+extern PlyInfo ply_info[MAX_PLY];
+
+// history[stm >> 3][move & 4095]; history_max is never below any counter.
+extern int history[2][4096];
+extern int history_max;
+
+// Next move to search at ply (>= 1), 0 when the list is exhausted.
+int NextMove(int ply);
+// Sorts by score, highest first, stable, at most max_passes bubble passes
+// (0: as many as needed).
+void SortMoves(s_move *first, s_move *end, int max_passes);
+// Moves *item to first; the entries between move one place back.
+void MoveToFront(s_move *first, s_move *item);
+// Credits a quiet move that failed high or was best at ply.
+void UpdateHistory(int move, int ply, int depth);
+// Zeroes history, history_max and the killers and hash moves.
+void ClearHistory();
+// The ordering share of AgeSearchTables.
+void AgeHistory();
 
 // ---- Time management (clock.cpp) ----
 
+// Clock modes.
+constexpr int TM_DEPTH = 1;         // fixed depth, no clock (bench)
+constexpr int TM_SECONDS = 2;       // sec n: about n seconds a move
+constexpr int TM_EXACT = 3;         // st n: n seconds a move, never more
+constexpr int TM_INCREMENT = 4;     // level 0 base inc
+constexpr int TM_CONVENTIONAL = 5;  // level moves base inc
+
+// All times in milliseconds, base and the per-move values in seconds.
+struct Clock {
+  int mode;
+  int running;  // 0 none, 1 the engine's clock, 2 the opponent's
+  int my_time;
+  int my_start;
+  int opp_time;
+  int opp_start;
+  int moves_per_control;
+  int moves_left;
+  int base;
+  int per_move;
+  int increment;
+  int depth_limit;
+  int max_depth;
+  int search_start;
+  int allow;        // target: stop once the iteration is settled
+  int abort_limit;  // stop unconditionally
+};
+// The one clock record. (The name clock is taken by the C library.)
+extern Clock game_clock;
+
+// Millisecond time source of the clock, monotonic; tests may replace it
+// with a fixed reading.
+extern int (*clock_source)();
+int MonotonicMs();
+
+void ClockReset();
+// side 1: the engine starts thinking, side 2: the opponent's turn begins.
+void ClockStart(int side);
+// The time commands; text is the command's argument.
+// "level MPS BASE INC", BASE in minutes or minutes:seconds.
+void ClockLevel(const char *text);
+void ClockSec(int n);
+void ClockSt(int n);
+void ClockSd(int n);
+void ClockBenchDepth(int n);
+// "time CS" and "otim CS": remaining time in centiseconds.
+void ClockTime(const char *text);
+void ClockOtim(const char *text);
+
+void AllocateTime();
+void CheckTime();
+int ElapsedMs();
+int TimeUsedPercent();
+int IterationLimitReached();
+
 // ---- Quiescence search (quiesce.cpp) ----
+
+int Quiesce(int alpha, int beta, int ply);
+int QuiesceChecks(int alpha, int beta, int ply, int checks);
 
 // ---- Alpha-beta search (search2.cpp) ----
 
+extern unsigned int nodes;
+extern int time_check_count;
+extern int stop_search;
+extern int iteration_depth;
+extern int pv[65][67];
+extern int pv_length[66];
+extern int draw_score;
+
+int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok);
+void UpdatePV(int ply, int move);
+// Moves to mate: positive when the side to move mates, negative when it is
+// mated, 0 for an ordinary score.
+int MateDistance(int score);
+// Depth change of a checking move with n legal replies (n >= 1).
+int CheckExtension(int replies, int full_ext, int after_capture);
+// Null-move reduction beyond the normal ply at this depth.
+int NullReduction(int depth);
+
 // ---- Root search and iterative deepening (search1.cpp) ----
 
+extern int search_score;
+extern int root_alpha, root_beta;
+extern int aspiration_delta;
+extern int easy_move;
+extern int root_state;
+
+// Best move of the game position (root flags included). Needs at least one
+// legal move and a started clock.
+int Think();
+int AlphaBetaRoot(s_move *first, s_move *end, int depth);
+void PV2Hash(int depth);
+// Window edges after a fail high / a failed pass; *failed tells whether
+// this call of AlphaBetaRoot widened before and is set.
+int FailHighBeta(int score, int *failed_high);
+int FailLowAlpha(int root_alpha, int *failed_low);
+
 // ---- Thinking output (post.cpp) ----
+
+// Lines are printed while iteration_depth > post_level; 0 prints none.
+extern int post_level;
+// flag 1: the line failed high, -1: the pass failed low, else 0.
+void ShowThinking(int score, int flag);
+// The console's five-character node count, in a static buffer.
+const char *NodeField(unsigned int n);
+

@@ -1,0 +1,40 @@
+// Move notation: reading moves typed in algebraic or coordinate notation in
+// the current language, and writing moves as SAN, protocol coordinates and
+// fixed-width texts.
+#pragma once
+
+#include "position/position.h"
+
+// ---- Move input (parse.cpp) ----
+
+// Kind 1..7 of a piece letter of the current language (either case), 0 when
+// the character is no piece letter.
+int PieceKindOfLetter(int c);
+
+// Picks the single move of first..end that the text describes. Returns the
+// move word as stored in the list (root flags included), or
+//   -1 the text cannot be read as a move,
+//   -2 no move of the list fits (or the list is empty),
+//   -3 more than one move fits.
+// Reads only the first word of the text and changes nothing.
+int ParseMove(const char *text, s_move *first, s_move *end);
+
+// ---- Move output (write.cpp) ----
+// Each writer returns a static buffer of its own, overwritten by its next
+// call.
+
+// Standard algebraic notation in the current language's letters. With
+// disambiguate 1 the origin is added where the other moves of root_moves
+// require it (the move must belong to the game position); with 0 never.
+// "+" or "#" follows when the move carries the root check / mate flags.
+// move must not be 0.
+const char *MoveToSan(int move, int disambiguate);
+
+// Protocol coordinates: e2e4, e7e8q, castling as the king's move e1g1.
+const char *MoveToCoord(int move);
+
+// Exactly five characters, blank-filled: "Nf3  ", "exd5 ", "e8Q  ", "Null ".
+const char *MoveToFixed(int move);
+
+// Exactly six characters, blank-filled: "Ng1-f3", "e4xd5 ", "O-O   ".
+const char *MoveToLong(int move);
