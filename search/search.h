@@ -186,8 +186,8 @@ extern int aspiration_delta;
 extern int easy_move;
 extern int root_state;
 
-// Best move of the game position (root flags included). Needs at least one
-// legal move and a started clock.
+// Best move of the game position (root flags included), after a started
+// clock. Searches nothing and returns 0 when there is no legal move.
 int Think();
 int AlphaBetaRoot(s_move *first, s_move *end, int depth);
 void PV2Hash(int depth);
