@@ -83,10 +83,16 @@ int MostAdvanced(int colour, int file) {
   return colour == WHITE ? 63 - std::countl_zero(set) : std::countr_zero(set);
 }
 
-// Own pawns from the rear forwards: a1 upwards for White, h8 downwards for
-// Black, so that both colours see their pawns in the same mirrored order.
+// Own pawns from the rear forwards, each rank from the a-file: the order of
+// the Black pawns is the mirror of the order of the White ones.
 int TakeRearmost(int colour, U64 &set) {
-  int sq = colour == WHITE ? std::countr_zero(set) : 63 - std::countl_zero(set);
+  int sq;
+  if (colour == WHITE) {
+    sq = std::countr_zero(set);
+  } else {
+    int rank_base = (63 - std::countl_zero(set)) & 56;
+    sq = std::countr_zero(set & (U64(0xff) << rank_base));
+  }
   set &= ~Bit(sq);
   return sq;
 }
@@ -463,9 +469,10 @@ int EvalPassedPawns() {
             (SeesAlong(pw, pb, occupied) && Distance(bk, pb) != 1))
           bonus += 425 - 5 * w;
       } else {
+        // The mirror of White's rule: counted by the other side's pawn.
         if (SeesAlong(pb, wk, occupied) ||
             (SeesAlong(pb, pw, occupied) && Distance(wk, pw) != 1))
-          bonus += 5 * w - 425;
+          bonus += 5 * h - 425;
       }
     }
   }
