@@ -338,7 +338,7 @@ int EvalPawns() {
     int runners = pawn_info.passed_files | pawn_info.candidate_files;
     int outside = 0;
     bool lo_out = runners & (1 << lo);
-    bool hi_out = runners & (1 << hi) && hi != lo;
+    bool hi_out = (runners & (1 << hi)) && hi != lo;
     if (lo_out) outside |= (white_files & (1 << lo)) ? OUTSIDE_A_WHITE : OUTSIDE_A_BLACK;
     if (hi_out) outside |= (white_files & (1 << hi)) ? OUTSIDE_H_WHITE : OUTSIDE_H_BLACK;
     pawn_info.outside = uint8_t(outside);
@@ -347,7 +347,7 @@ int EvalPawns() {
   if (pawn_info.passed_files) {
     int w = Count(LinkBases(pawn_info.passed_files & white_files));
     int b = Count(LinkBases(pawn_info.passed_files & black_files));
-    s += (64 * (connected_passers[w] - connected_passers[b])) >> 6;
+    s += (PASSED_WEIGHT * (connected_passers[w] - connected_passers[b])) >> 6;
   }
 
   if (CROSSED_PAIRS_ON) {
