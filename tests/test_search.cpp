@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "search_fixture.h"
+#include "test_search_fixture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "search_fixture.h"
+#include "test_search_fixture.h"
 
 namespace {
 

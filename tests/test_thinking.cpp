@@ -1,7 +1,7 @@
 // Thinking output: the protocol's thinking line and the console's rows.
 #include <string>
 
-#include "search_fixture.h"
+#include "test_search_fixture.h"
 #include "transcript.h"
 
 namespace {
