@@ -84,8 +84,11 @@ TEST_F(SearchTest, FindsMatesAndWinningCombinations) {
        "r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1 w - - 1 1", 4, "d5d8",
        2},
       {"mate in 3, rook and king", "1k6/8/8/2K5/8/8/8/7R w - - 0 1", 6, "", 3},
-      {"mate in 3, queen and king", "8/8/8/8/8/1k6/8/1K1Q4 w - - 0 1", 6, "",
+      {"mate in 3, queen and king", "2k5/8/8/3K4/8/8/8/Q7 w - - 0 1", 6, "",
        3},
+      {"mate in 3, queen sacrifice on h8",
+       "r1b3kr/ppp1Bp1p/1b6/n2P4/2p3q1/2Q2N2/P4PPP/RN2R1K1 w - - 1 1", 6,
+       "c3h8", 3},
       {"smothered mate in 4", "r6k/6pp/8/6N1/2Q5/8/6PP/6K1 w - - 0 1", 8,
        "g5f7", 4},
       {"royal fork", "6k1/3q1p1p/8/3N4/8/8/5PPP/6K1 w - - 0 1", 5, "d5f6", 0},
@@ -122,14 +125,15 @@ TEST_F(SearchTest, SingleLegalMoveIsReturnedWithoutIterating) {
 }
 
 TEST_F(SearchTest, NoLegalMoveSearchesNothing) {
-  Position("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
+  Position("7k/4Q3/6K1/8/8/8/8/8 w - - 0 1");
+  ASSERT_EQ(MakeMove(RootMove("e7f7")), RESULT_STALEMATE);
   ASSERT_EQ(root_count, 0);
   EXPECT_EQ(SearchToDepth(5), 0);
 }
 
 TEST_F(SearchTest, EveryMoveLosingToMateReturnsTheBestOfTheFirstPass) {
   // Black is mated next move whatever it does.
-  Position("k7/2Q5/1K6/8/8/8/8/7r b - - 0 1");
+  Position("k7/2Q5/1K6/8/8/6pp/8/8 b - - 0 1");
   int move = SearchToDepth(6);
   ASSERT_NE(move, 0);
   EXPECT_EQ(iteration_depth, 1);
@@ -157,7 +161,8 @@ TEST_F(SearchTest, FiftyMoveRuleInsideTheSearchScoresADraw) {
 }
 
 TEST_F(SearchTest, StalemateInsideTheSearchScoresADraw) {
-  Position("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
+  Position("7k/4Q3/6K1/8/8/8/8/8 w - - 0 1");
+  ASSERT_EQ(MakeMove(RootMove("e7f7")), RESULT_STALEMATE);
   ply_info[0].end = move_stack;
   ply_info[1].in_check = 0;
   ply_info[1].ext_flags = 0;
