@@ -260,19 +260,21 @@ int MaterialSignature() {
 int EvalEnding() {
   const int wk = king_sq[0], bk = king_sq[1];
   const int kings = closeness[Distance(wk, bk)];
+  // Counts of four or more carry into the next field, so a signature may name
+  // a man that is absent; FirstSquare keeps every square on the board.
   switch (MaterialSignature()) {
     case 1: case 2: case 3:
       return PawnEndingWin(WHITE);
     case 4: case 8: case 12:
       return -PawnEndingWin(BLACK);
     case 272: {
-      const int n = std::countr_zero(bbd[WN]), b = std::countr_zero(bbd[WB]);
+      const int n = FirstSquare(bbd[WN]), b = FirstSquare(bbd[WB]);
       return closeness[Distance(wk, n)] + 400 -
              24 * BishopCornerDistance(bk, b) - 32 * EdgeDistance(bk) +
              3 * kings;
     }
     case 1088: {
-      const int n = std::countr_zero(bbd[BN]), b = std::countr_zero(bbd[BB]);
+      const int n = FirstSquare(bbd[BN]), b = FirstSquare(bbd[BB]);
       return -(closeness[Distance(bk, n)] + 400 -
                24 * BishopCornerDistance(wk, b) - 32 * EdgeDistance(wk) +
                3 * kings);
@@ -287,13 +289,13 @@ int EvalEnding() {
     case 16384: case 262144: case 266240:
       return -kings;
     case 21:
-      return closeness[Distance(std::countr_zero(bbd[WN]),
-                                std::countr_zero(bbd[BP]))] +
-             closeness[Distance(wk, std::countr_zero(bbd[WP]))];
+      return closeness[Distance(FirstSquare(bbd[WN]),
+                                FirstSquare(bbd[BP]))] +
+             closeness[Distance(wk, FirstSquare(bbd[WP]))];
     case 69:
-      return -closeness[Distance(std::countr_zero(bbd[BN]),
-                                 std::countr_zero(bbd[WP]))] -
-             closeness[Distance(bk, std::countr_zero(bbd[BP]))];
+      return -closeness[Distance(FirstSquare(bbd[BN]),
+                                 FirstSquare(bbd[WP]))] -
+             closeness[Distance(bk, FirstSquare(bbd[BP]))];
     default:
       return 0;
   }

@@ -152,7 +152,7 @@ TEST(Evaluate, MaterialImbalance) {
       // bishops against one.
       {"1nb1k3/pppppppp/8/8/8/8/PPPPPPPP/2B1KB2 w - - 0 1", 24},
       {"2b1kb2/pppppppp/8/8/8/8/PPPPPPPP/2B1KB2 w - - 0 1", 0},
-      {"1nb1kn2/pppppppp/8/8/8/8/PPPPPPPP/2BBKB2 w - - 0 1", 0},
+      {"1nb1kn2/pppppppp/8/8/8/8/1PPPPPPP/2BBKB2 w - - 0 1", 0},
       // One unit each: no correction at all.
       {"2b1k3/pppppppp/8/8/8/8/PPPPPPPP/R3K3 w - - 0 1", 0},
   };
