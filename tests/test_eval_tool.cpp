@@ -10,15 +10,15 @@
 
 namespace {
 
-struct Run {
+struct ToolRun {
   std::vector<std::string> lines;
   int status = -1;
 };
 
-Run EvalTool(const std::string &args) {
+ToolRun EvalTool(const std::string &args) {
   const std::string cmd =
       std::string("'") + KARVO_TOOLS_DIR + "/karvo-eval' " + args + " 2>&1";
-  Run r;
+  ToolRun r;
   FILE *p = popen(cmd.c_str(), "r");
   if (!p) return r;
   std::string out;
@@ -38,7 +38,7 @@ int Value(const std::string &line) {
 }
 
 TEST(EvalTool, PrintsGroupsThenTheScore) {
-  const Run r =
+  const ToolRun r =
       EvalTool("'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1'");
   ASSERT_EQ(r.status, 0);
   ASSERT_EQ(r.lines.size(), 11u);
@@ -55,7 +55,7 @@ TEST(EvalTool, PrintsGroupsThenTheScore) {
 
 TEST(EvalTool, LateEndingShowsTheMatingCorrection) {
   // Split into fields; a lone bishop cannot mate, so the score is 0.
-  const Run r = EvalTool("8/8/8/4k3/8/8/8/KB6 w - - 0 1");
+  const ToolRun r = EvalTool("8/8/8/4k3/8/8/8/KB6 w - - 0 1");
   ASSERT_EQ(r.status, 0);
   ASSERT_EQ(r.lines.size(), 11u);
   EXPECT_EQ(r.lines[5].rfind("ending king", 0), 0u);
@@ -67,14 +67,14 @@ TEST(EvalTool, LateEndingShowsTheMatingCorrection) {
 }
 
 TEST(EvalTool, RejectedFenGivesTheReason) {
-  const Run r = EvalTool("'8/8/8/8/8/8/8/KK5k w - - 0 1'");
+  const ToolRun r = EvalTool("'8/8/8/8/8/8/8/KK5k w - - 0 1'");
   EXPECT_EQ(r.status, 1);
   ASSERT_EQ(r.lines.size(), 1u);
   EXPECT_EQ(r.lines[0], "Each side must have exactly one king");
 }
 
 TEST(EvalTool, MissingFenIsAUsageError) {
-  const Run r = EvalTool("");
+  const ToolRun r = EvalTool("");
   EXPECT_EQ(r.status, 2);
 }
 
