@@ -265,6 +265,41 @@ TEST(Evaluate, ColourMirrorScoresTheSame) {
   }
 }
 
+TEST(Evaluate, ColourMirrorOfRandomGames) {
+  unsigned seed = 12345;
+  for (int game = 0; game < 24; game++) {
+    ASSERT_TRUE(EvalTestSet(START_FEN));
+    for (int ply = 0; ply < 160 && root_count > 0; ply++) {
+      const std::string fen = PositionFen();
+      SCOPED_TRACE(fen);
+      const Terms a = EvalWithTerms();
+      const int outside = pawn_info.outside;
+      ASSERT_TRUE(EvalTestSet(MirrorFen(fen)));
+      const Terms b = EvalWithTerms();
+      EXPECT_EQ(b.t.material, -a.t.material);
+      EXPECT_EQ(b.t.pawns, -a.t.pawns);
+      EXPECT_EQ(b.t.imbalance, -a.t.imbalance);
+      EXPECT_EQ(b.t.traps, -a.t.traps);
+      EXPECT_EQ(b.t.king, -a.t.king);
+      EXPECT_EQ(b.t.development, -a.t.development);
+      EXPECT_EQ(b.t.mating, -a.t.mating);
+      EXPECT_EQ(b.t.pieces, -a.t.pieces);
+      EXPECT_EQ(b.t.side, -a.t.side);
+      // An outside file holding pawns of both colours counts for White
+      // whichever colour is White, so only a mirrored owner is compared.
+      const int swapped = ((outside & 5) << 1) | ((outside & 10) >> 1);
+      if (pawn_info.outside == swapped) {
+        EXPECT_EQ(b.t.passed, -a.t.passed);
+        EXPECT_EQ(b.score, a.score);
+      }
+      ASSERT_TRUE(EvalTestSet(fen));
+      seed = seed * 1103515245u + 12345u;
+      const int pick = int((seed >> 8) % unsigned(root_count));
+      if (MakeMove(root_moves[pick].move) != 0) break;
+    }
+  }
+}
+
 TEST(Evaluate, LeavesThePositionUnchanged) {
   ASSERT_TRUE(EvalTestSet(SymmetryPositions()[1]));
   const U64 key = hash_key;
