@@ -169,7 +169,7 @@ extern int stop_search;
 extern int iteration_depth;
 extern int pv[65][67];
 extern int pv_length[66];
-extern int draw_score;
+extern int draw_score;  // defined with the evaluation
 
 int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok);
 void UpdatePV(int ply, int move);

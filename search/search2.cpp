@@ -13,7 +13,6 @@ int stop_search = 0;
 int iteration_depth = 0;
 int pv[65][67];
 int pv_length[66];
-int draw_score = 0;
 
 namespace {
 
