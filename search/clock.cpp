@@ -238,10 +238,9 @@ void AllocateTime() {
   c.allow = Clamp(allow);
   c.abort_limit = Clamp(abort_limit);
   if (log_file)
-    PrintToFile(log_file,
-                "[clock] mv num=%d tm mode=%d remain=%d allow=%d abort=%d",
-                move_number, c.mode, int(rem / 10), c.allow / 10,
-                c.abort_limit / 10);
+    PrintToFile(
+        log_file, "[clock] mv num=%d tm mode=%d remain=%d allow=%d abort=%d",
+        move_number, c.mode, int(rem / 10), c.allow / 10, c.abort_limit / 10);
 }
 
 void CheckTime() {

@@ -25,7 +25,9 @@ void ShowThinking(int score, int flag) {
   if (post_level == 0 || post_level >= iteration_depth) return;
   char first[32];
   snprintf(first, sizeof first, "%s%s", MoveToSan(pv[0][0], 1),
-           flag == 1 ? "!" : flag == -1 ? "?" : "");
+           flag == 1    ? "!"
+           : flag == -1 ? "?"
+                        : "");
   int d = MateDistance(score);
 
   if (xboard_mode) {
@@ -33,12 +35,13 @@ void ShowThinking(int score, int flag) {
     if (d != 0) shown = score > 0 ? score + 1767 : score - 1767;
     long cs = ElapsedMs() / 10;
     if (MateDistance(search_score) > 1)
-      printf("%d %d %ld %lu %s %s", iteration_depth, shown, cs, (unsigned long)nodes,
-             first, "--> Shortest mate found!... ");
+      printf("%d %d %ld %lu %s %s", iteration_depth, shown, cs,
+             (unsigned long)nodes, first, "--> Shortest mate found!... ");
     else
-      printf("%d %d %ld %lu %s", iteration_depth, shown, cs, (unsigned long)nodes,
-             first);
-    for (int i = 1; i < pv_length[0]; i++) printf(" %s", MoveToSan(pv[0][i], 0));
+      printf("%d %d %ld %lu %s", iteration_depth, shown, cs,
+             (unsigned long)nodes, first);
+    for (int i = 1; i < pv_length[0]; i++)
+      printf(" %s", MoveToSan(pv[0][i], 0));
     printf("\n");
     fflush(stdout);
     return;

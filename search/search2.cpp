@@ -171,8 +171,7 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
   if (info.hash_move == 0 && depth > 24 && beta - alpha > 1) {
     AlphaBeta(alpha, beta, ply, depth - 24, 0);
     if (stop_search) return 0;
-    HashProbe(ply, &tt_depth, &bound, &mate_threat, &tt_score,
-              &info.hash_move);
+    HashProbe(ply, &tt_depth, &bound, &mate_threat, &tt_score, &info.hash_move);
   }
 
   // 10. Extensions are halved near the root and beyond the nominal depth.

@@ -87,7 +87,8 @@ TEST_F(ClockTest, LevelSetsTheControl) {
     EXPECT_EQ(game_clock.base, c.base);
     EXPECT_EQ(game_clock.per_move, c.per_move);
     EXPECT_EQ(game_clock.increment, c.increment);
-    if (c.mode == TM_CONVENTIONAL) EXPECT_EQ(game_clock.moves_left, c.moves_left);
+    if (c.mode == TM_CONVENTIONAL)
+      EXPECT_EQ(game_clock.moves_left, c.moves_left);
     EXPECT_EQ(game_clock.my_time, c.my_time);
     EXPECT_EQ(game_clock.opp_time, c.my_time);
     EXPECT_EQ(game_clock.running, 0);
@@ -168,8 +169,8 @@ TEST_F(ClockTest, AllotmentsByMode) {
       {"level 40 5 0, 100 s", [] { ClockLevel("40 5 0"); }, 100000, 40, 2000,
        4000},
       // more than three times the average: capped at 3m and 12m
-      {"level 40 5 0, 1000 s", [] { ClockLevel("40 5 0"); }, 1000000, 40,
-       21000, 84000},
+      {"level 40 5 0, 1000 s", [] { ClockLevel("40 5 0"); }, 1000000, 40, 21000,
+       84000},
       // five moves to go: abort at most allow x 3
       {"level 40 5 0, 5 to go", [] { ClockLevel("40 5 0"); }, 40000, 5, 8000,
        20000},
@@ -178,8 +179,7 @@ TEST_F(ClockTest, AllotmentsByMode) {
        7500},
       {"level 0 5 3", [] { ClockLevel("0 5 3"); }, 300000, 0, 8000, 24000},
       {"level 0 2 0, 1 s", [] { ClockLevel("0 2 0"); }, 1000, 0, 150, 300},
-      {"level 40 0:30 0", [] { ClockLevel("40 0:30 0"); }, 30000, 40, 150,
-       300},
+      {"level 40 0:30 0", [] { ClockLevel("40 0:30 0"); }, 30000, 40, 150, 300},
       {"level 40 1 0", [] { ClockLevel("40 1 0"); }, 60000, 40, 1500, 4500},
   };
   for (const AllotCase &c : cases) {

@@ -13,21 +13,25 @@ TEST(MateDistance, MovesToMateFromTheScore) {
   const struct {
     int score, distance;
   } cases[] = {
-      {30999, 1},      {30999 - 2, 2},  {30999 - 4, 3},  {30999 - 3, 2},
-      {-(30999 - 1), -1}, {-(30999 - 3), -2}, {-(30999 - 5), -3},
-      {29999, 0},      {-29999, 0},     {0, 0},          {850, 0},
+      {30999, 1},         {30999 - 2, 2},
+      {30999 - 4, 3},     {30999 - 3, 2},
+      {-(30999 - 1), -1}, {-(30999 - 3), -2},
+      {-(30999 - 5), -3}, {29999, 0},
+      {-29999, 0},        {0, 0},
+      {850, 0},
   };
-  for (const auto &c : cases) EXPECT_EQ(MateDistance(c.score), c.distance) << c.score;
+  for (const auto &c : cases)
+    EXPECT_EQ(MateDistance(c.score), c.distance) << c.score;
 }
 
 TEST(CheckExtension, ByNumberOfRepliesInAndOutsideTheWindow) {
   const struct {
     int replies, full_ext, after_capture, change;
   } cases[] = {
-      {1, 1, 0, 12}, {2, 1, 0, 1},  {3, 1, 0, 0},  {4, 1, 0, 0},
-      {5, 1, 0, -1}, {9, 1, 0, -1}, {1, 0, 0, 0},  {2, 0, 0, -6},
+      {1, 1, 0, 12}, {2, 1, 0, 1},  {3, 1, 0, 0},   {4, 1, 0, 0},
+      {5, 1, 0, -1}, {9, 1, 0, -1}, {1, 0, 0, 0},   {2, 0, 0, -6},
       {3, 0, 0, -6}, {5, 0, 0, -6}, {30, 0, 0, -6}, {1, 1, 1, 13},
-      {2, 1, 1, 2},  {5, 1, 1, 0},  {1, 0, 1, 1},  {4, 0, 1, -5},
+      {2, 1, 1, 2},  {5, 1, 1, 0},  {1, 0, 1, 1},   {4, 0, 1, -5},
   };
   for (const auto &c : cases)
     EXPECT_EQ(CheckExtension(c.replies, c.full_ext, c.after_capture), c.change)
@@ -84,8 +88,7 @@ TEST_F(SearchTest, FindsMatesAndWinningCombinations) {
        "r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1 w - - 1 1", 4, "d5d8",
        2},
       {"mate in 3, rook and king", "1k6/8/8/2K5/8/8/8/7R w - - 0 1", 6, "", 3},
-      {"mate in 3, queen and king", "2k5/8/8/3K4/8/8/8/Q7 w - - 0 1", 6, "",
-       3},
+      {"mate in 3, queen and king", "2k5/8/8/3K4/8/8/8/Q7 w - - 0 1", 6, "", 3},
       {"mate in 3, queen sacrifice on h8",
        "r1b3kr/ppp1Bp1p/1b6/n2P4/2p3q1/2Q2N2/P4PPP/RN2R1K1 w - - 1 1", 6,
        "c3h8", 3},

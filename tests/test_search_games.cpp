@@ -89,9 +89,7 @@ class Engine {
     }
   }
   // Whether the process has ended (crashed or quit).
-  bool Ended(int *status) {
-    return waitpid(pid_, status, WNOHANG) == pid_;
-  }
+  bool Ended(int *status) { return waitpid(pid_, status, WNOHANG) == pid_; }
 
  private:
   pid_t pid_ = -1;
@@ -100,7 +98,7 @@ class Engine {
 };
 
 struct Control {
-  const char *level;  // the command that sets the time control
+  const char *level;           // the command that sets the time control
   int moves, base_ms, inc_ms;  // the referee's clock; moves 0: no control
   bool timed;                  // send time and otim before every move
 };
@@ -130,7 +128,8 @@ class Game {
         e->Send("xboard\nprotover 2\n");
         std::string line;
         bool done = false;
-        while (!done && e->ReadLine(line, 20000)) done = line == "feature done=1";
+        while (!done && e->ReadLine(line, 20000))
+          done = line == "feature done=1";
         if (!done) {
           r.failure = "no feature block";
           return r;
@@ -166,9 +165,9 @@ class Game {
         while (move.empty()) {
           if (!e.ReadLine(line, 60000)) {
             int status;
-            r.failure = e.Ended(&status) ? "engine ended, status " +
-                                               std::to_string(status)
-                                         : "no move within a minute";
+            r.failure = e.Ended(&status)
+                            ? "engine ended, status " + std::to_string(status)
+                            : "no move within a minute";
             return r;
           }
           if (line.rfind("move ", 0) == 0) {
@@ -195,7 +194,8 @@ class Game {
 
         int m = ParseMove(move.c_str(), root_moves, root_moves + root_count);
         if (m <= 0) {
-          r.failure = "illegal move " + move + " at ply " + std::to_string(r.plies);
+          r.failure =
+              "illegal move " + move + " at ply " + std::to_string(r.plies);
           return r;
         }
         r.plies++;
@@ -230,7 +230,9 @@ const Control CONVENTIONAL = {"level 40 0:05 0", 40, 5000, 0, true};
 const Control INCREMENT = {"level 0 0:04 1", 0, 4000, 1000, true};
 const Control EXACT = {"st 1", 0, 0, 0, false};
 
-TEST_F(SelfPlay, ConventionalControlWithTimeAndOtim) { Run(CONVENTIONAL, 2, 80); }
+TEST_F(SelfPlay, ConventionalControlWithTimeAndOtim) {
+  Run(CONVENTIONAL, 2, 80);
+}
 
 TEST_F(SelfPlay, IncrementControlWithTimeAndOtim) { Run(INCREMENT, 1, 16); }
 

@@ -14,11 +14,12 @@ TEST(NodeField, CompactCountInFiveCharacters) {
     unsigned nodes;
     const char *field;
   } cases[] = {
-      {0, "    0"},          {99999, "99999"},       {100000, " 100k"},
-      {100499, " 100k"},     {100500, " 101k"},      {9999499, "9999k"},
-      {9999500, "  10m"},    {123456789, " 123m"},   {4294967295u, "4295m"},
+      {0, "    0"},       {99999, "99999"},     {100000, " 100k"},
+      {100499, " 100k"},  {100500, " 101k"},    {9999499, "9999k"},
+      {9999500, "  10m"}, {123456789, " 123m"}, {4294967295u, "4295m"},
   };
-  for (const auto &c : cases) EXPECT_STREQ(NodeField(c.nodes), c.field) << c.nodes;
+  for (const auto &c : cases)
+    EXPECT_STREQ(NodeField(c.nodes), c.field) << c.nodes;
 }
 
 class ThinkingTest : public SearchTest {
@@ -45,8 +46,9 @@ class ThinkingTest : public SearchTest {
       std::string c = m;
       int from = (c[0] - 'a') + 8 * (c[1] - '1');
       int to = (c[2] - 'a') + 8 * (c[3] - '1');
-      pv[0][i] = i == 0 ? RootMove(c)
-                        : MoveWord(from, to, 0, 0, (i % 2) ? BN : WN, KIND_NORMAL);
+      pv[0][i] = i == 0
+                     ? RootMove(c)
+                     : MoveWord(from, to, 0, 0, (i % 2) ? BN : WN, KIND_NORMAL);
       i++;
     }
     pv_length[0] = i;
@@ -106,16 +108,18 @@ TEST_F(ThinkingTest, ConsoleRow) {
 TEST_F(ThinkingTest, ConsoleRowsWrapAfterNineMovesThenEight) {
   xboard_mode = 0;
   iteration_depth = 12;
-  Line({"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3",
-        "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6",
-        "f3g1", "f6g8"});
+  Line({"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1",
+        "f6g8", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6",
+        "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"});
   std::string indent(22, ' ');
   EXPECT_EQ(Show(3, 0),
             "\n12      3  1234 Nf3   "
             " Nf6   Ng1   Ng8   Nf3   Nf6   Ng1   Ng8   Nf3  "
-            "\n" + indent +
-            " Nf6   Ng1   Ng8   Nf3   Nf6   Ng1   Ng8   Nf3  "
-            "\n" + indent + " Nf6   Ng1   Ng8  ");
+            "\n" +
+                indent +
+                " Nf6   Ng1   Ng8   Nf3   Nf6   Ng1   Ng8   Nf3  "
+                "\n" +
+                indent + " Nf6   Ng1   Ng8  ");
 }
 
 // The real program: thinking lines come from the fourth iteration on,
@@ -124,12 +128,13 @@ TEST(ThinkingTranscript, ProtocolLinesWhileTheEngineThinks) {
   TranscriptRun run;
   run.input =
       "xboard\nprotover 2\nst 60\nsd 6\npost\n"
-      "setboard r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3\n"
+      "setboard r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 "
+      "3\n"
       "go\nquit\n";
   Transcript t = RunTranscript(run);
   EXPECT_EQ(t.status, 0);
-  std::string masked = MaskPattern(
-      t.out, R"((\n\d+ -?\d+) \d+ \d+ )", "$1 TIME NODES ");
+  std::string masked =
+      MaskPattern(t.out, R"((\n\d+ -?\d+) \d+ \d+ )", "$1 TIME NODES ");
   std::smatch m;
   std::regex line(R"(\n(\d+) -?\d+ TIME NODES [A-Za-z][^\n]*)");
   std::vector<int> depths;
@@ -143,7 +148,8 @@ TEST(ThinkingTranscript, ProtocolLinesWhileTheEngineThinks) {
   size_t move = masked.find("\nmove ");
   ASSERT_NE(move, std::string::npos) << t.out;
   EXPECT_LT(last_line, move);
-  EXPECT_TRUE(std::regex_search(masked, std::regex(R"(\nmove [a-h][1-8][a-h][1-8]\n)")))
+  EXPECT_TRUE(
+      std::regex_search(masked, std::regex(R"(\nmove [a-h][1-8][a-h][1-8]\n)")))
       << t.out;
 }
 
