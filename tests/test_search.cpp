@@ -72,6 +72,88 @@ TEST(UpdatePV, PutsTheMoveBeforeTheChildsLine) {
   EXPECT_EQ(pv[5][0], 20);
 }
 
+// The game position treated as ply 1 of a search, for calling the inner
+// search routines directly.
+void AtPlyOne() {
+  castle[1] = castle[0];
+  ep[1] = ep[0];
+  fifty[1] = fifty[0];
+  ply_info[0].end = move_stack;
+  ply_info[0].current_move = 0;
+  ply_info[1].key = hash_key;
+  ply_info[1].in_check = SquareAttacked(king_sq[stm >> 3], stm ^ 8);
+  ply_info[1].ext_flags = 0;
+  if (ply_info[1].in_check) ply_info[1].end = GenEvasions(move_stack, 1);
+  nodes = 0;
+  stop_search = 0;
+  time_check_count = 0;
+}
+
+TEST_F(SearchTest, QuiesceStandsPatAtOrAboveBetaBeforeGenerating) {
+  Position(
+      "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4");
+  AtPlyOne();
+  int s = Quiesce(-2000, -1000, 1);
+  EXPECT_GE(s, -1000);
+  EXPECT_EQ(nodes, 1u);
+  AtPlyOne();
+  s = QuiesceChecks(-2000, -1000, 1, 3);
+  EXPECT_GE(s, -1000);
+  EXPECT_EQ(nodes, 1u);
+}
+
+TEST_F(SearchTest, QuiesceChecksSeesMateByACapture) {
+  Position(
+      "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4");
+  AtPlyOne();
+  EXPECT_EQ(QuiesceChecks(-32767, 32767, 1, 0), 30999 - 1);
+  EXPECT_EQ(pv_length[1], 2);
+  EXPECT_STREQ(MoveToCoord(pv[1][0]), "h5f7");
+  // The plain capture search scores the capture by the stand pat after it.
+  AtPlyOne();
+  EXPECT_LT(Quiesce(-32767, 32767, 1), 30000);
+}
+
+TEST_F(SearchTest, QuietChecksOnlyWithACheckBudget) {
+  Position("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1");  // Ra8 mates
+  AtPlyOne();
+  EXPECT_LT(QuiesceChecks(-32767, 32767, 1, 0), 30000);
+  AtPlyOne();
+  EXPECT_EQ(QuiesceChecks(-32767, 32767, 1, 1), 30999 - 1);
+}
+
+TEST_F(SearchTest, QuiesceInCheckStandsPatAndTriesOnlyCapturingEvasions) {
+  Position("4k3/8/8/8/8/8/R7/5K2 w - - 0 1");
+  ASSERT_EQ(MakeMove(RootMove("a2e2")), 0);  // check; no evasion captures
+  AtPlyOne();
+  ASSERT_EQ(ply_info[1].in_check, 1);
+  int stand = Evaluate(-32767, 32767, 1);
+  EXPECT_EQ(QuiesceChecks(-32767, 32767, 1, 2), stand);
+  EXPECT_EQ(nodes, 1u);
+}
+
+TEST_F(SearchTest, PlyLimitStopsTheSearch) {
+  Position(START_FEN);
+  AtPlyOne();
+  EXPECT_EQ(Quiesce(-32767, 32767, 64), 0);
+  EXPECT_EQ(stop_search, 1);
+  stop_search = 0;
+  EXPECT_EQ(QuiesceChecks(-32767, 32767, 64, 0), 0);
+  EXPECT_EQ(stop_search, 1);
+  stop_search = 0;
+  EXPECT_EQ(AlphaBeta(-32767, 32767, 64, 36, 1), 0);
+  EXPECT_EQ(stop_search, 1);
+}
+
+TEST_F(SearchTest, MatingMoveInsideTheWindowIsAOneMovePV) {
+  Position("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1");
+  AtPlyOne();
+  iteration_depth = 2;
+  EXPECT_EQ(AlphaBeta(-32767, 32767, 1, 12, 0), 30999 - 1);
+  EXPECT_EQ(pv_length[1], 2);
+  EXPECT_STREQ(MoveToCoord(pv[1][0]), "a1a8");
+}
+
 struct Tactic {
   const char *name, *fen;
   int depth;
