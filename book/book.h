@@ -1,0 +1,76 @@
+// The opening book: a constant table of positions keyed by a 64-bit key of
+// a board image, each with weighted candidate moves, probed directly and
+// colour-mirrored.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "position/position.h"
+
+// Board image: 0..63 book piece codes (a1 = 0), 64 side to move (0 or 8),
+// 65 en-passant square of the game position (0 when none).
+constexpr int BOOK_IMAGE_SIZE = 66;
+
+// Book piece codes; black = white + 8, 0 = empty square.
+constexpr int BOOK_PAWN = 1, BOOK_KNIGHT = 2, BOOK_BISHOP = 3, BOOK_ROOK = 4,
+              BOOK_QUEEN = 5, BOOK_KING = 6, BOOK_CASTLE_ROOK = 7;
+
+constexpr int BOOK_MAX_MOVES = 32;
+
+// One 104-byte record. Record 0 of a table is its header: key_lo holds the
+// number of positions N and move[0] the fewest men on the board for the book
+// to be used. Records 1..N are sorted by key, ascending, unsigned.
+// Move code: bits 0-5 from, 6-11 to, 12-14 promotion (2 N, 3 B, 4 R, 5 Q).
+struct s_book_record {
+  uint32_t key_lo;
+  uint32_t key_hi;
+  uint8_t weight[BOOK_MAX_MOVES];
+  uint16_t move[BOOK_MAX_MOVES];
+};
+static_assert(sizeof(s_book_record) == 104, "book records are 104 bytes");
+
+// The built-in table (generated at build time from book/openings.txt).
+extern const s_book_record book_table[];
+
+// The book state; one instance, set up before main runs.
+struct OpeningBook {
+  const s_book_record *table;  // header record, then records 1..count
+  int count;
+  int min_men;
+  const std::array<std::array<U64, 64>, 16> *keys;  // Z[code][square]
+  U64 found_key;
+  uint8_t weight[BOOK_MAX_MOVES];
+  uint16_t move[BOOK_MAX_MOVES];
+  int move_count;
+  int mirrored;
+};
+extern OpeningBook opening_book;
+
+// The chosen move as text ("e2e4", "e7e8Q"), empty when none.
+extern char book_move_text[6];
+
+// Seeds the random draw with the time, points the key table at zob_piece and
+// reads count and min_men from the header of book_table.
+void BookInit();
+// Uses table (header record first) instead; for tests and tools.
+void BookUseTable(const s_book_record *table);
+
+// The book move for the game position, as a move word of root_moves, or 0.
+// A book move the parser rejects is logged to karvo.err.
+int BookProbe();
+// Image of the game position (ply 0) in book coding.
+void BookImage(unsigned char *image);
+// The chosen move as text, or "".
+const char *BookChooseMove(const unsigned char *image);
+// 1 when the image or its colour mirror is in the book (moves loaded into
+// opening_book, mirrored back to the real board), else 0.
+int BookLookup(const unsigned char *image);
+// Index 1..count of the record with this key, or 0.
+int BookSearch(U64 key);
+// Book key of an image.
+U64 BookKey(const unsigned char *image);
+// Key of a record as one number.
+constexpr U64 BookRecordKey(const s_book_record &r) {
+  return (U64(r.key_hi) << 32) | r.key_lo;
+}
