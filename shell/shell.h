@@ -62,7 +62,7 @@ void CommandLoop();
 // before the move), else 0.
 int ResignationResult(int score);
 
-// ---- Console texts and board diagram (texts.cpp, board.cpp) ----
+// ---- Console texts and board diagram (messages.cpp, prompts.cpp, board.cpp) ----
 extern char piece_letters[9];
 extern char piece_letters_lower[9];
 extern const char language_menu[];
