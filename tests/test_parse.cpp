@@ -17,8 +17,8 @@ const char *CASTLE_BOTH = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
 const char *CASTLE_NONE = "r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1";
 // Knights on b1 and f3 can both go to d2.
 const char *TWO_KNIGHTS = "4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1";
-// Pawn b3 and bishops f1 and f7 can all take on c4.
-const char *PAWN_AND_BISHOPS = "7k/5B2/8/8/2p5/1P6/8/5B1K w - - 0 1";
+// Pawn b3 and bishops a6 and f1 can all take on c4.
+const char *PAWN_AND_BISHOPS = "7k/8/B7/8/2p5/1P6/8/5B1K w - - 0 1";
 // Only the bishop reaches c4.
 const char *BISHOP_ONLY = "7k/8/8/8/2p5/8/8/5B1K w - - 0 1";
 // Knight f3 can take e5, knight b1 can take c3.
@@ -102,7 +102,8 @@ TEST_F(LanguageTest, ParseEnglish) {
       {PAWN_AND_BISHOPS, "Bc4", "-3"},
       {PAWN_AND_BISHOPS, "Bfc4", "f1c4"},
       {PAWN_AND_BISHOPS, "B1c4", "f1c4"},
-      {PAWN_AND_BISHOPS, "B7xc4", "f7c4"},
+      {PAWN_AND_BISHOPS, "Bac4", "a6c4"},
+      {PAWN_AND_BISHOPS, "B6xc4", "a6c4"},
       {BISHOP_ONLY, "bc4", "f1c4"},
       {BISHOP_ONLY, "Bc4", "f1c4"},
       // Captures named by the men only.
@@ -115,7 +116,7 @@ TEST_F(LanguageTest, ParseEnglish) {
       {TWO_PAWN_CAPTURES, "PxP", "-3"},
       {TWO_PAWN_CAPTURES, "cxd5", "c4d5"},
       {TWO_PAWN_CAPTURES, "exd5", "e4d5"},
-      {TWO_PAWN_CAPTURES, "d5", "-2"},
+      {TWO_PAWN_CAPTURES, "d5", "-3"},  // a bare square is any pawn move
       // Promotions.
       {PROMOTIONS, "e7e8", "-3"},
       {PROMOTIONS, "e8", "-3"},
