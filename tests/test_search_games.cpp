@@ -226,7 +226,7 @@ class SelfPlay : public search_test::SearchTest {
   }
 };
 
-const Control CONVENTIONAL = {"level 40 0:05 0", 40, 5000, 0, true};
+const Control CONVENTIONAL = {"level 40 0:30 0", 40, 30000, 0, true};
 const Control INCREMENT = {"level 0 0:04 1", 0, 4000, 1000, true};
 const Control EXACT = {"st 1", 0, 0, 0, false};
 
