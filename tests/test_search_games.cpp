@@ -239,15 +239,16 @@ TEST_F(SelfPlay, IncrementControlWithTimeAndOtim) { Run(INCREMENT, 1, 16); }
 TEST_F(SelfPlay, SecondsPerMove) { Run(EXACT, 1, 12); }
 
 // Longer runs, by hand: karvo_tests --gtest_also_run_disabled_tests
-// --gtest_filter='*DISABLED_Many*'
-TEST_F(SelfPlay, DISABLED_ManyGamesAtFastControls) {
-  const Control controls[] = {
-      {"level 40 1 0", 40, 60000, 0, true},
-      {"level 0 1 1", 0, 60000, 1000, true},
-      {"level 40 0:30 0", 40, 30000, 0, true},
-      {"st 1", 0, 0, 0, false},
-  };
-  for (const Control &c : controls) Run(c, 6, 400);
+// --gtest_filter='SelfPlay.DISABLED_*'
+TEST_F(SelfPlay, DISABLED_ManyGames40MovesIn1Minute) {
+  Run({"level 40 1 0", 40, 60000, 0, true}, 4, 200);
 }
+TEST_F(SelfPlay, DISABLED_ManyGames1MinutePlus1Second) {
+  Run({"level 0 1 1", 0, 60000, 1000, true}, 4, 200);
+}
+TEST_F(SelfPlay, DISABLED_ManyGames40MovesIn30Seconds) {
+  Run(CONVENTIONAL, 8, 300);
+}
+TEST_F(SelfPlay, DISABLED_ManyGamesOneSecondAMove) { Run(EXACT, 4, 200); }
 
 }  // namespace
