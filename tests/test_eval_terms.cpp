@@ -71,6 +71,17 @@ TEST(EvalKingSafety, AttackersAndXrays) {
   EXPECT_EQ(KingSafety(), -32 + 14 + 4);
 }
 
+TEST(EvalKingSafety, CrowdedAttackPatternsStayInTheirFields) {
+  // Four pawns hit the squares in front of the g1 shelter: counted as pawns
+  // (weight 1), not carried into the piece count.
+  ASSERT_TRUE(EvalTestSet("k7/8/8/8/4pppp/8/5PPP/6K1 w - - 0 1"));
+  EXPECT_EQ(KingSafety(), -2 + 18 + 4);
+  // Eight pieces, the queen and the king around d4: the pattern keeps inside
+  // the weight table and weighs 3.
+  ASSERT_TRUE(EvalTestSet("2r1r2R/7b/3k4/7q/1n1K4/r6r/5n2/1b6 w - - 0 1"));
+  EXPECT_EQ(KingSafety(), -296 + 128);
+}
+
 TEST(EvalKingSafety, StyleScalesTheEngineKingOnly) {
   ASSERT_TRUE(EvalTestSet("k6r/8/8/8/7q/8/5PPP/6K1 w - - 0 1"));
   style_weight = 32;

@@ -89,7 +89,9 @@ TEST_F(Perft, SmallCornerCases) {
   for (const PerftCase &c : cases) {
     Load(c.fen);
     uint64_t n = CheckedPerft(c.depth, 0);
-    if (c.nodes) EXPECT_EQ(n, c.nodes) << c.fen;
+    if (c.nodes) {
+      EXPECT_EQ(n, c.nodes) << c.fen;
+    }
   }
 }
 
