@@ -44,10 +44,9 @@ TEST(EngineTurn, ConsoleThirdRepetitionByEngineMove) {
   std::string rest = ConsoleReplies(t);
   size_t line = rest.find("\nThinking ... ");
   ASSERT_NE(line, std::string::npos) << rest;
-  std::string after = MaskNumbers(rest.substr(line));
-  EXPECT_EQ(after.rfind("\nThinking ... # sec\n# . . . Kh7\n  +---", 0), 0u)
+  std::string after = MaskPattern(rest.substr(line), "[0-9]+ sec", "# sec");
+  EXPECT_EQ(after.rfind("\nThinking ... # sec\n4 . . . Kh7\n  +---", 0), 0u)
       << after;
-  EXPECT_NE(rest.find("\n4 . . . Kh7\n"), std::string::npos);
   EXPECT_NE(rest.find("\nGame over\n1/2-1/2 {3 repetitions}\nPress \"Enter\": "
                       "\n  +---+---+---+---+---+---+---+---+\n8 | r | n |"),
             std::string::npos)
@@ -69,7 +68,7 @@ TEST(EngineTurn, EngineResignsWhenFarBehind) {
   // After "go" Black, a queen down with nothing to hope for, plays and
   // resigns.
   Transcript t = RunKarvo(PROTOCOL + "setboard 4k3/8/8/8/8/8/3Q4/4K3 b - - 0 1\n"
-                                     "sd 4\ngo\nquit\n");
+                                     "nopost\nsd 4\ngo\nquit\n");
   std::string replies = ProtocolReplies(t);
   EXPECT_EQ(MaskPattern(replies, "move [a-h][1-8][a-h][1-8]", "move M"),
             "move M\n1-0 {Black resigns}\n")
@@ -77,8 +76,8 @@ TEST(EngineTurn, EngineResignsWhenFarBehind) {
 }
 
 TEST(EngineTurn, EngineDoesNotResignWithEqualMaterial) {
-  Transcript t = RunKarvo(PROTOCOL + "setboard 4k3/8/8/8/8/8/3Q4/q3K3 b - - 0 1\n"
-                                     "sd 4\ngo\nquit\n");
+  Transcript t = RunKarvo(PROTOCOL + "setboard q3k3/8/8/8/8/8/3Q4/4K3 b - - 0 1\n"
+                                     "nopost\nsd 4\ngo\nquit\n");
   std::string replies = ProtocolReplies(t);
   EXPECT_EQ(replies.find("resigns"), std::string::npos) << replies;
   EXPECT_EQ(replies.rfind("move ", 0), 0u) << replies;
