@@ -1,5 +1,10 @@
 // Pawn structure: the per-colour pawn geometry, the pawn hash, passed pawns,
 // pawn races and won king-and-pawn endings.
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cstdlib>
+
 #include "eval/eval.h"
 
 s_pawn pawn_info;
@@ -11,10 +16,500 @@ const int pawn_rank7[64] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
-void InitPawnGeometry(int, int, int) {}
-int EvalPawns() { return 0; }
-int EvalPawnStr(int) { return 0; }
-int PawnShelter(int, int) { return 0; }
-int PawnRace(int) { return 0; }
-int EvalPassedPawns() { return 0; }
-int PawnEndingWin(int) { return 0; }
+namespace {
+
+constexpr int STRUCTURE_WEIGHT = 64;
+constexpr int PASSED_WEIGHT = 64;
+constexpr int CROSSED_WEIGHT = 64;
+constexpr bool CROSSED_PAIRS_ON = true;
+
+// Indexed by relative rank 0..7 (the pawn's own first rank is 0).
+constexpr int passed_bonus[8] = {0, 8, 12, 20, 30, 60, 120, 0};
+constexpr int protected_bonus[8] = {0, 0, 6, 12, 24, 48, 96, 0};
+constexpr int blocked_passer[8] = {0, 8, 12, 16, 24, 40, 56, 0};
+constexpr int king_supported_passer[8] = {0, 0, 0, 4, 12, 60, 96, 0};
+// Indexed by a count.
+constexpr int isolated_penalty[9] = {0, 12, 24, 48, 60, 72, 80, 88, 96};
+constexpr int open_isolated_penalty[9] = {0, 4, 10, 15, 20, 25, 30, 35, 40};
+constexpr int pawn_mobility[9] = {-24, -12, 0, 12, 14, 16, 16, 16, 16};
+constexpr int connected_passers[8] = {0, 24, 48, 56, 60, 64, 64, 64};
+constexpr int crossed_pairs[9] = {0, 0, 6, 24, 36, 48, 60, 72, 84};
+// Indexed by the piece units of a side, 7 for 7 or more.
+constexpr int outside_passer[8] = {120, 96, 64, 48, 32, 24, 16, 12};
+
+// Everything a colour's pawns need to know about the board, by square.
+struct PawnGeometry {
+  int pawn;  // WP or BP
+  int step;  // +8 or -8
+  U64 attackers[64];   // squares from which an enemy pawn attacks sq
+  U64 defenders[64];   // squares from which an own pawn defends sq
+  U64 front[64];       // ahead of sq on its file
+  U64 passed[64];      // ahead of sq on its file and the neighbouring files
+  U64 neighbours[64];  // the neighbouring files
+  U64 beside[64];      // left and right of sq on ranks 2..7
+  // The square of the pawn on sq: kings within it catch the pawn.
+  // [1] with the pawn's side to move, [0] with the other side to move.
+  U64 race_square[2][64];
+};
+
+PawnGeometry pawn_geo[2];
+
+constexpr U64 Bit(int sq) { return U64(1) << sq; }
+constexpr bool OnBoard(int sq) { return sq >= 0 && sq < 64; }
+constexpr U64 FileSet(int f) { return U64(0x0101010101010101) << f; }
+
+int Distance(int a, int b) {
+  return std::max(std::abs(File(a) - File(b)), std::abs(Rank(a) - Rank(b)));
+}
+
+// Rank counted from the colour's own side, 0..7.
+int RelRank(int colour, int sq) {
+  return colour == WHITE ? Rank(sq) : 7 - Rank(sq);
+}
+
+// Moves to promotion; a pawn on its initial rank counts its double step.
+int PromotionDistance(int colour, int sq) {
+  int r = RelRank(colour, sq);
+  return r == 1 ? 5 : 7 - r;
+}
+
+int PromotionSquare(int colour, int sq) {
+  return colour == WHITE ? File(sq) + 56 : File(sq);
+}
+
+// The own pawn on a file nearest its promotion rank (the file holds one).
+int MostAdvanced(int colour, int file) {
+  U64 set = bbd[colour + WP] & FileSet(file);
+  return colour == WHITE ? 63 - std::countl_zero(set) : std::countr_zero(set);
+}
+
+// Own pawns from the rear forwards: a1 upwards for White, h8 downwards for
+// Black, so that both colours see their pawns in the same mirrored order.
+int TakeRearmost(int colour, U64 &set) {
+  int sq = colour == WHITE ? std::countr_zero(set) : 63 - std::countl_zero(set);
+  set &= ~Bit(sq);
+  return sq;
+}
+
+int Count(U64 set) { return std::popcount(set); }
+
+// Links of a file set: pairs of neighbouring files, one per set bit whose
+// upper neighbour is set too.
+U64 LinkBases(int files) { return U64(files & (files >> 1)); }
+
+// True when a queen on a would attack b (aligned, nothing between).
+bool SeesAlong(int a, int b, U64 occupied) {
+  return (queen_rays[a] & Bit(b)) && !(between[a][b] & occupied);
+}
+
+}  // namespace
+
+void InitPawnGeometry(int colour, int pawn, int step) {
+  PawnGeometry &g = pawn_geo[colour >> 3];
+  g.pawn = pawn;
+  g.step = step;
+  for (int sq = 0; sq < 64; sq++) {
+    int f = File(sq);
+    U64 att = 0, def = 0, front = 0, beside = 0, neighbours = 0;
+    for (int x = sq + step; OnBoard(x); x += step) front |= Bit(x);
+    if (OnBoard(sq + step)) {
+      if (f > 0) att |= Bit(sq + step - 1);
+      if (f < 7) att |= Bit(sq + step + 1);
+    }
+    if (OnBoard(sq - step)) {
+      if (f > 0) def |= Bit(sq - step - 1);
+      if (f < 7) def |= Bit(sq - step + 1);
+    }
+    if (f > 0) neighbours |= FileSet(f - 1);
+    if (f < 7) neighbours |= FileSet(f + 1);
+    if (Rank(sq) != 0 && Rank(sq) != 7) {
+      if (f > 0) beside |= Bit(sq - 1);
+      if (f < 7) beside |= Bit(sq + 1);
+    }
+    g.attackers[sq] = att;
+    g.defenders[sq] = def;
+    g.front[sq] = front;
+    g.passed[sq] = front | (front << 1 & ~FileSet(0)) | (front >> 1 & ~FileSet(7));
+    g.neighbours[sq] = neighbours;
+    g.beside[sq] = beside;
+
+    int promo = PromotionSquare(colour, sq);
+    int d = PromotionDistance(colour, sq);
+    for (int to_move = 0; to_move < 2; to_move++) {
+      int reach = to_move ? d : d + 1;
+      U64 square = 0;
+      for (int k = 0; k < 64; k++)
+        if (Distance(k, promo) <= reach) square |= Bit(k);
+      g.race_square[to_move][sq] = square;
+    }
+  }
+}
+
+int EvalPawnStr(int colour) {
+  const PawnGeometry &g = pawn_geo[colour >> 3];
+  const U64 own = bbd[g.pawn];
+  const U64 enemy = bbd[g.pawn ^ 8];
+  const U64 all = own | enemy;
+  if (!own) return 0;
+
+  // Squares the own pawns reach without being outnumbered on the way.
+  U64 safe = own;
+  for (U64 set = own; set; set &= set - 1) {
+    int q = std::countr_zero(set);
+    for (int x = q + g.step; OnBoard(x); x += g.step) {
+      if ((all & Bit(x)) || pawn_rank7[x]) break;
+      if (Count(g.attackers[x] & enemy) > Count(g.defenders[x] & own)) break;
+      safe |= Bit(x);
+    }
+  }
+
+  int structure = 0, passed = 0;
+  int isolated = 0, open_isolated = 0, mobile = 0;
+  // This colour's passed files. The other colour's passers in pawn_info
+  // are left out so that Black's rule stays the mirror of White's.
+  int own_passed = 0;
+  for (U64 set = own; set;) {
+    int q = TakeRearmost(colour, set);
+    int r = RelRank(colour, q);
+    int file_bit = 1 << File(q);
+
+    if (Count(g.attackers[q] & enemy) > Count(g.defenders[q] & own))
+      structure -= 14;
+
+    if (g.front[q] & own) {
+      structure -= 7;
+    } else if (!(g.passed[q] & enemy)) {
+      passed += passed_bonus[r];
+      own_passed |= file_bit;
+      pawn_info.passed_files |= file_bit;
+    }
+
+    if (!(g.neighbours[q] & own)) {
+      isolated++;
+      if (!(g.front[q] & enemy)) open_isolated++;
+      continue;
+    }
+
+    // Mobile: it can capture, or walk on until a square where its own
+    // pawns hold their ground.
+    bool is_mobile = false;
+    if (g.attackers[q] & enemy) {
+      is_mobile = true;
+    } else {
+      for (int x = q + g.step; OnBoard(x); x += g.step) {
+        if (all & Bit(x)) break;
+        int na = Count(g.attackers[x] & enemy);
+        if (na == 0) {
+          if (pawn_rank7[x]) {
+            is_mobile = true;
+            break;
+          }
+          continue;
+        }
+        int nd = Count(g.defenders[x] & safe);
+        is_mobile = nd > 0 && na <= nd;
+        break;
+      }
+    }
+    if (is_mobile) mobile++;
+
+    if (g.beside[q] & own) {
+      structure += 3;
+    } else if (!(g.defenders[q] & safe)) {
+      structure -= (g.front[q] & enemy) ? 9 : 14;
+    }
+
+    if (own_passed & file_bit) {
+      if ((g.defenders[q] & own) || (g.beside[q] & own))
+        structure += protected_bonus[r];
+      continue;
+    }
+
+    // Candidate passer: the first contested square ahead is held.
+    int x = q + g.step;
+    if (!(g.front[q] & enemy) && !(g.attackers[q] & enemy)) {
+      for (; OnBoard(x); x += g.step) {
+        if (all & Bit(x)) break;
+        int na = Count(g.attackers[x] & enemy);
+        if (na == 0) {
+          // Only a pawn on its first or last rank gets here.
+          if (pawn_rank7[x]) break;
+          continue;
+        }
+        int nd = Count(g.defenders[x] & safe);
+        if (nd > 0 && na <= nd && !(g.passed[x + g.step] & enemy))
+          pawn_info.candidate_files |= file_bit;
+        break;
+      }
+    }
+
+    // Breakthrough: blocked on the 6th, backed from the a-side diagonal by
+    // a pawn whose only opponent ahead is the blocker.
+    if (OnBoard(x) && pawn_rank7[x] && (enemy & Bit(x)) &&
+        (g.defenders[q] & own) && File(q) > 0) {
+      int d = q - g.step - 1;
+      if ((own & Bit(d)) && !(g.passed[d] & enemy & ~Bit(x))) structure += 16;
+    }
+  }
+
+  structure -= isolated_penalty[isolated] + open_isolated_penalty[open_isolated];
+  if (Count(all) > 8) structure += pawn_mobility[mobile];
+  return (STRUCTURE_WEIGHT * structure + PASSED_WEIGHT * passed) >> 6;
+}
+
+int PawnShelter(int colour, int square) {
+  const PawnGeometry &g = pawn_geo[colour >> 3];
+  const U64 own = bbd[g.pawn];
+  const U64 enemy = bbd[g.pawn ^ 8];
+  const int dir = File(square) >= 4 ? 1 : -1;
+  const int second = square;  // 2nd-rank square of file 0
+  const int third = square + g.step;
+
+  auto own_at = [&](int sq, int file) { return (own & Bit(sq + file * dir)) != 0; };
+  auto blocked = [&](int sq, int file) {
+    return (g.front[sq + file * dir] & enemy) != 0;
+  };
+
+  int v = 0;
+  if (own_at(second, 0)) {
+    v += blocked(second, 0) ? 5 : 4;
+  } else if (own_at(third, 0)) {
+    v += blocked(third, 0) ? 2 : 1;
+    if (own_at(third, 1)) v += 1;
+  }
+
+  if (own_at(second, 1)) {
+    v += blocked(second, 1) ? 5 : 4;
+  } else if (own_at(third, 1)) {
+    v += blocked(third, 1) ? 3 : 2;
+    if (own_at(second, 0) && own_at(second, 2)) v += 2;
+  }
+
+  if (own_at(second, 2)) {
+    v += blocked(second, 2) ? 5 : 4;
+  } else if (own_at(third, 2)) {
+    v += (blocked(third, 2) || own_at(second, 1)) ? 4 : 2;
+  }
+
+  const U64 all = own | enemy;
+  for (int file = 0; file < 3; file++)
+    if (!(all & FileSet(File(square) + file * dir))) {
+      v >>= 1;
+      break;
+    }
+  return v;
+}
+
+int EvalPawns() {
+  s_pawn *slot = pawn_hash ? &pawn_hash[pawn_key & (PAWN_HASH_SIZE - 1)] : nullptr;
+  if (slot && slot->key == pawn_key) {
+    pawn_info = *slot;
+    return pawn_info.score;
+  }
+
+  pawn_info = s_pawn{};
+  pawn_info.key = pawn_key;
+  int white_files = 0, black_files = 0;
+  for (int f = 0; f < 8; f++) {
+    if (bbd[WP] & FileSet(f)) white_files |= 1 << f;
+    if (bbd[BP] & FileSet(f)) black_files |= 1 << f;
+  }
+  pawn_info.white_files = uint8_t(white_files);
+  pawn_info.black_files = uint8_t(black_files);
+
+  int s = EvalPawnStr(WHITE);
+  s -= EvalPawnStr(BLACK);
+  if (!bbd[WP] && bbd[BP]) s -= 64;
+  if (!bbd[BP] && bbd[WP]) s += 64;
+
+  // Outside passers: a passed or candidate file that is an extreme pawn file.
+  int files = white_files | black_files;
+  if (files) {
+    int lo = std::countr_zero(unsigned(files));
+    int hi = 31 - std::countl_zero(unsigned(files));
+    int runners = pawn_info.passed_files | pawn_info.candidate_files;
+    int outside = 0;
+    bool lo_out = runners & (1 << lo);
+    bool hi_out = runners & (1 << hi) && hi != lo;
+    if (lo_out) outside |= (white_files & (1 << lo)) ? OUTSIDE_A_WHITE : OUTSIDE_A_BLACK;
+    if (hi_out) outside |= (white_files & (1 << hi)) ? OUTSIDE_H_WHITE : OUTSIDE_H_BLACK;
+    pawn_info.outside = uint8_t(outside);
+  }
+
+  if (pawn_info.passed_files) {
+    int w = Count(LinkBases(pawn_info.passed_files & white_files));
+    int b = Count(LinkBases(pawn_info.passed_files & black_files));
+    s += (64 * (connected_passers[w] - connected_passers[b])) >> 6;
+  }
+
+  if (CROSSED_PAIRS_ON) {
+    int n = Count(bbd[WP] & (bbd[BP] << 8));
+    int pen = (CROSSED_WEIGHT * crossed_pairs[n]) >> 6;
+    if (computer_side == WHITE && Count(bbd[WP]) > 5) s -= pen;
+    if (computer_side == BLACK && Count(bbd[BP]) > 5) s += pen;
+  }
+
+  pawn_info.white_shelter = uint8_t(PawnShelter(WHITE, F2) + 16 * PawnShelter(WHITE, C2));
+  pawn_info.black_shelter = uint8_t(PawnShelter(BLACK, F7) + 16 * PawnShelter(BLACK, C7));
+
+  pawn_info.score = int16_t(s);
+  if (slot) *slot = pawn_info;
+  return s;
+}
+
+int PawnRace(int square) {
+  int b1 = square;
+  assert((board[b1] & 7) == 1);
+  int colour = board[b1] & 8;
+  const PawnGeometry &g = pawn_geo[colour >> 3];
+  int to_move = stm == colour;
+  int enemy_king = king_sq[(colour ^ 8) >> 3];
+  if (g.race_square[to_move][b1] & Bit(enemy_king)) return 0;
+  return 2 * PromotionDistance(colour, b1) - to_move;
+}
+
+int EvalPassedPawns() {
+  const int units_w = piece_count[WN] + piece_count[WB] + piece_count[WR] +
+                      2 * piece_count[WQ];
+  const int units_b = piece_count[BN] + piece_count[BB] + piece_count[BR] +
+                      2 * piece_count[BQ];
+  const int passed_w = pawn_info.passed_files & pawn_info.white_files;
+  const int passed_b = pawn_info.passed_files & pawn_info.black_files;
+  int bonus = 0;
+
+  // Connected passers far advanced, and out of reach of a bare king.
+  for (int colour : {WHITE, BLACK}) {
+    const int sign = colour == WHITE ? 1 : -1;
+    const int enemy_units = colour == WHITE ? units_b : units_w;
+    U64 links = LinkBases(colour == WHITE ? passed_w : passed_b);
+    while (links) {
+      int f = 63 - std::countl_zero(links);
+      links &= ~Bit(f);
+      int p1 = MostAdvanced(colour, f);
+      int p2 = MostAdvanced(colour, f + 1);
+      if (RelRank(colour, p1) < 4 || RelRank(colour, p2) < 4) continue;
+      bonus += sign * 72;
+      if (enemy_units <= 1 && (PawnRace(p1) != 0 || PawnRace(p2) != 0))
+        bonus += sign * 72;
+    }
+  }
+
+  // Single passers: blocked, or escorted by their king.
+  for (int colour : {WHITE, BLACK}) {
+    const int sign = colour == WHITE ? 1 : -1;
+    const int king = king_sq[colour >> 3];
+    int files = colour == WHITE ? passed_w : passed_b;
+    while (files) {
+      int f = std::countr_zero(unsigned(files));
+      files &= files - 1;
+      int p = MostAdvanced(colour, f);
+      int x = p + pawn_geo[colour >> 3].step;
+      if (!OnBoard(x)) continue;
+      int r = RelRank(colour, p);
+      if (board[x]) bonus -= sign * blocked_passer[r];
+      if (Distance(king, x) == 1) bonus += sign * king_supported_passer[r];
+    }
+  }
+
+  const int p = outside_passer[std::min(units_w, 7)];
+  const int q = outside_passer[std::min(units_b, 7)];
+  switch (pawn_info.outside) {
+    case OUTSIDE_A_WHITE:
+    case OUTSIDE_H_WHITE: bonus += p / 2; break;
+    case OUTSIDE_A_WHITE | OUTSIDE_H_WHITE: bonus += p; break;
+    case OUTSIDE_A_BLACK:
+    case OUTSIDE_H_BLACK: bonus -= q / 2; break;
+    case OUTSIDE_A_BLACK | OUTSIDE_H_BLACK: bonus -= q; break;
+    default: break;
+  }
+
+  // Pawn races against a side without pieces.
+  int h = 99, w = 99, pw = 0, pb = 0, white_pawn = 0, black_pawn = 0;
+  if (units_b == 0 && passed_w) {
+    for (int files = passed_w; files; files &= files - 1) {
+      int sq = MostAdvanced(WHITE, std::countr_zero(unsigned(files)));
+      int plies = PawnRace(sq);
+      if (plies != 0 && plies < h) {
+        h = plies;
+        white_pawn = sq;
+        pw = PromotionSquare(WHITE, sq);
+      }
+    }
+  }
+  if (units_w == 0 && passed_b) {
+    for (int files = passed_b; files; files &= files - 1) {
+      int sq = MostAdvanced(BLACK, std::countr_zero(unsigned(files)));
+      int plies = PawnRace(sq);
+      if (plies != 0 && plies < w) {
+        w = plies;
+        black_pawn = sq;
+        pb = PromotionSquare(BLACK, sq);
+      }
+    }
+  }
+  if (h != 99 || w != 99) {
+    if (h < w - 1) {
+      bonus += 425 - 5 * h;
+    } else if (w < h - 1) {
+      bonus += 5 * w - 425;
+    } else {
+      // Close race: does the first new queen check or cover the other's
+      // promotion square?
+      const U64 occupied =
+          (bbd[WHITE] | bbd[BLACK]) & ~Bit(white_pawn) & ~Bit(black_pawn);
+      const int wk = king_sq[0], bk = king_sq[1];
+      if (h < w) {
+        if (SeesAlong(pw, bk, occupied) ||
+            (SeesAlong(pw, pb, occupied) && Distance(bk, pb) != 1))
+          bonus += 425 - 5 * w;
+      } else {
+        if (SeesAlong(pb, wk, occupied) ||
+            (SeesAlong(pb, pw, occupied) && Distance(wk, pw) != 1))
+          bonus += 5 * w - 425;
+      }
+    }
+  }
+
+  return (PASSED_WEIGHT * bonus) >> 6;
+}
+
+int PawnEndingWin(int colour) {
+  const PawnGeometry &g = pawn_geo[colour >> 3];
+  const int own_king = king_sq[colour >> 3];
+  const int other_king = king_sq[(colour ^ 8) >> 3];
+  const bool to_move = stm == colour;
+  // Ranks counted from the promotion rank.
+  auto togo = [&](int sq) { return 7 - RelRank(colour, sq); };
+
+  for (U64 set = bbd[g.pawn]; set;) {
+    int b = TakeRearmost(colour, set);
+    if (PawnRace(b) != 0) return 0;
+    if (!(g.race_square[1][b] & Bit(own_king))) continue;
+    int d_other = Distance(other_king, b);
+    int d_own = Distance(own_king, b) - (to_move ? 1 : 0);
+    if (d_own > d_other) continue;
+
+    int v = 375 + 3 * (14 - togo(b) - togo(own_king));
+    int ahead = togo(b) - togo(own_king);  // ranks the king stands ahead of b
+    if (File(b) != 0 && File(b) != 7) {
+      if (ahead == 0) {
+        if (to_move && !(king_att[own_king] & king_att[other_king])) return v;
+      } else if (ahead >= 2) {
+        return v;
+      } else if (ahead == 1) {
+        int dr = std::abs(Rank(own_king) - Rank(other_king));
+        int df = std::abs(File(own_king) - File(other_king));
+        if ((dr != 2 && dr != 3) || df > 1) return v;
+        bool even = ((dr | df) & 1) == 0;
+        if ((!to_move && even) || (to_move && !even)) return v;
+      }
+    } else {
+      int king_file = File(b) == 0 ? 1 : 6;
+      int corner = PromotionSquare(colour, b);
+      if (File(own_king) == king_file && Rank(own_king) != Rank(b) &&
+          Distance(own_king, corner) < Distance(other_king, corner))
+        return v;
+    }
+  }
+  return 0;
+}

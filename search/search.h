@@ -23,6 +23,9 @@ static_assert(sizeof(TTEntry) == 16);
 
 // Largest table request in megabytes; larger requests are lowered to it.
 constexpr int HASH_MB_LIMIT = 1024;
+// Entries of a table of mb megabytes: 0 for mb <= 1, else the largest
+// power-of-two size in megabytes not above the request.
+uint32_t TableEntries(int mb);
 
 extern TTEntry *trans_table;  // nullptr when there is no table
 extern uint32_t tt_size;      // entries, a power of two, 0 without a table

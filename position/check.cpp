@@ -1,0 +1,96 @@
+// Position checker: recomputes every derived field from the board and
+// reports the first one that disagrees. Used by tests and fuzzers only.
+#include <cstdio>
+
+#include "position/position.h"
+
+namespace {
+
+std::string Mismatch(const char *what, U64 have, U64 want) {
+  char text[128];
+  std::snprintf(text, sizeof text, "%s is %016llx, expected %016llx", what,
+                static_cast<unsigned long long>(have),
+                static_cast<unsigned long long>(want));
+  return text;
+}
+
+}  // namespace
+
+std::string CheckPosition(int ply) {
+  if (ply < 0 || ply >= MAX_PLY) return "ply out of range";
+  if (stm != WHITE && stm != BLACK) return Mismatch("stm", U64(stm), 0);
+
+  U64 want_bbd[16] = {};
+  U64 r90 = 0, a1h8 = 0, a8h1 = 0;
+  U64 key = 0, pkey = 0;
+  int count[16] = {};
+  int men = 0, mat = 0;
+  int kings[2] = {-1, -1};
+  for (int sq = 0; sq < 64; sq++) {
+    int c = board[sq];
+    if (c == 0) continue;
+    if (c < 0 || c > 15 || c == 4 || c == 8 || c == 12)
+      return Mismatch("board code", U64(c), U64(sq));
+    U64 bit = bit_mask[sq];
+    want_bbd[c] |= bit;
+    want_bbd[c & 8] |= bit;
+    if ((c & 5) == 5) want_bbd[DIAG] |= bit;
+    if ((c & 6) == 6) want_bbd[STRAIGHT] |= bit;
+    r90 |= rot90_mask[sq];
+    a1h8 |= a1h8_mask[sq];
+    a8h1 |= a8h1_mask[sq];
+    key ^= zob_piece[c][sq];
+    count[c]++;
+    count[c & 8] += piece_value[c];
+    if ((c & 7) == 1) pkey ^= zob_piece[c][sq];
+    else if ((c & 7) != 2) count[(c & 8) + 4]++;
+    if ((c & 7) == 2) {
+      if (kings[c >> 3] >= 0) return Mismatch("second king on", U64(sq), 0);
+      kings[c >> 3] = sq;
+    }
+    men++;
+    mat += piece_value_signed[c];
+  }
+  if (castle[ply] < 0 || castle[ply] > 15)
+    return Mismatch("castle", U64(castle[ply]), 0);
+  int e = ep[ply];
+  if (e != 0 && !((e >= A3 && e <= H3) || (e >= A6 && e <= H6)))
+    return Mismatch("ep", U64(e), 0);
+  key ^= zob_misc[castle[ply]] ^ zob_misc[e];
+  if (stm == BLACK) key ^= zob_side;
+
+  char name[16];
+  for (int c = 0; c < 16; c++)
+    if (bbd[c] != want_bbd[c]) {
+      std::snprintf(name, sizeof name, "bbd[%d]", c);
+      return Mismatch(name, bbd[c], want_bbd[c]);
+    }
+  if (occ_r90 != r90) return Mismatch("occ_r90", occ_r90, r90);
+  if (occ_a1h8 != a1h8) return Mismatch("occ_a1h8", occ_a1h8, a1h8);
+  if (occ_a8h1 != a8h1) return Mismatch("occ_a8h1", occ_a8h1, a8h1);
+  for (int side = 0; side < 2; side++) {
+    if (kings[side] < 0) return side ? "no black king" : "no white king";
+    if (king_sq[side] != kings[side]) {
+      std::snprintf(name, sizeof name, "king_sq[%d]", side);
+      return Mismatch(name, U64(king_sq[side]), U64(kings[side]));
+    }
+  }
+  for (int c = 0; c < 16; c++)
+    if (piece_count[c] != count[c]) {
+      std::snprintf(name, sizeof name, "piece_count[%d]", c);
+      return Mismatch(name, U64(piece_count[c]), U64(count[c]));
+    }
+  if (total_pieces != men) return Mismatch("total_pieces", U64(total_pieces), U64(men));
+  if (material != mat)
+    return Mismatch("material", U64(int64_t(material)), U64(int64_t(mat)));
+  if (pawn_key != pkey) return Mismatch("pawn_key", pawn_key, pkey);
+  if (hash_key != key) return Mismatch("hash_key", hash_key, key);
+
+  int rights = castle[ply];
+  if (((rights & CASTLE_WK) && (board[E1] != WK || board[H1] != WR)) ||
+      ((rights & CASTLE_WQ) && (board[E1] != WK || board[A1] != WR)) ||
+      ((rights & CASTLE_BK) && (board[E8] != BK || board[H8] != BR)) ||
+      ((rights & CASTLE_BQ) && (board[E8] != BK || board[A8] != BR)))
+    return Mismatch("castling rights without their men", U64(rights), 0);
+  return "";
+}

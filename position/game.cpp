@@ -1,0 +1,151 @@
+// The game record: game moves and take-backs, the legal root list with its
+// flags, and the draw rules shared with the search.
+#include <cassert>
+#include <cstring>
+
+#include "position/position.h"
+#include "search/search.h"
+
+namespace {
+
+bool SideToMoveInCheck() {
+  return SquareAttacked(king_sq[stm >> 3], stm ^ 8);
+}
+
+bool CanMate(int colour) {
+  const int *n = piece_count + colour;
+  if (n[WP] || n[WQ] || n[WR]) return true;
+  return n[WB] >= 2 || (n[WB] >= 1 && n[WN] >= 1);
+}
+
+// Legal moves of the side to move at ply, into list.
+s_move *GenAllMoves(s_move *list, int ply, bool in_check) {
+  if (in_check) return GenEvasions(list, ply);
+  return GenNonCaptures(GenCaptures(list, ply), ply);
+}
+
+}  // namespace
+
+int Repetition(int ply, int found) {
+  for (int d = 4; d <= fifty[ply]; d += 2) {
+    int i = ply - d;
+    U64 key;
+    if (i >= 0) {
+      key = ply_info[i].key;
+    } else {
+      int g = game_ply + i;
+      if (g < 0) break;
+      key = game_hist[g].key;
+    }
+    if (key == hash_key) {
+      if (found) return 1;
+      found = 1;
+    }
+  }
+  return 0;
+}
+
+int MatingMaterial() {
+  return (CanMate(WHITE) ? 1 : 0) | (CanMate(BLACK) ? 2 : 0);
+}
+
+int DoMoveCheckDraw(int m, int ply) {
+  DoMove(m, ply);
+  int next = ply + 1;
+  ply_info[next].key = hash_key;
+  if (fifty[next] > 3) {
+    if (Repetition(next, next > 2 ? 1 : 0)) return 1;
+    if (fifty[next] > 99) {
+      if (!SideToMoveInCheck()) return 1;
+      s_move *first = ply_info[ply].end;
+      ply_info[next].end = GenEvasions(first, next);
+      return ply_info[next].end > first ? 1 : 0;
+    }
+  }
+  if (total_pieces > 6) return 0;
+  return MatingMaterial() == 0 ? 1 : 0;
+}
+
+void GenRootMoves() {
+  s_move *end = GenAllMoves(root_moves, 0, SideToMoveInCheck());
+  root_count = int(end - root_moves);
+  for (int i = 0; i < root_count; i++) {
+    int m = root_moves[i].move;
+    DoMove(m, 0);
+    ply_info[1].key = hash_key;
+    s_move replies[256];
+    bool check = SideToMoveInCheck();
+    bool none = GenAllMoves(replies, 1, check) == replies;
+    if (check) m |= root_mv_check;
+    if (none) {
+      m |= check ? root_mv_mate : root_mv_draw;
+    } else if (fifty[1] >= 100 || Repetition(1, 0) || MatingMaterial() == 0) {
+      m |= root_mv_draw;
+    }
+    root_moves[i].move = m;
+    root_moves[i].score = 0;
+    UndoMove(m, 0);
+  }
+}
+
+int MakeMove(int move) {
+  DoMove(move, 0);
+  int n = game_ply + 1;
+  game_hist[n].key = hash_key;
+  castle[0] = castle[1];
+  ep[0] = ep[1];
+  fifty[0] = fifty[1];
+  game_hist[game_ply].move = move;
+  game_ply = n;
+  game_hist[n].castle = castle[0];
+  game_hist[n].ep = ep[0];
+  game_hist[n].fifty = fifty[0];
+
+  if (game_ply > 199) {
+    std::memmove(game_hist, game_hist + 20,
+                 size_t(game_ply - 20 + 1) * sizeof(s_hist));
+    game_ply -= 20;
+  }
+  if (stm == WHITE) move_number++;
+
+  GenRootMoves();
+
+  if (root_count == 0) {
+    if (SideToMoveInCheck()) {
+      assert(move & root_mv_mate);
+      return stm == WHITE ? RESULT_WHITE_MATED : RESULT_BLACK_MATED;
+    }
+    assert(move & root_mv_draw);
+    return RESULT_STALEMATE;
+  }
+  if (fifty[0] >= 100) {
+    assert(move & root_mv_draw);
+    return RESULT_FIFTY;
+  }
+  if (Repetition(0, 0)) {
+    assert(move & root_mv_draw);
+    return RESULT_REPETITION;
+  }
+  if (MatingMaterial() == 0) {
+    assert(move & root_mv_draw);
+    return RESULT_NO_MATERIAL;
+  }
+  return RESULT_NONE;
+}
+
+int TakeBack() {
+  if (game_ply < 2) return 0;
+  for (int k = 0; k < 2; k++) {
+    game_ply--;
+    castle[1] = castle[0];
+    ep[1] = ep[0];
+    fifty[1] = fifty[0];
+    castle[0] = game_hist[game_ply].castle;
+    ep[0] = game_hist[game_ply].ep;
+    fifty[0] = game_hist[game_ply].fifty;
+    UndoMove(game_hist[game_ply].move, 0);
+    if (stm == BLACK) move_number--;
+    GenRootMoves();
+  }
+  return 1;
+}

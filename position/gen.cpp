@@ -1,0 +1,394 @@
+// Legal move generation by purpose: captures, quiet moves, evasions and
+// quiet checks, each in a fixed order of emission.
+#include <cassert>
+
+#include "position/position.h"
+
+U64 pin_line[64];
+U64 pin_key;
+U64 pin_set;
+
+namespace {
+
+constexpr U64 FILE_A = 0x0101010101010101ULL;
+constexpr U64 FILE_H = FILE_A << 7;
+constexpr U64 RANK_2 = 0xffULL << 8;
+constexpr U64 RANK_7 = 0xffULL << 48;
+constexpr U64 ALL = ~U64(0);
+
+inline U64 Occupied() { return bbd[WHITE] | bbd[BLACK]; }
+
+// Sliding lookup of sq along the line of step d.
+inline U64 LineAttacks(int sq, int d) {
+  switch (d < 0 ? -d : d) {
+    case 1: return RankAttacks(sq);
+    case 8: return FileAttacks(sq);
+    case 7: return DiagA8H1Attacks(sq);
+    default: return DiagA1H8Attacks(sq);
+  }
+}
+
+// Index into ray[] of step d.
+inline int RayIndex(int d) {
+  switch (d) {
+    case 1: return 0;
+    case 7: return 1;
+    case 8: return 2;
+    case 9: return 3;
+    case -1: return 4;
+    case -7: return 5;
+    case -8: return 6;
+    default: return 7;
+  }
+}
+
+inline bool PinBlocks(U64 pins, int from, int to) {
+  return (pins & bit_mask[from]) && !(pin_line[from] & bit_mask[to]);
+}
+
+inline s_move *Emit(s_move *list, int from, int to, int kind) {
+  list->move = MoveWord(from, to, 0, board[to], board[from], kind);
+  return list + 1;
+}
+
+// Pawn geometry per colour.
+template <int C>
+struct PawnSide {
+  static constexpr int FOE = C ^ 8;
+  static constexpr int PAWN = C + 1;
+  static constexpr int UP = C == WHITE ? 8 : -8;
+  // Captures toward the a-file side first, then toward the h-file side.
+  static constexpr int CAP1 = C == WHITE ? 7 : -9;
+  static constexpr int CAP2 = C == WHITE ? 9 : -7;
+  static constexpr U64 LAST_STEP = C == WHITE ? RANK_7 : RANK_2;
+  static constexpr U64 START = C == WHITE ? RANK_2 : RANK_7;
+  static U64 Shift(U64 b, int d) { return d > 0 ? b << d : b >> -d; }
+};
+
+template <int C>
+s_move *PawnCaptures(s_move *list, U64 targets, U64 pins) {
+  using S = PawnSide<C>;
+  U64 pawns = bbd[S::PAWN] & ~S::LAST_STEP;
+  U64 enemy = bbd[S::FOE] & targets;
+  U64 set = S::Shift(pawns & ~FILE_A, S::CAP1) & enemy;
+  while (set) {
+    int to = FirstSquare(set);
+    set &= clear_mask[to];
+    int from = to - S::CAP1;
+    if (!PinBlocks(pins, from, to)) list = Emit(list, from, to, KIND_NORMAL);
+  }
+  set = S::Shift(pawns & ~FILE_H, S::CAP2) & enemy;
+  while (set) {
+    int to = FirstSquare(set);
+    set &= clear_mask[to];
+    int from = to - S::CAP2;
+    if (!PinBlocks(pins, from, to)) list = Emit(list, from, to, KIND_NORMAL);
+  }
+  return list;
+}
+
+template <int C>
+s_move *PawnPushes(s_move *list, U64 targets, U64 pins) {
+  using S = PawnSide<C>;
+  U64 empty = ~Occupied();
+  U64 pawns = bbd[S::PAWN];
+  U64 set = S::Shift(pawns & ~S::LAST_STEP, S::UP) & empty & targets;
+  while (set) {
+    int to = FirstSquare(set);
+    set &= clear_mask[to];
+    int from = to - S::UP;
+    if (!PinBlocks(pins, from, to)) list = Emit(list, from, to, KIND_NORMAL);
+  }
+  U64 once = S::Shift(pawns & S::START, S::UP) & empty;
+  set = S::Shift(once, S::UP) & empty & targets;
+  while (set) {
+    int to = FirstSquare(set);
+    set &= clear_mask[to];
+    int from = to - 2 * S::UP;
+    if (!PinBlocks(pins, from, to)) list = Emit(list, from, to, KIND_PAWN2);
+  }
+  return list;
+}
+
+template <int C>
+s_move *Promotions(s_move *list, U64 targets, U64 pins, int mode) {
+  using S = PawnSide<C>;
+  static constexpr int QUEEN_ONLY[1] = {7};
+  static constexpr int UNDER[3] = {3, 5, 6};
+  static constexpr int ALL_FOUR[4] = {7, 3, 5, 6};
+  const int *kinds = mode == 1 ? QUEEN_ONLY : mode == 2 ? UNDER : ALL_FOUR;
+  int count = mode == 1 ? 1 : mode == 2 ? 3 : 4;
+
+  U64 pawns = bbd[S::PAWN] & S::LAST_STEP;
+  if (!pawns) return list;
+  U64 enemy = bbd[S::FOE] & targets;
+  U64 empty = ~Occupied() & targets;
+  const U64 sets[3] = {S::Shift(pawns & ~FILE_A, S::CAP1) & enemy,
+                       S::Shift(pawns, S::UP) & empty,
+                       S::Shift(pawns & ~FILE_H, S::CAP2) & enemy};
+  const int steps[3] = {S::CAP1, S::UP, S::CAP2};
+  for (int k = 0; k < 3; k++) {
+    U64 set = sets[k];
+    while (set) {
+      int to = FirstSquare(set);
+      set &= clear_mask[to];
+      int from = to - steps[k];
+      if (PinBlocks(pins, from, to)) continue;
+      for (int i = 0; i < count; i++) {
+        list->move = MoveWord(from, to, kinds[i], board[to], S::PAWN, KIND_PROMO);
+        list++;
+      }
+    }
+  }
+  return list;
+}
+
+inline U64 OwnPieces() { return bbd[stm] & ~bbd[stm + 1]; }
+
+}  // namespace
+
+U64 ComputePins() {
+  if (hash_key == pin_key) return pin_set;
+  pin_key = hash_key;
+  pin_set = 0;
+  int k = king_sq[stm >> 3];
+  int foe = stm ^ 8;
+  U64 straight = bbd[foe + 6] | bbd[foe + 7];
+  U64 diag = bbd[foe + 5] | bbd[foe + 7];
+  U64 candidates = (RookAttacks(k) | BishopAttacks(k)) & bbd[stm];
+  while (candidates) {
+    int b = FirstSquare(candidates);
+    candidates &= clear_mask[b];
+    int d = dir_step[k][b];
+    int ad = d < 0 ? -d : d;
+    U64 beyond = LineAttacks(b, d) & (ad == 1 || ad == 8 ? straight : diag);
+    if (beyond) {
+      int p = FirstSquare(beyond);
+      pin_set |= bit_mask[b];
+      pin_line[b] = between[k][p] | bit_mask[p];
+    }
+  }
+  return pin_set;
+}
+
+s_move *AddPieceMov(s_move *list, U64 targets, U64 &pins, U64 men) {
+  assert((men & (bbd[WP] | bbd[BP]))==0);
+  U64 pinned = men & pins;
+  while (pinned) {
+    int f = FirstSquare(pinned);
+    pinned &= clear_mask[f];
+    pins &= clear_mask[f];
+    men &= clear_mask[f];
+    U64 to_set;
+    switch (board[f] & 7) {
+      case 3: to_set = 0; break;
+      case 5: to_set = BishopAttacks(f); break;
+      case 6: to_set = RookAttacks(f); break;
+      case 7: to_set = RookAttacks(f) | BishopAttacks(f); break;
+      default: assert(0); to_set = 0; break;
+    }
+    to_set &= targets & pin_line[f];
+    while (to_set) {
+      int t = FirstSquare(to_set);
+      to_set &= clear_mask[t];
+      list = Emit(list, f, t, KIND_NORMAL);
+    }
+  }
+  while (men) {
+    int f = FirstSquare(men);
+    men &= clear_mask[f];
+    int kind = board[f] & 7;
+    U64 to_set;
+    switch (kind) {
+      case 2: to_set = king_att[f]; break;
+      case 3: to_set = knight_att[f]; break;
+      case 5: to_set = BishopAttacks(f); break;
+      case 6: to_set = RookAttacks(f); break;
+      default: to_set = RookAttacks(f) | BishopAttacks(f); break;
+    }
+    to_set &= targets;
+    while (to_set) {
+      int t = FirstSquare(to_set);
+      to_set &= clear_mask[t];
+      if (kind == 2 && SquareAttacked(t, stm ^ 8)) continue;
+      list = Emit(list, f, t, KIND_NORMAL);
+    }
+  }
+  return list;
+}
+
+s_move *GenPawnCaptures(s_move *list, U64 targets, U64 pins) {
+  return stm == WHITE ? PawnCaptures<WHITE>(list, targets, pins)
+                      : PawnCaptures<BLACK>(list, targets, pins);
+}
+
+s_move *GenPawnPushes(s_move *list, U64 targets, U64 pins) {
+  return stm == WHITE ? PawnPushes<WHITE>(list, targets, pins)
+                      : PawnPushes<BLACK>(list, targets, pins);
+}
+
+s_move *GenPromotions(s_move *list, U64 targets, U64 pins, int mode) {
+  return stm == WHITE ? Promotions<WHITE>(list, targets, pins, mode)
+                      : Promotions<BLACK>(list, targets, pins, mode);
+}
+
+s_move *GenEnPassant(s_move *list, int ep_sq, U64 pins) {
+  int own_pawn = stm + 1, foe = stm ^ 8;
+  int x = stm == WHITE ? ep_sq - 8 : ep_sq + 8;
+  int k = king_sq[stm >> 3];
+  U64 s = 0;
+  if (Rank(k) == Rank(x))
+    s = (bbd[foe + 6] | bbd[foe + 7]) & rank_mask[Rank(x)];
+  U64 occ = Occupied();
+  U64 capturers = pawn_att[foe][ep_sq] & bbd[own_pawn];
+  while (capturers) {
+    int f = FirstSquare(capturers);
+    capturers &= clear_mask[f];
+    if (PinBlocks(pins, f, ep_sq)) continue;
+    if (s) {
+      if (!(between[f][k] & occ) && (RankAttacks(x) & s)) continue;
+      if (!(between[x][k] & occ) && (RankAttacks(f) & s)) continue;
+    }
+    list->move = MoveWord(f, ep_sq, 0, foe + 1, own_pawn, KIND_EP);
+    list++;
+  }
+  return list;
+}
+
+s_move *GenCaptures(s_move *list, int ply) {
+  U64 pins = ComputePins();
+  list = AddPieceMov(list, bbd[stm ^ 8], pins, OwnPieces());
+  list = GenPawnCaptures(list, ALL, pins);
+  if (ep[ply]) list = GenEnPassant(list, ep[ply], pins);
+  return GenPromotions(list, ALL, pins, 1);
+}
+
+s_move *GenCapturesPseudo(s_move *list, int ply) {
+  U64 pins = 0;
+  list = AddPieceMov(list, bbd[stm ^ 8], pins, OwnPieces());
+  list = GenPawnCaptures(list, ALL, pins);
+  if (ep[ply]) list = GenEnPassant(list, ep[ply], pins);
+  return GenPromotions(list, ALL, pins, 1);
+}
+
+s_move *GenNonCaptures(s_move *list, int ply) {
+  U64 pins = ComputePins();
+  int rights = castle[ply];
+  int base = stm == WHITE ? 0 : 56;  // e1 or e8 rank offset
+  int foe = stm ^ 8;
+  int king = stm + 2;
+  int short_right = stm == WHITE ? CASTLE_WK : CASTLE_BK;
+  int long_right = stm == WHITE ? CASTLE_WQ : CASTLE_BQ;
+  if ((rights & short_right) && board[base + F1] == 0 && board[base + G1] == 0 &&
+      !SquareAttacked(base + F1, foe) && !SquareAttacked(base + G1, foe)) {
+    list->move = MoveWord(base + E1, base + G1, 0, 0, king, KIND_OO);
+    list++;
+  }
+  if ((rights & long_right) && board[base + B1] == 0 && board[base + C1] == 0 &&
+      board[base + D1] == 0 && !SquareAttacked(base + C1, foe) &&
+      !SquareAttacked(base + D1, foe)) {
+    list->move = MoveWord(base + E1, base + C1, 0, 0, king, KIND_OOO);
+    list++;
+  }
+  U64 empty = ~Occupied();
+  list = AddPieceMov(list, empty, pins, OwnPieces());
+  list = GenPawnPushes(list, ALL, pins);
+  return GenPromotions(list, ALL, pins, 2);
+}
+
+s_move *GenEvasions(s_move *list, int ply) {
+  int k = king_sq[stm >> 3];
+  int foe = stm ^ 8;
+  U64 checkers = AttacksTo(k) & bbd[foe];
+  int n = std::popcount(checkers);
+  int c1 = FirstSquare(checkers);
+  int d1 = dir_step[c1][k];
+  U64 targets = 0;
+  int d2 = 0;
+  if (n == 1) {
+    targets = checkers | (d1 ? between[k][c1] : 0);
+  } else if (n >= 2) {
+    int c2 = FirstSquare(checkers & clear_mask[c1]);
+    d2 = (board[c2] & 7) == 1 ? 0 : dir_step[c2][k];
+  }
+  if ((board[c1] & 7) == 1) d1 = 0;
+
+  U64 to_set = king_att[k] & ~bbd[stm];
+  while (to_set) {
+    int t = FirstSquare(to_set);
+    to_set &= clear_mask[t];
+    if (SquareAttacked(t, foe)) continue;
+    int d = dir_step[k][t];
+    if (d == d1 || d == d2) continue;
+    list = Emit(list, k, t, KIND_NORMAL);
+  }
+  if (n >= 2) return list;
+
+  U64 pins = ComputePins();
+  list = AddPieceMov(list, targets, pins, OwnPieces() & ~bbd[stm + 2]);
+  list = GenPawnPushes(list, targets, pins);
+  list = GenPawnCaptures(list, targets, pins);
+  int e = ep[ply];
+  if (e) {
+    int x = stm == WHITE ? e - 8 : e + 8;
+    if ((targets & bit_mask[e]) || (checkers & bit_mask[x]))
+      list = GenEnPassant(list, e, pins);
+  }
+  return GenPromotions(list, targets, pins, 3);
+}
+
+s_move *GenCheck(s_move *list, int ply) {
+  (void)ply;
+  U64 pins = ComputePins();
+  int e = king_sq[(stm ^ 8) >> 3];
+  U64 own = bbd[stm];
+  U64 empty = ~Occupied();
+  U64 knights = bbd[stm + 3];
+  U64 diag = own & bbd[DIAG];
+  U64 straight = own & bbd[STRAIGHT];
+
+  s_move *start = list;
+  U64 blockers = own & (RookAttacks(e) | BishopAttacks(e));
+  while (blockers) {
+    int b = FirstSquare(blockers);
+    blockers &= clear_mask[b];
+    int d = dir_step[b][e];
+    if (!(XrayAttacker(b, d) & (diag | straight))) continue;
+    switch (board[b] & 7) {
+      case 1:
+        if (File(b) != File(e)) {
+          // The one square ahead (none for a pawn on its last rank).
+          U64 ahead = stm == WHITE ? bit_mask[b] << 8 : bit_mask[b] >> 8;
+          list = GenPawnPushes(list, ahead, pins);
+        }
+        break;
+      case 2: {
+        U64 line = ray[RayIndex(d)][b] | ray[RayIndex(-d)][b];
+        list = AddPieceMov(list, empty & ~line, pins, bit_mask[b]);
+        break;
+      }
+      case 3:
+        knights &= clear_mask[b];
+        list = AddPieceMov(list, empty, pins, bit_mask[b]);
+        break;
+      case 5:
+      case 6:
+        diag &= clear_mask[b];
+        straight &= clear_mask[b];
+        list = AddPieceMov(list, empty, pins, bit_mask[b]);
+        break;
+      default:
+        assert(0);
+        break;
+    }
+  }
+  for (s_move *p = start; p < list; p++) p->move |= root_mv_check | root_mv_mate;
+
+  start = list;
+  list = GenPawnPushes(list, pawn_att[stm ^ 8][e] & empty, pins);
+  list = AddPieceMov(list, knight_att[e] & empty, pins, knights);
+  list = AddPieceMov(list, BishopAttacks(e) & empty, pins, diag);
+  list = AddPieceMov(list, RookAttacks(e) & empty, pins, straight);
+  for (s_move *p = start; p < list; p++) p->move |= root_mv_check;
+  return list;
+}

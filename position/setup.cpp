@@ -1,0 +1,269 @@
+// Setting up a position from FEN, validation, and the rebuild of every
+// derived field from the board.
+#include <cstdio>
+#include <cstring>
+
+#include "position/position.h"
+#include "search/search.h"
+#include "shell/shell.h"
+
+char fen_error[64];
+
+namespace {
+
+// Message numbers of the rejection texts.
+constexpr int MSG_GAME_OVER = 0;
+constexpr int MSG_KINGS = 19;
+constexpr int MSG_TOO_MANY = 20;
+constexpr int MSG_INCOMPLETE = 21;
+constexpr int MSG_RANK_FILE = 22;
+constexpr int MSG_PIECE = 23;
+constexpr int MSG_COLOR = 24;
+constexpr int MSG_IN_CHECK = 25;
+constexpr int MSG_EP = 26;
+
+void SetError(int msg) {
+  std::snprintf(fen_error, sizeof fen_error, "%s", MessageText(msg));
+}
+
+inline bool Blank(char c) { return c == ' ' || c == '\t'; }
+inline bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+const char *SkipBlanks(const char *p) {
+  while (Blank(*p)) p++;
+  return p;
+}
+
+int PieceCode(char c) {
+  switch (c) {
+    case 'P': return WP;
+    case 'N': return WN;
+    case 'B': return WB;
+    case 'R': return WR;
+    case 'Q': return WQ;
+    case 'K': return WK;
+    case 'p': return BP;
+    case 'n': return BN;
+    case 'b': return BB;
+    case 'r': return BR;
+    case 'q': return BQ;
+    case 'k': return BK;
+    default: return 0;
+  }
+}
+
+// The castling rights whose king and rook stand on their home squares.
+int RightsInPlace() {
+  int rights = 0;
+  if (board[E1] == WK && board[H1] == WR) rights |= CASTLE_WK;
+  if (board[E1] == WK && board[A1] == WR) rights |= CASTLE_WQ;
+  if (board[E8] == BK && board[H8] == BR) rights |= CASTLE_BK;
+  if (board[E8] == BK && board[A8] == BR) rights |= CASTLE_BQ;
+  return rights;
+}
+
+// En-passant square sq for the side to move, when a capture onto it is
+// possible in principle; else 0.
+int EpIfPossible(int sq) {
+  if (board[sq] != 0) return 0;
+  int f = File(sq);
+  if (stm == WHITE) {
+    if (Rank(sq) != 5 || board[sq - 8] != BP) return 0;
+    if ((f > 0 && board[sq - 9] == WP) || (f < 7 && board[sq - 7] == WP)) return sq;
+  } else {
+    if (Rank(sq) != 2 || board[sq + 8] != WP) return 0;
+    if ((f > 0 && board[sq + 7] == BP) || (f < 7 && board[sq + 9] == BP)) return sq;
+  }
+  return 0;
+}
+
+// Parses fen into board, stm and the ply-0 state; returns 0 or a message
+// number.
+int ParseFen(const char *p) {
+  for (int &sq : board) sq = 0;
+  int rank = 7, file = 0;
+  for (;; p++) {
+    char c = *p;
+    if (c == '\0' || c == '\n') return MSG_INCOMPLETE;
+    if (c == ' ') break;
+    if (c == '/') {
+      if (rank >= 0) rank--;
+      file = 0;
+    } else if (c >= '0' && c <= '8') {
+      if (file <= 8) file += c - '0';
+    } else {
+      if (file > 7 || rank < 0) return MSG_RANK_FILE;
+      int code = PieceCode(c);
+      if (!code) return MSG_PIECE;
+      board[rank * 8 + file] = code;
+      file++;
+    }
+  }
+
+  p = SkipBlanks(p);
+  if (*p == 'w' || *p == 'W') stm = WHITE;
+  else if (*p == 'b' || *p == 'B') stm = BLACK;
+  else return MSG_COLOR;
+  p++;
+
+  move_number = 1;
+  castle[0] = 0;
+  ep[0] = 0;
+  fifty[0] = 0;
+
+  p = SkipBlanks(p);
+  if (*p == '-') {
+    p++;
+  } else {
+    for (;; p++) {
+      char c = *p;
+      if (c == ' ') break;
+      if (c == 'K' && board[E1] == WK && board[H1] == WR) castle[0] |= CASTLE_WK;
+      else if (c == 'Q' && board[E1] == WK && board[A1] == WR) castle[0] |= CASTLE_WQ;
+      else if (c == 'k' && board[E8] == BK && board[H8] == BR) castle[0] |= CASTLE_BK;
+      else if (c == 'q' && board[E8] == BK && board[A8] == BR) castle[0] |= CASTLE_BQ;
+      else if (c != 'K' && c != 'Q' && c != 'k' && c != 'q') {
+        castle[0] = RightsInPlace();
+        return 0;
+      }
+    }
+  }
+
+  p = SkipBlanks(p);
+  if (*p == '-') {
+    p++;
+  } else {
+    if (!(p[0] >= 'a' && p[0] <= 'h' && p[1] >= '1' && p[1] <= '8')) return 0;
+    ep[0] = EpIfPossible((p[1] - '1') * 8 + (p[0] - 'a'));
+    p += 2;
+  }
+
+  p = SkipBlanks(p);
+  if (!Digit(*p)) return 0;
+  int value = 0;
+  for (; Digit(*p); p++)
+    if (value < 100) value = value * 10 + (*p - '0');
+  if (value < 100) fifty[0] = value;
+
+  p = SkipBlanks(p);
+  if (Digit(*p)) {
+    value = 0;
+    for (; Digit(*p) && value <= 1000; p++) value = value * 10 + (*p - '0');
+    move_number = value;
+  }
+  return 0;
+}
+
+// Outcomes of Validate besides a message number.
+constexpr int VALID = -1;
+constexpr int MESSAGE_SET = -2;
+
+int Validate() {
+  if (!ValidatePieceCounts()) return MESSAGE_SET;
+  computer_side = stm ^ 8;
+  RebuildPosition();
+  if (SquareAttacked(king_sq[(stm ^ 8) >> 3], stm)) return MSG_IN_CHECK;
+  if (!EpSquareValid()) return MSG_EP;
+  game_ply = 0;
+  game_hist[0] = {hash_key, ep[0], fifty[0], castle[0], 0};
+  GenRootMoves();
+  if (root_count == 0) return MSG_GAME_OVER;
+  return VALID;
+}
+
+}  // namespace
+
+int SetBoard(const char *fen) {
+  static bool falling_back = false;
+  int msg = ParseFen(fen ? fen : "");
+  if (msg == 0) {
+    int result = Validate();
+    if (result == VALID) {
+      search_score = 0;
+      ClearHashTables();
+      ClearHistory();
+      return 1;
+    }
+    if (result != MESSAGE_SET) SetError(result);
+  } else {
+    SetError(msg);
+  }
+  // The start position is always accepted; the guard only stops a loop.
+  if (!falling_back) {
+    falling_back = true;
+    SetBoard(START_FEN);
+    falling_back = false;
+  }
+  return 0;
+}
+
+bool ValidatePieceCounts() {
+  int count[16] = {};
+  for (int c : board) count[c & 15]++;
+  if (count[WK] != 1 || count[BK] != 1) {
+    SetError(MSG_KINGS);
+    return false;
+  }
+  for (int side = WHITE; side <= BLACK; side += 8) {
+    auto beyond = [&](int code, int limit) {
+      return count[code] > limit ? count[code] - limit : 0;
+    };
+    int extra = count[side + 1] + beyond(side + 3, 2) + beyond(side + 5, 2) +
+                beyond(side + 6, 2) + beyond(side + 7, 1);
+    if (extra > 8) {
+      SetError(MSG_TOO_MANY);
+      return false;
+    }
+  }
+  return true;
+}
+
+void RebuildPosition() {
+  for (U64 &b : bbd) b = 0;
+  for (int &n : piece_count) n = 0;
+  occ_r90 = occ_a1h8 = occ_a8h1 = 0;
+  hash_key = pawn_key = 0;
+  material = 0;
+  total_pieces = 0;
+  for (int sq = 0; sq < 64; sq++) {
+    int c = board[sq];
+    if (!c) continue;
+    board[sq] = 0;
+    AddPiece(c, sq);
+    if ((c & 7) == 2) king_sq[c >> 3] = sq;
+  }
+  hash_key ^= zob_misc[castle[0]] ^ zob_misc[ep[0]];
+  piece_count[4] -= 1;
+  piece_count[12] -= 1;
+  if (stm == BLACK) hash_key ^= zob_side;
+}
+
+bool EpSquareValid() {
+  int e = ep[0];
+  if (!e) return true;
+  int pawn = stm == WHITE ? e - 8 : e + 8;
+  int k = king_sq[stm >> 3];
+  int d = dir_step[k][pawn];
+  if (!d || (between[k][pawn] & (bbd[WHITE] | bbd[BLACK]))) return true;
+  int foe = stm ^ 8;
+  U64 line, sliders;
+  switch (d < 0 ? -d : d) {
+    case 1:
+      line = RankAttacks(pawn);
+      sliders = bbd[foe + 6] | bbd[foe + 7];
+      break;
+    case 8:
+      // The pawn came down its own file: it shielded that line before its
+      // double step as it does now.
+      return true;
+    case 9:
+      line = DiagA1H8Attacks(pawn);
+      sliders = bbd[foe + 5] | bbd[foe + 7];
+      break;
+    default:
+      line = DiagA8H1Attacks(pawn);
+      sliders = bbd[foe + 5] | bbd[foe + 7];
+      break;
+  }
+  return !(line & sliders);
+}

@@ -1,0 +1,177 @@
+// Move ordering: the move stack, the per-ply records, history and killers,
+// and the staged move picker.
+#include <cstring>
+
+#include "search/search.h"
+
+s_move move_stack[MOVE_STACK_SIZE];
+PlyInfo ply_info[MAX_PLY];
+int history[2][4096];
+int history_max;
+
+namespace {
+
+// Promotion (bits 12-14) or capture (bits 16-19).
+constexpr int TACTICAL_BITS = 0xF7000;
+
+// Counters stop growing here, so the killer scores above history_max stay
+// representable.
+constexpr int HISTORY_LIMIT = 1 << 30;
+
+// Overwrites the entry equal to move with the last one and shortens the
+// list; true when it was found.
+bool RemoveMove(s_move *first, s_move *&end, int move) {
+  for (s_move *p = first; p < end; p++) {
+    if (p->move == move) {
+      *p = *--end;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void SortMoves(s_move *first, s_move *end, int max_passes) {
+  int passes = 0;
+  while (end - first >= 2) {
+    bool swapped = false;
+    for (s_move *p = end - 1; p > first; p--) {
+      if (p->score > p[-1].score) {
+        s_move t = *p;
+        *p = p[-1];
+        p[-1] = t;
+        swapped = true;
+      }
+    }
+    first++;
+    passes++;
+    if (!swapped || passes == max_passes) break;
+  }
+}
+
+void MoveToFront(s_move *first, s_move *item) {
+  if (item == first) return;
+  s_move t = *item;
+  std::memmove(first + 1, first, size_t(item - first) * sizeof(s_move));
+  *first = t;
+}
+
+int NextMove(int ply) {
+  PlyInfo &p = ply_info[ply];
+  s_move *start = ply_info[ply - 1].end;
+
+  switch (p.stage) {
+    case STAGE_START:
+      if (p.in_check) {
+        p.cur = start;
+        for (s_move *it = start; it < p.end; it++) {
+          int m = it->move;
+          if (Captured(m) != 0 || m == p.killer2 || m == p.killer1)
+            MoveToFront(start, it);
+        }
+        if (p.hash_move != 0) {
+          for (s_move *it = start; it < p.end; it++) {
+            if (it->move == p.hash_move) {
+              MoveToFront(start, it);
+              break;
+            }
+          }
+        }
+        p.stage = STAGE_REST;
+        break;
+      }
+      if (p.hash_move != 0) {
+        if (board[From(p.hash_move)] == Mover(p.hash_move)) {
+          p.end = start;
+          p.stage = STAGE_CAPTURES;
+          return p.hash_move;
+        }
+        p.hash_move = 0;
+      }
+      [[fallthrough]];
+
+    case STAGE_CAPTURES:
+      p.cur = start;
+      p.end = GenCaptures(start, ply);
+      if ((p.hash_move & TACTICAL_BITS) && RemoveMove(p.cur, p.end, p.hash_move))
+        p.hash_move = 0;
+      for (s_move *it = p.cur; it < p.end; it++) {
+        int m = it->move;
+        int s = piece_value[Captured(m)] - piece_value[Mover(m)];
+        it->score = s > 0 ? s : SEE(m);
+      }
+      SortMoves(p.cur, p.end, 0);
+      p.stage = STAGE_GOOD_CAPTURES;
+      [[fallthrough]];
+
+    case STAGE_GOOD_CAPTURES: {
+      if (p.cur < p.end && p.cur->score >= 0) return (p.cur++)->move;
+      p.end = GenNonCaptures(p.end, ply);
+      if (p.hash_move != 0 && RemoveMove(p.cur, p.end, p.hash_move))
+        p.hash_move = 0;
+      const int *hist = history[stm >> 3];
+      int killers = 0;
+      for (s_move *it = p.cur; it < p.end; it++) {
+        int m = it->move;
+        if (m == p.killer1) {
+          it->score = history_max + 2;
+          killers++;
+        } else if (m == p.killer2) {
+          it->score = history_max + 1;
+          killers++;
+        } else {
+          it->score = hist[m & 4095];
+        }
+      }
+      SortMoves(p.cur, p.end, 3 + killers);
+      p.stage = STAGE_REST;
+      break;
+    }
+
+    default:
+      break;
+  }
+
+  if (p.cur < p.end) return (p.cur++)->move;
+  return 0;
+}
+
+void UpdateHistory(int move, int ply, int depth) {
+  if (move & TACTICAL_BITS) return;
+  int &h = history[stm >> 3][move & 4095];
+  int v = h + depth * depth / 144;
+  if (v > HISTORY_LIMIT) v = HISTORY_LIMIT;
+  h = v;
+  if (v > history_max) history_max = v;
+  PlyInfo &p = ply_info[ply];
+  if (move != p.killer1) {
+    p.killer2 = p.killer1;
+    p.killer1 = move;
+  }
+}
+
+namespace {
+
+void ClearKillers() {
+  for (int i = 0; i < 64; i++) {
+    ply_info[i].hash_move = 0;
+    ply_info[i].killer1 = 0;
+    ply_info[i].killer2 = 0;
+  }
+}
+
+}  // namespace
+
+void ClearHistory() {
+  std::memset(history, 0, sizeof history);
+  history_max = 0;
+  ClearKillers();
+}
+
+void AgeHistory() {
+  for (auto &side : history)
+    for (int &h : side) h = int(unsigned(h) >> 8);
+  history_max = int(unsigned(history_max) >> 8);
+  ClearKillers();
+}

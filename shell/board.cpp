@@ -1,0 +1,35 @@
+// The console's board diagram. White's men are shown in capitals and
+// Black's in lower case, so the colours can be told apart.
+#include "position/position.h"
+#include "shell/shell.h"
+
+namespace {
+
+const char BORDER[] = "  +---+---+---+---+---+---+---+---+";
+
+}  // namespace
+
+void ShowBoard() {
+  // The engine's colour is at the top.
+  bool white_bottom = computer_side != WHITE;
+  printf("\n%s\n", BORDER);
+  for (int row = 0; row < 8; row++) {
+    int rank = white_bottom ? 7 - row : row;
+    printf("%d |", rank + 1);
+    for (int col = 0; col < 8; col++) {
+      int file = white_bottom ? col : 7 - col;
+      int code = board[rank * 8 + file];
+      if (code == 0) {
+        printf("   ");
+      } else {
+        const char *letters = (code & BLACK) ? piece_letters_lower : piece_letters;
+        printf(" %c ", letters[code & 7]);
+      }
+      putchar('|');
+    }
+    printf("\n%s\n", BORDER);
+  }
+  puts(white_bottom ? "    a   b   c   d   e   f   g   h"
+                    : "    h   g   f   e   d   c   b   a");
+  fflush(stdout);
+}
