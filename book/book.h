@@ -86,7 +86,7 @@ constexpr U64 BookRecordKey(const s_book_record &r) {
 // whose weight is never given weighs 100 when it is the only one of its
 // position. The weights of each position must sum to 100, or to 90 to leave
 // one game in ten to the search. The engine must be set up (attack tables,
-// hash memory) and the language English.
+// hash memory).
 
 #include <string>
 #include <vector>

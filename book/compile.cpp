@@ -7,6 +7,7 @@
 
 #include "book/book.h"
 #include "notation/notation.h"
+#include "shell/shell.h"
 
 int BookMoveCode(int move) {
   // Promotion kinds 3 N, 5 B, 6 R, 7 Q become 2, 3, 4, 5.
@@ -17,6 +18,15 @@ int BookMoveCode(int move) {
 namespace {
 
 constexpr int MIN_MEN = 25;
+
+std::string MoveText(int code) {
+  std::string t;
+  t += static_cast<char>('a' + (code & 7));
+  t += static_cast<char>('1' + ((code >> 3) & 7));
+  t += static_cast<char>('a' + ((code >> 6) & 7));
+  t += static_cast<char>('1' + ((code >> 9) & 7));
+  return t;
+}
 
 struct Compiler {
   const char *name;
@@ -152,8 +162,8 @@ struct Compiler {
       for (size_t i = 0; i < p.moves.size(); i++) {
         if (p.weights[i] < 0) {
           if (p.moves.size() > 1)
-            return Fail(p.lines[i], "a move after " + p.path +
-                                        " has no weight");
+            return Fail(p.lines[i], MoveText(p.moves[i]) + " after " +
+                                        p.path + " has no weight");
           p.weights[i] = 100;
         }
         sum += p.weights[i];
@@ -172,12 +182,16 @@ std::string BookCompile(const std::string &text, const char *name,
                         std::vector<BookPosition> &positions) {
   Compiler c;
   c.name = name;
+  // The source is written with English piece letters.
+  int saved_language = language;
+  SetLanguage(1);
   std::istringstream in(text);
   std::string line_text;
   int line = 0;
   bool ok = true;
   while (ok && std::getline(in, line_text)) ok = c.Line(line_text, ++line);
   if (ok) ok = c.Finish();
+  SetLanguage(saved_language + 1);
   SetBoard(START_FEN);
   positions.clear();
   if (!ok) return c.error;
