@@ -49,7 +49,7 @@ extern s_eval_terms *eval_terms;
 
 
 // The facts about one pawn structure; also the record of the pawn hash.
-struct s_pawn {
+struct alignas(8) s_pawn {
   U64 key;                  // pawn_key of the structure
   int16_t score;            // structure score, White's view
   uint8_t white_files;      // bit f: a White pawn on file f (a = bit 0)

@@ -83,15 +83,23 @@ int MostAdvanced(int colour, int file) {
   return colour == WHITE ? 63 - std::countl_zero(set) : std::countr_zero(set);
 }
 
-// Own pawns from the rear forwards: a1 upwards for White, h8 downwards for
-// Black, so that both colours see their pawns in the same mirrored order.
+// Own pawns from the rear forwards, each rank from the a-file: the order of
+// the Black pawns is the mirror of the order of the White ones.
 int TakeRearmost(int colour, U64 &set) {
-  int sq = colour == WHITE ? std::countr_zero(set) : 63 - std::countl_zero(set);
+  int sq;
+  if (colour == WHITE) {
+    sq = std::countr_zero(set);
+  } else {
+    int rank_base = (63 - std::countl_zero(set)) & 56;
+    sq = std::countr_zero(set & (U64(0xff) << rank_base));
+  }
   set &= ~Bit(sq);
   return sq;
 }
 
 int Count(U64 set) { return std::popcount(set); }
+// Count of a set of at most two squares (pawn attackers or defenders).
+int Count2(U64 set) { return (set != 0) + ((set & (set - 1)) != 0); }
 
 // Links of a file set: pairs of neighbouring files, one per set bit whose
 // upper neighbour is set too.
@@ -158,7 +166,7 @@ int EvalPawnStr(int colour) {
     int q = std::countr_zero(set);
     for (int x = q + g.step; OnBoard(x); x += g.step) {
       if ((all & Bit(x)) || pawn_rank7[x]) break;
-      if (Count(g.attackers[x] & enemy) > Count(g.defenders[x] & own)) break;
+      if (Count2(g.attackers[x] & enemy) > Count2(g.defenders[x] & own)) break;
       safe |= Bit(x);
     }
   }
@@ -173,7 +181,7 @@ int EvalPawnStr(int colour) {
     int r = RelRank(colour, q);
     int file_bit = 1 << File(q);
 
-    if (Count(g.attackers[q] & enemy) > Count(g.defenders[q] & own))
+    if (Count2(g.attackers[q] & enemy) > Count2(g.defenders[q] & own))
       structure -= 14;
 
     if (g.front[q] & own) {
@@ -198,7 +206,7 @@ int EvalPawnStr(int colour) {
     } else {
       for (int x = q + g.step; OnBoard(x); x += g.step) {
         if (all & Bit(x)) break;
-        int na = Count(g.attackers[x] & enemy);
+        int na = Count2(g.attackers[x] & enemy);
         if (na == 0) {
           if (pawn_rank7[x]) {
             is_mobile = true;
@@ -206,7 +214,7 @@ int EvalPawnStr(int colour) {
           }
           continue;
         }
-        int nd = Count(g.defenders[x] & safe);
+        int nd = Count2(g.defenders[x] & safe);
         is_mobile = nd > 0 && na <= nd;
         break;
       }
@@ -230,13 +238,13 @@ int EvalPawnStr(int colour) {
     if (!(g.front[q] & enemy) && !(g.attackers[q] & enemy)) {
       for (; OnBoard(x); x += g.step) {
         if (all & Bit(x)) break;
-        int na = Count(g.attackers[x] & enemy);
+        int na = Count2(g.attackers[x] & enemy);
         if (na == 0) {
           // Only a pawn on its first or last rank gets here.
           if (pawn_rank7[x]) break;
           continue;
         }
-        int nd = Count(g.defenders[x] & safe);
+        int nd = Count2(g.defenders[x] & safe);
         if (nd > 0 && na <= nd && !(g.passed[x + g.step] & enemy))
           pawn_info.candidate_files |= file_bit;
         break;
@@ -253,7 +261,7 @@ int EvalPawnStr(int colour) {
   }
 
   structure -= isolated_penalty[isolated] + open_isolated_penalty[open_isolated];
-  if (Count(all) > 8) structure += pawn_mobility[mobile];
+  if (piece_count[WP] + piece_count[BP] > 8) structure += pawn_mobility[mobile];
   return (STRUCTURE_WEIGHT * structure + PASSED_WEIGHT * passed) >> 6;
 }
 
@@ -330,7 +338,7 @@ int EvalPawns() {
     int runners = pawn_info.passed_files | pawn_info.candidate_files;
     int outside = 0;
     bool lo_out = runners & (1 << lo);
-    bool hi_out = runners & (1 << hi) && hi != lo;
+    bool hi_out = (runners & (1 << hi)) && hi != lo;
     if (lo_out) outside |= (white_files & (1 << lo)) ? OUTSIDE_A_WHITE : OUTSIDE_A_BLACK;
     if (hi_out) outside |= (white_files & (1 << hi)) ? OUTSIDE_H_WHITE : OUTSIDE_H_BLACK;
     pawn_info.outside = uint8_t(outside);
@@ -339,14 +347,14 @@ int EvalPawns() {
   if (pawn_info.passed_files) {
     int w = Count(LinkBases(pawn_info.passed_files & white_files));
     int b = Count(LinkBases(pawn_info.passed_files & black_files));
-    s += (64 * (connected_passers[w] - connected_passers[b])) >> 6;
+    s += (PASSED_WEIGHT * (connected_passers[w] - connected_passers[b])) >> 6;
   }
 
   if (CROSSED_PAIRS_ON) {
     int n = Count(bbd[WP] & (bbd[BP] << 8));
     int pen = (CROSSED_WEIGHT * crossed_pairs[n]) >> 6;
-    if (computer_side == WHITE && Count(bbd[WP]) > 5) s -= pen;
-    if (computer_side == BLACK && Count(bbd[BP]) > 5) s += pen;
+    if (computer_side == WHITE && piece_count[WP] > 5) s -= pen;
+    if (computer_side == BLACK && piece_count[BP] > 5) s += pen;
   }
 
   pawn_info.white_shelter = uint8_t(PawnShelter(WHITE, F2) + 16 * PawnShelter(WHITE, C2));
@@ -463,9 +471,10 @@ int EvalPassedPawns() {
             (SeesAlong(pw, pb, occupied) && Distance(bk, pb) != 1))
           bonus += 425 - 5 * w;
       } else {
+        // The mirror of White's rule: counted by the other side's pawn.
         if (SeesAlong(pb, wk, occupied) ||
             (SeesAlong(pb, pw, occupied) && Distance(wk, pw) != 1))
-          bonus += 5 * w - 425;
+          bonus += 5 * h - 425;
       }
     }
   }

@@ -286,6 +286,8 @@ TEST_F(Pawns, PassedPawnTerms) {
       {"8/6k1/8/P7/7p/8/8/2K5 w - - 0 1", 425 - 30},
       // ...unless the Black king guards h1.
       {"8/8/8/P7/7p/8/8/2K3k1 w - - 0 1", 0},
+      // Black first: the mirror of the first close race.
+      {"2k5/8/8/7P/p7/8/8/5K2 b - - 0 1", 30 - 425},
   };
   for (auto &c : cases) {
     Setup(c.fen);
@@ -314,6 +316,10 @@ TEST_F(Pawns, PawnEndingWins) {
       {"8/8/4k3/4p3/8/4K3/8/8 b - - 0 1", BLACK, 0},
       // An unstoppable pawn is left to the race terms.
       {"8/8/8/8/8/4k3/4p3/K7 b - - 0 1", BLACK, 0},
+      // Pawns of a rank are taken from the a-file on, for both colours: the
+      // runaway a-pawn ends the test before the c-pawn's 393.
+      {"8/8/p1p5/8/2k5/8/8/6K1 b - - 0 1", BLACK, 0},
+      {"6k1/8/8/2K5/8/P1P5/8/8 w - - 0 1", WHITE, 0},
   };
   for (auto &c : cases) {
     Setup(c.fen);
@@ -377,6 +383,8 @@ const char *const symmetry_fens[] = {
     "8/8/8/4p3/4k3/8/4K3/8 w - - 0 1",
     "8/8/8/p7/8/1k6/8/3K4 b - - 0 1",
     "7n/8/8/3PP3/8/8/8/KN5k w - - 0 1",
+    "5k2/8/8/P7/7p/8/8/2K5 w - - 0 1",
+    "8/8/p1p5/8/2k5/8/8/6K1 b - - 0 1",
 };
 
 TEST_F(Pawns, BlackTermsMirrorWhiteTerms) {

@@ -1,0 +1,29 @@
+// Shared set-up of the fuzz targets: the engine's tables built once, and an
+// abort with the checker's report when the position record is inconsistent.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "position/position.h"
+#include "search/search.h"
+#include "shell/shell.h"
+
+inline void FuzzInitEngine() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  hash_mb = 1;  // no transposition table: the fuzzers test logic, not memory
+  if (!AllocateAttackTables() || InitHashTables() != 0) abort();
+  InitGame();
+}
+
+inline void FuzzCheckPosition(const char *what) {
+  std::string err = CheckPosition(0);
+  if (!err.empty()) {
+    fprintf(stderr, "position record broken after %s: %s\n", what,
+            err.c_str());
+    abort();
+  }
+}

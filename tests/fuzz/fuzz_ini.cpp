@@ -1,0 +1,38 @@
+// karvo.ini content through ReadConfig: every setting ends up in its range.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "fuzz/fuzz_common.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static std::string dir;
+  if (dir.empty()) {
+    char tmpl[] = "/tmp/karvo-fuzz-ini-XXXXXX";
+    if (!mkdtemp(tmpl) || chdir(tmpl) != 0) abort();
+    dir = tmpl;
+  }
+  FILE *f = fopen("karvo.ini", "wb");
+  if (!f) abort();
+  fwrite(data, 1, size, f);
+  fclose(f);
+  hash_mb = 16;
+  qcd = 0;
+  nad = 72;
+  tsf = 0;
+  book_enabled = 0;
+  SetLanguage(1);
+  ReadConfig();
+  if (log_file) {
+    fclose(log_file);
+    log_file = nullptr;
+  }
+  if (hash_mb < 0 || qcd < 0 || qcd > 64 || nad < 0 || nad > 768 || tsf < 0 ||
+      tsf > 60 || (book_enabled != 0 && book_enabled != 1) || language < 0 ||
+      language > 2)
+    abort();
+  return 0;
+}

@@ -1,0 +1,244 @@
+#!/usr/bin/env python3
+"""Play Karvo against another xboard engine through the real xboard interface.
+
+Runs xboard in match mode (-noGUI) under a private Xvfb display, several
+xboard instances side by side, saves every game as PGN and prints a summary:
+wins, draws and losses of Karvo, and the games it lost by an illegal move, a
+crash or a time forfeit, plus the protocol errors it printed.
+
+    tools/match.py --games 4 --tc 1 --inc 1
+    tools/match.py --games 100 --tc 0:30 --mps 40 --concurrency 6
+
+Needs Debian's xboard, xvfb and an opponent (fairymax by default).
+Exits 1 when Karvo made an illegal move, crashed, lost on time, printed a
+protocol error, or a game did not finish.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+XBOARD = "/usr/games/xboard"
+
+
+def parse_args():
+    here = os.path.dirname(os.path.abspath(__file__))
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("--engine", default=os.path.join(here, "..", "build", "karvo"),
+                   help="Karvo binary (default build/karvo)")
+    p.add_argument("--ini", help="karvo.ini to run Karvo with (default: none)")
+    p.add_argument("--opponent", default="/usr/games/fairymax",
+                   help="opponent's command line (an xboard engine)")
+    p.add_argument("--games", type=int, default=4, help="number of games")
+    p.add_argument("--tc", default="1", help="xboard -tc: minutes or min:sec")
+    p.add_argument("--mps", type=int, default=0,
+                   help="moves per session (0: the whole game in --tc)")
+    p.add_argument("--inc", type=float, default=0, help="increment in seconds")
+    p.add_argument("--concurrency", type=int, default=1,
+                   help="xboard instances run side by side")
+    p.add_argument("--out", default="match-out", help="folder for PGN and logs")
+    p.add_argument("--game-timeout", type=float, default=0,
+                   help="seconds a game may take before it counts as hung "
+                        "(default: three times the game's clock plus 60)")
+    return p.parse_args()
+
+
+def seconds_of_tc(tc):
+    if ":" in tc:
+        m, s = tc.split(":", 1)
+        return int(m or 0) * 60 + int(s or 0)
+    return float(tc) * 60
+
+
+def start_xvfb():
+    for n in range(90, 140):
+        if os.path.exists("/tmp/.X%d-lock" % n):
+            continue
+        proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "800x600x24",
+                                 "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(1.0)
+        if proc.poll() is None:
+            return proc, ":%d" % n
+    sys.exit("match: could not start Xvfb")
+
+
+def results_in(pgn_path):
+    try:
+        with open(pgn_path, encoding="latin-1") as f:
+            text = f.read()
+    except OSError:
+        return 0
+    return len(re.findall(r'^\[Result "(?:1-0|0-1|1/2-1/2)"\]', text, re.M))
+
+
+class Worker:
+    def __init__(self, index, games, args, display, out_dir):
+        self.index = index
+        self.games = games
+        self.dir = os.path.join(out_dir, "w%d" % index)
+        os.makedirs(self.dir, exist_ok=True)
+        self.pgn = os.path.join(self.dir, "games.pgn")
+        self.debug = os.path.join(self.dir, "xboard-debug.txt")
+        home = os.path.join(self.dir, "home")
+        engine_dir = os.path.join(self.dir, "karvo")
+        os.makedirs(home, exist_ok=True)
+        os.makedirs(engine_dir, exist_ok=True)
+        if args.ini:
+            shutil.copy(args.ini, os.path.join(engine_dir, "karvo.ini"))
+        opp_dir = os.path.join(self.dir, "opponent")
+        os.makedirs(opp_dir, exist_ok=True)
+        for f in (self.pgn,):
+            if os.path.exists(f):
+                os.remove(f)
+        cmd = [XBOARD, "-noGUI", "-mg", str(games),
+               "-tc", args.tc, "-inc", str(args.inc),
+               "-fcp", os.path.abspath(args.engine), "-fd", engine_dir,
+               "-scp", args.opponent, "-sd", opp_dir,
+               "-sgf", self.pgn, "-saveSettingsOnExit", "false",
+               "-autoCallFlag", "true", "-ponderNextMove", "false",
+               "-debug", "-nameOfDebugFile", self.debug]
+        if args.mps:
+            cmd += ["-mps", str(args.mps)]
+        env = dict(os.environ, HOME=home, DISPLAY=display)
+        self.log = open(os.path.join(self.dir, "xboard-out.txt"), "w")
+        self.proc = subprocess.Popen(cmd, env=env, cwd=self.dir,
+                                     stdout=self.log, stderr=subprocess.STDOUT,
+                                     start_new_session=True)
+        self.started = time.time()
+        self.done = False
+
+    def finished_games(self):
+        return results_in(self.pgn)
+
+    def stop(self):
+        if self.proc.poll() is None:
+            try:
+                os.killpg(self.proc.pid, signal.SIGTERM)
+                self.proc.wait(timeout=10)
+            except (ProcessLookupError, subprocess.TimeoutExpired):
+                try:
+                    os.killpg(self.proc.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+        self.log.close()
+        self.done = True
+
+
+def split_games(text):
+    games = []
+    for chunk in re.split(r'(?=^\[Event )', text, flags=re.M):
+        if "[Result" in chunk:
+            games.append(chunk)
+    return games
+
+
+def classify(game):
+    """Return (karvo_colour, result, reason) of one PGN game."""
+    tag = dict(re.findall(r'^\[(\w+) "([^"]*)"\]', game, re.M))
+    white, black, result = tag.get("White", ""), tag.get("Black", ""), tag.get("Result", "*")
+    karvo = "w" if "Karvo" in white else ("b" if "Karvo" in black else "?")
+    movetext = game.split("\n\n", 1)[1] if "\n\n" in game else ""
+    comments = re.findall(r"\{([^}]*)\}", movetext)
+    reason = comments[-1] if comments else ""
+    return karvo, result, reason
+
+
+def main():
+    args = parse_args()
+    if not os.path.exists(XBOARD):
+        sys.exit("match: %s not found (apt-get install xboard xvfb fairymax)" % XBOARD)
+    if not os.access(args.engine, os.X_OK):
+        sys.exit("match: engine %s not found; build it first" % args.engine)
+    out_dir = os.path.abspath(args.out)
+    os.makedirs(out_dir, exist_ok=True)
+    per_game = seconds_of_tc(args.tc) if not args.mps else seconds_of_tc(args.tc) * 3
+    limit = args.game_timeout or (3 * 2 * (per_game + 100 * args.inc) + 60)
+
+    xvfb, display = start_xvfb()
+    workers = []
+    try:
+        k = max(1, min(args.concurrency, args.games))
+        shares = [args.games // k + (1 if i < args.games % k else 0) for i in range(k)]
+        for i, n in enumerate(shares):
+            workers.append(Worker(i, n, args, display, out_dir))
+        hung = 0
+        while not all(w.done for w in workers):
+            time.sleep(1)
+            for w in workers:
+                if w.done:
+                    continue
+                n = w.finished_games()
+                if n >= w.games:
+                    time.sleep(1)
+                    w.stop()
+                elif w.proc.poll() is not None:
+                    print("match: xboard %d ended after %d of %d games" % (w.index, n, w.games))
+                    hung += w.games - n
+                    w.stop()
+                elif time.time() - w.started > limit * w.games:
+                    print("match: xboard %d hung after %d of %d games" % (w.index, n, w.games))
+                    hung += w.games - n
+                    w.stop()
+    finally:
+        for w in workers:
+            if not w.done:
+                w.stop()
+        xvfb.terminate()
+
+    wins = draws = losses = illegal = crashes = forfeits = 0
+    all_pgn = []
+    for w in workers:
+        try:
+            with open(w.pgn, encoding="latin-1") as f:
+                text = f.read()
+        except OSError:
+            text = ""
+        all_pgn.append(text)
+        for g in split_games(text):
+            colour, result, reason = classify(g)
+            won = (result == "1-0" and colour == "w") or (result == "0-1" and colour == "b")
+            lost = (result == "0-1" and colour == "w") or (result == "1-0" and colour == "b")
+            if result == "1/2-1/2":
+                draws += 1
+            elif won:
+                wins += 1
+            elif lost:
+                losses += 1
+                low = reason.lower()
+                if "illegal" in low:
+                    illegal += 1
+                elif "time" in low:
+                    forfeits += 1
+                elif "exit" in low or "crash" in low or "disconnect" in low:
+                    crashes += 1
+    protocol_errors = 0
+    for w in workers:
+        try:
+            with open(w.debug, encoding="latin-1") as f:
+                for line in f:
+                    if re.match(r"\d+ <first : (Error|Illegal move)", line):
+                        protocol_errors += 1
+                        print("match: protocol error in %s: %s" % (w.debug, line.strip()))
+        except OSError:
+            pass
+    with open(os.path.join(out_dir, "games.pgn"), "w", encoding="latin-1") as f:
+        f.write("".join(all_pgn))
+    played = wins + draws + losses
+    print("Karvo %d games: %d wins, %d draws, %d losses; illegal moves %d, crashes %d, "
+          "time forfeits %d, protocol errors %d, unfinished %d"
+          % (played, wins, draws, losses, illegal, crashes, forfeits, protocol_errors,
+             args.games - played))
+    print("PGN: %s" % os.path.join(out_dir, "games.pgn"))
+    bad = illegal or crashes or forfeits or protocol_errors or played < args.games
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
