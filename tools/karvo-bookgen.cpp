@@ -82,5 +82,7 @@ int main(int argc, char **argv) {
   }
   std::printf("karvo-bookgen: %zu positions, %d weighing 100, %d weighing 90\n",
               positions.size(), full, ninety);
+  FreeHashTables();
+  FreeAttackTables();
   return 0;
 }
