@@ -66,7 +66,8 @@ TEST(BookTranscript, ConsoleAnnouncesBookMovesInItsLanguage) {
   };
   for (const Case &c : cases) {
     // 1. e4 is answered from the book; 2. a3 leaves it.
-    Transcript t = RunKarvo(std::string(c.choice) + "\n\nsd 2\ne4\na3\nquit\n",
+    Transcript t = RunKarvo(
+        std::string(c.choice) + "\n\nsd 2\ne2e4\na2a3\nquit\n",
                             "book 1\n");
     EXPECT_EQ(t.status, 0);
     size_t book = t.out.find(c.announcement);
