@@ -1,0 +1,350 @@
+// The evaluation driver: material, imbalance, game phase, the lazy exit and
+// the per-piece terms of knights, bishops, rooks and queens.
+#include <algorithm>
+#include <array>
+#include <bit>
+
+#include "eval/eval.h"
+
+int game_phase;
+int lazy_margin = 2 * 100;
+int draw_score = 0;
+s_eval_terms *eval_terms = nullptr;
+
+// Rows from rank 1 up.
+const int knight_table[64] = {
+    -12, -10,  -6,  -4,  -4,  -6, -12, -12,
+     -8,   2,   2,   4,   2,   2,   2,  -8,
+     -8,   5,   8,   7,   7,   8,   5,  -8,
+     -3,   3,   6,   8,   8,   3,   3,  -3,
+     -3,   4,   8,  12,  12,   4,   4,  -3,
+     -4,   6,  10,  16,  16,   6,   6,  -4,
+     -8,   4,   5,   5,   5,   4,   4,  -8,
+    -12,  -8,  -3,   2,   2,  -3,  -8, -12
+};
+
+const int knight_outpost[64] = {
+      0,   0,   0,   0,   0,   0,   0,   0,
+      0,   0,   0,   0,   0,   0,   0,   0,
+      0,   0,   0,   0,   0,   0,   0,   0,
+      0,   0,   0,   4,   4,   0,   0,   0,
+      0,   0,   6,  10,  10,   6,   0,   0,
+      0,   4,   8,  12,  12,   8,   4,   0,
+      0,   0,   4,   8,   8,   4,   0,   0,
+      0,   0,   0,   0,   0,   0,   0,   0
+};
+
+const int bishop_table[64] = {
+     -6,  -6, -12,  -4,  -4, -12,  -6,  -6,
+     -6,   6,  -2,   0,   4,  -2,   6,  -6,
+     -4,   1,   6,  -2,  -2,   6,  -1,  -5,
+     -3,   0,   6,   6,   6,   4,   0,  -4,
+     -4,   6,   6,   6,   6,   6,   6,  -4,
+     -5,  -1,   6,   8,   8,   6,  -1,  -5,
+    -12,  -2,  -1,   0,   0,  -1,  -2, -12,
+    -12, -12,  -5,  -4,  -4,  -5, -12, -12
+};
+
+const int rook_table[64] = {
+      0,   2,   5,   8,   8,   5,   2,   0,
+      0,   1,   4,   6,   6,   4,   1,   0,
+      0,   1,   4,   6,   6,   4,   1,   0,
+      0,   1,   4,   6,   6,   4,   1,   0,
+      0,   1,   4,   6,   6,   4,   1,   0,
+      0,   1,   4,   6,   6,   4,   1,   0,
+      4,   5,   6,   8,   8,   6,   5,   4,
+      4,   4,   6,   6,   6,   6,   4,   4
+};
+
+const int queen_table[64] = {
+     -8,  -7,  -6,  -4,  -4,  -6,  -7,  -8,
+     -7,  -2,   6,   2,   2,   2,  -2,  -7,
+     -6,   2,   3,   4,   4,   9,   2,  -6,
+     -4,   2,   4,   8,   8,   4,   2,  -4,
+     -4,   2,   4,   8,   8,   4,   2,  -4,
+     -6,   2,   3,   4,   4,   3,   2,  -6,
+    -12,  -2,   2,   2,   2,   2,  -2, -12,
+     -8,  -7,  -6,  -4,  -4,  -6,  -7,  -8
+};
+
+// Both wings, king side (files e-h), queen side (files a-d).
+const int king_end_table[3][64] = {
+    {
+     -24, -16,  -8,  -4,  -4,  -8, -16, -24,
+     -12,  -8,   0,   4,   4,   0,  -8, -12,
+     -12,  -8,   4,   8,   8,   4,  -8, -12,
+     -12,  -8,   4,  12,  12,   4,  -8, -12,
+     -12,  -8,   4,  12,  12,   4,  -8, -12,
+     -12,  -8,   4,   8,   8,   4,  -8, -12,
+     -12,  -8,   0,   4,   4,   0,  -8, -12,
+     -24, -16,  -8,  -4,  -4,  -8, -16, -24
+    },
+    {
+     -36, -28, -20, -12,  -8,  -8,  -8, -12,
+     -28, -20, -12,  -4,   0,   0,   0,  -4,
+     -24, -16,  -8,   0,  12,  12,  12,   0,
+     -24, -16,  -8,   0,  12,  12,  12,   0,
+     -24, -16,  -8,   0,  12,  12,  12,   0,
+     -24, -16,  -8,   0,  12,  12,  12,   0,
+     -28, -20, -12,  -4,   0,   0,   0,  -4,
+     -36, -28, -20, -12,  -8,  -8,  -8, -12
+    },
+    {
+     -12,  -8,  -8,  -8, -12, -20, -28, -36,
+      -4,   0,   0,   0,  -4, -12, -20, -28,
+       0,  12,  12,  12,   0,  -8, -16, -24,
+       0,  12,  12,  12,   0,  -8, -16, -24,
+       0,  12,  12,  12,   0,  -8, -16, -24,
+       0,  12,  12,  12,   0,  -8, -16, -24,
+      -4,   0,   0,   0,  -4, -12, -20, -28,
+     -12,  -8,  -8,  -8, -12, -20, -28, -36
+    }};
+
+namespace {
+
+constexpr U64 DARK_SQUARES = 0xAA55AA55AA55AA55ULL;
+constexpr U64 FILE_A = 0x0101010101010101ULL;
+
+// Squares ahead of sq for colour (0 White, 1 Black) on its own file, and on
+// the two neighbouring files.
+struct AheadMasks {
+  std::array<std::array<U64, 64>, 2> file{};
+  std::array<std::array<U64, 64>, 2> sides{};
+};
+
+constexpr AheadMasks MakeAheadMasks() {
+  AheadMasks m;
+  for (int sq = 0; sq < 64; sq++) {
+    const int f = sq & 7, r = sq >> 3;
+    U64 up = 0, down = 0;
+    for (int rr = r + 1; rr < 8; rr++) up |= U64(0xFF) << (rr * 8);
+    for (int rr = 0; rr < r; rr++) down |= U64(0xFF) << (rr * 8);
+    U64 own = FILE_A << f, near = 0;
+    if (f > 0) near |= FILE_A << (f - 1);
+    if (f < 7) near |= FILE_A << (f + 1);
+    m.file[0][sq] = own & up;
+    m.file[1][sq] = own & down;
+    m.sides[0][sq] = near & up;
+    m.sides[1][sq] = near & down;
+  }
+  return m;
+}
+
+constexpr AheadMasks ahead = MakeAheadMasks();
+
+inline int Sign(int x) { return (x > 0) - (x < 0); }
+
+int Imbalance(int w_units, int b_units) {
+  if (w_units <= 1 && b_units <= 1) return 0;
+  const int mw = piece_count[WR] + 2 * piece_count[WQ];
+  const int nw = piece_count[WN] + piece_count[WB];
+  const int mb = piece_count[BR] + 2 * piece_count[BQ];
+  const int nb = piece_count[BN] + piece_count[BB];
+  switch (3 * Sign(mw - mb) + Sign(nw - nb)) {
+    case 3: case 1:
+      return 96;
+    case -1: case -3:
+      return -96;
+    case 2:
+      if (mb == mw - 1) return nb <= nw + 1 ? 32 : -64;
+      if (mb == mw - 2 && nb > nw + 2) return -64;
+      return 0;
+    case -2:
+      if (mw == mb - 1) return nw <= nb + 1 ? -32 : 64;
+      if (mw == mb - 2 && nw > nb + 2) return 64;
+      return 0;
+    case 0: {
+      int s = 0;
+      if (piece_count[WQ] && !piece_count[BQ])
+        s += 24;
+      else if (piece_count[BQ] && !piece_count[WQ])
+        s -= 24;
+      if (piece_count[WB] == 2 && piece_count[BB] <= 1)
+        s += 24;
+      else if (piece_count[BB] == 2 && piece_count[WB] <= 1)
+        s -= 24;
+      return s;
+    }
+    default:
+      return 0;
+  }
+}
+
+inline int PhaseOf(int units, int ply) {
+  if (units > 13 || (units > 11 && castle[ply])) return 1;
+  const bool queens = piece_count[WQ] || piece_count[BQ];
+  if ((queens && units > 5) || (!queens && units > 9)) return 2;
+  return total_pieces <= 5 ? 4 : 3;
+}
+
+int KingPlacement() {
+  const int files = pawn_info.white_files | pawn_info.black_files;
+  int t = KING_END_BOTH;
+  if (files && !(files & 0x0F))
+    t = KING_END_KSIDE;
+  else if (files && !(files & 0xF0))
+    t = KING_END_QSIDE;
+  return king_end_table[t][king_sq[0]] - king_end_table[t][king_sq[1]];
+}
+
+// Knight on q for colour c (0 White, 1 Black); White's view of the value.
+int KnightTerm(int q, int c) {
+  const int rel = c ? q ^ 56 : q;
+  int s = knight_table[rel];
+  const int o = knight_outpost[rel];
+  const int enemy_pawn = c ? WP : BP;
+  if (o == 0 || (ahead.sides[c][q] & bbd[enemy_pawn])) return c ? -s : s;
+  s += o;
+  // Own pawns diagonally behind q.
+  const U64 defenders = pawn_att[c ? WHITE : BLACK][q] & bbd[c ? BP : WP];
+  if (defenders) {
+    s += o;
+    if (std::popcount(defenders) == 2 &&
+        !(ahead.file[c][q] & bbd[enemy_pawn])) {
+      s += 2 * o;
+    } else {
+      const U64 colour_squares =
+          (DARK_SQUARES & bit_mask[q]) ? DARK_SQUARES : ~DARK_SQUARES;
+      const int en = c ? WN : BN, eb = c ? WB : BB;
+      if (!bbd[en] && !(bbd[eb] & colour_squares)) s += o;
+    }
+  }
+  if ((rel == D6 || rel == E6) && board[c ? q - 8 : q + 8] == enemy_pawn)
+    s += 9;
+  return c ? -s : s;
+}
+
+int BishopTerm(int q, int c) {
+  const int s = bishop_table[c ? q ^ 56 : q] +
+                3 * (mob_a1h8[q][A1H8Index(q)] | mob_a8h1[q][A8H1Index(q)]);
+  return c ? -s : s;
+}
+
+// Rook or queen on the 7th rank against a king on the 8th or pawns on the
+// 7th, more when doubled along the rank.
+int SeventhRank(int q, int c) {
+  const int rel = c ? q ^ 56 : q;
+  if (Rank(rel) != 6) return 0;
+  const int enemy_king = king_sq[c ^ 1];
+  const int their_back = c ? 0 : 7;
+  const U64 their_pawns_7th = bbd[c ? WP : BP] & rank_mask[c ? 1 : 6];
+  if (Rank(enemy_king) != their_back && !their_pawns_7th) return 0;
+  int s = 24;
+  if (RankAttacks(q) & (bbd[c ? BQ : WQ] | bbd[c ? BR : WR])) s += 12;
+  return s;
+}
+
+int RookTerm(int q, int c) {
+  const int rel = c ? q ^ 56 : q;
+  const int f = File(q);
+  int s = rook_table[rel];
+  if (game_phase >= 2) s += 2 * mob_rank[q][RankIndex(q)];
+  const int own_files = c ? pawn_info.black_files : pawn_info.white_files;
+  const int their_files = c ? pawn_info.white_files : pawn_info.black_files;
+  if (own_files & (1 << f)) {
+    if ((pawn_info.passed_files & (1 << f)) &&
+        (ahead.file[c][q] & bbd[c ? BP : WP]))
+      s += 32;
+  } else {
+    s += 4;
+    if (!(their_files & (1 << f))) {
+      s += 12;
+      if ((FileAttacks(q) | RankAttacks(q)) & bbd[c ? BR : WR]) s += 8;
+    }
+  }
+  s += SeventhRank(q, c);
+  return c ? -s : s;
+}
+
+int QueenTerm(int q, int c) {
+  int s = queen_table[c ? q ^ 56 : q];
+  if (game_phase == 3)
+    s += mob_rank[q][RankIndex(q)] | mob_file[q][FileIndex(q)] |
+         mob_a1h8[q][A1H8Index(q)] | mob_a8h1[q][A8H1Index(q)];
+  s += SeventhRank(q, c);
+  return c ? -s : s;
+}
+
+int PieceTerms() {
+  int s = 0;
+  for (U64 b = bbd[WN]; b; b &= b - 1) s += KnightTerm(std::countr_zero(b), 0);
+  for (U64 b = bbd[BN]; b; b &= b - 1) s += KnightTerm(std::countr_zero(b), 1);
+  for (U64 b = bbd[WB]; b; b &= b - 1) s += BishopTerm(std::countr_zero(b), 0);
+  for (U64 b = bbd[BB]; b; b &= b - 1) s += BishopTerm(std::countr_zero(b), 1);
+  for (U64 b = bbd[WR]; b; b &= b - 1) s += RookTerm(std::countr_zero(b), 0);
+  for (U64 b = bbd[BR]; b; b &= b - 1) s += RookTerm(std::countr_zero(b), 1);
+  for (U64 b = bbd[WQ]; b; b &= b - 1) s += QueenTerm(std::countr_zero(b), 0);
+  for (U64 b = bbd[BQ]; b; b &= b - 1) s += QueenTerm(std::countr_zero(b), 1);
+  return s;
+}
+
+}  // namespace
+
+int Evaluate(int alpha, int beta, int ply) {
+  s_eval_terms *terms = eval_terms;
+  const int pawns = EvalPawns();
+  int s = material + pawns;
+  int passed = 0;
+  if (pawn_info.passed_files || pawn_info.outside) passed = EvalPassedPawns();
+  s += passed;
+
+  const int w_units = piece_count[WN] + piece_count[WB] + piece_count[WR] +
+                      2 * piece_count[WQ];
+  const int b_units = piece_count[BN] + piece_count[BB] + piece_count[BR] +
+                      2 * piece_count[BQ];
+  game_phase = PhaseOf(w_units + b_units, ply);
+
+  const int imbalance = Imbalance(w_units, b_units);
+  s += imbalance;
+  const int traps = EvalTrap();
+  s += traps;
+
+  int king = 0, development = 0;
+  if (game_phase <= 2) {
+    king = EvalKingSafety();
+    if (game_phase == 1) development = EvalDevelopment(ply);
+  } else {
+    king = KingPlacement();
+  }
+  s += king + development;
+
+  if (terms) {
+    *terms = s_eval_terms{};
+    terms->material = material;
+    terms->pawns = pawns;
+    terms->passed = passed;
+    terms->imbalance = imbalance;
+    terms->traps = traps;
+    terms->king = king;
+    terms->development = development;
+  }
+
+  if (game_phase == 4) {
+    const int ending = EvalEnding();
+    s += ending;
+    const int before = s;
+    switch (MatingMaterial()) {
+      case 0: s = draw_score; break;
+      case 1: s = std::max(s + 25, 25); break;
+      case 2: s = std::min(s - 25, -25); break;
+      default: break;
+    }
+    if (terms) {
+      terms->king += ending;
+      terms->mating = s - before;
+    }
+    return stm == WHITE ? s : -s;
+  }
+
+  const int r = stm == WHITE ? s : -s;
+  if (r + lazy_margin < alpha || r - lazy_margin > beta) return r;
+
+  const int side = stm == WHITE ? 6 : -6;
+  const int pieces = PieceTerms();
+  s += side + pieces;
+  if (terms) {
+    terms->side = side;
+    terms->pieces = pieces;
+  }
+  return stm == WHITE ? s : -s;
+}

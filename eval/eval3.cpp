@@ -1,0 +1,302 @@
+// King safety, development, trapped pieces and the late-ending recognisers.
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+
+#include "eval/eval.h"
+
+int16_t king_danger[32];
+uint8_t attack_weight[128];
+
+// Rows from rank 1 up.
+const uint8_t king_base_danger[2][64] = {
+    {2, 0, 0, 0, 0, 0, 0, 2,
+     2, 1, 1, 1, 1, 1, 1, 2,
+     3, 3, 3, 3, 3, 3, 3, 3,
+     4, 4, 4, 4, 4, 4, 4, 4,
+     4, 4, 4, 4, 4, 4, 4, 4,
+     4, 4, 4, 4, 4, 4, 4, 4,
+     4, 4, 4, 4, 4, 4, 4, 4,
+     4, 4, 4, 4, 4, 4, 4, 4},
+    {4, 4, 4, 4, 4, 4, 4, 4,
+     4, 4, 4, 4, 4, 4, 4, 4,
+     4, 4, 4, 4, 4, 4, 4, 4,
+     4, 4, 4, 4, 4, 4, 4, 4,
+     4, 4, 4, 4, 4, 4, 4, 4,
+     3, 3, 3, 3, 3, 3, 3, 3,
+     2, 1, 1, 1, 1, 1, 1, 2,
+     2, 0, 0, 0, 0, 0, 0, 2}};
+
+const int shelter_bonus[16] = {0, 1, 2, 3, 4, 6, 7, 8,
+                               9, 10, 12, 13, 14, 15, 16, 18};
+
+const int closeness[8] = {32, 32, 20, 14, 9, 5, 2, 0};
+
+namespace {
+
+constexpr int DANGER_SLOPE_A = 2, DANGER_KNEE = 4, DANGER_SLOPE_B = 24,
+              DANGER_CAP = 12;
+
+// Squares next to which a king may take its shelter bonus.
+constexpr U64 WHITE_SHELTER_SQUARES =
+    (1ULL << A1) | (1ULL << B1) | (1ULL << C1) | (1ULL << F1) | (1ULL << G1) |
+    (1ULL << H1) | (1ULL << A2) | (1ULL << B2) | (1ULL << C2) | (1ULL << F2) |
+    (1ULL << G2) | (1ULL << H2);
+constexpr U64 BLACK_SHELTER_SQUARES =
+    (1ULL << A8) | (1ULL << B8) | (1ULL << C8) | (1ULL << F8) | (1ULL << G8) |
+    (1ULL << H8) | (1ULL << A7) | (1ULL << B7) | (1ULL << C7) | (1ULL << F7) |
+    (1ULL << G7) | (1ULL << H7);
+
+constexpr U64 DARK_SQUARES = 0xAA55AA55AA55AA55ULL;
+
+inline int Distance(int a, int b) {
+  return std::max(std::abs(File(a) - File(b)), std::abs(Rank(a) - Rank(b)));
+}
+
+inline int EdgeDistance(int sq) {
+  int f = File(sq), r = Rank(sq);
+  return std::min(std::min(f, 7 - f), std::min(r, 7 - r));
+}
+
+// Penalty of one king (negative) plus its shelter bonus, that king's view.
+// colour is the king's side; the attackers are the other side.
+int KingValue(int colour) {
+  const int k = king_sq[colour >> 3];
+  const int kr = Rank(k);
+  const int enemy = colour ^ 8;
+  const U64 own = bbd[colour];
+  const U64 theirs = bbd[enemy];
+  const int ahead = colour == WHITE ? 8 : -8;
+  int danger = king_base_danger[colour >> 3][k];
+  U64 attacked = 0;
+
+  for (U64 zone = king_att[k]; zone; zone &= zone - 1) {
+    const int z = std::countr_zero(zone);
+    const bool front = colour == WHITE ? Rank(z) > kr : Rank(z) < kr;
+    const U64 a = AttacksTo(z) & clear_mask[k];
+    U64 b = a & theirs;
+    if (b) {
+      attacked |= a;
+      danger++;
+      if (!(a & own)) danger++;
+      if (front) {
+        if (!(own & bit_mask[z])) danger++;
+        for (; b; b &= b - 1) {
+          const int from = std::countr_zero(b);
+          const int d = dir_step[from][z];
+          if (d) attacked |= XrayAttacker(from, d);
+        }
+      }
+    }
+    if (front && (colour == WHITE ? Rank(z) < 7 : Rank(z) > 0))
+      attacked |= AttacksTo(z + ahead);
+  }
+
+  // Counts beyond a field's width are capped so the pattern stays in range.
+  const int pawns = std::min(std::popcount(attacked & bbd[enemy + 1]), 3);
+  const int pieces = std::min(
+      std::popcount(attacked & (bbd[enemy + 3] | bbd[enemy + 5] |
+                                bbd[enemy + 6])),
+      7);
+  int v = pawns + 4 * pieces;
+  if (attacked & bbd[enemy + 7]) v += 32;
+  if (attacked & bbd[enemy + 2]) v += 64;
+
+  int value = -king_danger[attack_weight[v] + danger];
+
+  const s_pawn &pi = pawn_info;
+  const int shelter = colour == WHITE ? pi.white_shelter : pi.black_shelter;
+  const U64 shelter_squares =
+      colour == WHITE ? WHITE_SHELTER_SQUARES : BLACK_SHELTER_SQUARES;
+  if (shelter_squares & bit_mask[k])
+    value += shelter_bonus[File(k) >= 5 ? shelter & 15 : shelter >> 4];
+  return value;
+}
+
+// Lowest and highest file holding a man of the set; false when empty.
+inline bool FileSpan(U64 set, int &low, int &high) {
+  if (!set) return false;
+  int files = 0;
+  for (; set; set &= set - 1) files |= 1 << File(std::countr_zero(set));
+  low = std::countr_zero(unsigned(files));
+  high = 31 - std::countl_zero(unsigned(files));
+  return true;
+}
+
+// True when a man of colour other than a pawn stands on sq.
+inline bool PieceOn(int sq, int colour) {
+  const int c = board[sq];
+  return c != 0 && (c & 8) == colour && (c & 7) != 1;
+}
+
+// Nearest corner distance of the bishop's colour.
+int BishopCornerDistance(int king, int bishop) {
+  if (DARK_SQUARES & bit_mask[bishop])
+    return std::min(Distance(king, A1), Distance(king, H8));
+  return std::min(Distance(king, A8), Distance(king, H1));
+}
+
+int CornerDistance(int king) {
+  return std::min(std::min(Distance(king, A1), Distance(king, H8)),
+                  std::min(Distance(king, A8), Distance(king, H1)));
+}
+
+}  // namespace
+
+void InitEvalTables() {
+  for (int i = 0; i < 32; i++) {
+    int v;
+    if (i <= DANGER_KNEE)
+      v = DANGER_SLOPE_A * i;
+    else if (i < DANGER_CAP)
+      v = DANGER_SLOPE_B * (i - DANGER_KNEE) + DANGER_SLOPE_A * DANGER_KNEE;
+    else
+      v = DANGER_SLOPE_B * DANGER_CAP + DANGER_SLOPE_A * DANGER_KNEE;
+    king_danger[i] = int16_t(v);
+  }
+  for (int v = 0; v < 128; v++) {
+    const int p = (v & 3) + ((v & 64) ? 1 : 0);
+    const int m = (v >> 2) & 7;
+    const int queen = (v & 32) ? 1 : 0;
+    int w;
+    if (v == 0)
+      w = 0;
+    else if (m == 0)
+      w = p == 0 ? 0 : (p >= 2 ? 1 : 0) + queen;
+    else
+      w = (p >= 1 ? 1 : 0) + (m >= 2 ? 1 : 0) + queen;
+    attack_weight[v] = uint8_t(w);
+  }
+}
+
+int EvalKingSafety() {
+  int kw = KingValue(WHITE);
+  int kb = KingValue(BLACK);
+  if (computer_side == WHITE)
+    kw = (kw * style_weight) >> 6;
+  else
+    kb = (kb * style_weight) >> 6;
+  return kw - kb;
+}
+
+int EvalDevelopment(int ply) {
+  int s = 0;
+  int low, high;
+  if (!(castle[ply] & (CASTLE_WK | CASTLE_WQ)) && FileSpan(bbd[WR], low, high)) {
+    const int f = File(king_sq[0]);
+    if (f > low && f < high) s -= 32;
+  }
+  if (!(castle[ply] & (CASTLE_BK | CASTLE_BQ)) && FileSpan(bbd[BR], low, high)) {
+    const int f = File(king_sq[1]);
+    if (f > low && f < high) s += 32;
+  }
+  if ((board[D2] == WP && PieceOn(D3, WHITE)) ||
+      (board[E2] == WP && PieceOn(E3, WHITE)))
+    s -= 12;
+  if ((board[D7] == BP && PieceOn(D6, BLACK)) ||
+      (board[E7] == BP && PieceOn(E6, BLACK)))
+    s += 12;
+  if (board[D1] == WQ) s += 16;
+  if (board[D8] == BQ) s -= 16;
+  return s;
+}
+
+int EvalTrap() {
+  int s = 0;
+  // A bishop in the corner behind a pawn it cannot win.
+  static constexpr int bishop_sq[4] = {B1, G1, A2, H2};
+  static constexpr int pawn_sq[4] = {C2, F2, B3, G3};
+  if (bbd[BB]) {
+    for (int i = 0; i < 4; i++)
+      if (board[bishop_sq[i]] == BB && board[pawn_sq[i]] == WP &&
+          !Threatened(pawn_sq[i]))
+        s += 160;
+  }
+  if (bbd[WB]) {
+    for (int i = 0; i < 4; i++)
+      if (board[bishop_sq[i] ^ 56] == WB && board[pawn_sq[i] ^ 56] == BP &&
+          !Threatened(pawn_sq[i] ^ 56))
+        s -= 160;
+  }
+  // A knight in the corner whose way out is covered.
+  if (bbd[BN]) {
+    if (board[A1] == BN && (board[A2] == WP || board[C2] == WP) &&
+        SquareAttacked(C2, WHITE))
+      s += 120;
+    if (board[H1] == BN && (board[F2] == WP || board[H2] == WP) &&
+        SquareAttacked(F2, WHITE))
+      s += 120;
+    if (board[A2] == BN && board[B2] == WP &&
+        (board[A3] == WP || board[C3] == WP))
+      s += 120;
+    if (board[H2] == BN && board[G2] == WP &&
+        (board[F3] == WP || board[H3] == WP))
+      s += 120;
+  }
+  if (bbd[WN]) {
+    if (board[A8] == WN && (board[A7] == BP || board[C7] == BP) &&
+        SquareAttacked(C7, BLACK))
+      s -= 120;
+    if (board[H8] == WN && (board[F7] == BP || board[H7] == BP) &&
+        SquareAttacked(F7, BLACK))
+      s -= 120;
+    if (board[A7] == WN && board[B7] == BP &&
+        (board[A6] == BP || board[C6] == BP))
+      s -= 120;
+    if (board[H7] == WN && board[G7] == BP &&
+        (board[F6] == BP || board[H6] == BP))
+      s -= 120;
+  }
+  return s;
+}
+
+int MaterialSignature() {
+  return piece_count[WP] + 16 * piece_count[WN] + 256 * piece_count[WB] +
+         4096 * piece_count[WR] + 65536 * piece_count[WQ] +
+         4 * piece_count[BP] + 64 * piece_count[BN] + 1024 * piece_count[BB] +
+         16384 * piece_count[BR] + 262144 * piece_count[BQ];
+}
+
+int EvalEnding() {
+  const int wk = king_sq[0], bk = king_sq[1];
+  const int kings = closeness[Distance(wk, bk)];
+  // Counts of four or more carry into the next field, so a signature may name
+  // a man that is absent; FirstSquare keeps every square on the board.
+  switch (MaterialSignature()) {
+    case 1: case 2: case 3:
+      return PawnEndingWin(WHITE);
+    case 4: case 8: case 12:
+      return -PawnEndingWin(BLACK);
+    case 272: {
+      const int n = FirstSquare(bbd[WN]), b = FirstSquare(bbd[WB]);
+      return closeness[Distance(wk, n)] + 400 -
+             24 * BishopCornerDistance(bk, b) - 32 * EdgeDistance(bk) +
+             3 * kings;
+    }
+    case 1088: {
+      const int n = FirstSquare(bbd[BN]), b = FirstSquare(bbd[BB]);
+      return -(closeness[Distance(bk, n)] + 400 -
+               24 * BishopCornerDistance(wk, b) - 32 * EdgeDistance(wk) +
+               3 * kings);
+    }
+    case 512:
+      return 400 - 24 * EdgeDistance(bk) + 2 * kings - 16 * CornerDistance(bk);
+    case 2048:
+      return -(400 - 24 * EdgeDistance(wk) + 2 * kings -
+               16 * CornerDistance(wk));
+    case 4096: case 65536: case 81920:
+      return kings;
+    case 16384: case 262144: case 266240:
+      return -kings;
+    case 21:
+      return closeness[Distance(FirstSquare(bbd[WN]),
+                                FirstSquare(bbd[BP]))] +
+             closeness[Distance(wk, FirstSquare(bbd[WP]))];
+    case 69:
+      return -closeness[Distance(FirstSquare(bbd[BN]),
+                                 FirstSquare(bbd[WP]))] -
+             closeness[Distance(bk, FirstSquare(bbd[BP]))];
+    default:
+      return 0;
+  }
+}

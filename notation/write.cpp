@@ -1,0 +1,157 @@
+// Move texts: SAN for people, coordinates for the protocol, and the fixed
+// five- and six-character fields of the thinking table and the search log.
+#include "notation/notation.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr const char *PROTOCOL_PROMO = " pkn brq";
+
+char FileChar(int sq) { return static_cast<char>('a' + File(sq)); }
+char RankChar(int sq) { return static_cast<char>('1' + Rank(sq)); }
+
+char *PutSquare(char *p, int sq) {
+  *p++ = FileChar(sq);
+  *p++ = RankChar(sq);
+  return p;
+}
+
+char *PutText(char *p, const char *s) {
+  while (*s) *p++ = *s++;
+  return p;
+}
+
+// Blank-fills buf from p up to width characters and terminates it.
+void PadTo(char *buf, char *p, int width) {
+  while (p < buf + width) *p++ = ' ';
+  buf[width] = 0;
+}
+
+bool IsCapture(int m) { return Captured(m) != 0; }
+
+// Origin part for a piece move of the game position: empty, file, rank or
+// the whole square, depending on the other moves of that kind to the target.
+char *PutOrigin(char *p, int m, bool &full) {
+  const int from = From(m), to = To(m), kind = Mover(m) & 7;
+  bool others = false, same_file = false, same_rank = false;
+  for (int i = 0; i < root_count; ++i) {
+    int r = root_moves[i].move;
+    if ((Mover(r) & 7) != kind || To(r) != to || From(r) == from) continue;
+    others = true;
+    if (File(From(r)) == File(from)) same_file = true;
+    if (Rank(From(r)) == Rank(from)) same_rank = true;
+  }
+  full = false;
+  if (!others) return p;
+  if (!same_file) {
+    *p++ = FileChar(from);
+  } else if (!same_rank) {
+    *p++ = RankChar(from);
+  } else {
+    p = PutSquare(p, from);
+    full = true;
+  }
+  return p;
+}
+
+}  // namespace
+
+const char *MoveToSan(int move, int disambiguate) {
+  static char buf[16];
+  char *p = buf;
+  const int from = From(move), to = To(move), promo = Promo(move);
+  const int kind = Mover(move) & 7;
+  if (promo) {
+    if (IsCapture(move)) {
+      *p++ = FileChar(from);
+      *p++ = 'x';
+    }
+    p = PutSquare(p, to);
+    *p++ = '=';
+    *p++ = piece_letters[promo];
+  } else if (Kind(move) == KIND_OO) {
+    p = PutText(p, "O-O");
+  } else if (Kind(move) == KIND_OOO) {
+    p = PutText(p, "O-O-O");
+  } else if (kind == 1) {
+    if (IsCapture(move)) {
+      *p++ = FileChar(from);
+      *p++ = 'x';
+    }
+    p = PutSquare(p, to);
+  } else {
+    *p++ = piece_letters[kind];
+    bool full = false;
+    if (disambiguate) p = PutOrigin(p, move, full);
+    if (IsCapture(move))
+      *p++ = 'x';
+    else if (full)
+      *p++ = '-';
+    p = PutSquare(p, to);
+  }
+  if (move & root_mv_check) *p++ = (move & root_mv_mate) ? '#' : '+';
+  *p = 0;
+  return buf;
+}
+
+const char *MoveToCoord(int move) {
+  static char buf[8];
+  char *p = PutSquare(buf, From(move));
+  p = PutSquare(p, To(move));
+  if (Promo(move)) *p++ = PROTOCOL_PROMO[Promo(move)];
+  *p = 0;
+  return buf;
+}
+
+const char *MoveToFixed(int move) {
+  static char buf[8];
+  char *p = buf;
+  if (move == 0) {
+    p = PutText(p, "Null");
+  } else if (Promo(move)) {
+    if (IsCapture(move)) {
+      *p++ = FileChar(From(move));
+      *p++ = 'x';
+    }
+    p = PutSquare(p, To(move));
+    *p++ = piece_letters[Promo(move)];
+  } else if (Kind(move) == KIND_OO) {
+    p = PutText(p, "O-O");
+  } else if (Kind(move) == KIND_OOO) {
+    p = PutText(p, "O-O-O");
+  } else if ((Mover(move) & 7) != 1) {
+    *p++ = piece_letters[Mover(move) & 7];
+    if (IsCapture(move)) *p++ = 'x';
+    p = PutSquare(p, To(move));
+  } else {
+    if (IsCapture(move)) {
+      *p++ = FileChar(From(move));
+      *p++ = 'x';
+    }
+    p = PutSquare(p, To(move));
+  }
+  PadTo(buf, p, 5);
+  return buf;
+}
+
+const char *MoveToLong(int move) {
+  static char buf[12];
+  char *p = buf;
+  if (move == 0) {
+    p = PutText(p, "Null");
+  } else if (Kind(move) == KIND_OO) {
+    p = PutText(p, "O-O");
+  } else if (Kind(move) == KIND_OOO) {
+    p = PutText(p, "O-O-O");
+  } else {
+    if ((Mover(move) & 7) != 1) *p++ = piece_letters[Mover(move) & 7];
+    p = PutSquare(p, From(move));
+    *p++ = IsCapture(move) ? 'x' : '-';
+    p = PutSquare(p, To(move));
+    if (Promo(move)) *p++ = piece_letters[Promo(move)];
+  }
+  // A promotion is always a pawn move, so six characters hold every move.
+  if (p > buf + 6) p = buf + 6;
+  PadTo(buf, p, 6);
+  return buf;
+}

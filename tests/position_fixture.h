@@ -1,0 +1,96 @@
+// Shared set-up for the position tests: tables, FEN loading, move texts and
+// a snapshot of every field of the position.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "position/position.h"
+
+inline void InitPositionTables() {
+  ASSERT_TRUE(AllocateAttackTables());
+  InitAttackTables();
+  for (int k = 1; k < 48; k++) zob_misc[k] = zob_piece[0][k];
+  zob_side = zob_piece[0][48];
+}
+
+class PositionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InitPositionTables(); }
+  void Load(const char *fen) {
+    ASSERT_EQ(SetBoard(fen), 1) << fen << ": " << fen_error;
+  }
+};
+
+// "e2e4", "e7e8q".
+inline std::string MoveText(int m) {
+  std::string s;
+  s += char('a' + File(From(m)));
+  s += char('1' + Rank(From(m)));
+  s += char('a' + File(To(m)));
+  s += char('1' + Rank(To(m)));
+  if (Promo(m)) s += " pkn brq"[Promo(m)];
+  return s;
+}
+
+inline std::string ListText(const s_move *first, const s_move *end) {
+  std::string s;
+  for (const s_move *p = first; p < end; p++) {
+    if (!s.empty()) s += ' ';
+    s += MoveText(p->move);
+  }
+  return s;
+}
+
+inline bool InCheckNow() { return SquareAttacked(king_sq[stm >> 3], stm ^ 8); }
+
+// Every legal move of the side to move, as the search generates them.
+inline s_move *GenAllLegal(s_move *list, int ply) {
+  if (InCheckNow()) return GenEvasions(list, ply);
+  return GenNonCaptures(GenCaptures(list, ply), ply);
+}
+
+inline std::vector<std::string> SortedTexts(const s_move *first, const s_move *end) {
+  std::vector<std::string> v;
+  for (const s_move *p = first; p < end; p++) v.push_back(MoveText(p->move));
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// Every field that make and unmake must restore.
+struct Snapshot {
+  int board_[64];
+  U64 bbd_[16];
+  U64 r90, a1h8, a8h1, key, pkey;
+  int stm_, kings[2], count[16], men, mat;
+
+  static Snapshot Take() {
+    Snapshot s;
+    std::memcpy(s.board_, board, sizeof board);
+    std::memcpy(s.bbd_, bbd, sizeof bbd);
+    s.r90 = occ_r90;
+    s.a1h8 = occ_a1h8;
+    s.a8h1 = occ_a8h1;
+    s.key = hash_key;
+    s.pkey = pawn_key;
+    s.stm_ = stm;
+    s.kings[0] = king_sq[0];
+    s.kings[1] = king_sq[1];
+    std::memcpy(s.count, piece_count, sizeof piece_count);
+    s.men = total_pieces;
+    s.mat = material;
+    return s;
+  }
+  bool operator==(const Snapshot &o) const {
+    return std::memcmp(board_, o.board_, sizeof board_) == 0 &&
+           std::memcmp(bbd_, o.bbd_, sizeof bbd_) == 0 && r90 == o.r90 &&
+           a1h8 == o.a1h8 && a8h1 == o.a8h1 && key == o.key && pkey == o.pkey &&
+           stm_ == o.stm_ && kings[0] == o.kings[0] && kings[1] == o.kings[1] &&
+           std::memcmp(count, o.count, sizeof count) == 0 && men == o.men &&
+           mat == o.mat;
+  }
+};

@@ -1,0 +1,112 @@
+// Set-up helpers shared by the evaluation tests.
+#pragma once
+
+#include <cctype>
+#include <string>
+
+#include "eval/eval.h"
+#include "position/position.h"
+
+// Builds the tables the evaluation needs, once per process.
+inline void EvalTestInit() {
+  static bool done = false;
+  if (done) return;
+  InitAttackTables();
+  InitPawnGeometry(WHITE, WP, 8);
+  InitPawnGeometry(BLACK, BP, -8);
+  InitEvalTables();
+  style_weight = 64;
+  done = true;
+}
+
+// Sets the position up as the engine does; false when the FEN is rejected.
+inline bool EvalTestSet(const std::string &fen) {
+  EvalTestInit();
+  return SetBoard(fen.c_str()) == 1;
+}
+
+inline int FullEval() { return Evaluate(-32767, 32767, 0); }
+
+// The same position with colours exchanged: ranks mirrored, men and
+// castling letters change case, the other side to move.
+inline std::string MirrorFen(const std::string &fen) {
+  std::string fields[6];
+  int n = 0;
+  for (size_t i = 0; i < fen.size() && n < 6;) {
+    while (i < fen.size() && fen[i] == ' ') i++;
+    size_t j = fen.find(' ', i);
+    if (j == std::string::npos) j = fen.size();
+    if (j > i) fields[n++] = fen.substr(i, j - i);
+    i = j;
+  }
+  std::string ranks[8];
+  int r = 0;
+  for (char ch : fields[0]) {
+    if (ch == '/')
+      r++;
+    else if (r < 8)
+      ranks[r] += std::isalpha(static_cast<unsigned char>(ch))
+                      ? static_cast<char>(std::isupper(ch) ? std::tolower(ch)
+                                                           : std::toupper(ch))
+                      : ch;
+  }
+  std::string out;
+  for (int i = 7; i >= 0; i--) out += ranks[i] + (i ? "/" : "");
+  out += fields[1] == "w" ? " b" : " w";
+  std::string castling = "-";
+  if (fields[2] != "-" && !fields[2].empty()) {
+    std::string upper, lower;
+    for (char ch : fields[2]) {
+      if (std::islower(static_cast<unsigned char>(ch)))
+        upper += static_cast<char>(std::toupper(ch));
+      else
+        lower += static_cast<char>(std::tolower(ch));
+    }
+    castling = upper + lower;
+    if (castling.empty()) castling = "-";
+  }
+  out += " " + castling;
+  std::string e = fields[3].empty() ? "-" : fields[3];
+  if (e.size() == 2) e[1] = static_cast<char>('1' + ('8' - e[1]));
+  out += " " + e;
+  out += " " + (fields[4].empty() ? std::string("0") : fields[4]);
+  out += " " + (fields[5].empty() ? std::string("1") : fields[5]);
+  return out;
+}
+
+// The FEN of the game position (ply 0).
+inline std::string PositionFen() {
+  static const char letters[] = " PKN BRQ pkn brq";
+  std::string out;
+  for (int r = 7; r >= 0; r--) {
+    int empty = 0;
+    for (int f = 0; f < 8; f++) {
+      const int c = board[r * 8 + f];
+      if (!c) {
+        empty++;
+        continue;
+      }
+      if (empty) out += static_cast<char>('0' + empty);
+      empty = 0;
+      out += letters[c];
+    }
+    if (empty) out += static_cast<char>('0' + empty);
+    if (r) out += '/';
+  }
+  out += stm == WHITE ? " w " : " b ";
+  std::string rights;
+  if (castle[0] & CASTLE_WK) rights += 'K';
+  if (castle[0] & CASTLE_WQ) rights += 'Q';
+  if (castle[0] & CASTLE_BK) rights += 'k';
+  if (castle[0] & CASTLE_BQ) rights += 'q';
+  out += rights.empty() ? "-" : rights;
+  out += ' ';
+  if (ep[0]) {
+    out += static_cast<char>('a' + File(ep[0]));
+    out += static_cast<char>('1' + Rank(ep[0]));
+  } else {
+    out += '-';
+  }
+  out += " " + std::to_string(fifty[0]) + " 1";
+  return out;
+}

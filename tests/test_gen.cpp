@@ -1,0 +1,267 @@
+#include <set>
+
+#include "position_fixture.h"
+
+namespace {
+
+class MoveGen : public PositionTest {
+ protected:
+  s_move list[256];
+  std::string Captures() { return ListText(list, GenCaptures(list, 0)); }
+  std::string Quiet() { return ListText(list, GenNonCaptures(list, 0)); }
+  std::string Evasions() { return ListText(list, GenEvasions(list, 0)); }
+  std::set<std::string> All() {
+    s_move *end = GenAllLegal(list, 0);
+    std::vector<std::string> texts = SortedTexts(list, end);
+    return {texts.begin(), texts.end()};
+  }
+};
+
+TEST_F(MoveGen, StartPositionOrder) {
+  Load(START_FEN);
+  EXPECT_EQ(Captures(), "");
+  EXPECT_EQ(Quiet(),
+            "b1a3 b1c3 g1f3 g1h3 a2a3 b2b3 c2c3 d2d3 e2e3 f2f3 g2g3 h2h3 "
+            "a2a4 b2b4 c2c4 d2d4 e2e4 f2f4 g2g4 h2h4");
+  Load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1");
+  EXPECT_EQ(Quiet(),
+            "b8a6 b8c6 g8f6 g8h6 a7a6 b7b6 c7c6 d7d6 e7e6 f7f6 g7g6 h7h6 "
+            "a7a5 b7b5 c7c5 d7d5 e7e5 f7f5 g7g5 h7h5");
+}
+
+TEST_F(MoveGen, PawnCapturesTowardTheAFileFirst) {
+  Load("4k3/8/8/2p1p3/3P4/8/8/4K3 w - - 0 1");
+  EXPECT_EQ(Captures(), "d4c5 d4e5");
+  Load("4k3/8/8/3p4/2P1P3/8/8/4K3 b - - 0 1");
+  EXPECT_EQ(Captures(), "d5c4 d5e4");
+}
+
+TEST_F(MoveGen, MoveWordsCarryPieceCaptureAndKind) {
+  Load("r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1");
+  s_move *end = GenCaptures(list, 0);
+  s_move *q = GenNonCaptures(end, 0);
+  bool saw_ep = false, saw_oo = false, saw_ooo = false, saw_double = false;
+  for (s_move *p = list; p < q; p++) {
+    int m = p->move;
+    EXPECT_EQ(Mover(m), board[From(m)]) << MoveText(m);
+    if (Kind(m) == KIND_EP) {
+      saw_ep = true;
+      EXPECT_EQ(Captured(m), BP);
+      EXPECT_EQ(MoveText(m), "e5d6");
+    } else {
+      EXPECT_EQ(Captured(m), board[To(m)]) << MoveText(m);
+    }
+    if (Kind(m) == KIND_OO) saw_oo = MoveText(m) == "e1g1";
+    if (Kind(m) == KIND_OOO) saw_ooo = MoveText(m) == "e1c1";
+    if (Kind(m) == KIND_PAWN2) saw_double = true;
+    EXPECT_EQ(m & ~MOVE_MASK, 0);
+  }
+  EXPECT_TRUE(saw_ep && saw_oo && saw_ooo);
+  EXPECT_FALSE(saw_double);
+  // Castling comes first among the quiet moves.
+  EXPECT_EQ(ListText(end, end + 2), "e1g1 e1c1");
+}
+
+TEST_F(MoveGen, PinnedMenKeepToTheirLine) {
+  // A pinned bishop may take its pinner, a pinned pawn may step along the
+  // file but not take, a pinned knight has no move.
+  Load("4k3/8/8/8/1b6/8/3B4/4K3 w - - 0 1");
+  std::set<std::string> all = All();
+  EXPECT_TRUE(all.count("d2b4"));
+  EXPECT_TRUE(all.count("d2c3"));
+  EXPECT_FALSE(all.count("d2e3"));
+  EXPECT_FALSE(all.count("d2c1"));
+  Load("4k3/4r3/8/8/8/5p2/4P3/4K3 w - - 0 1");
+  all = All();
+  EXPECT_TRUE(all.count("e2e3"));
+  EXPECT_TRUE(all.count("e2e4"));
+  EXPECT_FALSE(all.count("e2f3"));
+  Load("4k3/4r3/8/8/8/3p4/4N3/4K3 w - - 0 1");
+  for (const std::string &m : All()) EXPECT_NE(m.substr(0, 2), "e2");
+}
+
+TEST_F(MoveGen, EnPassantThatOpensTheRank) {
+  struct Case {
+    const char *fen;
+    const char *move;
+    bool legal;
+  } cases[] = {
+      {"7k/8/8/K1pP3r/8/8/8/8 w - c6 0 1", "d5c6", false},
+      {"7k/8/7r/K1pP4/8/8/8/8 w - c6 0 1", "d5c6", true},
+      {"7k/8/8/KPp4r/8/8/8/8 w - c6 0 1", "b5c6", false},
+      {"8/8/8/8/R1Pp3k/8/8/K7 b - c3 0 1", "d4c3", false},
+      {"8/8/8/8/2Pp3k/8/8/K7 b - c3 0 1", "d4c3", true},
+  };
+  for (const Case &c : cases) {
+    Load(c.fen);
+    EXPECT_EQ(All().count(c.move) == 1, c.legal) << c.fen;
+  }
+}
+
+TEST_F(MoveGen, EvasionKingMoves) {
+  // Double check by knight c1 and bishop b5: king moves only, never f1.
+  Load("7k/8/8/1b6/8/8/4K3/R1n5 w - - 0 1");
+  EXPECT_EQ(Evasions(), "e2d1 e2e1 e2d2 e2f2 e2e3 e2f3");
+  // Rook check along the first rank: f1 stays forbidden.
+  Load("4k3/8/8/8/8/8/8/r3K3 w - - 0 1");
+  EXPECT_EQ(Evasions(), "e1d2 e1e2 e1f2");
+}
+
+TEST_F(MoveGen, EvasionOrderAndInterpositions) {
+  // King moves, then interpositions and captures by pieces, pawn steps,
+  // pawn captures.
+  Load("4k3/8/8/8/1b6/P7/2P5/1N2K3 w - - 0 1");
+  EXPECT_EQ(Evasions(), "e1d1 e1f1 e1e2 e1f2 b1d2 b1c3 c2c3 a3b4");
+  // Promotions come last, with all four pieces.
+  Load("1r2k3/P7/8/8/8/8/8/1K6 w - - 0 1");
+  EXPECT_EQ(Evasions(), "b1a1 b1c1 b1a2 b1c2 a7b8q a7b8n a7b8b a7b8r");
+  // A pawn that just made a double step and gives check may be taken en
+  // passant.
+  Load("7k/8/8/3pP3/4K3/8/8/8 w - d6 0 1");
+  std::set<std::string> all = All();
+  EXPECT_TRUE(all.count("e5d6"));
+  EXPECT_TRUE(all.count("e4d5"));
+}
+
+TEST_F(MoveGen, CastlingSquaresUnderAttack) {
+  struct Case {
+    const char *fen;
+    bool short_ok, long_ok;
+  } cases[] = {
+      {"4k3/8/8/8/8/7b/8/R3K2R w KQ - 0 1", false, true},  // f1
+      {"4k3/8/8/8/8/7n/8/R3K2R w KQ - 0 1", false, true},  // g1
+      {"4k3/8/8/8/8/8/7r/R3K2R w KQ - 0 1", true, true},   // h1 only
+      {"3rk3/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, false},  // d1
+      {"2r1k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, false}, // c1
+      {"1r2k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, true},  // b1 only
+      {"4k3/8/8/8/8/8/8/RN2K1NR w KQ - 0 1", false, false}, // blocked
+      {"r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", true, true},
+      {"r3k2r/8/8/8/8/8/8/4KR2 b kq - 0 1", false, true},
+  };
+  for (const Case &c : cases) {
+    Load(c.fen);
+    std::set<std::string> all = All();
+    bool white = stm == WHITE;
+    EXPECT_EQ(all.count(white ? "e1g1" : "e8g8") == 1, c.short_ok) << c.fen;
+    EXPECT_EQ(all.count(white ? "e1c1" : "e8c8") == 1, c.long_ok) << c.fen;
+  }
+}
+
+TEST_F(MoveGen, PromotionsSplitBetweenPhases) {
+  Load("3q4/4P3/8/8/8/8/8/4K2k w - - 0 1");
+  EXPECT_EQ(Captures(), "e7d8q e7e8q");
+  std::string quiet = Quiet();
+  std::string under = "e7d8n e7d8b e7d8r e7e8n e7e8b e7e8r";
+  ASSERT_GT(quiet.size(), under.size());
+  EXPECT_EQ(quiet.substr(quiet.size() - under.size()), under);
+  Load("4k3/8/8/8/8/8/p7/1R2K3 b - - 0 1");
+  EXPECT_EQ(Captures(), "a2a1q a2b1q");
+}
+
+TEST_F(MoveGen, PseudoCapturesIgnorePins) {
+  // The knight on e4 is pinned by the e8 rook but could take on d6.
+  Load("4r2k/8/3p4/8/4N3/8/8/4K3 w - - 0 1");
+  EXPECT_EQ(Captures(), "");
+  EXPECT_EQ(ListText(list, GenCapturesPseudo(list, 0)), "e4d6");
+}
+
+TEST_F(MoveGen, PinsAreCachedByKey) {
+  Load("4r2k/8/3p4/8/4N3/8/8/4K3 w - - 0 1");
+  EXPECT_EQ(ComputePins(), bit_mask[E4]);
+  EXPECT_EQ(pin_line[E4], between[E1][E8] | bit_mask[E8]);
+  EXPECT_EQ(pin_key, hash_key);
+  Load("4r2k/8/3p4/8/8/4N3/8/K7 w - - 0 1");
+  EXPECT_EQ(ComputePins(), 0u);
+}
+
+// Quiet checking moves against filtering every quiet move by "gives check".
+void CompareChecks(int depth, int ply, int &positions) {
+  s_move list[256];
+  s_move *end = GenAllLegal(list, ply);
+  if (!InCheckNow()) {
+    positions++;
+    int foe = stm ^ 8;
+    std::set<std::string> want, want_disc;
+    s_move *qend = GenNonCaptures(list, ply);
+    std::vector<int> quiet(qend - list);
+    for (int i = 0; i < qend - list; i++) quiet[i] = list[i].move;
+    for (int m : quiet) {
+      if (Kind(m) == KIND_PROMO || Kind(m) == KIND_OO || Kind(m) == KIND_OOO)
+        continue;
+      DoMove(m, ply);
+      int e = king_sq[foe >> 3];
+      if (SquareAttacked(e, stm ^ 8)) {
+        bool discovered = (AttacksTo(e) & bbd[stm ^ 8] & clear_mask[To(m)]) != 0;
+        // A double step counts only when the pawn itself gives check.
+        if (Kind(m) != KIND_PAWN2) {
+          want.insert(MoveText(m));
+          if (discovered) want_disc.insert(MoveText(m));
+        } else if (pawn_att[stm ^ 8][To(m)] & bit_mask[e]) {
+          want.insert(MoveText(m));
+        }
+      }
+      UndoMove(m, ply);
+    }
+    s_move checks[256];
+    s_move *cend = GenCheck(checks, ply);
+    std::set<std::string> got, got_disc;
+    for (s_move *p = checks; p < cend; p++) {
+      EXPECT_TRUE(p->move & root_mv_check);
+      EXPECT_EQ(Captured(p->move), 0);
+      got.insert(MoveText(p->move));
+      if (p->move & root_mv_mate) got_disc.insert(MoveText(p->move));
+    }
+    ASSERT_EQ(got, want) << "position key " << hash_key;
+    ASSERT_EQ(got_disc, want_disc) << "position key " << hash_key;
+    end = GenAllLegal(list, ply);
+  }
+  if (depth == 0) return;
+  for (s_move *p = list; p < end; p++) {
+    DoMove(p->move, ply);
+    CompareChecks(depth - 1, ply + 1, positions);
+    UndoMove(p->move, ply);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST_F(MoveGen, GenCheckWritesExactlyTheQuietChecks) {
+  const char *fens[] = {
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+      "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+      // Discovered checks by pawns, knights, a king and a bishop.
+      "7k/8/8/8/3P3N/8/1B6/K6R w - - 0 1",
+      "R2K3k/8/8/8/8/8/8/8 w - - 0 1",
+      "4k3/8/8/4B3/8/8/8/4RK2 w - - 0 1",
+      "7k/8/8/8/8/8/1P6/B3K3 w - - 0 1",
+  };
+  int positions = 0;
+  for (const char *fen : fens) {
+    Load(fen);
+    CompareChecks(2, 0, positions);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  EXPECT_GT(positions, 1000);
+}
+
+TEST_F(MoveGen, PiecesOnTheBackRanksStayOnTheBoard) {
+  // White pawns on the first and eighth ranks, black on the eighth and first.
+  Load("P3k2p/8/8/8/8/8/8/p3K2P w - - 0 1");
+  std::set<std::string> all = All();
+  EXPECT_TRUE(all.count("h1h2"));
+  EXPECT_FALSE(all.count("a8a7"));
+  for (const std::string &m : all) EXPECT_NE(m.substr(0, 2), "a8");
+  s_move checks[256];
+  GenCheck(checks, 0);
+}
+
+TEST(MoveGenDeath, PawnAmongThePieceMovers) {
+  InitPositionTables();
+  ASSERT_EQ(SetBoard(START_FEN), 1);
+  s_move list[256];
+  U64 pins = 0;
+  EXPECT_DEATH(AddPieceMov(list, ~U64(0), pins, bbd[WP]),
+               "\\(men & \\(bbd\\[WP\\] \\| bbd\\[BP\\]\\)\\)==0");
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include "position_fixture.h"
+
+namespace {
+
+class MakeUnmake : public PositionTest {
+ protected:
+  // Makes and unmakes every legal move, checking the position in between.
+  void CheckEveryMove(int ply) {
+    s_move list[256];
+    s_move *end = GenAllLegal(list, ply);
+    Snapshot before = Snapshot::Take();
+    for (s_move *p = list; p < end; p++) {
+      DoMove(p->move, ply);
+      ASSERT_EQ(CheckPosition(ply + 1), "") << MoveText(p->move);
+      UndoMove(p->move, ply);
+      ASSERT_TRUE(Snapshot::Take() == before) << MoveText(p->move);
+      ASSERT_EQ(CheckPosition(ply), "") << MoveText(p->move);
+    }
+  }
+  int Find(const char *text) {
+    s_move list[256];
+    s_move *end = GenAllLegal(list, 0);
+    for (s_move *p = list; p < end; p++)
+      if (MoveText(p->move) == text) return p->move;
+    ADD_FAILURE() << "no move " << text;
+    return 0;
+  }
+};
+
+TEST_F(MakeUnmake, EveryKindOfMoveRestoresThePosition) {
+  const char *fens[] = {
+      // Castling both ways, en passant, promotions with and without capture.
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+      "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1",
+      "4k3/8/8/8/2Pp4/8/8/4K3 b - c3 0 1",
+      "1n2k3/P7/8/8/8/8/7p/4K1N1 b - - 0 1",
+  };
+  for (const char *fen : fens) {
+    Load(fen);
+    CheckEveryMove(0);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST_F(MakeUnmake, CastlingRights) {
+  struct Case {
+    const char *fen;
+    const char *move;
+    int rights_after;
+  } cases[] = {
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1e2", CASTLE_BK | CASTLE_BQ},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", CASTLE_BK | CASTLE_BQ},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "h1h8", CASTLE_WQ | CASTLE_BQ},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a8", CASTLE_WK | CASTLE_BK},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "a8a1", CASTLE_WK | CASTLE_BK},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", CASTLE_WK | CASTLE_WQ},
+      // A rook leaving a square other than its corner changes nothing.
+      {"r3k2r/8/8/8/8/8/7R/R3K3 w Qkq - 0 1", "h2h3", CASTLE_WQ | CASTLE_BK | CASTLE_BQ},
+      // A rook taken off a square other than its corner changes nothing.
+      {"r3k2r/8/8/8/8/8/7r/R3K2R w KQkq - 0 1", "h1h2", 15 & ~CASTLE_WK},
+      {"r3k2r/8/8/8/8/7r/8/R3K3 w Qkq - 0 1", "a1a8", CASTLE_BK},
+  };
+  for (const Case &c : cases) {
+    Load(c.fen);
+    int m = Find(c.move);
+    DoMove(m, 0);
+    EXPECT_EQ(castle[1], c.rights_after) << c.fen << " " << c.move;
+    EXPECT_EQ(CheckPosition(1), "") << c.fen << " " << c.move;
+    UndoMove(m, 0);
+  }
+}
+
+TEST_F(MakeUnmake, EnPassantSquareOnlyWhenACaptureIsPossible) {
+  Load("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+  int m = Find("e2e4");
+  DoMove(m, 0);
+  EXPECT_EQ(ep[1], 0);
+  EXPECT_EQ(CheckPosition(1), "");
+  UndoMove(m, 0);
+  // The d4 pawn is pinned against its king, yet the square is set.
+  Load("3k4/8/8/8/3p4/8/4P3/K2R4 w - - 0 1");
+  m = Find("e2e4");
+  DoMove(m, 0);
+  EXPECT_EQ(ep[1], E3);
+  EXPECT_EQ(CheckPosition(1), "");
+  UndoMove(m, 0);
+}
+
+TEST_F(MakeUnmake, FiftyMoveCounter) {
+  struct Case {
+    const char *move;
+    int fifty_after;
+  } cases[] = {{"e1g1", 0}, {"e1c1", 0}, {"e1f1", 11}, {"a2a3", 0},
+               {"h1h8", 0}, {"c3d5", 11}};
+  for (const Case &c : cases) {
+    Load("r3k2r/8/8/8/8/2N5/P7/R3K2R w KQkq - 10 30");
+    int m = Find(c.move);
+    DoMove(m, 0);
+    EXPECT_EQ(fifty[1], c.fifty_after) << c.move;
+    UndoMove(m, 0);
+  }
+}
+
+TEST_F(MakeUnmake, KeysAgreeAcrossMoveOrders) {
+  Load(START_FEN);
+  const char *order1[] = {"g1f3", "b8c6", "b1c3"};
+  const char *order2[] = {"b1c3", "b8c6", "g1f3"};
+  U64 keys[2];
+  for (int k = 0; k < 2; k++) {
+    Load(START_FEN);
+    int moves[3];
+    for (int i = 0; i < 3; i++) {
+      moves[i] = Find(k ? order2[i] : order1[i]);
+      // Find looks at ply 0; play the move at ply 0 and copy the state down.
+      DoMove(moves[i], 0);
+      castle[0] = castle[1];
+      ep[0] = ep[1];
+      fifty[0] = fifty[1];
+    }
+    keys[k] = hash_key;
+    EXPECT_EQ(CheckPosition(0), "");
+  }
+  EXPECT_EQ(keys[0], keys[1]);
+}
+
+TEST_F(MakeUnmake, NullMove) {
+  Load("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3");
+  Snapshot before = Snapshot::Take();
+  DoNull(0);
+  EXPECT_EQ(stm, BLACK);
+  EXPECT_EQ(ep[1], 0);
+  EXPECT_EQ(castle[1], 15);
+  EXPECT_EQ(fifty[1], 1);
+  EXPECT_EQ(CheckPosition(1), "");
+  UndoNull(0);
+  EXPECT_TRUE(Snapshot::Take() == before);
+}
+
+TEST(MakeUnmakeDeath, PrimitivesAssertOnAMisfit) {
+  InitPositionTables();
+  ASSERT_EQ(SetBoard(START_FEN), 1);
+  EXPECT_DEATH(AddPiece(WN, E1), "board\\[b1\\]==0");
+  EXPECT_DEATH(RemovePiece(WK, E1), "\\(board\\[b2\\]==c1\\) && \\(\\(c1 & 7\\) != 2\\)");
+  EXPECT_DEATH(MovePiece(WN, B1, D2), "board\\[b1\\]==c1 && board\\[b2\\]==0");
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+#include <random>
+
+#include "position_fixture.h"
+
+namespace {
+
+class FenSetup : public PositionTest {
+ protected:
+  U64 start_key = 0;
+  void SetUp() override {
+    PositionTest::SetUp();
+    ASSERT_EQ(SetBoard(START_FEN), 1);
+    start_key = hash_key;
+  }
+  void ExpectStartPosition(const std::string &what) {
+    EXPECT_EQ(hash_key, start_key) << what;
+    EXPECT_EQ(stm, WHITE) << what;
+    EXPECT_EQ(castle[0], 15) << what;
+    EXPECT_EQ(root_count, 20) << what;
+    EXPECT_EQ(CheckPosition(0), "") << what;
+  }
+};
+
+TEST_F(FenSetup, AcceptedFieldsAndDefaults) {
+  struct Case {
+    const char *fen;
+    int side, rights, ep_sq, fifty_count, number;
+  } cases[] = {
+      // Nothing after the side to move.
+      {"8/8/8/8/8/8/8/K6k w", WHITE, 0, 0, 0, 1},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w", WHITE, 15, 0, 0, 1},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w -", WHITE, 0, 0, 0, 1},
+      // The end of the string inside the castling field grants every right
+      // the men allow.
+      {"r3k2r/8/8/8/8/8/8/R3K2R w Kq", WHITE, 15, 0, 0, 1},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1", WHITE, CASTLE_WK | CASTLE_BQ, 0, 0, 1},
+      {"4k3/8/8/8/8/8/8/R3K3 B KQkq - 3 9", BLACK, CASTLE_WQ, 0, 3, 9},
+      {"r3k2r/8/8/8/8/8/8/4K2R w KQkq", WHITE, CASTLE_WK | CASTLE_BK | CASTLE_BQ, 0, 0, 1},
+      // En-passant squares: kept only when a pawn can take.
+      {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", BLACK, 15, 0, 0, 1},
+      {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", WHITE, 15, F6, 0, 3},
+      {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3", WHITE, 15, D6, 0, 3},
+      {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq c6 0 3", WHITE, 15, 0, 0, 3},
+      {"4k3/8/8/8/2Pp4/8/8/4K3 b - c3 0 1", BLACK, 0, C3, 0, 1},
+      {"4k3/8/8/8/2Pp4/8/8/4K3 w - c3 0 1", WHITE, 0, 0, 0, 1},
+      // A malformed square ends the parse without an error.
+      {"4k3/8/8/8/2Pp4/8/8/4K3 b - z9 40 60", BLACK, 0, 0, 0, 1},
+      // Counters.
+      {"4k3/8/8/8/8/8/8/4K3 w - - 150 20", WHITE, 0, 0, 0, 20},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 100 20", WHITE, 0, 0, 0, 20},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 99 40", WHITE, 0, 0, 99, 40},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 7", WHITE, 0, 0, 7, 1},
+      {"4k3/8/8/8/8/8/8/4K3 w - - x 5", WHITE, 0, 0, 0, 1},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 0", WHITE, 0, 0, 0, 0},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 99999999999999999999", WHITE, 0, 0, 0, 9999},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 99999999999999999999 3", WHITE, 0, 0, 0, 3},
+      {"4k3/8/8/8/8/8/8/4K3   w   -   -   12   34", WHITE, 0, 0, 12, 34},
+      // Pawns on the first and last ranks are allowed.
+      {"P3k2p/8/8/8/8/8/8/p3K2P w - - 0 1", WHITE, 0, 0, 0, 1},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(SetBoard(c.fen), 1) << c.fen << ": " << fen_error;
+    EXPECT_EQ(stm, c.side) << c.fen;
+    EXPECT_EQ(castle[0], c.rights) << c.fen;
+    EXPECT_EQ(ep[0], c.ep_sq) << c.fen;
+    EXPECT_EQ(fifty[0], c.fifty_count) << c.fen;
+    EXPECT_EQ(move_number, c.number) << c.fen;
+    EXPECT_EQ(computer_side, c.side ^ 8) << c.fen;
+    EXPECT_EQ(game_ply, 0) << c.fen;
+    EXPECT_EQ(game_hist[0].key, hash_key) << c.fen;
+    EXPECT_EQ(game_hist[0].castle, castle[0]) << c.fen;
+    EXPECT_EQ(game_hist[0].ep, ep[0]) << c.fen;
+    EXPECT_EQ(game_hist[0].fifty, fifty[0]) << c.fen;
+    EXPECT_EQ(CheckPosition(0), "") << c.fen;
+  }
+}
+
+TEST_F(FenSetup, RejectionsLeaveTheStartPosition) {
+  struct Case {
+    const char *fen;
+    const char *reason;
+  } cases[] = {
+      {"", "Incomplete FEN"},
+      {"rnbqkbnr/pppppppp/8/8", "Incomplete FEN"},
+      {"rnbqkbnr/pppp\npppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", "Incomplete FEN"},
+      {"ppppppppp/8/8/8/8/8/8/K6k w", "Bad rank/file"},
+      {"8/8/8/8/8/8/8/K6k/k w", "Bad rank/file"},
+      {"88888888888888888888p/8/8/8/8/8/8/K6k w", "Bad rank/file"},
+      {"9/8/8/8/8/8/8/K6k w", "Unrecognized piece"},
+      {"X7/8/8/8/8/8/8/K6k w", "Unrecognized piece"},
+      {"8/8/8/8/8/8/8/K6k x", "Bad active color"},
+      {"8/8/8/8/8/8/8/K6k ", "Bad active color"},
+      {"K6K/8/8/8/8/8/8/7k w", "Each side must have exactly one king"},
+      {"8/8/8/8/8/8/8/K7 w", "Each side must have exactly one king"},
+      {"k7/8/8/8/8/8/PPPPPPPP/K1P5 w", "Maximum 8 pawns plus promoted pieces"},
+      {"k7/8/8/8/8/8/PPPPPPPP/KQQQ4 w", "Maximum 8 pawns plus promoted pieces"},
+      {"4k3/8/8/8/8/8/8/4R1K1 w - - 0 1", "Color not moving is in check"},
+      // The d5 pawn cannot have stepped past the f7 bishop and the c4 king.
+      {"7k/5b2/8/3pP3/2K5/8/8/8 w - d6 0 1", "Invalid enpassant square"},
+      {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "Game over"},
+      {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "Game over"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(SetBoard(c.fen), 0) << c.fen;
+    EXPECT_STREQ(fen_error, c.reason) << c.fen;
+    ExpectStartPosition(c.fen);
+  }
+  // Seven pawns and one promoted queen are within the limit.
+  EXPECT_EQ(SetBoard("k7/8/8/8/8/8/PPPPPPP1/KQQ5 w - - 0 1"), 1) << fen_error;
+  EXPECT_EQ(SetBoard(nullptr), 0);
+  EXPECT_STREQ(fen_error, "Incomplete FEN");
+}
+
+TEST_F(FenSetup, EnPassantSquaresThatALegalStepCanLeave) {
+  struct Case {
+    const char *fen;
+    int ep_sq;
+  } cases[] = {
+      // Black has just played e7-e5: the pawn shielded the file before and
+      // after its step, so the rook behind it proves nothing.
+      {"4r2k/8/8/3Pp3/8/8/8/4K3 w - e6 0 1", E6},
+      // The capturing pawn stands between the rook and the king.
+      {"7k/8/8/KpP4r/8/8/8/8 w - b6 0 1", B6},
+      // A knight covers the diagonal behind the pawn.
+      {"7k/5b2/4N3/3pP3/2K5/8/8/8 w - d6 0 1", D6},
+      {"8/8/8/8/2pP4/8/8/k3K2Q b - d3 0 1", D3},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(SetBoard(c.fen), 1) << c.fen << ": " << fen_error;
+    EXPECT_EQ(ep[0], c.ep_sq) << c.fen;
+  }
+  // Without the knight the bishop would have given check before d7-d5.
+  EXPECT_EQ(SetBoard("7k/5b2/8/3pP3/2K5/8/8/8 w - d6 0 1"), 0);
+  EXPECT_STREQ(fen_error, "Invalid enpassant square");
+  // Black to move: the d4 pawn cannot have passed d3 with the queen on h8.
+  EXPECT_EQ(SetBoard("7Q/8/8/8/2pP4/8/1k6/4K3 b - d3 0 1"), 0);
+  EXPECT_STREQ(fen_error, "Invalid enpassant square");
+}
+
+TEST_F(FenSetup, RebuildGivesTheDefinedKeys) {
+  U64 key = zob_misc[15];
+  for (int sq = 0; sq < 64; sq++)
+    if (board[sq]) key ^= zob_piece[board[sq]][sq];
+  EXPECT_EQ(hash_key, key);
+  EXPECT_EQ(piece_count[4], 7);
+  EXPECT_EQ(piece_count[12], 7);
+  EXPECT_EQ(piece_count[WHITE], 3900);
+  EXPECT_EQ(total_pieces, 32);
+  EXPECT_EQ(material, 0);
+  // The same men with black to move, other rights or an en-passant square
+  // have other keys.
+  U64 keys[4];
+  const char *fens[4] = {
+      "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+      "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3",
+      "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w Kkq - 0 3",
+      "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 3",
+  };
+  for (int i = 0; i < 4; i++) {
+    ASSERT_EQ(SetBoard(fens[i]), 1) << fen_error;
+    keys[i] = hash_key;
+  }
+  for (int i = 0; i < 4; i++)
+    for (int j = i + 1; j < 4; j++) EXPECT_NE(keys[i], keys[j]) << i << " " << j;
+}
+
+TEST_F(FenSetup, GarbageNeverBreaksThePosition) {
+  std::mt19937 rng(7);
+  const std::string alphabet = "pnbrqkPNBRQK12345678/ -wbKQkqa-h0123456789\n\t9Xx";
+  const std::string base = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+  for (int trial = 0; trial < 3000; trial++) {
+    std::string fen;
+    if (trial % 2) {
+      int n = rng() % 90;
+      for (int i = 0; i < n; i++) fen += alphabet[rng() % alphabet.size()];
+    } else {
+      fen = base;
+      int edits = 1 + rng() % 4;
+      for (int e = 0; e < edits; e++) {
+        size_t at = rng() % fen.size();
+        switch (rng() % 3) {
+          case 0: fen[at] = char(rng() % 256); break;
+          case 1: fen.erase(at, 1 + rng() % 5); break;
+          default: fen.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
+        }
+        if (fen.empty()) break;
+      }
+    }
+    int ok = SetBoard(fen.c_str());
+    ASSERT_EQ(CheckPosition(0), "") << fen;
+    if (!ok) {
+      ASSERT_EQ(hash_key, start_key) << fen;
+      ASSERT_NE(fen_error[0], '\0') << fen;
+    } else {
+      ASSERT_GT(root_count, 0) << fen;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// karvo-eval FEN: the static evaluation of one position, term group by term
+// group from White's view, then the full score from the side to move's view.
+#include <cstdio>
+#include <string>
+
+#include "eval/eval.h"
+#include "position/position.h"
+
+int main(int argc, char **argv) {
+  if (argc < 2) {
+    std::fputs("usage: karvo-eval FEN\n", stderr);
+    return 2;
+  }
+  // The FEN may come as one argument or split into its fields.
+  std::string fen = argv[1];
+  for (int i = 2; i < argc; i++) {
+    fen += ' ';
+    fen += argv[i];
+  }
+
+  InitAttackTables();
+  InitPawnGeometry(WHITE, WP, 8);
+  InitPawnGeometry(BLACK, BP, -8);
+  InitEvalTables();
+  if (!SetBoard(fen.c_str())) {
+    std::fputs(fen_error, stdout);
+    std::fputc('\n', stdout);
+    return 1;
+  }
+
+  s_eval_terms terms{};
+  eval_terms = &terms;
+  const int score = Evaluate(-32767, 32767, 0);
+  eval_terms = nullptr;
+
+  const struct {
+    const char *name;
+    int value;
+  } lines[] = {
+      {"material", terms.material},
+      {"pawn structure", terms.pawns},
+      {"passed pawns", terms.passed},
+      {"imbalance", terms.imbalance},
+      {"traps", terms.traps},
+      {game_phase <= 2 ? "king safety" : "ending king", terms.king},
+      {"development", terms.development},
+      {"mating material", terms.mating},
+      {"pieces", terms.pieces},
+      {"side to move", terms.side},
+  };
+  for (const auto &line : lines)
+    std::printf("%-16s %6d\n", line.name, line.value);
+  std::printf("%d\n", score);
+  return 0;
+}

@@ -1,0 +1,107 @@
+// karvo-perft: counts the leaf positions of the legal move tree.
+//   karvo-perft DEPTH FEN
+//   karvo-perft --divide DEPTH FEN
+// The FEN may be one argument or the remaining words.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "position/position.h"
+
+namespace {
+
+constexpr int MAX_DEPTH = MAX_PLY - 2;
+
+int Usage() {
+  std::fprintf(stderr, "usage: karvo-perft [--divide] DEPTH FEN\n");
+  return 2;
+}
+
+bool InCheck() { return SquareAttacked(king_sq[stm >> 3], stm ^ 8); }
+
+s_move *GenLegal(s_move *list, int ply) {
+  if (InCheck()) return GenEvasions(list, ply);
+  return GenNonCaptures(GenCaptures(list, ply), ply);
+}
+
+uint64_t Perft(int depth, int ply) {
+  s_move list[256];
+  s_move *end = GenLegal(list, ply);
+  if (depth == 1) return uint64_t(end - list);
+  uint64_t total = 0;
+  for (s_move *p = list; p < end; p++) {
+    DoMove(p->move, ply);
+    total += Perft(depth - 1, ply + 1);
+    UndoMove(p->move, ply);
+  }
+  return total;
+}
+
+std::string Coord(int m) {
+  std::string s;
+  s += char('a' + File(From(m)));
+  s += char('1' + Rank(From(m)));
+  s += char('a' + File(To(m)));
+  s += char('1' + Rank(To(m)));
+  if (Promo(m)) s += " pkn brq"[Promo(m)];
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  int arg = 1;
+  bool divide = false;
+  if (arg < argc && std::strcmp(argv[arg], "--divide") == 0) {
+    divide = true;
+    arg++;
+  }
+  if (argc - arg < 2) return Usage();
+  char *rest = nullptr;
+  long depth = std::strtol(argv[arg], &rest, 10);
+  if (rest == argv[arg] || *rest != '\0' || depth < 0 || depth > MAX_DEPTH)
+    return Usage();
+  std::string fen;
+  for (int i = arg + 1; i < argc; i++) {
+    if (!fen.empty()) fen += ' ';
+    fen += argv[i];
+  }
+
+  if (!AllocateAttackTables()) {
+    std::fprintf(stderr, "karvo-perft: out of memory\n");
+    return 1;
+  }
+  InitAttackTables();
+  for (int k = 1; k < 48; k++) zob_misc[k] = zob_piece[0][k];
+  zob_side = zob_piece[0][48];
+
+  if (!SetBoard(fen.c_str())) {
+    std::printf("%s\n", fen_error);
+    return 1;
+  }
+
+  uint64_t total = 0;
+  if (depth == 0) {
+    total = 1;
+  } else if (!divide) {
+    total = Perft(int(depth), 0);
+  } else {
+    s_move list[256];
+    s_move *end = GenLegal(list, 0);
+    for (s_move *p = list; p < end; p++) {
+      uint64_t n = 1;
+      if (depth > 1) {
+        DoMove(p->move, 0);
+        n = Perft(int(depth) - 1, 1);
+        UndoMove(p->move, 0);
+      }
+      std::printf("%s: %llu\n", Coord(p->move).c_str(),
+                  static_cast<unsigned long long>(n));
+      total += n;
+    }
+  }
+  std::printf("%llu\n", static_cast<unsigned long long>(total));
+  FreeAttackTables();
+  return 0;
+}
