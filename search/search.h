@@ -169,7 +169,7 @@ extern int stop_search;
 extern int iteration_depth;
 extern int pv[65][67];
 extern int pv_length[66];
-extern int draw_score;
+extern int draw_score;  // defined with the evaluation
 
 int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok);
 void UpdatePV(int ply, int move);
@@ -189,8 +189,8 @@ extern int aspiration_delta;
 extern int easy_move;
 extern int root_state;
 
-// Best move of the game position (root flags included). Needs at least one
-// legal move and a started clock.
+// Best move of the game position (root flags included), after a started
+// clock. Searches nothing and returns 0 when there is no legal move.
 int Think();
 int AlphaBetaRoot(s_move *first, s_move *end, int depth);
 void PV2Hash(int depth);

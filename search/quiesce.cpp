@@ -1,0 +1,177 @@
+// Quiescence: stand pat or capture until the position is quiet, with
+// checks and mate detection near the horizon.
+#include <algorithm>
+
+#include "eval/eval.h"
+#include "search/search.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int CAPTURE_OR_PROMO = 0xF7000;  // bits 12-14 and 16-19
+constexpr int CHECK_MARK_A = 1 << 29;      // GenCheck's first group
+constexpr int CHECK_MARKS = (1 << 28) | (1 << 29);
+
+bool InCheck() { return SquareAttacked(king_sq[stm >> 3], stm ^ 8); }
+
+// The king of the side that has just moved stands attacked.
+bool MoverInCheck() { return SquareAttacked(king_sq[(stm ^ 8) >> 3], stm); }
+
+// Drops the captures that cannot gain need (by material, failing that by
+// SEE) and puts the best material gain first. Returns the new end.
+s_move *FilterCaptures(s_move *start, s_move *end, int need) {
+  int best = -32767;
+  s_move *p = start;
+  while (p < end) {
+    int m = p->move;
+    int g = piece_value[Captured(m)] - piece_value[Mover(m)];
+    if (g < need) {
+      g = SEE(m);
+      if (g < need) {
+        *p = *--end;
+        continue;
+      }
+    }
+    if (g > best) {
+      MoveToFront(start, p);
+      best = g;
+    }
+    p++;
+  }
+  return end;
+}
+
+// Stand pat: returns true with *result when the node is done.
+bool StandPat(int &alpha, int beta, int ply, int &need, int &result) {
+  int stand = Evaluate(alpha, beta, ply);
+  if (stand > alpha) {
+    if (stand >= beta) {
+      result = stand;
+      return true;
+    }
+    alpha = stand;
+    need = 0;
+  } else {
+    need = std::max(alpha - stand - 200, 0);
+  }
+  return false;
+}
+
+}  // namespace
+
+int Quiesce(int alpha, int beta, int ply) {
+  nodes += 1;
+  pv_length[ply] = ply;
+  if (ply > 63) {
+    stop_search = 1;
+    return 0;
+  }
+  int need, result;
+  if (StandPat(alpha, beta, ply, need, result)) return result;
+
+  PlyInfo &info = ply_info[ply];
+  info.hash_move = 0;
+  s_move *start = ply_info[ply - 1].end;
+  s_move *end = FilterCaptures(start, GenCapturesPseudo(start, ply), need);
+  info.end = end;
+  if (start == end) return alpha;
+
+  for (s_move *p = start; p < end; p++) {
+    int m = p->move;
+    info.current_move = m;
+    DoMove(m, ply);
+    if (MoverInCheck()) {  // pins were ignored
+      UndoMove(m, ply);
+      continue;
+    }
+    int score = -Quiesce(-beta, -alpha, ply + 1);
+    UndoMove(m, ply);
+    if (stop_search) return 0;
+    if (score > alpha) {
+      if (score >= beta) return score;
+      UpdatePV(ply, m);
+      alpha = score;
+    }
+  }
+  return alpha;
+}
+
+int QuiesceChecks(int alpha, int beta, int ply, int checks) {
+  nodes += 1;
+  pv_length[ply] = ply;
+  if (ply > 63) {
+    stop_search = 1;
+    return 0;
+  }
+  int need, result;
+  if (StandPat(alpha, beta, ply, need, result)) return result;
+
+  PlyInfo &info = ply_info[ply];
+  info.hash_move = 0;
+  s_move *start = ply_info[ply - 1].end;
+  s_move *end;
+  if (info.in_check) {
+    // The parent left every evasion here; keep captures and promotions.
+    end = info.end;
+    for (s_move *p = start; p < end;) {
+      if (p->move & CAPTURE_OR_PROMO)
+        p++;
+      else
+        *p = *--end;
+    }
+  } else {
+    end = FilterCaptures(start, GenCaptures(start, ply), need);
+  }
+
+  bool checks_phase = false;
+  for (;;) {
+    info.end = end;
+    for (s_move *p = start; p < end; p++) {
+      // The check marks of GenCheck are no root flags; keep them out of
+      // the principal variation.
+      int m = p->move & ~CHECK_MARKS;
+      info.current_move = m;
+      DoMove(m, ply);
+      bool child_check = checks_phase || InCheck();
+      PlyInfo &child = ply_info[ply + 1];
+      if (child_check) {
+        child.in_check = 1;
+        child.end = GenEvasions(end, ply + 1);
+        if (child.end == end) {
+          UndoMove(m, ply);
+          int score = 30999 - ply;
+          if (alpha < score && score < beta) {
+            pv_length[ply] = ply + 1;
+            pv[ply][0] = m;
+          }
+          return score;
+        }
+      } else {
+        child.in_check = 0;
+      }
+      int score = checks > 0 || child_check
+                      ? -QuiesceChecks(-beta, -alpha, ply + 1, checks - 1)
+                      : -Quiesce(-beta, -alpha, ply + 1);
+      UndoMove(m, ply);
+      if (stop_search) return 0;
+      if (score > alpha) {
+        if (score >= beta) return score;
+        UpdatePV(ply, m);
+        alpha = score;
+      }
+    }
+    if (checks < 1 || checks_phase || info.in_check) break;
+
+    // Quiet checks: the marked group always, the others when safe.
+    end = GenCheck(start, ply);
+    for (s_move *p = start; p < end;) {
+      if ((p->move & CHECK_MARK_A) || !MoveLandsThreatened(p->move))
+        p++;
+      else
+        *p = *--end;
+    }
+    checks_phase = true;
+    if (start == end) break;
+  }
+  return alpha;
+}

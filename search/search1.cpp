@@ -1,0 +1,285 @@
+// The root search: the shallow first pass, iterative deepening with an
+// aspiration window, the stopping rules and the PV written back to the
+// table.
+#include <cassert>
+
+#include "notation/notation.h"
+#include "search/search.h"
+#include "shell/shell.h"
+
+int search_score = 0;
+int root_alpha = -32767, root_beta = 32767;
+int aspiration_delta = 100 / 3;
+int easy_move = 0;
+int root_state = 0;
+
+namespace {
+
+// Weight in percent of each piece kind, for the side to move and the other.
+const int piece_weight_to_move[8] = {100, 100, 100, 100, 100, 100, 100, 100};
+const int piece_weight_other[8] = {100, 100, 100, 100, 100, 100, 100, 100};
+
+bool InCheck() { return SquareAttacked(king_sq[stm >> 3], stm ^ 8); }
+
+void SetPieceValues() {
+  const int *w = stm == WHITE ? piece_weight_to_move : piece_weight_other;
+  const int *b = stm == WHITE ? piece_weight_other : piece_weight_to_move;
+  for (int k = 0; k < 8; k++) {
+    piece_value_signed[k] = piece_value[k] * w[k] / 100;
+    piece_value_signed[8 + k] = -(piece_value[8 + k] * b[k] / 100);
+  }
+  material = 0;
+  for (int sq = 0; sq < 64; sq++) material += piece_value_signed[board[sq]];
+}
+
+// The move fits the position: its man stands on the from-square and its
+// victim on the to-square (or behind it for en passant).
+bool MoveFits(int m) {
+  int from = From(m), to = To(m), mover = Mover(m), captured = Captured(m);
+  if (board[from] != mover) return false;
+  if (board[to] == captured) return true;
+  if ((mover & 7) != 1 || captured == 0 || board[to] != 0) return false;
+  return mover == WP ? board[to - 8] == BP : board[to + 8] == WP;
+}
+
+}  // namespace
+
+int FailHighBeta(int score, int *failed_high) {
+  if (*failed_high) return 32767;
+  *failed_high = 1;
+  return score + 100;
+}
+
+int FailLowAlpha(int alpha, int *failed_low) {
+  if (*failed_low || alpha - 100 < -32767) return -32767;
+  *failed_low = 1;
+  return alpha - 100;
+}
+
+void PV2Hash(int depth) {
+  int s = search_score;
+  int n = pv_length[0];
+  if (n < 1) return;
+  for (int i = 0; i < n; i++) {
+    int m = pv[0][i];
+    assert(MoveFits(m));
+    HashStore(i, depth, BOUND_EXACT, 0, s, m);
+    DoMove(m, i);
+    depth -= 12;
+    s = -s;
+  }
+  for (int i = n - 1; i >= 0; i--) UndoMove(pv[0][i], i);
+}
+
+int AlphaBetaRoot(s_move *first, s_move *end, int depth) {
+  int alpha = root_alpha;
+  int b = root_beta;  // beta for the next move
+  int best_score = -32767;
+  s_move *best = first;
+  int failed_high = 0, failed_low = 0;
+
+  for (;;) {
+    int is_first = 1;
+    s_move *p = first;
+    while (p < end) {
+      int m = p->move;
+      ply_info[0].current_move = m;
+      unsigned start_nodes = nodes;
+      int s;
+      int draw = DoMoveCheckDraw(m, 0);
+      if (draw || (m & root_mv_draw)) {
+        s = draw_score;
+        pv_length[1] = 1;
+      } else {
+        ply_info[1].ext_flags = 0;
+        int check = InCheck();
+        ply_info[1].in_check = check;
+        int P = -12;
+        if (check) {
+          ply_info[1].end = GenEvasions(ply_info[0].end, 1);
+          // Mating root moves are settled by the first pass.
+          if (ply_info[1].end == ply_info[0].end) assert(0);
+          P = 0;
+        }
+        s = -AlphaBeta(-b, -alpha, 1, depth + P, 1);
+        if (s > alpha && !is_first && s < root_beta) {
+          if (stop_search) {
+            UndoMove(m, 0);
+            break;
+          }
+          root_state |= 1;
+          easy_move = 0;
+          start_nodes = nodes;
+          s = -AlphaBeta(-root_beta, -alpha, 1, depth + P, 1);
+          root_state &= root_state - 1;
+        }
+      }
+      UndoMove(m, 0);
+      if (stop_search) break;
+      p->score = int(nodes - start_nodes);
+
+      if (s > alpha) {
+        if (m != pv[0][0]) root_state = 1;
+        UpdatePV(0, m);
+        ShowThinking(s, s >= root_beta ? 1 : 0);
+        if (s >= root_beta) {
+          // Fail high: widen and search this move again.
+          root_state = 1;
+          root_beta = FailHighBeta(s, &failed_high);
+          best = p;
+          UpdateHistory(m, 0, depth);
+          b = root_beta;
+          is_first = 1;
+          continue;
+        }
+        best_score = s;
+        root_beta = s + aspiration_delta;
+        root_alpha = s - aspiration_delta;
+        alpha = s;
+        best = p;
+      } else if (is_first) {
+        alpha = s;
+        root_alpha = s;
+        root_state = 3;
+        easy_move = 0;
+      }
+      b = alpha + 1;
+      is_first = 0;
+      p++;
+    }
+    if (stop_search) break;
+
+    ShowThinking(alpha, best_score > root_alpha ? 0 : -1);
+    if (best_score > root_alpha) break;
+    // Nothing landed inside the window: search again below it.
+    easy_move = 0;
+    root_state = 3;
+    root_beta = root_alpha + 1;
+    root_alpha = FailLowAlpha(root_alpha, &failed_low);
+    alpha = root_alpha;
+    b = root_beta;
+  }
+
+  MoveToFront(first, best);
+  search_score = alpha;
+  return alpha;
+}
+
+int Think() {
+  if (root_count == 0) return 0;
+
+  // 1. Time for this move.
+  AllocateTime();
+
+  // 2. Table upkeep.
+  if (Repetition(0, 1) || fifty[0] > 90)
+    ClearHashTables();
+  else
+    AgeSearchTables();
+
+  // 3. Piece values.
+  SetPieceValues();
+
+  // 4. The root list.
+  s_move *first = move_stack;
+  s_move *end = first + root_count;
+  for (int i = 0; i < root_count; i++) first[i] = {root_moves[i].move, 0};
+  ply_info[0].cur = first;
+  ply_info[0].end = end;
+  ply_info[0].key = hash_key;
+  ply_info[0].in_check = InCheck();
+  ply_info[0].ext_flags = 0;
+
+  // 5. No clock during the first pass.
+  time_check_count = -2147483647;
+  nodes = 0;
+  iteration_depth = 1;
+
+  // 6. First pass: every root move searched one ply.
+  for (s_move *p = first; p < end; p++) {
+    int m = p->move;
+    ply_info[0].current_move = m;
+    DoMove(m, 0);
+    ply_info[1].key = hash_key;
+    ply_info[1].ext_flags = 0;
+    int check = InCheck();
+    ply_info[1].in_check = check;
+    int P = -12;
+    if (check) {
+      assert(m & root_mv_check);
+      ply_info[1].end = GenEvasions(end, 1);
+      if (ply_info[1].end == end) {
+        assert(m & root_mv_mate);
+        p->score = 30999;
+        UndoMove(m, 0);
+        break;
+      }
+      P = 0;
+    }
+    if (m & root_mv_draw)
+      p->score = draw_score;
+    else
+      p->score = -AlphaBeta(-32767, 32767, 1, 12 + P, 0);
+    UndoMove(m, 0);
+  }
+
+  // 7. Best first.
+  SortMoves(first, end, 0);
+  search_score = first->score;
+  int first_pass_score = search_score;
+
+  // 8. A mate seen already, or a single move: no iterations.
+  if (MateDistance(search_score) == 0 && root_count != 1) {
+    // 9.
+    time_check_count = 0;
+    easy_move = first[0].score > first[1].score + 200;
+    root_state = 0;
+    root_alpha = -32767;
+    root_beta = 32767;
+    int mate_iterations = 0;
+
+    // 10. Iterate.
+    for (;;) {
+      iteration_depth += 1;
+      if (IterationLimitReached()) break;
+      int depth = 12 * iteration_depth;
+      pv_length[0] = 0;
+      int prev_best = first->move;
+      int prev_score = search_score;
+      search_score = AlphaBetaRoot(first, end, depth);
+      if (stop_search) {
+        // Stopped before any move of the pass was scored: no score yet.
+        if (search_score <= -32767) search_score = prev_score;
+        break;
+      }
+      bool changed = first->move != prev_best;
+      if (changed) easy_move = 0;
+      root_state &= root_state - 1;
+      SortMoves(first + (changed ? 2 : 1), end, 0);
+      PV2Hash(depth);
+
+      if (search_score > 29999) {
+        if (++mate_iterations > 2) break;
+        continue;
+      }
+      if (changed) continue;
+      int u = TimeUsedPercent();
+      if (u <= 25) continue;
+      if (easy_move) break;
+      if (u <= 50) continue;
+      if (root_state == 0 && search_score > first_pass_score) break;
+      if (u <= 75) continue;
+      if (root_state == 0) break;
+      if (u <= 200) continue;
+      break;
+    }
+  }
+
+  // 11. Log.
+  if (log_file)
+    PrintToFile(log_file, "\n[think] et=%d  nodes=%d  move=%s  score=%d",
+                ElapsedMs() / 10, int(nodes), MoveToLong(first->move),
+                search_score);
+  // 12.
+  return first->move;
+}

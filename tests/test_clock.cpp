@@ -1,0 +1,371 @@
+// The clock: time controls, the players' clocks and the time allotted to a
+// search, all from a fixed clock reading.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "search/search.h"
+#include "shell/shell.h"
+
+namespace {
+
+int fake_now = 0;
+int FakeNow() { return fake_now; }
+
+class ClockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_clock = game_clock;
+    saved_source = clock_source;
+    saved_tsf = tsf;
+    saved_log = log_file;
+    saved_depth = iteration_depth;
+    saved_state = root_state;
+    clock_source = FakeNow;
+    fake_now = 100000;
+    tsf = 0;
+    log_file = nullptr;
+  }
+  void TearDown() override {
+    if (log_file && log_file != saved_log) fclose(log_file);
+    game_clock = saved_clock;
+    clock_source = saved_source;
+    tsf = saved_tsf;
+    log_file = saved_log;
+    iteration_depth = saved_depth;
+    root_state = saved_state;
+  }
+  // The text logged since the log was opened.
+  std::string Logged() {
+    fflush(log_file);
+    rewind(log_file);
+    std::string s;
+    int c;
+    while ((c = fgetc(log_file)) != EOF) s += char(c);
+    return s;
+  }
+  Clock saved_clock;
+  int (*saved_source)();
+  int saved_tsf;
+  FILE *saved_log;
+  int saved_depth, saved_state;
+};
+
+// The clock record as built at start-up (every test restores it).
+TEST_F(ClockTest, StartsAtTwoSecondsAMoveWithoutDepthLimit) {
+  EXPECT_EQ(game_clock.mode, TM_SECONDS);
+  EXPECT_EQ(game_clock.per_move, 2);
+  EXPECT_EQ(game_clock.max_depth, 999);
+  EXPECT_EQ(game_clock.running, 0);
+  AllocateTime();
+  EXPECT_EQ(game_clock.allow, 750 * 2);
+  EXPECT_EQ(game_clock.abort_limit, 2250 * 2);
+}
+
+struct LevelCase {
+  const char *text;
+  int mode, base, per_move, increment, moves_left, my_time;
+};
+
+TEST_F(ClockTest, LevelSetsTheControl) {
+  const LevelCase cases[] = {
+      {"40 5 0", TM_CONVENTIONAL, 300, 7, 0, 40, 300000},
+      {"0 5 3", TM_INCREMENT, 300, 5, 3, 0, 300000},
+      {"0 0 2", TM_INCREMENT, 0, 0, 2, 0, 0},
+      // minutes:seconds, held in seconds
+      {"40 0:30 0", TM_CONVENTIONAL, 30, 0, 0, 40, 30000},
+      {"40 1:30 0", TM_CONVENTIONAL, 90, 2, 0, 40, 90000},
+      {"0 0:45 1", TM_INCREMENT, 45, 0, 1, 0, 45000},
+      {"60 2:05 5", TM_CONVENTIONAL, 125, 2, 5, 60, 125000},
+  };
+  for (const LevelCase &c : cases) {
+    SCOPED_TRACE(c.text);
+    game_clock.running = 1;
+    ClockLevel(c.text);
+    EXPECT_EQ(game_clock.mode, c.mode);
+    EXPECT_EQ(game_clock.base, c.base);
+    EXPECT_EQ(game_clock.per_move, c.per_move);
+    EXPECT_EQ(game_clock.increment, c.increment);
+    if (c.mode == TM_CONVENTIONAL)
+      EXPECT_EQ(game_clock.moves_left, c.moves_left);
+    EXPECT_EQ(game_clock.my_time, c.my_time);
+    EXPECT_EQ(game_clock.opp_time, c.my_time);
+    EXPECT_EQ(game_clock.running, 0);
+  }
+}
+
+TEST_F(ClockTest, LevelWithoutTimeFallsBackToTwoSecondsAMove) {
+  for (const char *text : {"0 0 0", "40 0 0", "40 0:00 0", "-1 -5 -3"}) {
+    SCOPED_TRACE(text);
+    ClockLevel("40 5 3");
+    game_clock.running = 1;
+    ClockLevel(text);
+    EXPECT_EQ(game_clock.mode, TM_SECONDS);
+    EXPECT_EQ(game_clock.per_move, 2);
+    EXPECT_EQ(game_clock.running, 1);  // nothing else changes
+  }
+}
+
+TEST_F(ClockTest, LevelKeepsNumbersTheTextDoesNotGive) {
+  ClockLevel("40 5 3");
+  ClockLevel("20 2");
+  EXPECT_EQ(game_clock.mode, TM_CONVENTIONAL);
+  EXPECT_EQ(game_clock.increment, 3);
+  EXPECT_EQ(game_clock.base, 120);
+  ClockLevel("30");
+  EXPECT_EQ(game_clock.moves_per_control, 30);
+  EXPECT_EQ(game_clock.base, 120);
+  EXPECT_EQ(game_clock.per_move, 4);
+  // A colon without seconds ends the reading: the increment stays.
+  ClockLevel("0 3: 9");
+  EXPECT_EQ(game_clock.mode, TM_INCREMENT);
+  EXPECT_EQ(game_clock.base, 180);
+  EXPECT_EQ(game_clock.increment, 3);
+}
+
+TEST_F(ClockTest, HugeLevelNumbersDoNotOverflow) {
+  ClockLevel("0 99999999999 99999999999");
+  EXPECT_EQ(game_clock.mode, TM_INCREMENT);
+  EXPECT_GT(game_clock.my_time, 0);
+  AllocateTime();
+  EXPECT_GE(game_clock.allow, 150);
+  EXPECT_GE(game_clock.abort_limit, 300);
+}
+
+TEST_F(ClockTest, SecStSdAndBenchDepth) {
+  ClockSec(0);
+  EXPECT_EQ(game_clock.mode, TM_SECONDS);
+  EXPECT_EQ(game_clock.per_move, 1);
+  ClockSt(-4);
+  EXPECT_EQ(game_clock.mode, TM_EXACT);
+  EXPECT_EQ(game_clock.per_move, 1);
+  ClockSd(0);
+  EXPECT_EQ(game_clock.max_depth, 999);
+  ClockSd(-3);
+  EXPECT_EQ(game_clock.max_depth, 999);
+  ClockSd(6);
+  EXPECT_EQ(game_clock.max_depth, 6);
+  ClockBenchDepth(0);
+  EXPECT_EQ(game_clock.mode, TM_DEPTH);
+  EXPECT_EQ(game_clock.depth_limit, 1);
+  EXPECT_EQ(game_clock.max_depth, 6);  // sd is independent of the mode
+}
+
+struct AllotCase {
+  const char *name;
+  void (*set_up)();
+  int my_time, moves_left, allow, abort_limit;
+};
+
+TEST_F(ClockTest, AllotmentsByMode) {
+  const AllotCase cases[] = {
+      {"sec 3", [] { ClockSec(3); }, 0, 0, 2250, 6750},
+      // The target lies beyond the abort time.
+      {"st 5", [] { ClockSt(5); }, 0, 0, 20000, 4850},
+      // per_move 7 s; r = 7.5 s lies between m and 3m
+      {"level 40 5 0", [] { ClockLevel("40 5 0"); }, 300000, 40, 7500, 22500},
+      // less than the average: 4/5 of it
+      {"level 40 5 0, 100 s", [] { ClockLevel("40 5 0"); }, 100000, 40, 2000,
+       4000},
+      // more than three times the average: capped at 3m and 12m
+      {"level 40 5 0, 1000 s", [] { ClockLevel("40 5 0"); }, 1000000, 40, 21000,
+       84000},
+      // five moves to go: abort at most allow x 3
+      {"level 40 5 0, 5 to go", [] { ClockLevel("40 5 0"); }, 40000, 5, 8000,
+       20000},
+      // one move to go: abort at most allow
+      {"level 40 5 0, 1 to go", [] { ClockLevel("40 5 0"); }, 15000, 1, 15000,
+       7500},
+      {"level 0 5 3", [] { ClockLevel("0 5 3"); }, 300000, 0, 8000, 24000},
+      {"level 0 2 0, 1 s", [] { ClockLevel("0 2 0"); }, 1000, 0, 150, 300},
+      {"level 40 0:30 0", [] { ClockLevel("40 0:30 0"); }, 30000, 40, 150, 300},
+      {"level 40 1 0", [] { ClockLevel("40 1 0"); }, 60000, 40, 1500, 4500},
+  };
+  for (const AllotCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set_up();
+    game_clock.my_time = c.my_time;
+    game_clock.moves_left = c.moves_left;
+    AllocateTime();
+    EXPECT_EQ(game_clock.allow, c.allow);
+    EXPECT_EQ(game_clock.abort_limit, c.abort_limit);
+    EXPECT_EQ(game_clock.search_start, fake_now);
+  }
+}
+
+TEST_F(ClockTest, ReserveLeavesOnlyTheFloors) {
+  tsf = 10;
+  ClockLevel("0 5 0");
+  game_clock.my_time = 8000;
+  AllocateTime();
+  EXPECT_EQ(game_clock.allow, 150);
+  EXPECT_EQ(game_clock.abort_limit, 300);
+  // With time above the reserve only the rest is divided up.
+  game_clock.my_time = 110000;  // rem 100 s
+  AllocateTime();
+  EXPECT_EQ(game_clock.allow, 5000);
+  EXPECT_EQ(game_clock.abort_limit, 15000);
+}
+
+TEST_F(ClockTest, AllocationChargesTheRunningEngineClock) {
+  ClockLevel("0 5 0");
+  ClockStart(1);
+  fake_now += 20000;  // the engine has thought 20 s already
+  AllocateTime();
+  EXPECT_EQ(game_clock.my_time, 280000);
+  EXPECT_EQ(game_clock.my_start, fake_now);
+  EXPECT_EQ(game_clock.allow, 5000);
+}
+
+TEST_F(ClockTest, FixedDepthSetsNoLimits) {
+  game_clock.allow = 1234;
+  game_clock.abort_limit = 5678;
+  ClockBenchDepth(4);
+  stop_search = 1;
+  AllocateTime();
+  EXPECT_EQ(stop_search, 0);
+  EXPECT_EQ(game_clock.allow, 1234);
+  EXPECT_EQ(game_clock.abort_limit, 5678);
+  fake_now += 1000000;
+  CheckTime();
+  EXPECT_EQ(stop_search, 0);
+  EXPECT_EQ(TimeUsedPercent(), 0);
+}
+
+TEST_F(ClockTest, IncrementBooksTheRunningClock) {
+  ClockLevel("0 5 3");
+  ClockStart(1);  // engine thinks from 100 s
+  fake_now += 2000;
+  ClockStart(2);  // its move is played after 2 s
+  EXPECT_EQ(game_clock.my_time, 300000 - 2000 + 3000);
+  EXPECT_EQ(game_clock.running, 2);
+  fake_now += 7000;
+  ClockStart(1);
+  EXPECT_EQ(game_clock.opp_time, 300000 - 7000 + 3000);
+  EXPECT_EQ(game_clock.my_time, 301000);
+  EXPECT_EQ(game_clock.my_start, fake_now);
+  EXPECT_EQ(game_clock.opp_start, fake_now);
+}
+
+TEST_F(ClockTest, ConventionalControlRefillsAfterItsMoves) {
+  ClockLevel("2 1 0");
+  ClockStart(1);
+  fake_now += 10000;
+  ClockStart(2);
+  EXPECT_EQ(game_clock.moves_left, 1);
+  EXPECT_EQ(game_clock.my_time, 50000);
+  fake_now += 10000;
+  ClockStart(1);  // the side that started first: no full move yet
+  EXPECT_EQ(game_clock.moves_left, 1);
+  fake_now += 10000;
+  ClockStart(2);
+  EXPECT_EQ(game_clock.moves_left, 2);
+  EXPECT_EQ(game_clock.my_time, 40000 + 60000);
+  EXPECT_EQ(game_clock.opp_time, 50000 + 60000);
+}
+
+TEST_F(ClockTest, ClockStartDoesNothingWithoutAClockedMode) {
+  ClockSec(2);
+  game_clock.running = 0;
+  ClockStart(1);
+  EXPECT_EQ(game_clock.running, 0);
+}
+
+TEST_F(ClockTest, TimeAndOtimSetTheClocksAndLogTheEstimates) {
+  log_file = tmpfile();
+  ASSERT_NE(log_file, nullptr);
+  ClockLevel("0 5 0");
+  ClockStart(1);
+  fake_now += 3000;
+  ClockTime("29000");
+  EXPECT_EQ(game_clock.my_time, 290000);
+  EXPECT_EQ(game_clock.my_start, fake_now);
+  ClockOtim("28000");
+  EXPECT_EQ(game_clock.opp_time, 280000);
+  EXPECT_EQ(Logged(),
+            "[time] gui=29000  est=29700\n[otim] gui=28000  est=30000\n");
+}
+
+TEST_F(ClockTest, AllocationLogLine) {
+  log_file = tmpfile();
+  ASSERT_NE(log_file, nullptr);
+  ClockLevel("0 5 3");
+  AllocateTime();
+  EXPECT_EQ(Logged(), "[clock] mv num=" + std::to_string(move_number) +
+                          " tm mode=4 remain=30000 allow=800 abort=2400\n");
+}
+
+TEST_F(ClockTest, CheckTimeStopsAtTheAbortOrASettledTarget) {
+  ClockSt(5);
+  AllocateTime();
+  root_state = 0;
+  fake_now += 4850;
+  CheckTime();
+  EXPECT_EQ(stop_search, 0);
+  fake_now += 1;
+  CheckTime();
+  EXPECT_EQ(stop_search, 1);
+
+  ClockSec(2);  // target 1500, abort 4500
+  AllocateTime();
+  fake_now += 1501;
+  root_state = 1;
+  CheckTime();
+  EXPECT_EQ(stop_search, 0);  // a new best move is still being searched
+  root_state = 0;
+  CheckTime();
+  EXPECT_EQ(stop_search, 1);
+  root_state = 3;
+  fake_now += 3000;
+  CheckTime();
+  EXPECT_EQ(stop_search, 1);
+}
+
+TEST_F(ClockTest, ElapsedAndPercentOfTheTarget) {
+  ClockSec(2);
+  AllocateTime();
+  fake_now += 750;
+  EXPECT_EQ(ElapsedMs(), 750);
+  EXPECT_EQ(TimeUsedPercent(), 50);
+  fake_now += 2250;
+  EXPECT_EQ(TimeUsedPercent(), 200);
+}
+
+TEST_F(ClockTest, ReadingsAcrossTheWrapOfTheMillisecondClock) {
+  fake_now = 2147483000;
+  ClockSec(2);
+  AllocateTime();
+  fake_now = int(unsigned(fake_now) + 1000u);  // wraps to negative
+  EXPECT_EQ(ElapsedMs(), 1000);
+  CheckTime();
+  EXPECT_EQ(stop_search, 0);
+  EXPECT_EQ(TimeUsedPercent(), 66);
+}
+
+TEST_F(ClockTest, IterationLimits) {
+  ClockSd(4);
+  ClockSec(2);
+  iteration_depth = 4;
+  EXPECT_FALSE(IterationLimitReached());
+  iteration_depth = 5;
+  EXPECT_TRUE(IterationLimitReached());
+  ClockSd(0);
+  iteration_depth = 63;
+  EXPECT_FALSE(IterationLimitReached());
+  iteration_depth = 64;
+  EXPECT_TRUE(IterationLimitReached());
+  ClockBenchDepth(10);
+  iteration_depth = 10;
+  EXPECT_FALSE(IterationLimitReached());
+  iteration_depth = 11;
+  EXPECT_TRUE(IterationLimitReached());
+}
+
+TEST(MonotonicClock, NeverRunsBackwards) {
+  int a = MonotonicMs();
+  int b = MonotonicMs();
+  EXPECT_GE(int(unsigned(b) - unsigned(a)), 0);
+}
+
+}  // namespace

@@ -1,0 +1,359 @@
+// The search on real positions: tactics, draws, mates, the root driver's
+// stopping rules, and the numbers its rules pin down.
+#include <string>
+#include <vector>
+
+#include "test_search_fixture.h"
+
+namespace {
+
+using search_test::SearchTest;
+
+TEST(MateDistance, MovesToMateFromTheScore) {
+  const struct {
+    int score, distance;
+  } cases[] = {
+      {30999, 1},         {30999 - 2, 2},
+      {30999 - 4, 3},     {30999 - 3, 2},
+      {-(30999 - 1), -1}, {-(30999 - 3), -2},
+      {-(30999 - 5), -3}, {29999, 0},
+      {-29999, 0},        {0, 0},
+      {850, 0},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(MateDistance(c.score), c.distance) << c.score;
+}
+
+TEST(CheckExtension, ByNumberOfRepliesInAndOutsideTheWindow) {
+  const struct {
+    int replies, full_ext, after_capture, change;
+  } cases[] = {
+      {1, 1, 0, 12}, {2, 1, 0, 1},  {3, 1, 0, 0},   {4, 1, 0, 0},
+      {5, 1, 0, -1}, {9, 1, 0, -1}, {1, 0, 0, 0},   {2, 0, 0, -6},
+      {3, 0, 0, -6}, {5, 0, 0, -6}, {30, 0, 0, -6}, {1, 1, 1, 13},
+      {2, 1, 1, 2},  {5, 1, 1, 0},  {1, 0, 1, 1},   {4, 0, 1, -5},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(CheckExtension(c.replies, c.full_ext, c.after_capture), c.change)
+        << c.replies << " replies, full " << c.full_ext << ", capture "
+        << c.after_capture;
+}
+
+TEST(NullReduction, TwoPliesUpToTheNadDepthThreeBeyond) {
+  int saved = nad;
+  nad = 72;
+  EXPECT_EQ(NullReduction(72), 24);
+  EXPECT_EQ(72 - 12 - NullReduction(72), 36);  // the null move's child depth
+  EXPECT_EQ(NullReduction(73), 36);
+  EXPECT_EQ(NullReduction(12), 24);
+  nad = 0;
+  EXPECT_EQ(NullReduction(12), 36);
+  nad = saved;
+}
+
+TEST(UpdatePV, PutsTheMoveBeforeTheChildsLine) {
+  pv[4][0] = 11;
+  pv[4][1] = 12;
+  pv_length[4] = 6;  // plies 4 and 5
+  pv[3][0] = 99;
+  pv[3][1] = 98;
+  pv[3][2] = 97;
+  pv[3][3] = 96;
+  pv_length[3] = 7;
+  UpdatePV(3, 10);
+  EXPECT_EQ(pv_length[3], 6);
+  EXPECT_EQ(pv[3][0], 10);
+  EXPECT_EQ(pv[3][1], 11);
+  EXPECT_EQ(pv[3][2], 12);
+  // An empty child line leaves a one-move line.
+  pv_length[6] = 6;
+  UpdatePV(5, 20);
+  EXPECT_EQ(pv_length[5], 6);
+  EXPECT_EQ(pv[5][0], 20);
+}
+
+// The game position treated as ply 1 of a search, for calling the inner
+// search routines directly.
+void AtPlyOne() {
+  castle[1] = castle[0];
+  ep[1] = ep[0];
+  fifty[1] = fifty[0];
+  ply_info[0].end = move_stack;
+  ply_info[0].current_move = 0;
+  ply_info[1].key = hash_key;
+  ply_info[1].in_check = SquareAttacked(king_sq[stm >> 3], stm ^ 8);
+  ply_info[1].ext_flags = 0;
+  if (ply_info[1].in_check) ply_info[1].end = GenEvasions(move_stack, 1);
+  nodes = 0;
+  stop_search = 0;
+  time_check_count = 0;
+}
+
+TEST_F(SearchTest, QuiesceStandsPatAtOrAboveBetaBeforeGenerating) {
+  Position(
+      "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4");
+  AtPlyOne();
+  int s = Quiesce(-2000, -1000, 1);
+  EXPECT_GE(s, -1000);
+  EXPECT_EQ(nodes, 1u);
+  AtPlyOne();
+  s = QuiesceChecks(-2000, -1000, 1, 3);
+  EXPECT_GE(s, -1000);
+  EXPECT_EQ(nodes, 1u);
+}
+
+TEST_F(SearchTest, QuiesceChecksSeesMateByACapture) {
+  Position(
+      "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4");
+  AtPlyOne();
+  EXPECT_EQ(QuiesceChecks(-32767, 32767, 1, 0), 30999 - 1);
+  EXPECT_EQ(pv_length[1], 2);
+  EXPECT_STREQ(MoveToCoord(pv[1][0]), "h5f7");
+  // The plain capture search scores the capture by the stand pat after it.
+  AtPlyOne();
+  EXPECT_LT(Quiesce(-32767, 32767, 1), 30000);
+}
+
+TEST_F(SearchTest, QuietChecksOnlyWithACheckBudget) {
+  Position("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1");  // Ra8 mates
+  AtPlyOne();
+  EXPECT_LT(QuiesceChecks(-32767, 32767, 1, 0), 30000);
+  AtPlyOne();
+  EXPECT_EQ(QuiesceChecks(-32767, 32767, 1, 1), 30999 - 1);
+}
+
+TEST_F(SearchTest, QuiesceInCheckStandsPatAndTriesOnlyCapturingEvasions) {
+  Position("4k3/8/8/8/8/8/R7/5K2 w - - 0 1");
+  ASSERT_EQ(MakeMove(RootMove("a2e2")), 0);  // check; no evasion captures
+  AtPlyOne();
+  ASSERT_EQ(ply_info[1].in_check, 1);
+  int stand = Evaluate(-32767, 32767, 1);
+  EXPECT_EQ(QuiesceChecks(-32767, 32767, 1, 2), stand);
+  EXPECT_EQ(nodes, 1u);
+}
+
+TEST_F(SearchTest, PlyLimitStopsTheSearch) {
+  Position(START_FEN);
+  AtPlyOne();
+  EXPECT_EQ(Quiesce(-32767, 32767, 64), 0);
+  EXPECT_EQ(stop_search, 1);
+  stop_search = 0;
+  EXPECT_EQ(QuiesceChecks(-32767, 32767, 64, 0), 0);
+  EXPECT_EQ(stop_search, 1);
+  stop_search = 0;
+  EXPECT_EQ(AlphaBeta(-32767, 32767, 64, 36, 1), 0);
+  EXPECT_EQ(stop_search, 1);
+}
+
+TEST_F(SearchTest, MatingMoveInsideTheWindowIsAOneMovePV) {
+  Position("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1");
+  AtPlyOne();
+  iteration_depth = 2;
+  EXPECT_EQ(AlphaBeta(-32767, 32767, 1, 12, 0), 30999 - 1);
+  EXPECT_EQ(pv_length[1], 2);
+  EXPECT_STREQ(MoveToCoord(pv[1][0]), "a1a8");
+}
+
+struct Tactic {
+  const char *name, *fen;
+  int depth;
+  const char *move;  // "" when any mating move will do
+  int mate;          // moves to mate, 0 for a material win
+};
+
+TEST_F(SearchTest, FindsMatesAndWinningCombinations) {
+  const Tactic cases[] = {
+      {"mate in 2, knight check and bishop mate",
+       "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", 4,
+       "d5f6", 2},
+      {"mate in 2, queen sacrifice on the back rank",
+       "r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1 w - - 1 1", 4, "d5d8",
+       2},
+      {"mate in 3, rook and king", "1k6/8/8/2K5/8/8/8/7R w - - 0 1", 6, "", 3},
+      {"mate in 3, queen and king", "2k5/8/8/3K4/8/8/8/Q7 w - - 0 1", 6, "", 3},
+      {"mate in 3, queen sacrifice on h8",
+       "r1b3kr/ppp1Bp1p/1b6/n2P4/2p3q1/2Q2N2/P4PPP/RN2R1K1 w - - 1 1", 6,
+       "c3h8", 3},
+      {"smothered mate in 4", "r6k/6pp/8/6N1/2Q5/8/6PP/6K1 w - - 0 1", 8,
+       "g5f7", 4},
+      {"royal fork", "6k1/3q1p1p/8/3N4/8/8/5PPP/6K1 w - - 0 1", 5, "d5f6", 0},
+      {"skewer of king and queen", "7q/8/8/4k3/8/B7/P1P5/4K3 w - - 0 1", 5,
+       "a3b2", 0},
+  };
+  for (const Tactic &t : cases) {
+    SCOPED_TRACE(t.name);
+    Position(t.fen);
+    int move = SearchToDepth(t.depth);
+    if (*t.move) EXPECT_STREQ(MoveToCoord(move), t.move);
+    if (t.mate)
+      EXPECT_EQ(MateDistance(search_score), t.mate) << search_score;
+    else
+      EXPECT_GT(search_score, 400);
+  }
+}
+
+TEST_F(SearchTest, MateInOneIsPlayedWithoutIterating) {
+  Position("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1");
+  int move = SearchToDepth(20);
+  EXPECT_STREQ(MoveToCoord(move), "a1a8");
+  EXPECT_TRUE(move & root_mv_mate);
+  EXPECT_EQ(search_score, 30999);
+  EXPECT_EQ(iteration_depth, 1);
+}
+
+TEST_F(SearchTest, SingleLegalMoveIsReturnedWithoutIterating) {
+  Position("R6k/8/5K2/8/8/8/8/8 b - - 0 1");
+  ASSERT_EQ(root_count, 1);
+  int move = SearchToDepth(20);
+  EXPECT_STREQ(MoveToCoord(move), "h8h7");
+  EXPECT_EQ(iteration_depth, 1);
+}
+
+TEST_F(SearchTest, NoLegalMoveSearchesNothing) {
+  Position("7k/4Q3/6K1/8/8/8/8/8 w - - 0 1");
+  ASSERT_EQ(MakeMove(RootMove("e7f7")), RESULT_STALEMATE);
+  ASSERT_EQ(root_count, 0);
+  EXPECT_EQ(SearchToDepth(5), 0);
+}
+
+TEST_F(SearchTest, EveryMoveLosingToMateReturnsTheBestOfTheFirstPass) {
+  // Black is mated next move whatever it does.
+  Position("k7/2Q5/1K6/8/8/6pp/8/8 b - - 0 1");
+  int move = SearchToDepth(6);
+  ASSERT_NE(move, 0);
+  EXPECT_EQ(iteration_depth, 1);
+  EXPECT_LT(MateDistance(search_score), 0);
+  EXPECT_EQ(search_score, move_stack[0].score);
+}
+
+TEST_F(SearchTest, PerpetualCheckScoresAsADraw) {
+  // White is a queen and two rooks down but checks forever.
+  Position("8/6pk/8/8/8/8/rrq1QPPP/6K1 w - - 0 1");
+  int move = SearchToDepth(7);
+  EXPECT_STREQ(MoveToCoord(move), "e2h5");
+  EXPECT_EQ(search_score, 0);
+}
+
+TEST_F(SearchTest, FiftyMoveRuleInsideTheSearchScoresADraw) {
+  // A queen up, but every line reaches the hundredth half-move quietly.
+  Position("k7/8/8/8/8/8/8/K5Q1 w - - 98 1");
+  SearchToDepth(5);
+  EXPECT_EQ(search_score, 0);
+  // The same position with a fresh count is a plain win.
+  Position("k7/8/8/8/8/8/8/K5Q1 w - - 0 1");
+  SearchToDepth(5);
+  EXPECT_GT(search_score, 500);
+}
+
+TEST_F(SearchTest, StalemateInsideTheSearchScoresADraw) {
+  Position("7k/4Q3/6K1/8/8/8/8/8 w - - 0 1");
+  ASSERT_EQ(MakeMove(RootMove("e7f7")), RESULT_STALEMATE);
+  ply_info[0].end = move_stack;
+  ply_info[1].in_check = 0;
+  ply_info[1].ext_flags = 0;
+  ply_info[0].current_move = 0;
+  ply_info[1].key = hash_key;
+  iteration_depth = 4;
+  stop_search = 0;
+  time_check_count = 0;
+  EXPECT_EQ(AlphaBeta(-32767, 32767, 1, 36, 0), 0);
+}
+
+TEST_F(SearchTest, SdOnePlaysTheFirstPassMove) {
+  Position(START_FEN);
+  pv_length[0] = -7;  // no iteration writes here
+  int move = SearchToDepth(1);
+  EXPECT_EQ(pv_length[0], -7);
+  EXPECT_EQ(iteration_depth, 2);
+  EXPECT_EQ(move, move_stack[0].move);
+  EXPECT_EQ(search_score, move_stack[0].score);
+  for (int i = 1; i < root_count; i++)
+    EXPECT_LE(move_stack[i].score, move_stack[0].score);
+}
+
+TEST_F(SearchTest, SdFourEndsAfterTheFourthIteration) {
+  Position("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+  xboard_mode = 1;
+  post_level = 1;
+  search_test::StdoutCapture capture;
+  SearchToDepth(4);
+  std::string out = capture.Stop();
+  EXPECT_EQ(iteration_depth, 5);
+  // Thinking lines of depths 2, 3 and 4, the last one of depth 4.
+  std::vector<int> depths;
+  size_t at = 0;
+  while (at < out.size()) {
+    depths.push_back(atoi(out.c_str() + at));
+    at = out.find('\n', at);
+    if (at == std::string::npos) break;
+    at++;
+  }
+  ASSERT_FALSE(depths.empty()) << out;
+  EXPECT_EQ(depths.front(), 2) << out;
+  EXPECT_EQ(depths.back(), 4) << out;
+}
+
+TEST_F(SearchTest, MateScoreIterationsEndTheSearch) {
+  Position("1k6/8/8/2K5/8/8/8/7R w - - 0 1");
+  SearchToDepth(40);
+  EXPECT_EQ(MateDistance(search_score), 3);
+  // At most three iterations run with a mate score: far below 40.
+  EXPECT_LT(iteration_depth, 12);
+}
+
+TEST_F(SearchTest, NarrowWindowsWidenToTheTrueScore) {
+  // With a wrong window around the score, the root search must widen and
+  // end with the score and move of a full-window search.
+  Position("6k1/3q1p1p/8/3N4/8/8/5PPP/6K1 w - - 0 1");
+  SearchToDepth(4);
+  int true_score = search_score;
+  int true_move = move_stack[0].move;
+  for (int centre : {-400, 0, true_score, 2000}) {
+    SCOPED_TRACE(centre);
+    Position("6k1/3q1p1p/8/3N4/8/8/5PPP/6K1 w - - 0 1");
+    SearchToDepth(3);  // fills the root list and the table
+    ClearHashTables();
+    root_alpha = centre - aspiration_delta;
+    root_beta = centre + aspiration_delta;
+    iteration_depth = 4;
+    time_check_count = 0;
+    stop_search = 0;
+    int s = AlphaBetaRoot(move_stack, move_stack + root_count, 48);
+    EXPECT_EQ(s, true_score);
+    EXPECT_EQ(move_stack[0].move, true_move);
+    EXPECT_EQ(search_score, s);
+  }
+}
+
+TEST(AspirationWindow, FailHighWidensTo100AboveThenToTheLimit) {
+  int failed_high = 0;
+  EXPECT_EQ(FailHighBeta(150, &failed_high), 250);  // against root_beta 133
+  EXPECT_EQ(FailHighBeta(300, &failed_high), 32767);
+  EXPECT_EQ(FailHighBeta(400, &failed_high), 32767);
+}
+
+TEST(AspirationWindow, FailLowMovesBelowTheLowerEdgeThenToTheLimit) {
+  int failed_low = 0;
+  EXPECT_EQ(FailLowAlpha(67, &failed_low), -33);
+  EXPECT_EQ(FailLowAlpha(-33, &failed_low), -32767);
+  failed_low = 0;
+  EXPECT_EQ(FailLowAlpha(-32700, &failed_low), -32767);
+}
+
+TEST_F(SearchTest, SearchStopsAtTheAbortTime) {
+  Position("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+  // A clock that jumps a second at every reading: the abort time of "st 1"
+  // passes at the first look.
+  static int now = 0;
+  clock_source = [] { return now += 1000; };
+  ClockSd(0);
+  ClockSt(1);
+  int move = Think();
+  EXPECT_NE(move, 0);
+  EXPECT_LT(iteration_depth, 10);
+  bool legal = false;
+  for (int i = 0; i < root_count; i++) legal |= root_moves[i].move == move;
+  EXPECT_TRUE(legal);
+}
+
+}  // namespace

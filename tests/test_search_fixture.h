@@ -1,0 +1,98 @@
+// Set-up for tests that search real positions in-process.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "eval/eval.h"
+#include "notation/notation.h"
+#include "position/position.h"
+#include "search/search.h"
+#include "shell/shell.h"
+
+namespace search_test {
+
+inline int fixed_now = 0;
+inline int FixedNow() { return fixed_now; }
+
+class SearchTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static bool ready = false;
+    if (!ready) {
+      ASSERT_EQ(InitHashTables(), 0);
+      InitGame();
+      ready = true;
+    }
+  }
+  void SetUp() override {
+    saved_clock = game_clock;
+    saved_source = clock_source;
+    saved_post = post_level;
+    saved_xboard = xboard_mode;
+    post_level = 0;
+  }
+  void TearDown() override {
+    game_clock = saved_clock;
+    clock_source = saved_source;
+    post_level = saved_post;
+    xboard_mode = saved_xboard;
+  }
+
+  // The position of fen as the game position.
+  static void Position(const char *fen) { ASSERT_EQ(SetBoard(fen), 1) << fen; }
+
+  // A search limited to depth plies that the clock never stops.
+  static int SearchToDepth(int depth) {
+    ClockBenchDepth(999);
+    ClockSd(depth);
+    return Think();
+  }
+
+  // The root move written as coordinates, e.g. "e2e4".
+  static int RootMove(const std::string &coord) {
+    for (int i = 0; i < root_count; i++)
+      if (coord == MoveToCoord(root_moves[i].move)) return root_moves[i].move;
+    ADD_FAILURE() << "no root move " << coord;
+    return 0;
+  }
+
+  Clock saved_clock;
+  int (*saved_source)();
+  int saved_post, saved_xboard;
+};
+
+// Captures what the code under test prints to standard output.
+class StdoutCapture {
+ public:
+  StdoutCapture() {
+    fflush(stdout);
+    file_ = tmpfile();
+    saved_ = dup(fileno(stdout));
+    dup2(fileno(file_), fileno(stdout));
+  }
+  ~StdoutCapture() { Stop(); }
+  std::string Stop() {
+    if (saved_ >= 0) {
+      fflush(stdout);
+      dup2(saved_, fileno(stdout));
+      close(saved_);
+      saved_ = -1;
+      rewind(file_);
+      int c;
+      while ((c = fgetc(file_)) != EOF) text_ += char(c);
+      fclose(file_);
+    }
+    return text_;
+  }
+
+ private:
+  FILE *file_ = nullptr;
+  int saved_ = -1;
+  std::string text_;
+};
+
+}  // namespace search_test

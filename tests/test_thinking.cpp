@@ -1,0 +1,124 @@
+// Thinking output: the protocol's thinking line and the console's rows.
+#include <string>
+
+#include "test_search_fixture.h"
+
+namespace {
+
+using search_test::SearchTest;
+using search_test::StdoutCapture;
+
+TEST(NodeField, CompactCountInFiveCharacters) {
+  const struct {
+    unsigned nodes;
+    const char *field;
+  } cases[] = {
+      {0, "    0"},       {99999, "99999"},     {100000, " 100k"},
+      {100499, " 100k"},  {100500, " 101k"},    {9999499, "9999k"},
+      {9999500, "  10m"}, {123456789, " 123m"}, {4294967295u, "4295m"},
+  };
+  for (const auto &c : cases)
+    EXPECT_STREQ(NodeField(c.nodes), c.field) << c.nodes;
+}
+
+class ThinkingTest : public SearchTest {
+ protected:
+  void SetUp() override {
+    SearchTest::SetUp();
+    Position(START_FEN);
+    clock_source = search_test::FixedNow;
+    search_test::fixed_now = 5000;
+    ClockSec(2);
+    AllocateTime();
+    search_test::fixed_now += 1250;
+    post_level = 3;
+    iteration_depth = 4;
+    nodes = 1234;
+    search_score = 0;
+    Line({"g1f3", "g8f6", "f3g1"});
+  }
+  // pv[0] with the moves in coordinates: the first from the root list, the
+  // rest made up of knight moves from either side's home squares.
+  void Line(std::initializer_list<const char *> moves) {
+    int i = 0;
+    for (const char *m : moves) {
+      std::string c = m;
+      int from = (c[0] - 'a') + 8 * (c[1] - '1');
+      int to = (c[2] - 'a') + 8 * (c[3] - '1');
+      pv[0][i] = i == 0
+                     ? RootMove(c)
+                     : MoveWord(from, to, 0, 0, (i % 2) ? BN : WN, KIND_NORMAL);
+      i++;
+    }
+    pv_length[0] = i;
+  }
+  std::string Show(int score, int flag) {
+    StdoutCapture capture;
+    ShowThinking(score, flag);
+    return capture.Stop();
+  }
+};
+
+TEST_F(ThinkingTest, ProtocolLine) {
+  xboard_mode = 1;
+  EXPECT_EQ(Show(25, 0), "4 25 125 1234 Nf3 Nf6 Ng1\n");
+  EXPECT_EQ(Show(-40, 1), "4 -40 125 1234 Nf3! Nf6 Ng1\n");
+  EXPECT_EQ(Show(-40, -1), "4 -40 125 1234 Nf3? Nf6 Ng1\n");
+}
+
+TEST_F(ThinkingTest, ProtocolMateScoresAreShifted) {
+  xboard_mode = 1;
+  EXPECT_EQ(Show(30999 - 2, 0), "4 32764 125 1234 Nf3 Nf6 Ng1\n");
+  EXPECT_EQ(Show(-(30999 - 1), 0), "4 -32765 125 1234 Nf3 Nf6 Ng1\n");
+  EXPECT_EQ(Show(29999, 0), "4 29999 125 1234 Nf3 Nf6 Ng1\n");
+}
+
+TEST_F(ThinkingTest, ProtocolShortestMateNotice) {
+  xboard_mode = 1;
+  search_score = 30999 - 4;  // mate in 3 found by the last iteration
+  EXPECT_EQ(Show(30999 - 4, 0),
+            "4 32762 125 1234 Nf3 --> Shortest mate found!...  Nf6 Ng1\n");
+  search_score = 30999;  // mate in 1: no notice
+  EXPECT_EQ(Show(30999 - 4, 0), "4 32762 125 1234 Nf3 Nf6 Ng1\n");
+}
+
+TEST_F(ThinkingTest, PrintsOnlyBeyondThePostLevel) {
+  xboard_mode = 1;
+  iteration_depth = 3;
+  EXPECT_EQ(Show(0, 0), "");
+  post_level = 0;
+  iteration_depth = 30;
+  EXPECT_EQ(Show(0, 0), "");
+  post_level = 1;
+  iteration_depth = 2;
+  EXPECT_NE(Show(0, 0), "");
+}
+
+TEST_F(ThinkingTest, ConsoleRow) {
+  xboard_mode = 0;
+  EXPECT_EQ(Show(25, 0), "\n 4     25  1234 Nf3    Nf6   Ng1  ");
+  EXPECT_EQ(Show(-7, 1), "\n 4     -7  1234 Nf3!   Nf6   Ng1  ");
+  nodes = 9999500;
+  EXPECT_EQ(Show(30999 - 2, -1), "\n 4     M2   10m Nf3?   Nf6   Ng1  ");
+  nodes = 100000;
+  EXPECT_EQ(Show(-(30999 - 1), 0), "\n 4    -M1  100k Nf3    Nf6   Ng1  ");
+}
+
+TEST_F(ThinkingTest, ConsoleRowsWrapAfterNineMovesThenEight) {
+  xboard_mode = 0;
+  iteration_depth = 12;
+  Line({"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1",
+        "f6g8", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6",
+        "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"});
+  std::string indent(22, ' ');
+  EXPECT_EQ(Show(3, 0),
+            "\n12      3  1234 Nf3   "
+            " Nf6   Ng1   Ng8   Nf3   Nf6   Ng1   Ng8   Nf3  "
+            "\n" +
+                indent +
+                " Nf6   Ng1   Ng8   Nf3   Nf6   Ng1   Ng8   Nf3  "
+                "\n" +
+                indent + " Nf6   Ng1   Ng8  ");
+}
+
+}  // namespace
