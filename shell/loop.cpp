@@ -7,8 +7,7 @@
 #include "position/position.h"
 #include "search/search.h"
 #include "shell/shell.h"
-
-void Bench();
+#include "tools/bench.h"
 
 bool force_mode = false;
 bool analyze_mode = false;
