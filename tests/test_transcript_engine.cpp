@@ -115,4 +115,17 @@ TEST(EngineTurn, ConsoleEngineAnswersEveryMove) {
   EXPECT_EQ(rest.substr(rest.size() - 3), "\n2 ");
 }
 
+TEST(EngineTurn, BenchWaitsForEnterAndLeavesTwoSecondsAMove) {
+  Transcript t = RunKarvo(PROTOCOL + "st 9\nbench\n\nnew\nsd 1\ngo\nquit\n",
+                          "log 1\n");
+  EXPECT_EQ(t.status, 0);
+  std::string replies = ProtocolReplies(t);
+  // The empty line went to the Press-Enter prompt, not to the move parser.
+  EXPECT_EQ(replies.find("Error"), std::string::npos) << replies;
+  EXPECT_NE(replies.find("Press \"Enter\": \n"), std::string::npos);
+  EXPECT_NE(t.log.find("tm mode=2 remain=0 allow=150 abort=450"),
+            std::string::npos)
+      << t.log;
+}
+
 }  // namespace
