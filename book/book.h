@@ -74,3 +74,41 @@ U64 BookKey(const unsigned char *image);
 constexpr U64 BookRecordKey(const s_book_record &r) {
   return (U64(r.key_hi) << 32) | r.key_lo;
 }
+
+// ---- Book source (compile.cpp) ----
+// The book is written as opening lines in SAN (English letters), one line
+// per text line, each from the start position:
+//   e4 e5/26 Nf3 Nc6/80 Bb5     every move is a book move of the position
+//                               before it; "/w" gives its weight there
+//   e4 e5 Nf3 : Nc6/80 Nf6/12   after the colon, the alternatives of one
+//                               position
+// "#" starts a comment; move numbers ("1.", "3...") are skipped. A move
+// whose weight is never given weighs 100 when it is the only one of its
+// position. The weights of each position must sum to 100, or to 90 to leave
+// one game in ten to the search. The engine must be set up (attack tables,
+// hash memory).
+
+#include <string>
+#include <vector>
+
+// The most moves a position of the source may have.
+constexpr int BOOK_SOURCE_MAX_MOVES = 6;
+
+struct BookPosition {
+  U64 key;
+  unsigned char image[BOOK_IMAGE_SIZE];
+  int men;
+  std::vector<int> moves;    // book move codes, in order of first mention
+  std::vector<int> weights;  // -1 while not given
+  std::vector<int> lines;    // source line where each move was weighed
+  int line;                  // first source line that reached the position
+  std::string path;          // the moves that first reached it, in SAN
+};
+
+// Book move code of a move word.
+int BookMoveCode(int move);
+// Replays every line of the source text and collects its positions, sorted
+// by key. Returns "" on success, else "NAME:LINE: message" (NAME names the
+// source in messages). Leaves the start position on the board.
+std::string BookCompile(const std::string &text, const char *name,
+                        std::vector<BookPosition> &positions);

@@ -1,0 +1,111 @@
+// The output channel (standard output plus the log copy), the input
+// channel, the millisecond clock and the date.
+#include <sys/time.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+
+#include "shell/shell.h"
+
+namespace {
+
+// Shared format buffer; longer texts are formatted straight to the streams.
+char format_buf[4096];
+// One input line: 513 characters, the terminating zero and a spare.
+char line_buf[516];
+
+// Writes text to standard output and the log, flushing both.
+void Emit(const char *text) {
+  fputs(text, stdout);
+  fflush(stdout);
+  if (log_file) {
+    fputs(text, log_file);
+    fflush(log_file);
+  }
+}
+
+void EmitFormatted(const char *prefix, const char *suffix, const char *fmt,
+                   va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  int n = vsnprintf(format_buf, sizeof format_buf, fmt, copy);
+  va_end(copy);
+  if (n >= 0 && size_t(n) < sizeof format_buf) {
+    Emit(prefix);
+    Emit(format_buf);
+    Emit(suffix);
+    return;
+  }
+  // Too long for the buffer: format once per stream.
+  FILE *streams[2] = {stdout, log_file};
+  for (FILE *f : streams) {
+    if (!f) continue;
+    va_list again;
+    va_copy(again, args);
+    fputs(prefix, f);
+    vfprintf(f, fmt, again);
+    fputs(suffix, f);
+    fflush(f);
+    va_end(again);
+  }
+}
+
+}  // namespace
+
+void PrintLine(const char *fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  if (xboard_mode)
+    EmitFormatted("", "\n", fmt, args);
+  else
+    EmitFormatted("\n", "", fmt, args);
+  va_end(args);
+}
+
+void PrintRaw(const char *fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  EmitFormatted("", "", fmt, args);
+  va_end(args);
+}
+
+void PrintToFile(FILE *file, const char *fmt, ...) {
+  if (!file) return;
+  va_list args;
+  va_start(args, fmt);
+  vfprintf(file, fmt, args);
+  va_end(args);
+  fputc('\n', file);
+  fflush(file);
+}
+
+char *ReadLine() {
+  if (!fgets(line_buf, 514, stdin)) {
+    if (feof(stdin)) ExitProgram(2);
+    clearerr(stdin);
+    line_buf[0] = 0;
+  } else {
+    size_t len = strlen(line_buf);
+    if (len > 0 && line_buf[len - 1] == '\n') line_buf[len - 1] = 0;
+  }
+  if (log_file) PrintToFile(log_file, "[input]%s", line_buf);
+  return line_buf;
+}
+
+int NowMs() {
+  timeval tv;
+  gettimeofday(&tv, nullptr);
+  uint32_t ms = uint32_t(tv.tv_sec) * 1000u + uint32_t(tv.tv_usec / 1000);
+  return int(ms);
+}
+
+const char *DateText() {
+  static char date_buf[100];
+  time_t now = time(nullptr);
+  const tm *local = localtime(&now);
+  if (!local || !strftime(date_buf, sizeof date_buf, "%B %d, %Y", local))
+    date_buf[0] = 0;
+  return date_buf;
+}

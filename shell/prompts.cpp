@@ -1,0 +1,14 @@
+// Messages and prompts printed through the output channel.
+#include "shell/shell.h"
+
+void PrintMessage(int n) { PrintLine("%s", MessageText(n)); }
+
+void WaitForEnter() {
+  PrintLine("%s", PressEnterText());
+  ReadLine();
+}
+
+void ShowHelp() {
+  PrintLine("%s", HelpText());
+  WaitForEnter();
+}

@@ -1,0 +1,80 @@
+// Start-up: table allocation, the front-end decision and the greeting;
+// the exit path.
+#include <cstdlib>
+#include <cstring>
+
+#include "eval/eval.h"
+#include "position/position.h"
+#include "search/search.h"
+#include "shell/shell.h"
+
+int xboard_mode = 0;
+const char version_string[] = "Karvo v1.9.1 QX";
+
+namespace {
+
+const char *const FEATURES[] = {
+    "done=0",
+    "ping=1 setboard=1 time=1 variants=normal,nocastle",
+    "sigint=0 sigterm=0 colors=0",
+    "analyze=1 reuse=0",
+};
+
+}  // namespace
+
+void AllocateTables() {
+  printf("\n%s\n", version_string);
+  puts("A chess engine for the xboard protocol and the console");
+  bool ok = AllocateAttackTables();
+  if (InitHashTables() != 0) ok = false;
+  if (!ok) {
+    puts("\nERROR:  Memory allocation failed.");
+    ExitProgram(1);
+  }
+  printf("mem ok.  %d mb hash.\n", hash_mb);
+}
+
+void InitGame() {
+  InitAttackTables();
+  InitPawnGeometry(WHITE, WP, 8);
+  InitPawnGeometry(BLACK, BP, -8);
+  InitEvalTables();
+  SetBoard(START_FEN);
+}
+
+void RunFrontEnd() {
+  printf("\n%s", language_menu);
+  printf("\n      >");
+  fflush(stdout);
+  char *line = ReadLine();
+  if (strcmp(line, "xboard") == 0) {
+    xboard_mode = 1;
+    line = ReadLine();
+    int index = LookupKeyword(line, config_keys);
+    if (index == 0 && ParseInt(line) >= 2) {
+      for (const char *feature : FEATURES) PrintLine("feature %s", feature);
+      InitGame();
+      PrintLine("feature myname=\"%s\"", version_string);
+      PrintLine("feature done=1");
+    } else {
+      InitGame();
+    }
+  } else {
+    SetLanguage(ParseInt(line));
+    InitGame();
+    ShowHelp();
+  }
+  CommandLoop();
+}
+
+void ExitProgram(int status) {
+  FreeAttackTables();
+  FreeHashTables();
+  if (log_file) {
+    PrintToFile(log_file, "\n[exit] status=%d\n", status);
+    fclose(log_file);
+    log_file = nullptr;
+  }
+  fflush(stdout);
+  exit(status);
+}

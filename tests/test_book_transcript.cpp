@@ -1,0 +1,100 @@
+// The book and bench as users meet them: the real program in both front ends.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "transcript.h"
+
+namespace {
+
+// For each "move" line of a protocol transcript: whether the book line came
+// right before it.
+std::vector<bool> BookMoves(const std::string &out) {
+  std::vector<bool> book;
+  std::istringstream in(out);
+  std::string line, previous;
+  while (std::getline(in, line)) {
+    if (line.rfind("move ", 0) == 0) book.push_back(previous == "0 0 0 0 (Book)");
+    if (!line.empty()) previous = line;
+  }
+  return book;
+}
+
+// The engine plays both sides, 24 half-moves, at depth 2 once out of book.
+std::string SelfPlay() {
+  std::string input = "xboard\nprotover 2\nnew\nsd 2\nforce\n";
+  for (int i = 0; i < 24; i++) input += "go\nforce\n";
+  return input + "quit\n";
+}
+
+TEST(BookTranscript, ProtocolGameOpensFromTheBookThenSearches) {
+  Transcript t = RunKarvo(SelfPlay(), "book 1\n");
+  EXPECT_EQ(t.status, 0);
+  std::vector<bool> book = BookMoves(t.out);
+  ASSERT_EQ(book.size(), 24u) << t.out;
+  // Every first move of the book has a book reply.
+  EXPECT_TRUE(book[0]);
+  EXPECT_TRUE(book[1]);
+  // No line of the book is 24 half-moves long.
+  EXPECT_FALSE(book.back());
+  EXPECT_EQ(t.err, "");
+}
+
+TEST(BookTranscript, BookOffPlaysNoBookMove) {
+  for (const char *ini : {"", "book 0\n", "book 2\n"}) {
+    Transcript t = RunKarvo(SelfPlay(), std::string(ini));
+    EXPECT_EQ(t.status, 0);
+    std::vector<bool> book = BookMoves(t.out);
+    EXPECT_EQ(book.size(), 24u) << ini;
+    EXPECT_EQ(t.out.find("(Book)"), std::string::npos) << ini;
+  }
+}
+
+TEST(BookTranscript, ConsoleAnnouncesBookMovesInItsLanguage) {
+  struct Case {
+    const char *choice;
+    const char *announcement;
+    const char *thinking;
+  };
+  const Case cases[] = {
+      {"1", "0 0 0 0 (Book)", "Thinking ... "},
+      {"2", "0 0 0 0 (Libro)", "Pensando ... "},
+      {"3", "0 0 0 0 (Buch)", "Denke ... "},
+  };
+  for (const Case &c : cases) {
+    // 1. e4 is answered from the book; 2. a3 leaves it.
+    Transcript t = RunKarvo(
+        std::string(c.choice) + "\n\nsd 2\ne2e4\na2a3\nquit\n",
+                            "book 1\n");
+    EXPECT_EQ(t.status, 0);
+    size_t book = t.out.find(c.announcement);
+    ASSERT_NE(book, std::string::npos) << c.choice << t.out;
+    EXPECT_EQ(t.out.find(c.announcement, book + 1), std::string::npos);
+    size_t thinking = t.out.find(c.thinking);
+    ASSERT_NE(thinking, std::string::npos) << c.choice << t.out;
+    EXPECT_LT(book, thinking);
+  }
+}
+
+TEST(BenchTranscript, BothFrontEndsPrintTheResultLine) {
+  struct Case {
+    const char *input;
+    const char *line;
+  };
+  const Case cases[] = {
+      {"xboard\nprotover 2\nbench\n\nquit\n",
+       "\nbench \n\\*{6} n/s = [0-9]+/[0-9]+\\.[0-9]{2} = [0-9]+\n"},
+      {"1\n\nbench\n\nquit\n",
+       "\nbench \\*{6} n/s = [0-9]+/[0-9]+\\.[0-9]{2} = [0-9]+\n"},
+  };
+  for (const Case &c : cases) {
+    Transcript t = RunKarvo(c.input);
+    EXPECT_EQ(t.status, 0);
+    EXPECT_TRUE(std::regex_search(t.out, std::regex(c.line))) << t.out;
+  }
+}
+
+}  // namespace

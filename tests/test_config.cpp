@@ -1,0 +1,121 @@
+// karvo.ini: keys, clamps and quirks, read in a scratch directory.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "shell/shell.h"
+
+namespace {
+
+struct Settings {
+  int hash_mb = 16, qcd = 0, nad = 72, tsf = 0, book = 0, language = 0;
+};
+
+struct ConfigCase {
+  std::string ini;
+  Settings expected;
+};
+
+void PrintTo(const ConfigCase &c, std::ostream *os) { *os << '"' << c.ini.substr(0, 30) << '"'; }
+
+
+Settings With(void (*change)(Settings &)) {
+  Settings s;
+  change(s);
+  return s;
+}
+
+class ConfigFile : public testing::TestWithParam<ConfigCase> {
+ protected:
+  void SetUp() override {
+    old_dir_ = std::filesystem::current_path();
+    std::string templ =
+        (std::filesystem::temp_directory_path() / "karvo-ini-XXXXXX").string();
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    dir_ = templ;
+    std::filesystem::current_path(dir_);
+    hash_mb = 16, qcd = 0, nad = 72, tsf = 0, book_enabled = 0;
+    SetLanguage(1);
+  }
+  void TearDown() override {
+    if (log_file) fclose(log_file);
+    log_file = nullptr;
+    hash_mb = 16, qcd = 0, nad = 72, tsf = 0, book_enabled = 0;
+    SetLanguage(1);
+    std::filesystem::current_path(old_dir_);
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path old_dir_, dir_;
+};
+
+TEST_P(ConfigFile, GivesSettings) {
+  const ConfigCase &c = GetParam();
+  std::ofstream(dir_ / "karvo.ini") << c.ini;
+  ReadConfig();
+  EXPECT_EQ(hash_mb, c.expected.hash_mb);
+  EXPECT_EQ(qcd, c.expected.qcd);
+  EXPECT_EQ(nad, c.expected.nad);
+  EXPECT_EQ(tsf, c.expected.tsf);
+  EXPECT_EQ(book_enabled, c.expected.book);
+  EXPECT_EQ(language, c.expected.language);
+  EXPECT_EQ(log_file, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ConfigFile,
+    testing::Values(
+        ConfigCase{"", Settings{}},
+        ConfigCase{"nad 3\n", With([](Settings &s) { s.nad = 36; })},
+        ConfigCase{"nad -1\n", With([](Settings &s) { s.nad = 0; })},
+        ConfigCase{"nad 64\n", With([](Settings &s) { s.nad = 768; })},
+        ConfigCase{"nad 65\n", With([](Settings &s) { s.nad = 768; })},
+        ConfigCase{"nad\n", With([](Settings &s) { s.nad = 0; })},
+        ConfigCase{"qcd 100\n", With([](Settings &s) { s.qcd = 64; })},
+        ConfigCase{"qcd -2\n", With([](Settings &s) { s.qcd = 0; })},
+        ConfigCase{"qcd 7\n", With([](Settings &s) { s.qcd = 7; })},
+        ConfigCase{"tsf -5\n", With([](Settings &s) { s.tsf = 0; })},
+        ConfigCase{"tsf 61\n", With([](Settings &s) { s.tsf = 60; })},
+        ConfigCase{"tsf 3\n", With([](Settings &s) { s.tsf = 3; })},
+        ConfigCase{"HASH 64\n", With([](Settings &s) { s.hash_mb = 64; })},
+        ConfigCase{"hash -4\n", Settings{}},
+        ConfigCase{"hash lots\n", With([](Settings &s) { s.hash_mb = 0; })},
+        ConfigCase{"book 0\n", Settings{}},
+        ConfigCase{"book 2\n", Settings{}},
+        ConfigCase{"Book 1\n", With([](Settings &s) { s.book = 1; })},
+        ConfigCase{"book 1\nbook 0\n", With([](Settings &s) { s.book = 1; })},
+        ConfigCase{"lang Deutsch\n", With([](Settings &s) { s.language = 2; })},
+        ConfigCase{"  LANG   Espanol\n",
+                   With([](Settings &s) { s.language = 1; })},
+        ConfigCase{"lang fr\n", Settings{}},
+        ConfigCase{"lang\n", Settings{}},
+        ConfigCase{"lang deu\nlang eng\n", Settings{}},
+        ConfigCase{"hash 8\nhash 4\n", With([](Settings &s) { s.hash_mb = 4; })},
+        ConfigCase{"; hash 8\n\nfut1 5\nfut2 9\nprotover 3\nnadx 2\n",
+                   Settings{}},
+        // A line longer than 127 characters is read as two lines.
+        ConfigCase{";" + std::string(126, '-') + "nad 5\n",
+                   With([](Settings &s) { s.nad = 60; })}));
+
+TEST(ConfigFileMissing, KeepsDefaults) {
+  auto old_dir = std::filesystem::current_path();
+  std::string templ =
+      (std::filesystem::temp_directory_path() / "karvo-ini-XXXXXX").string();
+  ASSERT_NE(mkdtemp(templ.data()), nullptr);
+  std::filesystem::current_path(templ);
+  ReadConfig();
+  std::filesystem::current_path(old_dir);
+  std::filesystem::remove_all(templ);
+  EXPECT_EQ(hash_mb, 16);
+  EXPECT_EQ(nad, 72);
+  EXPECT_EQ(qcd, 0);
+  EXPECT_EQ(tsf, 0);
+  EXPECT_EQ(book_enabled, 0);
+  EXPECT_EQ(language, 0);
+  EXPECT_EQ(log_file, nullptr);
+}
+
+}  // namespace

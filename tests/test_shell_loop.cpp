@@ -1,0 +1,74 @@
+// The command loop run in-process on a script: the settings its commands
+// leave behind.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "position/position.h"
+#include "search/search.h"
+#include "shell/shell.h"
+
+namespace {
+
+// Runs the loop in protocol mode over script (which must end with "quit").
+void RunLoop(std::string script) {
+  static bool ready = false;
+  if (!ready) {
+    hash_mb = 1;
+    ASSERT_TRUE(AllocateAttackTables());
+    ASSERT_EQ(InitHashTables(), 0);
+    InitGame();
+    ready = true;
+  }
+  FILE *in = fmemopen(script.data(), script.size(), "r");
+  ASSERT_NE(in, nullptr);
+  FILE *saved = stdin;
+  stdin = in;
+  int saved_mode = xboard_mode;
+  xboard_mode = 1;
+  testing::internal::CaptureStdout();
+  CommandLoop();
+  testing::internal::GetCapturedStdout();
+  xboard_mode = saved_mode;
+  stdin = saved;
+  fclose(in);
+}
+
+struct StyleCase {
+  const char *line;
+  int weight;
+};
+
+void PrintTo(const StyleCase &c, std::ostream *os) { *os << c.line; }
+
+class StyleCommand : public testing::TestWithParam<StyleCase> {};
+
+TEST_P(StyleCommand, SetsWeight) {
+  style_weight = 0;
+  RunLoop(std::string(GetParam().line) + "\nquit\n");
+  EXPECT_EQ(style_weight, GetParam().weight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StyleCommand,
+    testing::Values(StyleCase{"STYLE Aggressive", 32}, StyleCase{"style a", 32},
+                    StyleCase{"style conservative", 96},
+                    StyleCase{"Style C", 96}, StyleCase{"style normal", 64},
+                    StyleCase{"style", 64}, StyleCase{"style x", 64}));
+
+TEST(CommandLoop, PostNopostAndForceModes) {
+  RunLoop("nopost\nquit\n");
+  EXPECT_EQ(post_level, 0);
+  RunLoop("nopost\npost\nquit\n");
+  EXPECT_EQ(post_level, 3);
+  // Protocol mode starts in force mode; "new" leaves it, "force" enters it.
+  RunLoop("quit\n");
+  EXPECT_TRUE(force_mode);
+  RunLoop("new\nquit\n");
+  EXPECT_FALSE(force_mode);
+  RunLoop("new\nforce\nquit\n");
+  EXPECT_TRUE(force_mode);
+}
+
+}  // namespace

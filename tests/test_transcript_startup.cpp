@@ -1,0 +1,192 @@
+// Start-up, the two front ends, the input channel and the log, run on the
+// real program.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/transcript.h"
+
+namespace {
+
+// Everything from the memory line to the menu prompt, in both modes.
+const std::string START_TAIL =
+    "mem ok.  16 mb hash.\n"
+    "\nfeature setboard=1 time=1"
+    "\nfeature variants=\"normal,nocastle\""
+    "\nfeature sigint=0 sigterm=0 colors=0"
+    "\nfeature reuse=0 analyze=1 done=1\n"
+    "\n       1. English\n       2. Espa\xF1" "ol\n       3. Deutsch\n"
+    "\n      >";
+
+const std::string FEATURE_BLOCK =
+    "feature done=0\n"
+    "feature ping=1 setboard=1 time=1 variants=normal,nocastle\n"
+    "feature sigint=0 sigterm=0 colors=0\n"
+    "feature analyze=1 reuse=0\n"
+    "feature myname=\"Karvo v1.9.1 QX\"\n"
+    "feature done=1\n";
+
+const std::string ENGLISH_HELP_START =
+    "\nEnter moves in algebraic notation, ie e4, Nf3, O-O\n"
+    "Karvo understands the following commands:\n\nend         Quit\n";
+
+// The output after the menu prompt; fails the test when the start-up
+// bytes before it differ.
+std::string AfterPrompt(const Transcript &t) {
+  size_t mem = t.out.find("mem ok.");
+  EXPECT_NE(mem, std::string::npos) << t.out;
+  if (mem == std::string::npos) return "";
+  EXPECT_NE(t.out.substr(0, mem).find("Karvo v1.9.1 QX"), std::string::npos);
+  EXPECT_EQ(t.out.substr(mem, START_TAIL.size()), START_TAIL);
+  return t.out.substr(mem + START_TAIL.size());
+}
+
+TEST(TranscriptStartup, ConsoleGreetsInEnglishAndWaitsForEnter) {
+  Transcript t = RunKarvo("1\n\nquit\n");
+  EXPECT_EQ(t.status, 0);
+  std::string rest = AfterPrompt(t);
+  EXPECT_EQ(rest.rfind(ENGLISH_HELP_START, 0), 0u) << rest;
+  EXPECT_NE(rest.find("bench       Show nodes per second\n\n\nPress \"Enter\": "),
+            std::string::npos);
+  EXPECT_EQ(rest.find("feature"), std::string::npos);
+}
+
+TEST(TranscriptStartup, ConsoleGreetsInSpanishAfterTwo) {
+  Transcript t = RunKarvo("2\n\nquit\n");
+  EXPECT_EQ(t.status, 0);
+  std::string rest = AfterPrompt(t);
+  EXPECT_EQ(rest.rfind("\nEntra las jugadas en notaci\xA2" "n algebraica pej e4, "
+                       "Cf3, O-O\nKarvo entiende los mandos siguientes:\n",
+                       0),
+            0u)
+      << rest;
+  EXPECT_NE(rest.find("\n\n\nOprime \"Enter\": "), std::string::npos);
+}
+
+struct SecondLineCase {
+  const char *line;
+  bool feature_block;
+};
+
+void PrintTo(const SecondLineCase &c, std::ostream *os) { *os << c.line; }
+
+
+class TranscriptGreeting : public testing::TestWithParam<SecondLineCase> {};
+
+// The line after "xboard" only decides the feature block; it is never run
+// as a command.
+TEST_P(TranscriptGreeting, SecondLineDecidesFeatureBlock) {
+  const SecondLineCase &c = GetParam();
+  Transcript t = RunKarvo(std::string("xboard\n") + c.line + "\nping 7\nquit\n");
+  EXPECT_EQ(t.status, 0);
+  std::string expected = c.feature_block ? FEATURE_BLOCK : "";
+  EXPECT_EQ(AfterPrompt(t), expected + "pong 7\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TranscriptGreeting,
+    testing::Values(SecondLineCase{"protover 2", true},
+                    SecondLineCase{"PROTOVER 3", true},
+                    SecondLineCase{"protover 1", false},
+                    SecondLineCase{"protover", false},
+                    SecondLineCase{"new", false},
+                    SecondLineCase{"ping 1", false}));
+
+TEST(TranscriptStartup, XboardWithCarriageReturnIsConsole) {
+  Transcript t = RunKarvo("xboard\r\n\nping 17\nquit\n");
+  EXPECT_EQ(t.status, 0);
+  std::string rest = AfterPrompt(t);
+  EXPECT_EQ(rest.rfind(ENGLISH_HELP_START, 0), 0u) << rest;
+  EXPECT_NE(rest.find("\npong 17"), std::string::npos);
+  EXPECT_EQ(rest.find("feature"), std::string::npos);
+}
+
+TEST(TranscriptStartup, XboardWithTrailingBlankIsConsole) {
+  Transcript t = RunKarvo("xboard \n\nquit\n", "lang deu\n");
+  std::string rest = AfterPrompt(t);
+  EXPECT_EQ(rest.rfind("\nGeben Sie Z\x81" "ge", 0), 0u) << rest;
+}
+
+TEST(TranscriptStartup, PingAnswersWithItsArgument) {
+  Transcript t = RunKarvo("xboard\nprotover 2\nping 17\nping\n  quit\n");
+  EXPECT_EQ(t.status, 0);
+  EXPECT_EQ(AfterPrompt(t), FEATURE_BLOCK + "pong 17\npong \n");
+}
+
+TEST(TranscriptStartup, EndOfInputAtMenuExitsWithTwo) {
+  Transcript t = RunKarvo("", "log 1\n");
+  EXPECT_EQ(t.status, 2);
+  EXPECT_EQ(AfterPrompt(t), "");
+  EXPECT_EQ(t.log,
+            "**** karvo.log  DATE ****\n"
+            "\nfeature setboard=1 time=1"
+            "\nfeature variants=\"normal,nocastle\""
+            "\nfeature sigint=0 sigterm=0 colors=0"
+            "\nfeature reuse=0 analyze=1 done=1\n"
+            "\n[exit] status=2\n\n");
+}
+
+TEST(TranscriptStartup, LastLineWithoutNewlineIsReadThenInputEnds) {
+  Transcript t = RunKarvo("xboard\nprotover 2\nping 9");
+  EXPECT_EQ(t.status, 2);
+  EXPECT_EQ(AfterPrompt(t), FEATURE_BLOCK + "pong 9\n");
+}
+
+TEST(TranscriptStartup, LogRecordsInputOutputAndExit) {
+  Transcript t = RunKarvo("xboard\nprotover 2\n\nping 3\nquit\n", "log 1\n");
+  EXPECT_EQ(t.status, 0);
+  EXPECT_TRUE(t.has_log);
+  EXPECT_EQ(t.log,
+            "**** karvo.log  DATE ****\n"
+            "\nfeature setboard=1 time=1"
+            "\nfeature variants=\"normal,nocastle\""
+            "\nfeature sigint=0 sigterm=0 colors=0"
+            "\nfeature reuse=0 analyze=1 done=1\n"
+            "[input]xboard\n"
+            "[input]protover 2\n" +
+                FEATURE_BLOCK +
+                "[input]\n"
+                "Error (unknown command): \n"
+                "[input]ping 3\n"
+                "pong 3\n"
+                "[input]quit\n"
+                "\n[exit] status=0\n\n");
+}
+
+TEST(TranscriptStartup, NoLogWithoutTheKey) {
+  Transcript t = RunKarvo("xboard\nquit\n", "hash 16\n");
+  EXPECT_FALSE(t.has_log);
+}
+
+TEST(TranscriptStartup, LogTwoAppendsAndLogOneTruncates) {
+  TranscriptRun run;
+  run.input = "quit\n";
+  run.files = {{"karvo.log", "previous run\n"}};
+  run.ini = "log 2\n";
+  Transcript appended = RunTranscript(run);
+  EXPECT_EQ(appended.log.rfind("previous run\n**** karvo.log  DATE ****\n", 0),
+            0u)
+      << appended.log;
+  run.ini = "log 1\n";
+  Transcript truncated = RunTranscript(run);
+  EXPECT_EQ(truncated.log.rfind("**** karvo.log  DATE ****\n", 0), 0u)
+      << truncated.log;
+}
+
+TEST(TranscriptStartup, LongLinesArriveInPiecesOf513) {
+  std::string exact = "ping " + std::string(508, 'a');   // 513 characters
+  std::string longer = "ping " + std::string(595, 'b');  // 600 characters
+  Transcript t = RunKarvo("xboard\nprotover 2\n" + exact + "\n" + longer +
+                              "\nquit\n",
+                          "log 1\n");
+  EXPECT_EQ(t.status, 0);
+  EXPECT_NE(t.log.find("[input]" + exact + "\npong " + std::string(508, 'a') +
+                       "\n"),
+            std::string::npos);
+  EXPECT_NE(t.log.find("[input]ping " + std::string(508, 'b') + "\npong " +
+                       std::string(508, 'b') + "\n[input]" +
+                       std::string(87, 'b') + "\n"),
+            std::string::npos);
+}
+
+}  // namespace

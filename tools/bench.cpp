@@ -1,0 +1,54 @@
+// bench: searches six fixed positions to fixed depths and prints the total
+// nodes, the time and the nodes per second.
+#include <cstdint>
+
+#include "position/position.h"
+#include "search/search.h"
+#include "shell/shell.h"
+#include "tools/bench.h"
+
+namespace {
+
+struct BenchPosition {
+  const char *fen;
+  int depth;
+};
+
+constexpr BenchPosition bench_positions[6] = {
+    {"3r1k2/4npp1/1ppr3p/p6P/P2PPPP1/1NR5/5K2/2R5 w - -", 10},
+    {"rnbqkb1r/p3pppp/1p6/2ppP3/3N4/2P5/PPP1QPPP/R1B1KB1R w KQkq -", 10},
+    {"4b3/p3kp2/6p1/3pP2p/2pP1P2/4K1P1/P3N2P/8 w - -", 13},
+    {"r3r1k1/ppqb1ppp/8/4p1NQ/8/2P5/PP3PPP/R3R1K1 b - -", 10},
+    {"2r2rk1/1bqnbpp1/1p1ppn1p/pP6/N1P1P3/P2B1N1P/1B2QPP1/R2R2K1 b - -", 10},
+    {"r1bqk2r/pp2bppp/2p5/3pP3/P2Q1P2/2N1B3/1PP3PP/R4RK1 b kq -", 9},
+};
+
+}  // namespace
+
+void Bench() {
+  ClockSd(999);
+  int saved_post = post_level;
+  post_level = 0;
+  PrintLine("bench ");
+  // 64-bit sums: no overflow however fast the search gets.
+  uint64_t total_nodes = 0;
+  double total_ms = 0;
+  for (const BenchPosition &p : bench_positions) {
+    SetBoard(p.fen);
+    PrintRaw("*");
+    ClockBenchDepth(p.depth);
+    int t0 = NowMs();
+    Think();
+    total_ms += NowMs() - t0;
+    total_nodes += nodes;
+  }
+  double seconds = total_ms * 0.001;
+  // A run too fast to measure has no rate.
+  unsigned rate = seconds > 0 ? static_cast<unsigned>(
+                                    static_cast<double>(total_nodes) / seconds)
+                              : 0;
+  PrintRaw(" n/s = %d/%.2f = %d\n", static_cast<int>(total_nodes), seconds,
+           static_cast<int>(rate));
+  post_level = saved_post;
+  SetBoard(START_FEN);
+}

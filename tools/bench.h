@@ -1,0 +1,7 @@
+// The bench speed measurement.
+#pragma once
+
+// Searches the six bench positions to their depths with the thinking output
+// off and prints " n/s = NODES/SECONDS = RATE". Leaves the start position,
+// no depth limit (sd 999) and the fixed-depth clock mode behind.
+void Bench();
