@@ -1,0 +1,407 @@
+// Game record: results, root flags, repetition in the game and the search,
+// the fifty-move rule, mating material, take-backs and history compaction.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "position/position.h"
+#include "search/search.h"
+#include "shell/shell.h"
+
+namespace {
+
+int Sq(const std::string &s, size_t at) {
+  return (s[at] - 'a') + (s[at + 1] - '1') * 8;
+}
+
+// Finds coordinate move text ("e2e4", "a7a8q") in [first, end).
+int FindIn(const s_move *first, const s_move *end, const std::string &text) {
+  int promo = 0;
+  if (text.size() > 4) promo = std::string(" pkn brq").find(text[4]);
+  for (const s_move *p = first; p < end; p++) {
+    int m = p->move;
+    if (From(m) == Sq(text, 0) && To(m) == Sq(text, 2) && Promo(m) == promo)
+      return m;
+  }
+  return 0;
+}
+
+int Root(const std::string &text) {
+  int m = FindIn(root_moves, root_moves + root_count, text);
+  EXPECT_NE(m, 0) << "no root move " << text;
+  return m;
+}
+
+int Play(const std::string &text) {
+  int m = Root(text);
+  return m ? MakeMove(m) : -1;
+}
+
+bool InCheck() { return SquareAttacked(king_sq[stm >> 3], stm ^ 8); }
+
+// The legal move text at a search ply, generated as the search does.
+int MoveAt(int ply, const std::string &text) {
+  s_move buf[256];
+  s_move *end = InCheck() ? GenEvasions(buf, ply)
+                          : GenNonCaptures(GenCaptures(buf, ply), ply);
+  int m = FindIn(buf, end, text);
+  EXPECT_NE(m, 0) << "no move " << text << " at ply " << ply;
+  return m;
+}
+
+class GameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitAttackTables();
+    hash_mb = 0;
+    InitHashTables();
+  }
+  void TearDown() override { FreeHashTables(); }
+
+  void Set(const char *fen) {
+    ASSERT_EQ(SetBoard(fen), 1) << fen << ": " << fen_error;
+  }
+
+  // Starts a search at the game position.
+  void BeginSearch() {
+    ply_info[0].key = hash_key;
+    ply_info[0].cur = move_stack;
+    ply_info[0].end = move_stack + root_count;
+  }
+
+  // Makes the moves with DoMoveCheckDraw from ply 0 and returns the draw
+  // answer of each; unmakes them all again.
+  std::vector<int> SearchLine(const std::vector<std::string> &line) {
+    BeginSearch();
+    std::vector<int> made, draws;
+    for (size_t ply = 0; ply < line.size(); ply++) {
+      int m = MoveAt(int(ply), line[ply]);
+      if (m == 0) break;
+      ply_info[ply + 1].end = ply_info[ply].end;
+      draws.push_back(DoMoveCheckDraw(m, int(ply)));
+      made.push_back(m);
+    }
+    for (int ply = int(made.size()) - 1; ply >= 0; ply--)
+      UndoMove(made[ply], ply);
+    return draws;
+  }
+};
+
+TEST_F(GameTest, ThirdOccurrenceEndsTheGame) {
+  Set(START_FEN);
+  struct Step {
+    const char *move;
+    bool flagged;
+    int result;
+  };
+  const Step steps[] = {
+      {"g1f3", false, 0}, {"g8f6", false, 0}, {"f3g1", false, 0},
+      {"f6g8", false, 0}, {"g1f3", false, 0}, {"g8f6", false, 0},
+      {"f3g1", false, 0}, {"f6g8", true, RESULT_REPETITION},
+  };
+  for (const Step &s : steps) {
+    EXPECT_EQ((Root(s.move) & root_mv_draw) != 0, s.flagged) << s.move;
+    EXPECT_EQ(Play(s.move), s.result) << s.move;
+  }
+  EXPECT_EQ(game_ply, 8);
+  EXPECT_EQ(move_number, 5);
+}
+
+TEST_F(GameTest, RepetitionInTheSearch) {
+  struct Case {
+    std::vector<std::string> game, search;
+    std::vector<int> draws;
+  };
+  const Case cases[] = {
+      // One earlier occurrence is enough beyond ply 2.
+      {{}, {"g1f3", "g8f6", "f3g1", "f6g8"}, {0, 0, 0, 1}},
+      // At ply 2 two are needed; the game holds one.
+      {{"g1f3", "g8f6"}, {"f3g1", "f6g8"}, {0, 0}},
+      {{"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6"},
+       {"f3g1", "f6g8"},
+       {0, 1}},
+      // Positions before a pawn move are never met again.
+      {{"g1f3", "g8f6", "f3g1", "f6g8", "e2e3"},
+       {"g8f6", "g1f3", "f6g8", "f3g1"},
+       {0, 0, 0, 1}},
+  };
+  for (const Case &c : cases) {
+    Set(START_FEN);
+    for (const std::string &m : c.game) ASSERT_EQ(Play(m), 0) << m;
+    U64 key = hash_key;
+    EXPECT_EQ(SearchLine(c.search), c.draws) << c.search[0];
+    EXPECT_EQ(hash_key, key);
+  }
+}
+
+TEST_F(GameTest, DoMoveCheckDrawRecordsTheKey) {
+  Set(START_FEN);
+  BeginSearch();
+  int m = MoveAt(0, "e2e4");
+  EXPECT_EQ(DoMoveCheckDraw(m, 0), 0);
+  EXPECT_EQ(ply_info[1].key, hash_key);
+  UndoMove(m, 0);
+}
+
+TEST_F(GameTest, FiftyMovesVersusMate) {
+  // Ra8 mates; Rh1 checks, Ra2 is quiet; each move makes the count 100.
+  const char *fen = "7k/8/6K1/8/8/8/8/R7 w - - 99 80";
+  struct Case {
+    const char *move;
+    int flags;
+    int result;
+    int search_draw;
+  };
+  const Case cases[] = {
+      {"a1a8", root_mv_check | root_mv_mate, RESULT_BLACK_MATED, 0},
+      {"a1h1", root_mv_check | root_mv_draw, RESULT_FIFTY, 1},
+      {"a1a2", root_mv_draw, RESULT_FIFTY, 1},
+  };
+  for (const Case &c : cases) {
+    Set(fen);
+    EXPECT_EQ(SearchLine({c.move}), std::vector<int>{c.search_draw}) << c.move;
+    int m = Root(c.move);
+    EXPECT_EQ(m & ~MOVE_MASK, c.flags) << c.move;
+    EXPECT_EQ(MakeMove(m), c.result) << c.move;
+  }
+  // A check at the limit leaves the evasions for the child.
+  Set(fen);
+  BeginSearch();
+  int check = MoveAt(0, "a1h1");
+  EXPECT_EQ(DoMoveCheckDraw(check, 0), 1);
+  ASSERT_EQ(ply_info[1].end - ply_info[0].end, 1);
+  EXPECT_EQ(ply_info[0].end->move, MoveWord(H8, G8, 0, 0, BK, KIND_NORMAL));
+  UndoMove(check, 0);
+
+  // The count at 98: the same quiet move goes on.
+  Set("7k/8/6K1/8/8/8/8/R7 w - - 98 80");
+  EXPECT_EQ(SearchLine({"a1a2"}), std::vector<int>{0});
+  EXPECT_EQ(Play("a1a2"), 0);
+}
+
+TEST_F(GameTest, MatingMaterialBySide) {
+  struct Case {
+    const char *fen;
+    int bits;
+  };
+  const Case cases[] = {
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0},
+      {"4k3/8/8/8/8/8/8/3NKN2 w - - 0 1", 0},
+      {"4k3/8/8/8/8/8/8/NNNNK3 w - - 0 1", 0},
+      {"4k3/8/8/8/8/8/8/3NKB2 w - - 0 1", 1},
+      {"4k3/8/8/8/8/8/8/4KB2 w - - 0 1", 0},
+      {"4k3/8/8/8/8/8/8/2B1KB2 w - - 0 1", 1},
+      {"4k3/8/8/8/8/8/P7/4K3 w - - 0 1", 1},
+      {"4k3/p7/8/8/8/8/8/4K3 w - - 0 1", 2},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 1},
+      {"3qk3/8/8/8/8/8/8/R3K3 w - - 0 1", 3},
+      {"2bnk3/8/8/8/8/8/8/4K3 w - - 0 1", 2},
+      {"3nkn2/8/8/8/8/8/8/2B1K3 w - - 0 1", 0},
+  };
+  for (const Case &c : cases) {
+    Set(c.fen);
+    EXPECT_EQ(MatingMaterial(), c.bits) << c.fen;
+  }
+}
+
+TEST_F(GameTest, InsufficientForceInTheSearchOnlyWithSixMen) {
+  struct Case {
+    const char *fen;
+    int search_draw;
+    int result;
+  };
+  const Case cases[] = {
+      // Three knights and king against king and knight: six men.
+      {"k7/8/8/8/8/8/n7/1NNNK3 w - - 0 1", 1, RESULT_NO_MATERIAL},
+      // Four knights: seven men, a draw in the game only.
+      {"k7/8/8/8/8/8/n7/NNNNK3 w - - 0 1", 0, RESULT_NO_MATERIAL},
+      // A rook can mate.
+      {"k7/8/8/8/8/8/n7/1NNRK3 w - - 0 1", 0, RESULT_NONE},
+  };
+  for (const Case &c : cases) {
+    Set(c.fen);
+    EXPECT_EQ(SearchLine({"e1f2"}), std::vector<int>{c.search_draw}) << c.fen;
+    int m = Root("e1f2");
+    EXPECT_EQ((m & root_mv_draw) != 0, c.result != RESULT_NONE) << c.fen;
+    EXPECT_EQ(MakeMove(m), c.result) << c.fen;
+  }
+}
+
+TEST_F(GameTest, MateStalemateAndBareKings) {
+  struct Case {
+    const char *fen;
+    std::vector<std::string> moves;
+    int flags;  // of the last move
+    int result;
+  };
+  const Case cases[] = {
+      {START_FEN, {"f2f3", "e7e5", "g2g4", "d8h4"},
+       root_mv_check | root_mv_mate, RESULT_WHITE_MATED},
+      {START_FEN, {"e2e4", "e7e5", "f1c4", "b8c6", "d1h5", "g8f6", "h5f7"},
+       root_mv_check | root_mv_mate, RESULT_BLACK_MATED},
+      {"7k/8/8/6Q1/8/8/8/K7 w - - 0 1", {"g5g6"}, root_mv_draw,
+       RESULT_STALEMATE},
+      {"8/8/8/8/8/5k2/3p4/3K4 w - - 0 1", {"d1d2"}, root_mv_draw,
+       RESULT_NO_MATERIAL},
+      {"8/8/8/8/8/5k2/3p4/3K4 w - - 0 1", {"d1c2"}, 0, RESULT_NONE},
+  };
+  for (const Case &c : cases) {
+    Set(c.fen);
+    for (size_t i = 0; i + 1 < c.moves.size(); i++)
+      ASSERT_EQ(Play(c.moves[i]), 0) << c.moves[i];
+    int m = Root(c.moves.back());
+    EXPECT_EQ(m & ~MOVE_MASK, c.flags) << c.moves.back();
+    EXPECT_EQ(MakeMove(m), c.result) << c.moves.back();
+  }
+}
+
+TEST_F(GameTest, RootListCarriesCheckFlags) {
+  Set("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+  EXPECT_EQ(Root("a1a8") & ~MOVE_MASK, root_mv_check);
+  EXPECT_EQ(Root("a1a7") & ~MOVE_MASK, 0);
+  EXPECT_EQ(Root("e1d2") & ~MOVE_MASK, 0);
+}
+
+TEST_F(GameTest, TakeBackRefusalsAndRestore) {
+  Set(START_FEN);
+  U64 start_key = hash_key;
+  EXPECT_EQ(TakeBack(), 0);
+  EXPECT_EQ(game_ply, 0);
+
+  ASSERT_EQ(Play("e2e4"), 0);
+  U64 key1 = hash_key;
+  EXPECT_EQ(TakeBack(), 0);
+  EXPECT_EQ(game_ply, 1);
+  EXPECT_EQ(hash_key, key1);
+
+  ASSERT_EQ(Play("d7d5"), 0);
+  ASSERT_EQ(Play("e4e5"), 0);
+  ASSERT_EQ(Play("f7f5"), 0);  // e5xf6 en passant is possible now
+  int ep_sq = ep[0];
+  U64 key4 = hash_key;
+  EXPECT_EQ(ep_sq, F6);
+  ASSERT_EQ(Play("g1f3"), 0);
+  ASSERT_EQ(Play("b8c6"), 0);
+  EXPECT_EQ(move_number, 4);
+
+  EXPECT_EQ(TakeBack(), 1);
+  EXPECT_EQ(game_ply, 4);
+  EXPECT_EQ(hash_key, key4);
+  EXPECT_EQ(ep[0], F6);
+  EXPECT_EQ(castle[0], 15);
+  EXPECT_EQ(move_number, 3);
+  EXPECT_EQ(stm, WHITE);
+  EXPECT_NE(FindIn(root_moves, root_moves + root_count, "e5f6"), 0);
+  EXPECT_EQ(CheckPosition(), "");
+
+  EXPECT_EQ(TakeBack(), 1);
+  EXPECT_EQ(TakeBack(), 1);
+  EXPECT_EQ(game_ply, 0);
+  EXPECT_EQ(hash_key, start_key);
+  EXPECT_EQ(move_number, 1);
+  EXPECT_EQ(root_count, 20);
+  EXPECT_EQ(fifty[0], 0);
+  EXPECT_EQ(TakeBack(), 0);
+  EXPECT_EQ(CheckPosition(), "");
+}
+
+TEST_F(GameTest, TakeBackRestoresFiftyAndCastling) {
+  Set("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 17 30");
+  ASSERT_EQ(Play("e1g1"), 0);
+  ASSERT_EQ(Play("a8b8"), 0);
+  EXPECT_EQ(castle[0], CASTLE_BK);
+  EXPECT_EQ(fifty[0], 1);
+  EXPECT_EQ(TakeBack(), 1);
+  EXPECT_EQ(castle[0], 15);
+  EXPECT_EQ(fifty[0], 17);
+  EXPECT_EQ(move_number, 30);
+  EXPECT_EQ(CheckPosition(), "");
+}
+
+// Unflagged, non-capturing, non-promoting root moves of one kind of man.
+std::vector<int> Quiet(int kind) {
+  std::vector<int> out;
+  for (int i = 0; i < root_count; i++) {
+    int m = root_moves[i].move;
+    if (m & (root_mv_draw | root_mv_mate) || Captured(m) || Promo(m)) continue;
+    if ((Mover(m) & 7) == kind) out.push_back(m);
+  }
+  return out;
+}
+
+// The root move with the from- and to-square of m.
+int Again(int m) {
+  for (int i = 0; i < root_count; i++) {
+    int r = root_moves[i].move;
+    if (From(r) == From(m) && To(r) == To(m)) return r;
+  }
+  return 0;
+}
+
+int Reverse(int m) {
+  for (int i = 0; i < root_count; i++) {
+    int r = root_moves[i].move;
+    if (From(r) == To(m) && To(r) == From(m) && Mover(r) == Mover(m)) return r;
+  }
+  return 0;
+}
+
+// A long game of king walks with an occasional pawn step; the pawns stand
+// on separate files and never meet.
+TEST_F(GameTest, HistoryCompactionKeepsRecentPositions) {
+  Set("4k3/4p1pp/8/8/8/8/PP1P4/4K3 w - - 0 1");
+  std::vector<s_hist> seen = {game_hist[0]};
+  for (int n = 1; n <= 200; n++) {
+    std::vector<int> kings = Quiet(2), pawns = Quiet(1);
+    // The last one is a pawn step, so the positions after it are new.
+    bool push = (fifty[0] >= 40 || n == 200) && !pawns.empty();
+    std::vector<int> &from = push || kings.empty() ? pawns : kings;
+    ASSERT_FALSE(from.empty()) << "half-move " << n;
+    int m = from[(n * 7) % from.size()];
+    ASSERT_EQ(MakeMove(m), 0) << "half-move " << n;
+    seen.back().move = m;
+    ASSERT_EQ(game_ply, n < 200 ? n : 180);
+    seen.push_back(game_hist[game_ply]);
+  }
+  ASSERT_EQ(fifty[0], 0);
+
+  // Entries 20..200 moved down to 0..180.
+  for (int i = 0; i <= 180; i++) {
+    EXPECT_EQ(game_hist[i].key, seen[i + 20].key) << i;
+    EXPECT_EQ(game_hist[i].fifty, seen[i + 20].fifty) << i;
+    EXPECT_EQ(game_hist[i].ep, seen[i + 20].ep) << i;
+    EXPECT_EQ(game_hist[i].castle, seen[i + 20].castle) << i;
+    if (i < 180) {
+      EXPECT_EQ(game_hist[i].move, seen[i + 20].move) << i;
+    }
+  }
+  EXPECT_EQ(game_hist[180].key, hash_key);
+  EXPECT_EQ(CheckPosition(), "");
+
+  // A king pair steps out and back twice: the third occurrence is a draw.
+  std::vector<int> white = Quiet(2);
+  ASSERT_FALSE(white.empty());
+  int w1 = white[0], b1 = 0;
+  ASSERT_EQ(MakeMove(w1), 0);
+  for (int b : Quiet(2)) {
+    ASSERT_EQ(MakeMove(b), 0);
+    if (Reverse(w1)) {
+      b1 = b;
+      break;
+    }
+    ASSERT_EQ(TakeBack(), 1);
+    ASSERT_EQ(MakeMove(Again(w1)), 0);
+  }
+  ASSERT_NE(b1, 0) << "no king cycle";
+  std::vector<int> results;
+  for (int half = 2; half < 8; half++) {
+    int m = half % 4 < 2 ? Again(half % 4 == 0 ? w1 : b1)
+                         : Reverse(game_hist[game_ply - 2].move);
+    ASSERT_NE(m, 0) << half;
+    results.push_back(MakeMove(m));
+  }
+  EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0, 0, RESULT_REPETITION}));
+}
+
+}  // namespace
