@@ -116,9 +116,14 @@ TEST_F(HashTest, DataWordLayout) {
   EXPECT_EQ(p.move, move);
 }
 
-TEST_F(HashTest, NegativeDepthIsStoredAsZero) {
-  Store(Key(7), 0, -30, BOUND_EXACT, 0, 12, 0);
+TEST_F(HashTest, DepthIsKeptWithinItsField) {
+  int move = MoveWord(E2, E4, 0, 0, WP, KIND_PAWN2);
+  Store(Key(7), 0, -30, BOUND_EXACT, 0, 12, move);
   EXPECT_EQ(DoProbe(0).depth, 0);
+  Store(Key(7), 0, 5000, BOUND_EXACT, 0, 12, move);
+  Probe p = DoProbe(0);
+  EXPECT_EQ(p.depth, 4095);
+  EXPECT_EQ(p.move, move);
 }
 
 TEST_F(HashTest, MissLeavesOutputsUntouched) {

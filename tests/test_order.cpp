@@ -83,6 +83,18 @@ TEST(History, CreditIsDepthSquaredOverOnePly) {
   }
 }
 
+TEST(History, CountersStopAtTheLimit) {
+  ClearHistory();
+  stm = WHITE;
+  int move = MoveWord(G1, F3, 0, 0, WN, KIND_NORMAL);
+  history[0][move & 4095] = (1 << 30) - 3;
+  history_max = (1 << 30) - 3;
+  UpdateHistory(move, 1, 36);
+  UpdateHistory(move, 1, 36);
+  EXPECT_EQ(history[0][move & 4095], 1 << 30);
+  EXPECT_EQ(history_max, 1 << 30);
+}
+
 TEST(History, SideAndKillers) {
   ClearHistory();
   int a = MoveWord(G8, F6, 0, 0, BN, KIND_NORMAL);

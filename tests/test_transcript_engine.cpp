@@ -100,6 +100,21 @@ TEST(EngineTurn, AnalyzeSearchesOncePrintsMoveLineAndEnds) {
   EXPECT_NE(replies.find("1 Rh8#\n"), std::string::npos) << replies;
 }
 
+TEST(EngineTurn, ExitMakesTheEngineMoveAndAnswer) {
+  Transcript t = RunKarvo(PROTOCOL + "nopost\nsd 2\nexit\ne7e6\nquit\n");
+  EXPECT_EQ(MaskPattern(ProtocolReplies(t), "move [a-h][1-8][a-h][1-8]",
+                        "move M"),
+            "move M\nmove M\n");
+}
+
+TEST(EngineTurn, ConsoleAnalyzeEndsTheProgram) {
+  Transcript t = RunKarvo("1\n\nsetboard k7/8/1K6/8/8/8/8/7R w - - 0 1\n"
+                          "analyze\nquit\n");
+  EXPECT_EQ(t.status, 0);
+  std::string rest = ConsoleReplies(t);
+  EXPECT_EQ(rest.substr(rest.size() - 7), "\n1 Rh8#") << rest;
+}
+
 TEST(EngineTurn, ConsoleEngineAnswersEveryMove) {
   Transcript t = RunKarvo("1\n\nsd 2\ne4\nquit\n");
   std::string rest = ConsoleReplies(t);
