@@ -15,7 +15,8 @@ namespace {
 
 const char *const FEATURES[] = {
     "done=0",
-    "ping=1 setboard=1 time=1 variants=normal,nocastle",
+    // A string value must be quoted, or the interface rejects the feature.
+    "ping=1 setboard=1 time=1 variants=\"normal,nocastle\"",
     "sigint=0 sigterm=0 colors=0",
     "analyze=1 reuse=0",
 };
