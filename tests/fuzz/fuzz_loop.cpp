@@ -1,7 +1,9 @@
 // Whole input scripts through the command loop, in protocol or console mode
-// (first byte). The search is kept shallow: "sd 2" comes first and again
-// after every line that changes the clock, and "bench" lines are dropped.
-// The script is followed by enough "quit" lines to leave every prompt.
+// (first byte). The search is kept short: "sd 1" comes first and again after
+// every line that changes the clock, the engine is kept in force mode except
+// for at most two turns ("go", "exit", "analyze"), and "bench" lines are
+// dropped. The script is followed by enough "quit" lines to leave every
+// prompt.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,19 +26,24 @@ bool StartsWithWord(const std::string &line, const char *word) {
 }
 
 std::string BuildScript(const uint8_t *data, size_t size) {
-  std::string script = "sd 2\n";
+  std::string script = "sd 1\nforce\n";
   std::string line;
   size_t lines = 0;
+  int turns = 0;
   auto flush = [&]() {
     lines++;
     if (StartsWithWord(line, "bench")) return;
+    bool turn = StartsWithWord(line, "go") || StartsWithWord(line, "exit") ||
+                StartsWithWord(line, "analyze");
+    if (turn && ++turns > 2) return;
     script += line;
     script += '\n';
+    if (turn || StartsWithWord(line, "new")) script += "force\n";
     static const char *const clock_words[] = {"level", "sec", "st", "sd",
                                               "time", "otim"};
     for (const char *w : clock_words)
       if (StartsWithWord(line, w)) {
-        script += "sd 2\n";
+        script += "sd 1\n";
         break;
       }
   };

@@ -16,7 +16,7 @@ const char *const positions[] = {
     "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
     "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
     "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1",
-    "1Q1Q4/8/8/8/1Q1Q4/8/8/k6K w - - 0 1",
+    "Q1Q5/8/8/8/Q1Q5/8/8/4k2K w - - 0 1",
 };
 }  // namespace
 
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   int pick = data[0] % (sizeof positions / sizeof positions[0]);
   int lang = (data[0] / 8) % 3;
   SetLanguage(lang + 1);
-  if (SetBoard(positions[pick]) != 0) abort();
+  if (!SetBoard(positions[pick])) abort();
   std::string text(reinterpret_cast<const char *>(data + 1), size - 1);
   int r = ParseMove(text.c_str(), root_moves, root_moves + root_count);
   if (r < -3) abort();
