@@ -14,8 +14,10 @@
 
 namespace {
 
+// True when the line, after the blanks the command parser skips, begins with
+// word (in either case).
 bool StartsWithWord(const std::string &line, const char *word) {
-  size_t i = line.find_first_not_of(" \t");
+  size_t i = line.find_first_not_of(" \t\v\f\r");
   if (i == std::string::npos) return false;
   size_t n = strlen(word);
   if (line.size() - i < n) return false;
@@ -25,13 +27,14 @@ bool StartsWithWord(const std::string &line, const char *word) {
   return true;
 }
 
+// The script as the engine reads it: each line ends at its first NUL, and
+// lines longer than the input buffer arrive in pieces of 513 characters.
 std::string BuildScript(const uint8_t *data, size_t size) {
   std::string script = "sd 1\nforce\n";
-  std::string line;
-  size_t lines = 0;
+  size_t reads = 4;
   int turns = 0;
-  auto flush = [&]() {
-    lines++;
+  auto emit = [&](const std::string &line) {
+    reads++;
     if (StartsWithWord(line, "bench")) return;
     bool turn = StartsWithWord(line, "go") || StartsWithWord(line, "exit") ||
                 StartsWithWord(line, "analyze");
@@ -47,18 +50,17 @@ std::string BuildScript(const uint8_t *data, size_t size) {
         break;
       }
   };
-  for (size_t i = 0; i < size; i++) {
-    if (data[i] == '\n') {
-      flush();
-      line.clear();
-    } else {
-      line += static_cast<char>(data[i]);
-    }
+  size_t i = 0;
+  while (i < size) {
+    size_t eol = i;
+    while (eol < size && data[eol] != '\n') eol++;
+    std::string line(reinterpret_cast<const char *>(data + i), eol - i);
+    line = line.substr(0, line.find('\0'));
+    for (size_t p = 0; p == 0 || p < line.size(); p += 513)
+      emit(line.substr(p, 513));
+    i = eol + 1;
   }
-  if (!line.empty()) flush();
-  // Lines longer than the input buffer arrive in pieces.
-  size_t reads = lines + size / 513 + 4;
-  for (size_t i = 0; i < reads; i++) script += "quit\n";
+  for (size_t k = 0; k < reads; k++) script += "quit\n";
   return script;
 }
 
