@@ -233,8 +233,18 @@ void AllocateTime() {
     default:
       break;
   }
-  if (allow < 150) allow = 150;
-  if (abort_limit < 300) abort_limit = 300;
+  // Every search gets at least 150 ms, and 300 ms before it is cut off; on a
+  // running clock these floors never take more than a sixteenth and an
+  // eighth of the time left, or the last seconds of a game would be lost on
+  // time.
+  int64_t floor_allow = 150, floor_abort = 300;
+  if (c.mode == TM_INCREMENT || c.mode == TM_CONVENTIONAL) {
+    int64_t left = c.my_time > 0 ? c.my_time : 0;
+    if (left / 16 < floor_allow) floor_allow = left / 16;
+    if (left / 8 < floor_abort) floor_abort = left / 8;
+  }
+  if (allow < floor_allow) allow = floor_allow;
+  if (abort_limit < floor_abort) abort_limit = floor_abort;
   c.allow = Clamp(allow);
   c.abort_limit = Clamp(abort_limit);
   if (log_file)

@@ -178,7 +178,11 @@ TEST_F(ClockTest, AllotmentsByMode) {
       {"level 40 5 0, 1 to go", [] { ClockLevel("40 5 0"); }, 15000, 1, 15000,
        7500},
       {"level 0 5 3", [] { ClockLevel("0 5 3"); }, 300000, 0, 8000, 24000},
-      {"level 0 2 0, 1 s", [] { ClockLevel("0 2 0"); }, 1000, 0, 150, 300},
+      // Near the end of the clock the floors shrink with the time left.
+      {"level 0 2 0, 1 s", [] { ClockLevel("0 2 0"); }, 1000, 0, 100, 300},
+      {"level 0 1 0, 0.4 s", [] { ClockLevel("0 1 0"); }, 400, 0, 40, 120},
+      {"level 40 1 0, 0.2 s, 1 to go", [] { ClockLevel("40 1 0"); }, 200, 1,
+       160, 100},
       {"level 40 0:30 0", [] { ClockLevel("40 0:30 0"); }, 30000, 40, 150, 300},
       {"level 40 1 0", [] { ClockLevel("40 1 0"); }, 60000, 40, 1500, 4500},
   };
