@@ -94,13 +94,30 @@ class Worker:
             shutil.copy(args.ini, os.path.join(engine_dir, "karvo.ini"))
         opp_dir = os.path.join(self.dir, "opponent")
         os.makedirs(opp_dir, exist_ok=True)
+        opponent = args.opponent
+        if "fairymax" in os.path.basename(opponent.split()[0]):
+            # Fairy-Max 5.0b crashes when it must move after the protocol's
+            # "computer" command, which xboard sends in engine matches.
+            wrapper = os.path.join(opp_dir, "opponent.sh")
+            with open(wrapper, "w") as f:
+                f.write("#!/bin/sh\ngrep --line-buffered -v '^computer$' | exec %s\n"
+                        % opponent)
+            os.chmod(wrapper, 0o755)
+            opponent = wrapper
         for f in (self.pgn,):
             if os.path.exists(f):
                 os.remove(f)
+        # xboard gives the first engine White in the first game and swaps
+        # colours from game to game; every other instance starts with Karvo
+        # as the second engine, so that short matches stay balanced.
+        karvo = (os.path.abspath(args.engine), engine_dir)
+        other = (opponent, opp_dir)
+        self.karvo_tag = "first " if index % 2 == 0 else "second"
+        first, second = (karvo, other) if index % 2 == 0 else (other, karvo)
         cmd = [XBOARD, "-noGUI", "-mg", str(games),
                "-tc", args.tc, "-inc", str(args.inc),
-               "-fcp", os.path.abspath(args.engine), "-fd", engine_dir,
-               "-scp", args.opponent, "-sd", opp_dir,
+               "-fcp", first[0], "-fd", first[1],
+               "-scp", second[0], "-sd", second[1],
                "-sgf", self.pgn, "-saveSettingsOnExit", "false",
                "-autoCallFlag", "true", "-ponderNextMove", "false",
                "-debug", "-nameOfDebugFile", self.debug]
@@ -223,7 +240,7 @@ def main():
         try:
             with open(w.debug, encoding="latin-1") as f:
                 for line in f:
-                    if re.match(r"\d+ <first : (Error|Illegal move)", line):
+                    if re.match(r"\d+ <%s: (Error|Illegal move)" % w.karvo_tag, line):
                         protocol_errors += 1
                         print("match: protocol error in %s: %s" % (w.debug, line.strip()))
         except OSError:

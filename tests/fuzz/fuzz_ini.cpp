@@ -1,4 +1,6 @@
 // karvo.ini content through ReadConfig: every setting ends up in its range.
+// The target works in a temporary folder of its own (ReadConfig reads the
+// current directory), so give libFuzzer absolute corpus and artifact paths.
 #include <unistd.h>
 
 #include <cstdint>
