@@ -345,7 +345,7 @@ TEST_F(SearchTest, SearchStopsAtTheAbortTime) {
   // A clock that jumps a second at every reading: the abort time of "st 1"
   // passes at the first look.
   static int now = 0;
-  clock_source = [] { return now += 1000; };
+  clock_source = [] { return now = int(unsigned(now) + 1000u); };
   ClockSd(0);
   ClockSt(1);
   int move = Think();
