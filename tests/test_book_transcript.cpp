@@ -23,10 +23,11 @@ std::vector<bool> BookMoves(const std::string &out) {
   return book;
 }
 
-// The engine plays both sides, 24 half-moves, at depth 2 once out of book.
+// The engine plays both sides, 32 half-moves (the longest book line has 29),
+// at depth 2 once out of book.
 std::string SelfPlay() {
   std::string input = "xboard\nprotover 2\nnew\nsd 2\nforce\n";
-  for (int i = 0; i < 24; i++) input += "go\nforce\n";
+  for (int i = 0; i < 32; i++) input += "go\nforce\n";
   return input + "quit\n";
 }
 
@@ -34,11 +35,15 @@ TEST(BookTranscript, ProtocolGameOpensFromTheBookThenSearches) {
   Transcript t = RunKarvo(SelfPlay(), "book 1\n");
   EXPECT_EQ(t.status, 0);
   std::vector<bool> book = BookMoves(t.out);
-  ASSERT_EQ(book.size(), 24u) << t.out;
-  // Every first move of the book has a book reply.
+  ASSERT_EQ(book.size(), 32u) << t.out;
   EXPECT_TRUE(book[0]);
-  EXPECT_TRUE(book[1]);
-  // No line of the book is 24 half-moves long.
+  // The reply to 1. e4 comes from a record whose weights sum to 100; other
+  // first moves may meet a record of 90, which leaves one game in ten to
+  // the search.
+  size_t first = t.out.find("\nmove ");
+  if (first != std::string::npos && t.out.compare(first, 11, "\nmove e2e4\n") == 0)
+    EXPECT_TRUE(book[1]);
+  // Every line of the book ends before the 30th half-move.
   EXPECT_FALSE(book.back());
   EXPECT_EQ(t.err, "");
 }
@@ -48,7 +53,7 @@ TEST(BookTranscript, BookOffPlaysNoBookMove) {
     Transcript t = RunKarvo(SelfPlay(), std::string(ini));
     EXPECT_EQ(t.status, 0);
     std::vector<bool> book = BookMoves(t.out);
-    EXPECT_EQ(book.size(), 24u) << ini;
+    EXPECT_EQ(book.size(), 32u) << ini;
     EXPECT_EQ(t.out.find("(Book)"), std::string::npos) << ini;
   }
 }
