@@ -204,8 +204,12 @@ void AllocateTime() {
       abort_limit = 1000 * int64_t(c.per_move) - 150;
       break;
     case TM_INCREMENT: {
+      // A tenth of the time left while an increment refills the clock; a
+      // thirtieth in sudden death, where a long game would otherwise run
+      // the clock down to nothing.
       int64_t share = int64_t(c.per_move) * 1000;
-      if (rem / 10 < share) share = rem / 10;
+      int64_t part = rem / (c.increment > 0 ? 10 : 30);
+      if (part < share) share = part;
       allow = int64_t(c.increment) * 1000 + share;
       abort_limit = 3 * allow < half ? 3 * allow : half;
       break;

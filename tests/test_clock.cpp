@@ -179,8 +179,11 @@ TEST_F(ClockTest, AllotmentsByMode) {
        7500},
       {"level 0 5 3", [] { ClockLevel("0 5 3"); }, 300000, 0, 8000, 24000},
       // Near the end of the clock the floors shrink with the time left.
-      {"level 0 2 0, 1 s", [] { ClockLevel("0 2 0"); }, 1000, 0, 100, 300},
-      {"level 0 1 0, 0.4 s", [] { ClockLevel("0 1 0"); }, 400, 0, 40, 120},
+      // Sudden death: a thirtieth of the time left, at most the minutes.
+      {"level 0 1 0", [] { ClockLevel("0 1 0"); }, 60000, 0, 1000, 3000},
+      {"level 0 1 0, 20 s", [] { ClockLevel("0 1 0"); }, 20000, 0, 666, 1998},
+      {"level 0 2 0, 1 s", [] { ClockLevel("0 2 0"); }, 1000, 0, 62, 125},
+      {"level 0 1 0, 0.4 s", [] { ClockLevel("0 1 0"); }, 400, 0, 25, 50},
       {"level 40 1 0, 0.2 s, 1 to go", [] { ClockLevel("40 1 0"); }, 200, 1,
        160, 100},
       {"level 40 0:30 0", [] { ClockLevel("40 0:30 0"); }, 30000, 40, 150, 300},
@@ -208,8 +211,8 @@ TEST_F(ClockTest, ReserveLeavesOnlyTheFloors) {
   // With time above the reserve only the rest is divided up.
   game_clock.my_time = 110000;  // rem 100 s
   AllocateTime();
-  EXPECT_EQ(game_clock.allow, 5000);
-  EXPECT_EQ(game_clock.abort_limit, 15000);
+  EXPECT_EQ(game_clock.allow, 3333);
+  EXPECT_EQ(game_clock.abort_limit, 9999);
 }
 
 TEST_F(ClockTest, AllocationChargesTheRunningEngineClock) {
