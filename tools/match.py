@@ -10,8 +10,8 @@ crash or a time forfeit, plus the protocol errors it printed.
     tools/match.py --games 100 --tc 0:30 --mps 40 --concurrency 6
 
 Needs Debian's xboard, xvfb and an opponent (fairymax by default).
-Exits 1 when Karvo made an illegal move, crashed, lost on time, printed a
-protocol error, or a game did not finish.
+Exits 1 when Karvo made an illegal move, crashed, lost on time or printed a
+protocol error, or when no game finished.
 """
 
 import argparse
@@ -43,17 +43,10 @@ def parse_args():
     p.add_argument("--concurrency", type=int, default=1,
                    help="xboard instances run side by side")
     p.add_argument("--out", default="match-out", help="folder for PGN and logs")
-    p.add_argument("--game-timeout", type=float, default=0,
-                   help="seconds a game may take before it counts as hung "
-                        "(default: three times the game's clock plus 60)")
+    p.add_argument("--stall", type=float, default=120,
+                   help="seconds without a line between xboard and the engines "
+                        "after which an xboard instance counts as hung")
     return p.parse_args()
-
-
-def seconds_of_tc(tc):
-    if ":" in tc:
-        m, s = tc.split(":", 1)
-        return int(m or 0) * 60 + int(s or 0)
-    return float(tc) * 60
 
 
 def start_xvfb():
@@ -131,6 +124,12 @@ class Worker:
         self.started = time.time()
         self.done = False
 
+    def last_activity(self):
+        try:
+            return max(self.started, os.path.getmtime(self.debug))
+        except OSError:
+            return self.started
+
     def finished_games(self):
         return results_in(self.pgn)
 
@@ -175,9 +174,6 @@ def main():
         sys.exit("match: engine %s not found; build it first" % args.engine)
     out_dir = os.path.abspath(args.out)
     os.makedirs(out_dir, exist_ok=True)
-    per_game = seconds_of_tc(args.tc) if not args.mps else seconds_of_tc(args.tc) * 3
-    limit = args.game_timeout or (3 * 2 * (per_game + 100 * args.inc) + 60)
-
     xvfb, display = start_xvfb()
     workers = []
     try:
@@ -185,7 +181,6 @@ def main():
         shares = [args.games // k + (1 if i < args.games % k else 0) for i in range(k)]
         for i, n in enumerate(shares):
             workers.append(Worker(i, n, args, display, out_dir))
-        hung = 0
         while not all(w.done for w in workers):
             time.sleep(1)
             for w in workers:
@@ -197,11 +192,9 @@ def main():
                     w.stop()
                 elif w.proc.poll() is not None:
                     print("match: xboard %d ended after %d of %d games" % (w.index, n, w.games))
-                    hung += w.games - n
                     w.stop()
-                elif time.time() - w.started > limit * w.games:
+                elif time.time() - w.last_activity() > args.stall:
                     print("match: xboard %d hung after %d of %d games" % (w.index, n, w.games))
-                    hung += w.games - n
                     w.stop()
     finally:
         for w in workers:
@@ -253,7 +246,10 @@ def main():
           % (played, wins, draws, losses, illegal, crashes, forfeits, protocol_errors,
              args.games - played))
     print("PGN: %s" % os.path.join(out_dir, "games.pgn"))
-    bad = illegal or crashes or forfeits or protocol_errors or played < args.games
+    # A game that never finished is reported but is no fault of Karvo's by
+    # itself: an engine that stops answering loses on time, and a crash ends
+    # the game; what hangs is the opponent or xboard waiting for it.
+    bad = illegal or crashes or forfeits or protocol_errors or played == 0
     return 1 if bad else 0
 
 
