@@ -9,6 +9,29 @@ const char *const config_keys[] = {
     "protover", "easy", "hard", "log", "hash", "qcd", "nad", "tsf",
     "fut1",     "fut2", "book", "lang", "eng", "esp", "deu", nullptr};
 
+// Every command of the loop, in the table's order (the argument is the rest
+// of the line; a line that is no command is a move):
+//   end, quit        leave the loop (the program ends with status 0)
+//   help             help text, then Press-Enter
+//   new              start position, clock reset, force mode off
+//   go               force mode off; the engine moves now
+//   post, nopost     show or hide the thinking lines
+//   sec N            about N seconds a move
+//   easy hard var novar random unmove accepted white black computer
+//                    protocol words that do nothing
+//   take             take back two half-moves ("Insufficient history")
+//   level M B I      time control: moves per control, base, increment
+//   time, otim CS    the engine's and the opponent's clock (centiseconds)
+//   force            the engine stops answering moves
+//   result ...       start position; force mode and the clock stay
+//   setboard FEN     set up a position ("Error (reason): setboard")
+//   analyze          one search without the book, then the program ends
+//   exit             leave analysis; the engine moves now
+//   ping N           answers "pong N"
+//   style A|C|N      aggressive, conservative or normal king safety
+//   st N, sd N       exactly N seconds a move; at most N plies
+//   bench            the speed test, then Press-Enter and sec 2
+//   xboard, protover, "variant nocastle", ".", "?"   do nothing
 const char *const command_table[] = {
     "end",      "quit",  "help",     "new",    "go",
     "post",     "nopost", "sec",     "easy",   "hard",
