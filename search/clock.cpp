@@ -154,28 +154,32 @@ void ClockBenchDepth(int n) {
   game_clock.depth_limit = n <= 0 ? 1 : n;
 }
 
-void ClockTime(const char *text) {
-  Clock &c = game_clock;
+namespace {
+
+// "time" and "otim": the interface's reading of one player's clock, logged
+// beside the engine's own estimate.
+void SetPlayerClock(const char *text, const char *label, int &time,
+                    int &start, bool running) {
   int cs = 0;
   const char *p = text;
   ReadNumber(p, cs);
   if (log_file)
-    PrintToFile(log_file, "[time] gui=%d  est=%d", cs,
-                Estimate(c.my_time, c.my_start, c.running == 1));
-  c.my_time = Clamp(int64_t(cs) * 10);
-  c.my_start = Now();
+    PrintToFile(log_file, "[%s] gui=%d  est=%d", label, cs,
+                Estimate(time, start, running));
+  time = Clamp(int64_t(cs) * 10);
+  start = Now();
+}
+
+}  // namespace
+
+void ClockTime(const char *text) {
+  Clock &c = game_clock;
+  SetPlayerClock(text, "time", c.my_time, c.my_start, c.running == 1);
 }
 
 void ClockOtim(const char *text) {
   Clock &c = game_clock;
-  int cs = 0;
-  const char *p = text;
-  ReadNumber(p, cs);
-  if (log_file)
-    PrintToFile(log_file, "[otim] gui=%d  est=%d", cs,
-                Estimate(c.opp_time, c.opp_start, c.running == 2));
-  c.opp_time = Clamp(int64_t(cs) * 10);
-  c.opp_start = Now();
+  SetPlayerClock(text, "otim", c.opp_time, c.opp_start, c.running == 2);
 }
 
 void AllocateTime() {
