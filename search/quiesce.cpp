@@ -41,8 +41,16 @@ s_move *FilterCaptures(s_move *start, s_move *end, int need) {
   return end;
 }
 
-// Stand pat: returns true with *result when the node is done.
+// Node entry and stand pat: returns true with *result when the node is
+// done (the deepest ply stops the search).
 bool StandPat(int &alpha, int beta, int ply, int &need, int &result) {
+  nodes += 1;
+  pv_length[ply] = ply;
+  if (ply > 63) {
+    stop_search = 1;
+    result = 0;
+    return true;
+  }
   int stand = Evaluate(alpha, beta, ply);
   if (stand > alpha) {
     if (stand >= beta) {
@@ -60,12 +68,6 @@ bool StandPat(int &alpha, int beta, int ply, int &need, int &result) {
 }  // namespace
 
 int Quiesce(int alpha, int beta, int ply) {
-  nodes += 1;
-  pv_length[ply] = ply;
-  if (ply > 63) {
-    stop_search = 1;
-    return 0;
-  }
   int need, result;
   if (StandPat(alpha, beta, ply, need, result)) return result;
 
@@ -97,12 +99,6 @@ int Quiesce(int alpha, int beta, int ply) {
 }
 
 int QuiesceChecks(int alpha, int beta, int ply, int checks) {
-  nodes += 1;
-  pv_length[ply] = ply;
-  if (ply > 63) {
-    stop_search = 1;
-    return 0;
-  }
   int need, result;
   if (StandPat(alpha, beta, ply, need, result)) return result;
 
