@@ -182,6 +182,18 @@ void ClockOtim(const char *text) {
   SetPlayerClock(text, "otim", c.opp_time, c.opp_start, c.running == 2);
 }
 
+namespace {
+
+// The average time a move in milliseconds: per_move whole seconds, or, when
+// that rounds to nothing (a base under one second a move, "40 0:30"), the
+// base divided exactly, so the allotment is not cut to the floors.
+int64_t PerMoveMs(int per_move, int base, int divisor) {
+  if (per_move > 0 || divisor <= 0) return int64_t(per_move) * 1000;
+  return int64_t(base) * 1000 / divisor;
+}
+
+}  // namespace
+
 void AllocateTime() {
   Clock &c = game_clock;
   int now = Now();
@@ -211,7 +223,7 @@ void AllocateTime() {
       // A tenth of the time left while an increment refills the clock; a
       // thirtieth in sudden death, where a long game would otherwise run
       // the clock down to nothing.
-      int64_t share = int64_t(c.per_move) * 1000;
+      int64_t share = PerMoveMs(c.per_move, c.base, 60);
       int64_t part = rem / (c.increment > 0 ? 10 : 30);
       if (part < share) share = part;
       allow = int64_t(c.increment) * 1000 + share;
@@ -219,7 +231,8 @@ void AllocateTime() {
       break;
     }
     case TM_CONVENTIONAL: {
-      int64_t m = (int64_t(c.per_move) + c.increment) * 1000;
+      int64_t m = PerMoveMs(c.per_move, c.base, c.moves_per_control) +
+                  int64_t(c.increment) * 1000;
       int64_t r = c.moves_left > 0 ? rem / c.moves_left : m;
       if (r < m) {
         allow = 4 * r / 5;

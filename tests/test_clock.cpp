@@ -87,8 +87,9 @@ TEST_F(ClockTest, LevelSetsTheControl) {
     EXPECT_EQ(game_clock.base, c.base);
     EXPECT_EQ(game_clock.per_move, c.per_move);
     EXPECT_EQ(game_clock.increment, c.increment);
-    if (c.mode == TM_CONVENTIONAL)
+    if (c.mode == TM_CONVENTIONAL) {
       EXPECT_EQ(game_clock.moves_left, c.moves_left);
+    }
     EXPECT_EQ(game_clock.my_time, c.my_time);
     EXPECT_EQ(game_clock.opp_time, c.my_time);
     EXPECT_EQ(game_clock.running, 0);
@@ -186,7 +187,14 @@ TEST_F(ClockTest, AllotmentsByMode) {
       {"level 0 1 0, 0.4 s", [] { ClockLevel("0 1 0"); }, 400, 0, 25, 50},
       {"level 40 1 0, 0.2 s, 1 to go", [] { ClockLevel("40 1 0"); }, 200, 1,
        160, 100},
-      {"level 40 0:30 0", [] { ClockLevel("40 0:30 0"); }, 30000, 40, 150, 300},
+      // Under a second a move: the average is kept in milliseconds, 750 ms.
+      {"level 40 0:30 0", [] { ClockLevel("40 0:30 0"); }, 30000, 40, 750,
+       2250},
+      {"level 40 0:30 0, 3 s, 10 to go", [] { ClockLevel("40 0:30 0"); }, 3000,
+       10, 240, 480},
+      // Sudden death under a minute: at most base / 60, 500 ms.
+      {"level 0 0:30 0", [] { ClockLevel("0 0:30 0"); }, 30000, 0, 500, 1500},
+      {"level 0 0:04 1", [] { ClockLevel("0 0:04 1"); }, 4000, 0, 1066, 2000},
       {"level 40 1 0", [] { ClockLevel("40 1 0"); }, 60000, 40, 1500, 4500},
   };
   for (const AllotCase &c : cases) {

@@ -230,8 +230,10 @@ const Control CONVENTIONAL = {"level 40 0:30 0", 40, 30000, 0, true};
 const Control INCREMENT = {"level 0 0:04 1", 0, 4000, 1000, true};
 const Control EXACT = {"st 1", 0, 0, 0, false};
 
+// Each side spends its 30 seconds on the first 40 moves, then goes on into
+// the second control.
 TEST_F(SelfPlay, ConventionalControlWithTimeAndOtim) {
-  Run(CONVENTIONAL, 2, 80);
+  Run(CONVENTIONAL, 1, 90);
 }
 
 TEST_F(SelfPlay, IncrementControlWithTimeAndOtim) { Run(INCREMENT, 1, 16); }
