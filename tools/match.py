@@ -39,7 +39,8 @@ def parse_args():
     p.add_argument("--tc", default="1", help="xboard -tc: minutes or min:sec")
     p.add_argument("--mps", type=int, default=0,
                    help="moves per session (0: the whole game in --tc)")
-    p.add_argument("--inc", type=float, default=0, help="increment in seconds")
+    p.add_argument("--inc", type=float, default=0,
+                   help="increment in seconds (xboard then ignores --mps)")
     p.add_argument("--concurrency", type=int, default=1,
                    help="xboard instances run side by side")
     p.add_argument("--out", default="match-out", help="folder for PGN and logs")
@@ -108,12 +109,16 @@ class Worker:
         self.karvo_tag = "first " if index % 2 == 0 else "second"
         first, second = (karvo, other) if index % 2 == 0 else (other, karvo)
         cmd = [XBOARD, "-noGUI", "-mg", str(games),
-               "-tc", args.tc, "-inc", str(args.inc),
+               "-tc", args.tc,
                "-fcp", first[0], "-fd", first[1],
                "-scp", second[0], "-sd", second[1],
                "-sgf", self.pgn, "-saveSettingsOnExit", "false",
                "-autoCallFlag", "true", "-ponderNextMove", "false",
                "-debug", "-nameOfDebugFile", self.debug]
+        # Any -inc, even 0, puts xboard in increment mode, where -mps is
+        # ignored and a "40 moves in 30 s" match becomes 30 s sudden death.
+        if args.inc > 0:
+            cmd += ["-inc", str(args.inc)]
         if args.mps:
             cmd += ["-mps", str(args.mps)]
         env = dict(os.environ, HOME=home, DISPLAY=display)
@@ -229,10 +234,14 @@ def main():
                 elif "exit" in low or "crash" in low or "disconnect" in low:
                     crashes += 1
     protocol_errors = 0
+    levels = set()
     for w in workers:
         try:
             with open(w.debug, encoding="latin-1") as f:
                 for line in f:
+                    m = re.match(r"\d+ >%s: (level .*)" % w.karvo_tag, line)
+                    if m:
+                        levels.add(m.group(1).strip())
                     if re.match(r"\d+ <%s: (Error|Illegal move)" % w.karvo_tag, line):
                         protocol_errors += 1
                         print("match: protocol error in %s: %s" % (w.debug, line.strip()))
@@ -245,6 +254,7 @@ def main():
           "time forfeits %d, protocol errors %d, unfinished %d"
           % (played, wins, draws, losses, illegal, crashes, forfeits, protocol_errors,
              args.games - played))
+    print("Time control sent to Karvo: %s" % (", ".join(sorted(levels)) or "none"))
     print("PGN: %s" % os.path.join(out_dir, "games.pgn"))
     # A game that never finished is reported but is no fault of Karvo's by
     # itself: an engine that stops answering loses on time, and a crash ends
