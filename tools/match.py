@@ -116,10 +116,10 @@ class Worker:
                "-autoCallFlag", "true", "-ponderNextMove", "false",
                "-debug", "-nameOfDebugFile", self.debug]
         # Any -inc, even 0, puts xboard in increment mode, where -mps is
-        # ignored and a "40 moves in 30 s" match becomes 30 s sudden death.
-        if args.inc > 0:
+        # ignored; without one xboard plays 40 moves (or -mps) per -tc.
+        if args.inc > 0 or not args.mps:
             cmd += ["-inc", str(args.inc)]
-        if args.mps:
+        else:
             cmd += ["-mps", str(args.mps)]
         env = dict(os.environ, HOME=home, DISPLAY=display)
         self.log = open(os.path.join(self.dir, "xboard-out.txt"), "w")
