@@ -302,24 +302,25 @@ s_move *GenEvasions(s_move *list, int ply) {
   U64 checkers = AttacksTo(k) & bbd[foe];
   int n = std::popcount(checkers);
   int c1 = FirstSquare(checkers);
-  int d1 = dir_step[c1][k];
   U64 targets = 0;
-  int d2 = 0;
-  if (n == 1) {
-    targets = checkers | (d1 ? between[k][c1] : 0);
-  } else if (n >= 2) {
-    int c2 = FirstSquare(checkers & clear_mask[c1]);
-    d2 = (board[c2] & 7) == 1 ? 0 : dir_step[c2][k];
+  if (n == 1) targets = checkers | (dir_step[c1][k] ? between[k][c1] : 0);
+
+  // The king may not step away from a sliding checker along its line: the
+  // attack test cannot see that square while the king still blocks the line.
+  // Every checker counts, for a set-up position may hold a triple check.
+  unsigned away = 0;
+  for (U64 c = checkers; c; c &= c - 1) {
+    int s = FirstSquare(c);
+    int d = dir_step[s][k];
+    if (d && (board[s] & 7) != 1) away |= 1u << RayIndex(d);
   }
-  if ((board[c1] & 7) == 1) d1 = 0;
 
   U64 to_set = king_att[k] & ~bbd[stm];
   while (to_set) {
     int t = FirstSquare(to_set);
     to_set &= clear_mask[t];
     if (SquareAttacked(t, foe)) continue;
-    int d = dir_step[k][t];
-    if (d == d1 || d == d2) continue;
+    if (away & (1u << RayIndex(dir_step[k][t]))) continue;
     list = Emit(list, k, t, KIND_NORMAL);
   }
   if (n >= 2) return list;

@@ -105,6 +105,10 @@ TEST_F(MoveGen, EvasionKingMoves) {
   // Rook check along the first rank: f1 stays forbidden.
   Load("4k3/8/8/8/8/8/8/r3K3 w - - 0 1");
   EXPECT_EQ(Evasions(), "e1d2 e1e2 e1f2");
+  // A set-up triple check by rooks a4 and e8 and bishop a8: the king steps
+  // away from none of them, the third included (e3).
+  Load("b3r3/8/7k/8/r3K3/8/8/8 w - - 0 1");
+  EXPECT_EQ(Evasions(), "e4d3 e4f5");
 }
 
 TEST_F(MoveGen, EvasionOrderAndInterpositions) {

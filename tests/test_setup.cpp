@@ -99,6 +99,9 @@ TEST_F(FenSetup, RejectionsLeaveTheStartPosition) {
       {"7k/5b2/8/3pP3/2K5/8/8/8 w - d6 0 1", "Invalid enpassant square"},
       {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "Game over"},
       {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "Game over"},
+      // Triple check, found by fuzzing: b6-a5 once counted as an escape from
+      // the d8 queen and the search then took a king.
+      {"0kqqq/q2qq3/QK/617/88//8/8 w - - 080", "Game over"},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(SetBoard(c.fen), 0) << c.fen;
