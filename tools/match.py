@@ -17,6 +17,7 @@ protocol error, or when no game finished.
 import argparse
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -51,16 +52,28 @@ def parse_args():
 
 
 def start_xvfb():
-    for n in range(90, 140):
-        if os.path.exists("/tmp/.X%d-lock" % n):
-            continue
-        proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "800x600x24",
-                                 "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(1.0)
-        if proc.poll() is None:
-            return proc, ":%d" % n
-    sys.exit("match: could not start Xvfb")
+    # Xvfb picks a free display itself and writes its number to the pipe, so
+    # matches started side by side never share (and then close) one server.
+    rfd, wfd = os.pipe()
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(wfd), "-screen", "0",
+                             "800x600x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            pass_fds=(wfd,))
+    os.close(wfd)
+    number = b""
+    deadline = time.time() + 30
+    while not number.endswith(b"\n") and time.time() < deadline:
+        ready, _, _ = select.select([rfd], [], [], 1.0)
+        if ready:
+            chunk = os.read(rfd, 16)
+            if not chunk:
+                break
+            number += chunk
+    os.close(rfd)
+    if not number.strip().isdigit() or proc.poll() is not None:
+        proc.kill()
+        sys.exit("match: could not start Xvfb")
+    return proc, ":" + number.decode().strip()
 
 
 def results_in(pgn_path):
