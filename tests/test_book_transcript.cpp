@@ -41,8 +41,9 @@ TEST(BookTranscript, ProtocolGameOpensFromTheBookThenSearches) {
   // first moves may meet a record of 90, which leaves one game in ten to
   // the search.
   size_t first = t.out.find("\nmove ");
-  if (first != std::string::npos && t.out.compare(first, 11, "\nmove e2e4\n") == 0)
+  if (first != std::string::npos && t.out.compare(first, 11, "\nmove e2e4\n") == 0) {
     EXPECT_TRUE(book[1]);
+  }
   // Every line of the book ends before the 30th half-move.
   EXPECT_FALSE(book.back());
   EXPECT_EQ(t.err, "");

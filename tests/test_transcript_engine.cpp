@@ -8,22 +8,6 @@
 
 namespace {
 
-const std::string PROTOCOL = "xboard\nprotover 2\n";
-const std::string FEATURES_END = "feature done=1\n";
-
-std::string ProtocolReplies(const Transcript &t) {
-  size_t pos = t.out.find(FEATURES_END);
-  EXPECT_NE(pos, std::string::npos) << t.out;
-  return pos == std::string::npos ? "" : t.out.substr(pos + FEATURES_END.size());
-}
-
-std::string ConsoleReplies(const Transcript &t) {
-  const std::string press = "Press \"Enter\": ";
-  size_t pos = t.out.find(press);
-  EXPECT_NE(pos, std::string::npos) << t.out;
-  return pos == std::string::npos ? "" : t.out.substr(pos + press.size());
-}
-
 // White to move; the black king on h7 is shut in by the white king on f7.
 // Kf8 Kh8 Kf7 Kh7 brings the position back; from Kf7 with Kh8 the only
 // black move is Kh7.

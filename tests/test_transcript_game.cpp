@@ -8,23 +8,6 @@
 
 namespace {
 
-const std::string PROTOCOL = "xboard\nprotover 2\n";
-const std::string FEATURES_END = "feature done=1\n";
-
-// Protocol output after the greeting.
-std::string ProtocolReplies(const Transcript &t) {
-  size_t pos = t.out.find(FEATURES_END);
-  EXPECT_NE(pos, std::string::npos) << t.out;
-  return pos == std::string::npos ? "" : t.out.substr(pos + FEATURES_END.size());
-}
-
-// Console output after the help text's Press-Enter line.
-std::string ConsoleReplies(const Transcript &t, const std::string &press) {
-  size_t pos = t.out.find(press);
-  EXPECT_NE(pos, std::string::npos) << t.out;
-  return pos == std::string::npos ? "" : t.out.substr(pos + press.size());
-}
-
 // The diagram of the start position with White at the bottom.
 const std::string START_BOARD =
     "\n  +---+---+---+---+---+---+---+---+\n"
@@ -85,7 +68,7 @@ TEST_P(GameEnd, ConsoleShowsBoardGameOverResultAndPressEnter) {
   Transcript t = RunKarvo(std::string("1\n\nsetboard ") + c.fen + "\n" +
                           c.move + "\n\nquit\n");
   EXPECT_EQ(t.status, 0);
-  std::string rest = ConsoleReplies(t, "Press \"Enter\": ");
+  std::string rest = OutputAfter(t, "Press \"Enter\": ");
   std::string tail = std::string("\nGame over\n") + c.result +
                      "\nPress \"Enter\": " + START_BOARD + "\n1 ";
   ASSERT_GE(rest.size(), tail.size());
@@ -103,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, GameEnd, testing::ValuesIn(END_CASES));
 TEST(GameFlow, ConsoleEndOfGameInGerman) {
   Transcript t = RunKarvo(
       "3\n\nsetboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\nTa8\n\nquit\n");
-  std::string rest = ConsoleReplies(t, "Dr\x81" "cken Sie \"Enter\": ");
+  std::string rest = OutputAfter(t, "Dr\x81" "cken Sie \"Enter\": ");
   EXPECT_NE(rest.find("\nPartie zu Ende\n1-0 {Matt}\nDr\x81" "cken Sie "
                       "\"Enter\": \n  +---"),
             std::string::npos)
@@ -155,7 +138,7 @@ TEST_P(InputErrors, ConsoleAnswersAndPromptsAgain) {
   const ErrorCase &c = GetParam();
   Transcript t = RunKarvo(std::string("1\n\nsetboard ") + AMBIGUOUS_FEN +
                           "\n" + c.input + "\nquit\n");
-  std::string rest = ConsoleReplies(t, "Press \"Enter\": ");
+  std::string rest = OutputAfter(t, "Press \"Enter\": ");
   std::string tail = std::string("\n1 \n") + c.console + "\n1 ";
   ASSERT_GE(rest.size(), tail.size());
   EXPECT_EQ(rest.substr(rest.size() - tail.size()), tail);
@@ -185,7 +168,7 @@ TEST(GameFlow, SetboardRejectionGivesReasonAndStartPosition) {
             "Error (Each side must have exactly one king): setboard\n");
   Transcript console =
       RunKarvo("2\n\nsetboard " + bad + "\n\nquit\n");
-  std::string rest = ConsoleReplies(console, "Oprime \"Enter\": ");
+  std::string rest = OutputAfter(console, "Oprime \"Enter\": ");
   EXPECT_NE(rest.find("\nError (Un solo Rey): setboard\nOprime \"Enter\": "
                       "\n  +---+---+---+---+---+---+---+---+\n"
                       "8 | t | c | a | d | r | a | c | t |\n"),
@@ -198,7 +181,7 @@ TEST(GameFlow, TakeBackNeedsTwoHalfMoves) {
                           "take\ne2e4\ntake\ne7e5\ntake\ne2e4\nquit\n");
   EXPECT_EQ(ProtocolReplies(t), "Insufficient history\nInsufficient history\n");
   Transcript console = RunKarvo("1\n\nforce\ntake\nquit\n");
-  std::string rest = ConsoleReplies(console, "Press \"Enter\": ");
+  std::string rest = OutputAfter(console, "Press \"Enter\": ");
   EXPECT_EQ(rest, START_BOARD + "\n1 " + "\n1 " + "\nInsufficient history" +
                       "\n1 ");
 }
@@ -212,7 +195,7 @@ TEST(GameFlow, ResultResetsBoardAndKeepsForceMode) {
 TEST(GameFlow, ConsolePromptsShowMoveNumberAndSide) {
   Transcript t = RunKarvo(
       "1\n\nforce\ne4\ne5\nNf3\nquit\n");
-  std::string rest = ConsoleReplies(t, "Press \"Enter\": ");
+  std::string rest = OutputAfter(t, "Press \"Enter\": ");
   size_t a = rest.find("\n1 ");
   size_t b = rest.find("\n1 . . . ", a);
   size_t c = rest.find("\n2 ", b);

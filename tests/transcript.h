@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 struct TranscriptRun {
   std::string input;                 // standard input, byte for byte
   std::optional<std::string> ini;    // karvo.ini contents; none: no file
@@ -143,4 +145,25 @@ inline Transcript RunKarvo(const std::string &input,
   run.input = input;
   run.ini = std::move(ini);
   return RunTranscript(run);
+}
+
+// The protocol greeting that brings the feature block.
+inline const std::string PROTOCOL = "xboard\nprotover 2\n";
+
+// What the program printed after the first `marker`; a test failure and ""
+// when the marker is missing.
+inline std::string OutputAfter(const Transcript &t, const std::string &marker) {
+  size_t pos = t.out.find(marker);
+  EXPECT_NE(pos, std::string::npos) << t.out;
+  return pos == std::string::npos ? "" : t.out.substr(pos + marker.size());
+}
+
+// Protocol output after the feature block.
+inline std::string ProtocolReplies(const Transcript &t) {
+  return OutputAfter(t, "feature done=1\n");
+}
+
+// Console output after the first English Press-Enter prompt.
+inline std::string ConsoleReplies(const Transcript &t) {
+  return OutputAfter(t, "Press \"Enter\": ");
 }
