@@ -8,13 +8,16 @@
 
 namespace {
 
-// Everything from the memory line to the menu prompt, in both modes.
-const std::string START_TAIL =
-    "mem ok.  16 mb hash.\n"
+// The four feature lines printed at every start, before the mode is known.
+const std::string EARLY_FEATURES =
     "\nfeature setboard=1 time=1"
     "\nfeature variants=\"normal,nocastle\""
     "\nfeature sigint=0 sigterm=0 colors=0"
-    "\nfeature reuse=0 analyze=1 done=1\n"
+    "\nfeature reuse=0 analyze=1 done=1\n";
+
+// Everything from the memory line to the menu prompt, in both modes.
+const std::string START_TAIL =
+    "mem ok.  16 mb hash.\n" + EARLY_FEATURES +
     "\n       1. English\n       2. Espa\xF1" "ol\n       3. Deutsch\n"
     "\n      >";
 
@@ -118,11 +121,7 @@ TEST(TranscriptStartup, EndOfInputAtMenuExitsWithTwo) {
   EXPECT_EQ(t.status, 2);
   EXPECT_EQ(AfterPrompt(t), "");
   EXPECT_EQ(t.log,
-            "**** karvo.log  DATE ****\n"
-            "\nfeature setboard=1 time=1"
-            "\nfeature variants=\"normal,nocastle\""
-            "\nfeature sigint=0 sigterm=0 colors=0"
-            "\nfeature reuse=0 analyze=1 done=1\n"
+            "**** karvo.log  DATE ****\n" + EARLY_FEATURES +
             "\n[exit] status=2\n\n");
 }
 
@@ -137,11 +136,7 @@ TEST(TranscriptStartup, LogRecordsInputOutputAndExit) {
   EXPECT_EQ(t.status, 0);
   EXPECT_TRUE(t.has_log);
   EXPECT_EQ(t.log,
-            "**** karvo.log  DATE ****\n"
-            "\nfeature setboard=1 time=1"
-            "\nfeature variants=\"normal,nocastle\""
-            "\nfeature sigint=0 sigterm=0 colors=0"
-            "\nfeature reuse=0 analyze=1 done=1\n"
+            "**** karvo.log  DATE ****\n" + EARLY_FEATURES +
             "[input]xboard\n"
             "[input]protover 2\n" +
                 FEATURE_BLOCK +
