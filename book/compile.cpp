@@ -5,9 +5,9 @@
 #include <map>
 #include <sstream>
 
+#include "base/texts.h"
 #include "book/book.h"
 #include "notation/notation.h"
-#include "shell/shell.h"
 
 int BookMoveCode(int move) {
   // Promotion kinds 3 N, 5 B, 6 R, 7 Q become 2, 3, 4, 5.

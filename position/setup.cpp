@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/texts.h"
 #include "position/position.h"
 #include "search/search.h"
-#include "shell/shell.h"
 
 char fen_error[64];
 

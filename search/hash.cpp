@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/settings.h"
 #include "eval/eval.h"
 #include "search/search.h"
-#include "shell/shell.h"
 
 TTEntry *trans_table = nullptr;
 uint32_t tt_size = 0;

@@ -4,7 +4,6 @@
 
 #include "eval/eval.h"
 #include "search/search.h"
-#include "shell/shell.h"
 
 namespace {
 

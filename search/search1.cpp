@@ -3,9 +3,9 @@
 // table.
 #include <cassert>
 
+#include "base/io.h"
 #include "notation/notation.h"
 #include "search/search.h"
-#include "shell/shell.h"
 
 int search_score = 0;
 int root_alpha = -32767, root_beta = 32767;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cassert>
 
+#include "base/settings.h"
 #include "eval/eval.h"
 #include "search/search.h"
-#include "shell/shell.h"
 
 unsigned int nodes = 0;
 int time_check_count = 0;

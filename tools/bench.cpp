@@ -2,9 +2,9 @@
 // nodes, the time and the nodes per second.
 #include <cstdint>
 
+#include "base/io.h"
 #include "position/position.h"
 #include "search/search.h"
-#include "shell/shell.h"
 #include "tools/bench.h"
 
 namespace {
