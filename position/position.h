@@ -103,12 +103,17 @@ extern int material;
 extern int castle[MAX_PLY];
 extern int ep[MAX_PLY];
 extern int fifty[MAX_PLY];
+// hash_key of the position at each search ply, for the repetition rule: the
+// search and DoMoveCheckDraw write it, Repetition reads it.
+extern U64 ply_key[MAX_PLY];
 
 // Zobrist keys.
 // zob_piece[code][square], a fixed table built at compile time.
 extern const std::array<std::array<U64, 64>, 16> zob_piece;
-extern U64 zob_misc[48];
-extern U64 zob_side;
+// zob_misc[castle] and zob_misc[ep square] (index 0: no key); both are
+// zob_piece[0][1..47], and zob_side is zob_piece[0][48].
+extern const std::array<U64, 48> zob_misc;
+extern const U64 zob_side;
 
 // Legal moves of the game position, with their root flags.
 extern s_move root_moves[256];
@@ -256,6 +261,10 @@ void UndoNull(int ply);
 // ---- Set-up from FEN (setup.cpp) ----
 
 extern char fen_error[64];
+
+// Run each time SetBoard accepts a position; the search sets it at start-up
+// to forget what it learnt about the last one. nullptr: nothing to run.
+extern void (*new_position_hook)();
 
 // 1 when accepted; 0 when rejected (start position set, reason in fen_error).
 int SetBoard(const char *fen);

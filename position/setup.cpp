@@ -5,9 +5,9 @@
 
 #include "base/texts.h"
 #include "position/position.h"
-#include "search/search.h"
 
 char fen_error[64];
+void (*new_position_hook)() = nullptr;
 
 namespace {
 
@@ -179,9 +179,7 @@ int SetBoard(const char *fen) {
   if (msg == 0) {
     int result = Validate();
     if (result == VALID) {
-      search_score = 0;
-      ClearHashTables();
-      ClearHistory();
+      if (new_position_hook) new_position_hook();
       return 1;
     }
     if (result != MESSAGE_SET) SetError(result);

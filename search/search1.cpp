@@ -186,7 +186,7 @@ int Think() {
   for (int i = 0; i < root_count; i++) first[i] = {root_moves[i].move, 0};
   ply_info[0].cur = first;
   ply_info[0].end = end;
-  ply_info[0].key = hash_key;
+  ply_key[0] = hash_key;
   ply_info[0].in_check = InCheck();
   ply_info[0].ext_flags = 0;
 
@@ -200,7 +200,7 @@ int Think() {
     int m = p->move;
     ply_info[0].current_move = m;
     DoMove(m, 0);
-    ply_info[1].key = hash_key;
+    ply_key[1] = hash_key;
     ply_info[1].ext_flags = 0;
     int check = InCheck();
     ply_info[1].in_check = check;

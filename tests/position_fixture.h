@@ -14,8 +14,6 @@
 inline void InitPositionTables() {
   ASSERT_TRUE(AllocateAttackTables());
   InitAttackTables();
-  for (int k = 1; k < 48; k++) zob_misc[k] = zob_piece[0][k];
-  zob_side = zob_piece[0][48];
 }
 
 class PositionTest : public ::testing::Test {

@@ -73,8 +73,6 @@ int main(int argc, char **argv) {
     return 1;
   }
   InitAttackTables();
-  for (int k = 1; k < 48; k++) zob_misc[k] = zob_piece[0][k];
-  zob_side = zob_piece[0][48];
 
   if (!SetBoard(fen.c_str())) {
     std::printf("%s\n", fen_error);
