@@ -20,12 +20,9 @@ namespace {
 constexpr int MIN_MEN = 25;
 
 std::string MoveText(int code) {
-  std::string t;
-  t += static_cast<char>('a' + (code & 7));
-  t += static_cast<char>('1' + ((code >> 3) & 7));
-  t += static_cast<char>('a' + ((code >> 6) & 7));
-  t += static_cast<char>('1' + ((code >> 9) & 7));
-  return t;
+  char text[5];
+  *PutSquare(PutSquare(text, code & 63), (code >> 6) & 63) = 0;
+  return text;
 }
 
 struct Compiler {

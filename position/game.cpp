@@ -7,10 +7,6 @@
 
 namespace {
 
-bool SideToMoveInCheck() {
-  return SquareAttacked(king_sq[stm >> 3], stm ^ 8);
-}
-
 bool CanMate(int colour) {
   const int *n = piece_count + colour;
   if (n[WP] || n[WQ] || n[WR]) return true;
@@ -62,21 +58,21 @@ int DoMoveCheckDraw(int m, int ply) {
   if (fifty[next] > 3) {
     if (Repetition(next, next > 2 ? 1 : 0)) return 1;
     // The hundredth half-move draws unless it mates.
-    if (fifty[next] > 99) return !SideToMoveInCheck() || HasEvasion(next) ? 1 : 0;
+    if (fifty[next] > 99) return !InCheck() || HasEvasion(next) ? 1 : 0;
   }
   if (total_pieces > 6) return 0;
   return MatingMaterial() == 0 ? 1 : 0;
 }
 
 void GenRootMoves() {
-  s_move *end = GenAllMoves(root_moves, 0, SideToMoveInCheck());
+  s_move *end = GenAllMoves(root_moves, 0, InCheck());
   root_count = int(end - root_moves);
   for (int i = 0; i < root_count; i++) {
     int m = root_moves[i].move;
     DoMove(m, 0);
     ply_key[1] = hash_key;
     s_move replies[256];
-    bool check = SideToMoveInCheck();
+    bool check = InCheck();
     bool none = GenAllMoves(replies, 1, check) == replies;
     if (check) m |= root_mv_check;
     if (none) {
@@ -113,7 +109,7 @@ int MakeMove(int move) {
   GenRootMoves();
 
   if (root_count == 0) {
-    if (SideToMoveInCheck()) {
+    if (InCheck()) {
       assert(move & root_mv_mate);
       return stm == WHITE ? RESULT_WHITE_MATED : RESULT_BLACK_MATED;
     }

@@ -35,6 +35,23 @@ enum Square : int {
 };
 constexpr int File(int sq) { return sq & 7; }
 constexpr int Rank(int sq) { return sq >> 3; }
+// King steps from a to b.
+constexpr int Distance(int a, int b) {
+  int df = File(a) > File(b) ? File(a) - File(b) : File(b) - File(a);
+  int dr = Rank(a) > Rank(b) ? Rank(a) - Rank(b) : Rank(b) - Rank(a);
+  return df > dr ? df : dr;
+}
+
+// Square sets: the a-file (shift left by f for file f) and the dark squares.
+constexpr uint64_t FILE_A = 0x0101010101010101ULL;
+constexpr uint64_t DARK_SQUARES = 0xAA55AA55AA55AA55ULL;
+
+// Square text "e4": writes two characters at p and returns p + 2.
+constexpr char *PutSquare(char *p, int sq) {
+  *p++ = static_cast<char>('a' + File(sq));
+  *p++ = static_cast<char>('1' + Rank(sq));
+  return p;
+}
 
 constexpr int MAX_PLY = 66;
 
@@ -62,6 +79,15 @@ constexpr int MoveWord(int from, int to, int promo, int captured, int piece,
                        int kind) {
   return from | (to << 6) | (promo << 12) | (captured << 16) | (piece << 20) |
          (kind << 24);
+}
+
+// Coordinate text of m into text (7 bytes are enough): "e2e4", "e7e8q",
+// castling as the king's move. Returns text.
+constexpr char *CoordText(char *text, int m) {
+  char *p = PutSquare(PutSquare(text, From(m)), To(m));
+  if (Promo(m)) *p++ = " pkn brq"[Promo(m)];
+  *p = 0;
+  return text;
 }
 
 // Move-list entry: generators fill move, move ordering owns score.
@@ -95,7 +121,16 @@ extern int stm;
 extern int king_sq[2];
 extern U64 hash_key;
 extern U64 pawn_key;
+// Besides the count of each piece code, piece_count holds in slot WHITE
+// and BLACK (0, 8) that side's material, and in slot side + PIECES_SLOT (4,
+// 12) the number of its men other than pawns and the king (AddPiece counts
+// the king too; RebuildPosition takes it off).
 extern int piece_count[16];
+constexpr int PIECES_SLOT = 4;
+// Material of side minus the other side's.
+inline int Balance(int side) { return piece_count[side] - piece_count[side ^ 8]; }
+// Men of side other than pawns and the king.
+inline int Pieces(int side) { return piece_count[side + PIECES_SLOT]; }
 extern int total_pieces;
 extern int material;
 
@@ -226,6 +261,13 @@ bool Threatened(int sq);
 bool MoveLandsThreatened(int m);
 // Static exchange value of m for the side making it.
 int SEE(int m);
+
+// The side to move stands in check.
+inline bool InCheck() { return SquareAttacked(king_sq[stm >> 3], stm ^ 8); }
+// The king of the side that has just moved stands attacked.
+inline bool MoverInCheck() {
+  return SquareAttacked(king_sq[(stm ^ 8) >> 3], stm);
+}
 
 // ---- Move generation (gen.cpp) ----
 

@@ -19,8 +19,6 @@ namespace {
 const int piece_weight_to_move[8] = {100, 100, 100, 100, 100, 100, 100, 100};
 const int piece_weight_other[8] = {100, 100, 100, 100, 100, 100, 100, 100};
 
-bool InCheck() { return SquareAttacked(king_sq[stm >> 3], stm ^ 8); }
-
 void SetPieceValues() {
   const int *w = stm == WHITE ? piece_weight_to_move : piece_weight_other;
   const int *b = stm == WHITE ? piece_weight_other : piece_weight_to_move;

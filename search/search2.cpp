@@ -16,14 +16,6 @@ int pv_length[66];
 
 namespace {
 
-bool InCheck() { return SquareAttacked(king_sq[stm >> 3], stm ^ 8); }
-
-// Material of side minus the other side's.
-int Balance(int side) { return piece_count[side] - piece_count[side ^ 8]; }
-
-// Pieces other than pawns and the king.
-int Pieces(int side) { return piece_count[side + 4]; }
-
 }  // namespace
 
 void UpdatePV(int ply, int move) {

@@ -38,7 +38,6 @@ int Play(const std::string &text) {
   return m ? MakeMove(m) : -1;
 }
 
-bool InCheck() { return SquareAttacked(king_sq[stm >> 3], stm ^ 8); }
 
 // The legal move text at a search ply, generated as the search does.
 int MoveAt(int ply, const std::string &text) {

@@ -182,7 +182,7 @@ TEST_F(MoveGen, PinsAreCachedByKey) {
 void CompareChecks(int depth, int ply, int &positions) {
   s_move list[256];
   s_move *end = GenAllLegal(list, ply);
-  if (!InCheckNow()) {
+  if (!InCheck()) {
     positions++;
     int foe = stm ^ 8;
     std::set<std::string> want, want_disc;

@@ -81,7 +81,7 @@ void AtPlyOne() {
   ply_info[0].end = move_stack;
   ply_info[0].current_move = 0;
   ply_key[1] = hash_key;
-  ply_info[1].in_check = SquareAttacked(king_sq[stm >> 3], stm ^ 8);
+  ply_info[1].in_check = InCheck();
   ply_info[1].ext_flags = 0;
   if (ply_info[1].in_check) ply_info[1].end = GenEvasions(move_stack, 1);
   nodes = 0;
