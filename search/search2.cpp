@@ -45,7 +45,9 @@ int CheckExtension(int replies, int full_ext, int after_capture) {
   return (full_ext ? t : t / 2 - ONE_PLY / 2) + (after_capture ? 1 : 0);
 }
 
-int NullReduction(int depth) { return nad >= depth ? 2 * ONE_PLY : 3 * ONE_PLY; }
+int NullReduction(int depth) {
+  return nad >= depth ? 2 * ONE_PLY : 3 * ONE_PLY;
+}
 
 int FutilityMargin(int depth, int alpha, int balance, int own_pieces,
                    int foe_pieces, int ext_flags) {
