@@ -18,6 +18,9 @@ constexpr int BLACK = 8;
 // Piece codes: bit 3 colour, bits 0-2 kind.
 constexpr int WP = 1, WK = 2, WN = 3, WB = 5, WR = 6, WQ = 7;
 constexpr int BP = 9, BK = 10, BN = 11, BB = 13, BR = 14, BQ = 15;
+// Piece kinds, the same for both colours: colour + kind is the piece code.
+constexpr int PAWN = 1, KING = 2, KNIGHT = 3, BISHOP = 5, ROOK = 6, QUEEN = 7;
+constexpr int PieceKind(int piece) { return piece & 7; }
 // bbd indexes that hold no man: all bishops and queens, all rooks and queens.
 constexpr int DIAG = 4;
 constexpr int STRAIGHT = 12;
