@@ -279,6 +279,32 @@ constexpr int RESULT_STALEMATE = 5;
 constexpr int RESULT_REPETITION = 6;
 constexpr int RESULT_FIFTY = 7;
 constexpr int RESULT_NO_MATERIAL = 8;
+// The other result codes: the engine's resignation and the draw by agreement.
+constexpr int RESULT_BLACK_RESIGNS = 3;
+constexpr int RESULT_WHITE_RESIGNS = 4;
+constexpr int RESULT_DRAW_AGREED = 9;
+
+// The other numbers of the message table (MessageText): 0 and 1 to 9 above,
+// then the console's prompts and the reasons SetBoard rejects a FEN.
+constexpr int MSG_GAME_OVER = 0;
+constexpr int MSG_INVALID = 10;
+constexpr int MSG_AMBIGUOUS = 11;
+constexpr int MSG_ILLEGAL = 12;
+constexpr int MSG_THINKING = 13;
+constexpr int MSG_SECONDS = 14;
+constexpr int MSG_BOOK = 15;
+constexpr int MSG_NO_HISTORY = 16;
+constexpr int MSG_MATE_IN = 17;
+constexpr int MSG_PAWN_ON_BACK_RANK = 18;
+constexpr int MSG_KINGS = 19;
+constexpr int MSG_TOO_MANY = 20;
+constexpr int MSG_INCOMPLETE = 21;
+constexpr int MSG_RANK_FILE = 22;
+constexpr int MSG_PIECE = 23;
+constexpr int MSG_COLOR = 24;
+constexpr int MSG_IN_CHECK = 25;
+constexpr int MSG_EP = 26;
+constexpr int MSG_COUNT = 27;
 
 // Plays root move m (with its root flags) in the game; returns a result code.
 int MakeMove(int m);

@@ -33,7 +33,7 @@ void EndOfGame(int r) {
     PrintMessage(r);
   } else {
     ShowBoard();
-    PrintMessage(0);
+    PrintMessage(MSG_GAME_OVER);
     PrintMessage(r);
     WaitForEnter();
   }
@@ -66,18 +66,18 @@ Next EngineTurn() {
   int move = 0;
   if (book_enabled) {
     move = BookProbe();
-    if (move) PrintMessage(15);
+    if (move) PrintMessage(MSG_BOOK);
   }
   if (!move) {
     if (xboard_mode) {
       move = Think();
     } else {
       int t0 = NowMs();
-      PrintMessage(13);
+      PrintMessage(MSG_THINKING);
       move = Think();
       unsigned secs = (unsigned(NowMs()) - unsigned(t0) + 500u) / 1000u;
       if (post_level == 0) {
-        printf("%u %s", secs, MessageText(14));
+        printf("%u %s", secs, MessageText(MSG_SECONDS));
         fflush(stdout);
       }
     }
@@ -109,7 +109,8 @@ Next EngineTurn() {
   }
   if (!xboard_mode) {
     int distance = MateDistance(search_score);
-    if (distance > 1) PrintLine("%s %d", MessageText(17), distance - 1);
+    if (distance > 1)
+      PrintLine("%s %d", MessageText(MSG_MATE_IN), distance - 1);
   }
   if (analyze_mode) return NEXT_LEAVE;
   ClockStart(2);
@@ -120,17 +121,17 @@ Next UserMove(const char *line) {
   int move = ParseMove(line, root_moves, root_moves + root_count);
   if (move == -2) {
     if (xboard_mode) PrintLine("Illegal move: %s", line);
-    else PrintMessage(12);
+    else PrintMessage(MSG_ILLEGAL);
     return NEXT_PROMPT;
   }
   if (move == -1) {
     if (xboard_mode) PrintLine("Error (unknown command): %s", line);
-    else PrintMessage(10);
+    else PrintMessage(MSG_INVALID);
     return NEXT_PROMPT;
   }
   if (move == -3) {
     if (xboard_mode) PrintLine("Error (ambiguous move): %s", line);
-    else PrintMessage(11);
+    else PrintMessage(MSG_AMBIGUOUS);
     return NEXT_PROMPT;
   }
   int r = MakeMove(move);
@@ -187,7 +188,7 @@ Next Execute(int code, char *arg) {
       return NEXT_PROMPT;
     case CMD_TAKE:
       if (TakeBack()) return NEXT_REDRAW;
-      PrintMessage(16);
+      PrintMessage(MSG_NO_HISTORY);
       return NEXT_PROMPT;
     case CMD_FORCE:
       force_mode = true;
@@ -234,7 +235,8 @@ Next Execute(int code, char *arg) {
 
 int ResignationResult(int score) {
   if (score < -600 && piece_count[stm] - piece_count[stm ^ 8] > 500)
-    return computer_side == BLACK ? 3 : 4;
+    return computer_side == BLACK ? RESULT_BLACK_RESIGNS
+                                  : RESULT_WHITE_RESIGNS;
   return 0;
 }
 

@@ -1,6 +1,9 @@
 // Console texts in English, Spanish and German: piece letters, messages,
 // help, the Press-Enter prompt and the language menu. Bytes are code page
 // 437 (with 0xDF and 0xF1 where noted).
+#include <iterator>
+
+#include "position/position.h"
 #include "shell/shell.h"
 
 int language = 0;
@@ -72,9 +75,8 @@ const char *const HELP[3] = {
     "\n",
 };
 
-constexpr int MESSAGE_COUNT = 27;
-
-const char *const MESSAGES[MESSAGE_COUNT][3] = {
+// Indexed by the message numbers of position.h.
+const char *const MESSAGES[][3] = {
     {"Game over", "Se acab\xA2", "Partie zu Ende"},
     {"1-0 {Checkmate}", "1-0 {Jaque mate}", "1-0 {Matt}"},
     {"0-1 {Checkmate}", "0-1 {Jaque mate}", "0-1 {Matt}"},
@@ -120,6 +122,7 @@ const char *const MESSAGES[MESSAGE_COUNT][3] = {
     {"Invalid enpassant square", "Casilla enpassant invalida",
      "Ung\x81" "ltiges en-passant-Feld"},
 };
+static_assert(std::size(MESSAGES) == MSG_COUNT);
 
 }  // namespace
 
@@ -138,6 +141,6 @@ const char *HelpText() { return HELP[language]; }
 const char *PressEnterText() { return PRESS_ENTER[language]; }
 
 const char *MessageText(int n) {
-  if (n < 0 || n >= MESSAGE_COUNT) return "???";
+  if (n < 0 || n >= MSG_COUNT) return "???";
   return MESSAGES[n][language];
 }
