@@ -50,10 +50,8 @@ enum ConfigKey {
   KEY_TSF, KEY_FUT1, KEY_FUT2, KEY_BOOK, KEY_LANG, KEY_ENG, KEY_ESP, KEY_DEU,
   KEY_COUNT
 };
-extern const char *const command_table[];
 
 int LookupKeyword(char *line, const char *const *table);
-int LookupCommand(char *line);
 int ParseInt(const char *text);
 void TrimLeft(char *text);
 void LowerString(char *text);
@@ -64,6 +62,9 @@ extern bool analyze_mode;
 extern int last_result;
 
 void CommandLoop();
+// LookupKeyword over the command table (loop.cpp), but 0 when there is no
+// command word and 1 for the first entry; "end" and "quit" both give 1.
+int LookupCommand(char *line);
 // After the engine's move: 3 or 4 when it resigns with score (its view
 // before the move), else 0.
 int ResignationResult(int score);
