@@ -333,6 +333,11 @@ constexpr int RESULT_STALEMATE = 5;
 constexpr int RESULT_REPETITION = 6;
 constexpr int RESULT_FIFTY = 7;
 constexpr int RESULT_NO_MATERIAL = 8;
+// The other result codes: the engine's resignation and the draw by agreement.
+constexpr int RESULT_BLACK_RESIGNS = 3;
+constexpr int RESULT_WHITE_RESIGNS = 4;
+constexpr int RESULT_DRAW_AGREED = 9;
+
 
 // Plays root move m (with its root flags) in the game; returns a result code.
 int MakeMove(int m);

@@ -7,11 +7,6 @@ namespace {
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-enum ConfigKey {
-  KEY_LOG = 3, KEY_HASH, KEY_QCD, KEY_NAD, KEY_TSF, KEY_FUT1, KEY_FUT2,
-  KEY_BOOK, KEY_LANG
-};
-
 void OpenLog(const char *mode) {
   if (log_file) fclose(log_file);
   log_file = fopen("karvo.log", mode);
@@ -50,7 +45,8 @@ void ReadConfig() {
       case KEY_LANG:
         // Only the first three letters count: "Deutsch" is "deu".
         if (strlen(line) > 3) line[3] = 0;
-        SetLanguage(LookupKeyword(line, config_keys) - 11);
+        // eng, esp and deu are languages 1, 2 and 3.
+        SetLanguage(LookupKeyword(line, config_keys) - KEY_ENG + 1);
         break;
       default:  // fut1, fut2 and unknown keys
         break;

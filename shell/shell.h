@@ -29,10 +29,14 @@ char *ReadLine();
 // ---- Keywords and small string routines (keywords.cpp) ----
 // Keyword tables end with a nullptr entry.
 extern const char *const config_keys[];
-extern const char *const command_table[];
+// Indexes of config_keys (keywords.cpp checks each against its word).
+enum ConfigKey {
+  KEY_PROTOVER, KEY_EASY, KEY_HARD, KEY_LOG, KEY_HASH, KEY_QCD, KEY_NAD,
+  KEY_TSF, KEY_FUT1, KEY_FUT2, KEY_BOOK, KEY_LANG, KEY_ENG, KEY_ESP, KEY_DEU,
+  KEY_COUNT
+};
 
 int LookupKeyword(char *line, const char *const *table);
-int LookupCommand(char *line);
 int ParseInt(const char *text);
 void TrimLeft(char *text);
 void LowerString(char *text);
@@ -43,6 +47,9 @@ extern bool analyze_mode;
 extern int last_result;
 
 void CommandLoop();
+// LookupKeyword over the command table (loop.cpp), but 0 when there is no
+// command word and 1 for the first entry; "end" and "quit" both give 1.
+int LookupCommand(char *line);
 // After the engine's move: 3 or 4 when it resigns with score (its view
 // before the move), else 0.
 int ResignationResult(int score);

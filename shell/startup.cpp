@@ -51,7 +51,7 @@ void RunFrontEnd() {
     xboard_mode = 1;
     line = ReadLine();
     int index = LookupKeyword(line, config_keys);
-    if (index == 0 && ParseInt(line) >= 2) {
+    if (index == KEY_PROTOVER && ParseInt(line) >= 2) {
       for (const char *feature : FEATURES) PrintLine("feature %s", feature);
       InitGame();
       PrintLine("feature myname=\"%s\"", version_string);
