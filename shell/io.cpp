@@ -15,6 +15,8 @@ namespace {
 char format_buf[4096];
 // One input line: 513 characters, the terminating zero and a spare.
 char line_buf[516];
+// A line that the next ReadLine returns without reading.
+const char *queued_line = nullptr;
 
 // Writes text to standard output and the log, flushing both.
 void Emit(const char *text) {
@@ -81,8 +83,13 @@ void PrintToFile(FILE *file, const char *fmt, ...) {
   fflush(file);
 }
 
+void QueueInputLine(const char *text) { queued_line = text; }
+
 char *ReadLine() {
-  if (!fgets(line_buf, 514, stdin)) {
+  if (queued_line) {
+    snprintf(line_buf, 514, "%s", queued_line);
+    queued_line = nullptr;
+  } else if (!fgets(line_buf, 514, stdin)) {
     if (feof(stdin)) ExitProgram(2);
     clearerr(stdin);
     line_buf[0] = 0;

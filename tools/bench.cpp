@@ -25,7 +25,7 @@ constexpr BenchPosition bench_positions[6] = {
 
 }  // namespace
 
-void Bench() {
+uint64_t Bench() {
   ClockSd(999);
   int saved_post = post_level;
   post_level = 0;
@@ -51,4 +51,5 @@ void Bench() {
            static_cast<int>(rate));
   post_level = saved_post;
   SetBoard(START_FEN);
+  return total_nodes;
 }
