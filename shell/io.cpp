@@ -20,10 +20,10 @@ const char *queued_line = nullptr;
 
 // Writes text to standard output and the log, flushing both.
 void Emit(const char *text) {
-  fputs(text, stdout);
+  WriteText(stdout, text, console_utf8);
   fflush(stdout);
   if (log_file) {
-    fputs(text, log_file);
+    WriteText(log_file, text, console_utf8);
     fflush(log_file);
   }
 }
@@ -40,7 +40,8 @@ void EmitFormatted(const char *prefix, const char *suffix, const char *fmt,
     Emit(suffix);
     return;
   }
-  // Too long for the buffer: format once per stream.
+  // Too long for the buffer: format once per stream (no console text is
+  // this long, so no letter needs converting).
   FILE *streams[2] = {stdout, log_file};
   for (FILE *f : streams) {
     if (!f) continue;
@@ -98,6 +99,7 @@ char *ReadLine() {
     if (len > 0 && line_buf[len - 1] == '\n') line_buf[len - 1] = 0;
   }
   if (log_file) PrintToFile(log_file, "[input]%s", line_buf);
+  if (console_utf8) LettersFromUtf8(line_buf);
   return line_buf;
 }
 

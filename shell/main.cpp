@@ -26,6 +26,7 @@ int main(int argc, char **argv) {
     case ACTION_RUN:
       break;
   }
+  DetectLocaleEncoding();
   ReadConfig(args.ini);
   AllocateTables();
   PrintLine("feature setboard=1 time=1");

@@ -44,7 +44,8 @@ void InitGame() {
 }
 
 void RunFrontEnd() {
-  printf("\n%s", language_menu);
+  printf("\n");
+  WriteText(stdout, language_menu, locale_utf8);
   printf("\n      >");
   fflush(stdout);
   char *line = ReadLine();
@@ -61,6 +62,7 @@ void RunFrontEnd() {
       InitGame();
     }
   } else {
+    console_utf8 = locale_utf8;
     SetLanguage(ParseInt(line));
     InitGame();
     ShowHelp();
