@@ -1,16 +1,9 @@
-// karvo.ini: where it is found, the settings and the reader that sets them.
+// karvo.ini: where it is found, and the reader that sets the settings.
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "shell/shell.h"
-
-FILE *log_file = nullptr;
-int hash_mb = 16;
-int qcd = 0;
-int nad = 72;
-int tsf = 0;
-int book_enabled = 0;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <clocale>
 #include <cstring>
 
-#include "shell/shell.h"
+#include "base/encoding.h"
 
 bool locale_utf8 = false;
 bool console_utf8 = false;
