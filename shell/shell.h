@@ -4,14 +4,34 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
+#include "base/encoding.h"
 #include "base/io.h"
 #include "base/settings.h"
 #include "base/texts.h"
 
 // ---- karvo.ini (config.cpp) ----
-// Reads karvo.ini in the current directory; writes the log header.
-void ReadConfig();
+// Reads the karvo.ini at path, or, when path is null, the one that
+// FindConfigFile names; writes the log header. A missing file keeps the
+// defaults.
+void ReadConfig(const char *path = nullptr);
+// karvo.ini in the current directory when there is one, else
+// $XDG_CONFIG_HOME/karvo/karvo.ini (~/.config/karvo/karvo.ini when the
+// variable is unset); "" without a home folder.
+std::string FindConfigFile();
+
+// ---- Command line (args.cpp) ----
+enum Action { ACTION_RUN, ACTION_HELP, ACTION_VERSION, ACTION_BENCH, ACTION_BAD };
+struct Arguments {
+  Action action = ACTION_RUN;
+  const char *ini = nullptr;         // --ini FILE
+  const char *first_line = nullptr;  // "xboard" or "uci" from --xboard, --uci
+  const char *bad = nullptr;         // the argument refused (ACTION_BAD)
+};
+extern const char usage_text[];
+
+Arguments ParseArguments(int argc, char **argv);
 
 // ---- Start-up and shutdown (startup.cpp) ----
 extern const char version_string[];
@@ -25,6 +45,9 @@ void InitGame();
 // Next input line without its "\n" (a "\r" stays); pieces of at most 513
 // characters. End of input ends the program with status 2.
 char *ReadLine();
+// The next ReadLine returns text (at most 513 characters) instead of
+// reading, logged like a line read.
+void QueueInputLine(const char *text);
 
 // ---- Keywords and small string routines (keywords.cpp) ----
 // Keyword tables end with a nullptr entry.

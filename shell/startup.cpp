@@ -43,7 +43,8 @@ void InitGame() {
 }
 
 void RunFrontEnd() {
-  printf("\n%s", language_menu);
+  printf("\n");
+  WriteText(stdout, language_menu, locale_utf8);
   printf("\n      >");
   fflush(stdout);
   char *line = ReadLine();
@@ -60,6 +61,7 @@ void RunFrontEnd() {
       InitGame();
     }
   } else {
+    console_utf8 = locale_utf8;
     SetLanguage(ParseInt(line));
     InitGame();
     ShowHelp();
