@@ -48,6 +48,12 @@ void RunFrontEnd() {
   printf("\n      >");
   fflush(stdout);
   char *line = ReadLine();
+  if (strcmp(line, "uci") == 0) {
+    uci_mode = 1;
+    InitGame();
+    UciLoop();
+    return;
+  }
   if (strcmp(line, "xboard") == 0) {
     xboard_mode = 1;
     line = ReadLine();
