@@ -2,9 +2,8 @@
 // limits on the clock, and the bestmove line.
 #include <strings.h>
 
-#include <array>
+#include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -131,7 +130,7 @@ void SetOption(const std::string &name, const std::string &value) {
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     style_weight = c == 'a' ? 32 : c == 'c' ? 96 : 64;
   } else if (strcasecmp(n, "Clear Hash") == 0) {
-    ClearHashTables();
+    ForgetSearch();
   } else if (strcasecmp(n, "Threads") == 0) {
     int t = IntOf(value);
     thread_count = t < 1 ? 1 : t > THREADS_MAX ? THREADS_MAX : t;
@@ -186,13 +185,12 @@ void Position(const std::vector<std::string> &w) {
 
   // The same game a few moves on: play only the new moves, so the table
   // keeps what it learnt.
-  size_t from = 0;
-  if (base == position_base && moves.size() >= position_moves.size() &&
-      std::equal(position_moves.begin(), position_moves.end(), moves.begin()))
-    from = position_moves.size();
-  if (from == 0 && !SetUp(base)) {
-    PrintLine("info string rejected position (%s): %s", fen_error,
-              base.c_str());
+  bool extend =
+      base == position_base && moves.size() >= position_moves.size() &&
+      std::equal(position_moves.begin(), position_moves.end(), moves.begin());
+  size_t from = extend ? position_moves.size() : 0;
+  if (!extend && !SetUp(base)) {
+    PrintLine("info string rejected FEN \"%s\": %s", base.c_str(), fen_error);
     RestorePosition();
     return;
   }
