@@ -26,6 +26,9 @@ void AllocateTables();
 void RunFrontEnd();
 void InitGame();
 [[noreturn]] void ExitProgram(int status);
+// Settings, hash size, clock, modes, language and the game as at start-up
+// without karvo.ini; allocates the tables when needed (reset.cpp, for tests).
+void ResetEngineState();
 
 // ---- Output and input channels, clock, date (io.cpp) ----
 // Protocol mode: text + "\n"; console mode: "\n" + text. Copied to the log.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_fixture.h"
 #include "position/position.h"
 
 inline void InitPositionTables() {
@@ -18,9 +19,12 @@ inline void InitPositionTables() {
   zob_side = zob_piece[0][48];
 }
 
-class PositionTest : public ::testing::Test {
+class PositionTest : public EngineTest {
  protected:
-  void SetUp() override { InitPositionTables(); }
+  void SetUp() override {
+    EngineTest::SetUp();
+    InitPositionTables();
+  }
   void Load(const char *fen) {
     ASSERT_EQ(SetBoard(fen), 1) << fen << ": " << fen_error;
   }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine_fixture.h"
 #include "shell/shell.h"
 
 namespace {
@@ -29,23 +30,21 @@ Settings With(void (*change)(Settings &)) {
   return s;
 }
 
-class ConfigFile : public testing::TestWithParam<ConfigCase> {
+class ConfigFile : public EngineTestWithParam<ConfigCase> {
  protected:
   void SetUp() override {
+    EngineTestWithParam::SetUp();
     old_dir_ = std::filesystem::current_path();
     std::string templ =
         (std::filesystem::temp_directory_path() / "karvo-ini-XXXXXX").string();
     ASSERT_NE(mkdtemp(templ.data()), nullptr);
     dir_ = templ;
     std::filesystem::current_path(dir_);
-    hash_mb = 16, qcd = 0, nad = 72, tsf = 0, book_enabled = 0;
-    SetLanguage(1);
   }
   void TearDown() override {
+    // The log file, if any, is in dir_.
     if (log_file) fclose(log_file);
     log_file = nullptr;
-    hash_mb = 16, qcd = 0, nad = 72, tsf = 0, book_enabled = 0;
-    SetLanguage(1);
     std::filesystem::current_path(old_dir_);
     std::filesystem::remove_all(dir_);
   }
@@ -100,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{";" + std::string(126, '-') + "nad 5\n",
                    With([](Settings &s) { s.nad = 60; })}));
 
-TEST(ConfigFileMissing, KeepsDefaults) {
+class ConfigFileMissing : public EngineTest {};
+
+TEST_F(ConfigFileMissing, KeepsDefaults) {
   auto old_dir = std::filesystem::current_path();
   std::string templ =
       (std::filesystem::temp_directory_path() / "karvo-ini-XXXXXX").string();

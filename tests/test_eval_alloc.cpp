@@ -21,7 +21,7 @@ void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-TEST(Evaluate, AllocatesNothing) {
+TEST_F(EvaluateTest, AllocatesNothing) {
   const char *fens[] = {
       START_FEN,
       "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
