@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/settings.h"
 #include "eval/eval.h"
 #include "search/search.h"
-#include "shell/shell.h"
 
 TTEntry *trans_table = nullptr;
 uint32_t tt_size = 0;
@@ -24,8 +24,6 @@ constexpr int DEPTH_MAX = 4095;
 constexpr int MOVE_SHIFT = 32;
 constexpr U64 MOVE_BITS = 0xFFFFFFF;  // bits 32-59
 constexpr U64 OLD_BIT = U64(1) << 60;
-
-constexpr int MATE_BOUND = 30000;
 
 inline int StoredMove(U64 data) { return int((data >> MOVE_SHIFT) & MOVE_BITS); }
 inline int StoredDepth(U64 data) { return int((data >> DEPTH_SHIFT) & 4095); }
@@ -48,10 +46,6 @@ uint32_t TableEntries(int mb) {
 }
 
 int InitHashTables() {
-  zob_misc[0] = 0;
-  for (int k = 1; k < 48; k++) zob_misc[k] = zob_piece[0][k];
-  zob_side = zob_piece[0][48];
-
   if (pawn_hash == nullptr) {
     pawn_hash = static_cast<s_pawn *>(std::malloc(PAWN_HASH_SIZE * sizeof(s_pawn)));
     if (pawn_hash == nullptr) return 1;
@@ -88,6 +82,19 @@ void ClearHashTables() {
     std::memset(pawn_hash, 0, PAWN_HASH_SIZE * sizeof(s_pawn));
 }
 
+void ForgetSearch() {
+  search_score = 0;
+  ClearHashTables();
+  ClearHistory();
+}
+
+namespace {
+
+// Registered before main runs, so that every SetBoard forgets the search.
+const bool forget_registered = (new_position_hook = ForgetSearch, true);
+
+}  // namespace
+
 void AgeSearchTables() {
   for (uint32_t i = 0; i < tt_size; i++) trans_table[i].data |= OLD_BIT;
   AgeHistory();
@@ -96,9 +103,9 @@ void AgeSearchTables() {
 void HashStore(int ply, int depth, int bound, int mate_threat, int score,
                int move) {
   if (trans_table == nullptr) return;
-  if (score > MATE_BOUND)
+  if (score > MATE_THRESHOLD)
     score += ply;
-  else if (score < -MATE_BOUND)
+  else if (score < -MATE_THRESHOLD)
     score -= ply;
 
   TTEntry *s0 = &trans_table[uint32_t(hash_key) & tt_mask];
@@ -140,9 +147,9 @@ int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
   *bound = int(d & 3);
   *mate_threat = int((d >> 2) & 1);
   int s = int((d >> SCORE_SHIFT) & SCORE_BITS) - SCORE_BIAS;
-  if (s > MATE_BOUND)
+  if (s > MATE_THRESHOLD)
     s -= ply;
-  else if (s < -MATE_BOUND)
+  else if (s < -MATE_THRESHOLD)
     s += ply;
   *score = s;
   *depth = StoredDepth(d);

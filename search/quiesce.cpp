@@ -4,7 +4,6 @@
 
 #include "eval/eval.h"
 #include "search/search.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -12,15 +11,10 @@ constexpr int CAPTURE_OR_PROMO = 0xF7000;  // bits 12-14 and 16-19
 constexpr int CHECK_MARK_A = 1 << 29;      // GenCheck's first group
 constexpr int CHECK_MARKS = (1 << 28) | (1 << 29);
 
-bool InCheck() { return SquareAttacked(king_sq[stm >> 3], stm ^ 8); }
-
-// The king of the side that has just moved stands attacked.
-bool MoverInCheck() { return SquareAttacked(king_sq[(stm ^ 8) >> 3], stm); }
-
 // Drops the captures that cannot gain need (by material, failing that by
 // SEE) and puts the best material gain first. Returns the new end.
 s_move *FilterCaptures(s_move *start, s_move *end, int need) {
-  int best = -32767;
+  int best = -INFINITE_SCORE;
   s_move *p = start;
   while (p < end) {
     int m = p->move;
@@ -135,7 +129,7 @@ int QuiesceChecks(int alpha, int beta, int ply, int checks) {
         child.end = GenEvasions(end, ply + 1);
         if (child.end == end) {
           UndoMove(m, ply);
-          int score = 30999 - ply;
+          int score = MATE_SCORE - ply;
           if (alpha < score && score < beta) {
             pv_length[ply] = ply + 1;
             pv[ply][0] = m;

@@ -1,14 +1,9 @@
-// karvo.ini: the settings and the reader that sets them.
+// karvo.ini: where it is found, and the reader that sets the settings.
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "shell/shell.h"
-
-FILE *log_file = nullptr;
-int hash_mb = 16;
-int qcd = 0;
-int nad = 72;
-int tsf = 0;
-int book_enabled = 0;
 
 namespace {
 
@@ -21,8 +16,32 @@ void OpenLog(const char *mode) {
 
 }  // namespace
 
-void ReadConfig() {
-  FILE *ini = fopen("karvo.ini", "r");
+std::string FindConfigFile() {
+  if (FILE *here = fopen("karvo.ini", "r")) {
+    fclose(here);
+    return "karvo.ini";
+  }
+  // The user's folder: $XDG_CONFIG_HOME when it is an absolute path, else
+  // ~/.config.
+  std::string folder;
+  const char *xdg = getenv("XDG_CONFIG_HOME");
+  const char *home = getenv("HOME");
+  if (xdg && xdg[0] == '/')
+    folder = xdg;
+  else if (home && home[0])
+    folder = std::string(home) + "/.config";
+  else
+    return "";
+  return folder + "/karvo/karvo.ini";
+}
+
+void ReadConfig(const char *path) {
+  std::string found;
+  if (!path) {
+    found = FindConfigFile();
+    path = found.c_str();
+  }
+  FILE *ini = path[0] ? fopen(path, "r") : nullptr;
   if (!ini) return;
   char line[128];
   while (fgets(line, sizeof line, ini)) {

@@ -43,7 +43,7 @@ void PrintNumberedMove(int move) {
 
 // The result of a game position without a legal move.
 int NoMoveResult() {
-  if (SquareAttacked(king_sq[stm >> 3], stm ^ 8))
+  if (InCheck())
     return stm == WHITE ? RESULT_WHITE_MATED : RESULT_BLACK_MATED;
   return RESULT_STALEMATE;
 }
@@ -333,7 +333,7 @@ int LookupCommand(char *line) {
 }
 
 int ResignationResult(int score) {
-  if (score < -600 && piece_count[stm] - piece_count[stm ^ 8] > 500)
+  if (score < -600 && Balance(stm) > 500)
     return computer_side == BLACK ? RESULT_BLACK_RESIGNS
                                   : RESULT_WHITE_RESIGNS;
   return 0;

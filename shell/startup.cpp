@@ -8,7 +8,6 @@
 #include "search/search.h"
 #include "shell/shell.h"
 
-int xboard_mode = 0;
 const char version_string[] = "Karvo v1.9.1 QX";
 
 namespace {
@@ -44,7 +43,8 @@ void InitGame() {
 }
 
 void RunFrontEnd() {
-  printf("\n%s", language_menu);
+  printf("\n");
+  WriteText(stdout, language_menu, locale_utf8);
   printf("\n      >");
   fflush(stdout);
   char *line = ReadLine();
@@ -61,6 +61,7 @@ void RunFrontEnd() {
       InitGame();
     }
   } else {
+    console_utf8 = locale_utf8;
     SetLanguage(ParseInt(line));
     InitGame();
     ShowHelp();

@@ -40,6 +40,8 @@ class ConfigFile : public EngineTestWithParam<ConfigCase> {
     ASSERT_NE(mkdtemp(templ.data()), nullptr);
     dir_ = templ;
     std::filesystem::current_path(dir_);
+    // No karvo.ini of the user's config folder.
+    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
   }
   void TearDown() override {
     // The log file, if any, is in dir_.
@@ -107,6 +109,7 @@ TEST_F(ConfigFileMissing, KeepsDefaults) {
       (std::filesystem::temp_directory_path() / "karvo-ini-XXXXXX").string();
   ASSERT_NE(mkdtemp(templ.data()), nullptr);
   std::filesystem::current_path(templ);
+  setenv("XDG_CONFIG_HOME", (templ + "/config").c_str(), 1);
   ReadConfig();
   std::filesystem::current_path(old_dir);
   std::filesystem::remove_all(templ);

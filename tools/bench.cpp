@@ -2,19 +2,12 @@
 // nodes, the time and the nodes per second.
 #include <cstdint>
 
+#include "base/io.h"
 #include "position/position.h"
 #include "search/search.h"
-#include "shell/shell.h"
 #include "tools/bench.h"
 
-namespace {
-
-struct BenchPosition {
-  const char *fen;
-  int depth;
-};
-
-constexpr BenchPosition bench_positions[6] = {
+const BenchPosition bench_positions[6] = {
     {"3r1k2/4npp1/1ppr3p/p6P/P2PPPP1/1NR5/5K2/2R5 w - -", 10},
     {"rnbqkb1r/p3pppp/1p6/2ppP3/3N4/2P5/PPP1QPPP/R1B1KB1R w KQkq -", 10},
     {"4b3/p3kp2/6p1/3pP2p/2pP1P2/4K1P1/P3N2P/8 w - -", 13},
@@ -23,9 +16,7 @@ constexpr BenchPosition bench_positions[6] = {
     {"r1bqk2r/pp2bppp/2p5/3pP3/P2Q1P2/2N1B3/1PP3PP/R4RK1 b kq -", 9},
 };
 
-}  // namespace
-
-void Bench() {
+uint64_t Bench() {
   ClockSd(999);
   int saved_post = post_level;
   post_level = 0;
@@ -51,4 +42,5 @@ void Bench() {
            static_cast<int>(rate));
   post_level = saved_post;
   SetBoard(START_FEN);
+  return total_nodes;
 }
