@@ -35,6 +35,8 @@ void ResetEngineState() {
   }
   hash_mb = default_hash_mb;
   SetLanguage(1);
+  console_utf8 = false;
+  QueueInputLine(nullptr);
   style_weight = default_style_weight;
   xboard_mode = 0;
   force_mode = false;
