@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/shell.h"
 #include "tests/live_karvo.h"
 #include "tests/position_fixture.h"
 #include "tests/transcript.h"
@@ -66,7 +67,7 @@ long long InfoField(const std::string &line, const std::string &field) {
 // move is legal after fen and moves (checked with the engine's own rules).
 bool LegalAfter(const char *fen, const std::vector<std::string> &moves,
                 const std::string &move) {
-  InitPositionTables();
+  ResetEngineState();
   if (!SetBoard(fen)) return false;
   auto play = [](const std::string &text) {
     for (int i = 0; i < root_count; i++)
