@@ -17,8 +17,9 @@
 
 namespace {
 
-// The menu prompt: the last text before UCI output begins.
-const std::string PROMPT = "\n      >";
+// The menu prompt and the line end that closes it: the last text before
+// UCI output begins.
+const std::string PROMPT = "\n      >\n";
 
 // The lines printed after the first line "uci", each passed through the
 // strict reader.
@@ -110,9 +111,11 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions) {
 TEST(Uci, StartTextIsTheOtherModesUntilTheFirstLine) {
   Transcript uci = RunKarvo("uci\nquit\n");
   Transcript xboard = RunKarvo("xboard\nquit\n");
-  size_t a = uci.out.find(PROMPT), b = xboard.out.find(PROMPT);
+  const std::string menu_prompt = "\n      >";
+  size_t a = uci.out.find(PROMPT), b = xboard.out.find(menu_prompt);
   ASSERT_NE(a, std::string::npos);
-  EXPECT_EQ(uci.out.substr(0, a), xboard.out.substr(0, b));
+  EXPECT_EQ(uci.out.substr(0, a + menu_prompt.size()),
+            xboard.out.substr(0, b + menu_prompt.size()));
   // Nothing of the console or the protocol after it.
   std::string rest = uci.out.substr(a + PROMPT.size());
   EXPECT_EQ(rest.find("feature"), std::string::npos);
