@@ -154,7 +154,7 @@ int Validate() {
   if (MoverInCheck()) return MSG_IN_CHECK;
   if (!EpSquareValid()) return MSG_EP;
   game_ply = 0;
-  game_hist[0] = {hash_key, ep[0], fifty[0], castle[0], 0};
+  game_hist.assign(1, {hash_key, ep[0], fifty[0], castle[0], 0});
   GenRootMoves();
   if (root_count == 0) return MSG_GAME_OVER;
   return VALID;
