@@ -101,20 +101,24 @@ int ParseFen(const char *p) {
   fifty[0] = 0;
 
   p = SkipBlanks(p);
+  if (*p == '\0' || *p == '\r' || *p == '\n') {
+    // No castling field at all: the rights the men allow.
+    castle[0] = RightsInPlace();
+    return 0;
+  }
   if (*p == '-') {
     p++;
   } else {
+    // Only the letters given count; the field ends at the end of the text
+    // or at any white space, and any other character ends the parse.
     for (;; p++) {
       char c = *p;
-      if (c == ' ') break;
+      if (c == '\0' || c == ' ' || (c >= '\t' && c <= '\r')) break;
       if (c == 'K' && board[E1] == WK && board[H1] == WR) castle[0] |= CASTLE_WK;
       else if (c == 'Q' && board[E1] == WK && board[A1] == WR) castle[0] |= CASTLE_WQ;
       else if (c == 'k' && board[E8] == BK && board[H8] == BR) castle[0] |= CASTLE_BK;
       else if (c == 'q' && board[E8] == BK && board[A8] == BR) castle[0] |= CASTLE_BQ;
-      else if (c != 'K' && c != 'Q' && c != 'k' && c != 'q') {
-        castle[0] = RightsInPlace();
-        return 0;
-      }
+      else if (c != 'K' && c != 'Q' && c != 'k' && c != 'q') return 0;
     }
   }
 

@@ -31,9 +31,15 @@ TEST_F(FenSetup, AcceptedFieldsAndDefaults) {
       {"8/8/8/8/8/8/8/K6k w", WHITE, 0, 0, 0, 1},
       {"r3k2r/8/8/8/8/8/8/R3K2R w", WHITE, 15, 0, 0, 1},
       {"r3k2r/8/8/8/8/8/8/R3K2R w -", WHITE, 0, 0, 0, 1},
-      // The end of the string inside the castling field grants every right
-      // the men allow.
-      {"r3k2r/8/8/8/8/8/8/R3K2R w Kq", WHITE, 15, 0, 0, 1},
+      // A short castling field gives only its own letters, whatever ends it.
+      {"r3k2r/8/8/8/8/8/8/R3K2R w Kq", WHITE, CASTLE_WK | CASTLE_BQ, 0, 0, 1},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w K", WHITE, CASTLE_WK, 0, 0, 1},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w K\r", WHITE, CASTLE_WK, 0, 0, 1},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w K\r\n", WHITE, CASTLE_WK, 0, 0, 1},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w K\t- 0 1", WHITE, CASTLE_WK, 0, 0, 1},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w Kx", WHITE, CASTLE_WK, 0, 0, 1},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w x", WHITE, 0, 0, 0, 1},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w \r", WHITE, 15, 0, 0, 1},
       {"r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1", WHITE, CASTLE_WK | CASTLE_BQ, 0, 0, 1},
       {"4k3/8/8/8/8/8/8/R3K3 B KQkq - 3 9", BLACK, CASTLE_WQ, 0, 3, 9},
       {"r3k2r/8/8/8/8/8/8/4K2R w KQkq", WHITE, CASTLE_WK | CASTLE_BK | CASTLE_BQ, 0, 0, 1},
