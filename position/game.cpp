@@ -140,3 +140,29 @@ int TakeBackMoves(int count) {
 }
 
 int TakeBack() { return TakeBackMoves(2); }
+
+void SaveGame(GameSnapshot &s) {
+  for (int sq = 0; sq < 64; sq++) s.board[sq] = board[sq];
+  s.stm = stm;
+  s.castle = castle[0];
+  s.ep = ep[0];
+  s.fifty = fifty[0];
+  s.move_number = move_number;
+  s.computer_side = computer_side;
+  s.game_ply = game_ply;
+  s.hist = game_hist;
+}
+
+void RestoreGame(const GameSnapshot &s) {
+  for (int sq = 0; sq < 64; sq++) board[sq] = s.board[sq];
+  stm = s.stm;
+  castle[0] = s.castle;
+  ep[0] = s.ep;
+  fifty[0] = s.fifty;
+  move_number = s.move_number;
+  computer_side = s.computer_side;
+  game_ply = s.game_ply;
+  game_hist = s.hist;
+  RebuildPosition();
+  GenRootMoves();
+}

@@ -358,3 +358,13 @@ int MatingMaterial();
 int DoMoveCheckDraw(int m, int ply);
 // Rebuilds root_moves and root_count with their root flags.
 void GenRootMoves();
+
+// The game as it stands: the position between moves and its record.
+struct GameSnapshot {
+  int board[64];
+  int stm, castle, ep, fifty, move_number, computer_side, game_ply;
+  std::vector<s_hist> hist;
+};
+void SaveGame(GameSnapshot &s);
+// Puts a saved game back, derived fields and root list included.
+void RestoreGame(const GameSnapshot &s);

@@ -167,7 +167,9 @@ int Validate() {
 }  // namespace
 
 int SetBoard(const char *fen) {
-  static bool falling_back = false;
+  // A rejected FEN leaves the game as it was.
+  static GameSnapshot before;
+  SaveGame(before);
   int msg = ParseFen(fen ? fen : "");
   if (msg == 0) {
     int result = Validate();
@@ -179,11 +181,12 @@ int SetBoard(const char *fen) {
   } else {
     SetError(msg);
   }
-  // The start position is always accepted; the guard only stops a loop.
-  if (!falling_back) {
-    falling_back = true;
-    SetBoard(START_FEN);
-    falling_back = false;
+  bool had_game = false;
+  for (int c : before.board) had_game |= (c & 7) == 2;
+  if (had_game) {
+    RestoreGame(before);
+  } else if (fen != START_FEN) {
+    SetBoard(START_FEN);  // nothing set up yet: the start position
   }
   return 0;
 }

@@ -220,10 +220,11 @@ Next Result(char *) {
 }
 
 Next Setboard(char *arg) {
+  // A rejected position leaves the game as it was.
   if (!SetBoard(arg)) {
     PrintLine("Error (%s): setboard", fen_error);
-    if (!xboard_mode) WaitForEnter();
-    SetBoard(START_FEN);
+    if (xboard_mode) PrintLine("tellusererror Illegal position");
+    else WaitForEnter();
   }
   return NEXT_REDRAW;
 }

@@ -17,6 +17,10 @@ const BenchPosition bench_positions[6] = {
 };
 
 uint64_t Bench() {
+  // The game in progress and the clock come back afterwards.
+  static GameSnapshot game;
+  SaveGame(game);
+  Clock saved_clock = game_clock;
   ClockSd(999);
   int saved_post = post_level;
   post_level = 0;
@@ -41,6 +45,8 @@ uint64_t Bench() {
   PrintRaw(" n/s = %d/%.2f = %d\n", static_cast<int>(total_nodes), seconds,
            static_cast<int>(rate));
   post_level = saved_post;
-  SetBoard(START_FEN);
+  game_clock = saved_clock;
+  RestoreGame(game);
+  ForgetSearch();
   return total_nodes;
 }
