@@ -175,7 +175,7 @@ constexpr int MATE_THRESHOLD = 30000;
 
 // ---- Alpha-beta search (search2.cpp) ----
 
-extern unsigned int nodes;
+extern uint64_t nodes;
 extern int time_check_count;
 extern int stop_search;
 extern int iteration_depth;
@@ -243,5 +243,5 @@ extern int post_level;
 // flag 1: the line failed high, -1: the pass failed low, else 0.
 void ShowThinking(int score, int flag);
 // The console's five-character node count, in a static buffer.
-const char *NodeField(unsigned int n);
+const char *NodeField(uint64_t n);
 

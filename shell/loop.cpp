@@ -78,8 +78,8 @@ Next EngineTurn() {
   }
   if (analyze_mode) {
     if (MateDistance(search_score) > 0) {
-      printf("%d %d %ld %ld %s", iteration_depth, search_score,
-             long((ElapsedMs() + 500) / 1000), long(nodes),
+      printf("%d %d %ld %llu %s", iteration_depth, search_score,
+             long((ElapsedMs() + 500) / 1000), (unsigned long long)nodes,
              "--> Shortest mate found!... ");
       fflush(stdout);
     }
