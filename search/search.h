@@ -14,7 +14,7 @@ constexpr int BOUND_EXACT = 3;
 
 // One table entry: the full key and the packed data word
 // (bits 0-1 bound, 2 mate threat, 3-19 score + 65536, 20-31 depth,
-// 32-59 move, 60 old).
+// 32-59 move, 60-63 generation: the search that wrote or last found it).
 struct TTEntry {
   U64 key;
   U64 data;
@@ -43,9 +43,12 @@ void ClearHashTables();
 // Forgets the last position: the score, both hash memories and the ordering
 // history. The rules run it through new_position_hook (set at start-up).
 void ForgetSearch();
-// Marks every entry old, scales history down and clears killers and hash
-// moves; run at the start of an ordinary search.
+// Starts a new generation, so that every entry counts as old, scales history
+// down and clears killers and hash moves; run at the start of an ordinary
+// search.
 void AgeSearchTables();
+// Whether the entry was written or last found before the current search.
+bool HashEntryOld(const TTEntry &e);
 void HashStore(int ply, int depth, int bound, int mate_threat, int score,
                int move);
 int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
