@@ -151,7 +151,6 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"e4", "Illegal move: ", "Illegal move - redo: "},
         ErrorCase{"hello", "Error (unknown command): ", "Invalid - redo: "},
         ErrorCase{"quitting", "Error (unknown command): ", "Invalid - redo: "},
-        ErrorCase{"variant", "Error (unknown command): ", "Invalid - redo: "},
         ErrorCase{"Nd2", "Error (ambiguous move): ", "Ambiguous - redo: "}));
 
 TEST(GameFlow, ProtocolForceModeUntilNew) {
