@@ -7,7 +7,7 @@
 #include "eval/eval.h"
 #include "search/search.h"
 
-unsigned int nodes = 0;
+uint64_t nodes = 0;
 int sel_depth = 0;
 int time_check_count = 0;
 int stop_search = 0;

@@ -17,6 +17,10 @@ const BenchPosition bench_positions[6] = {
 };
 
 uint64_t Bench() {
+  // The game in progress and the clock come back afterwards.
+  static GameSnapshot game;
+  SaveGame(game);
+  Clock saved_clock = game_clock;
   ClockSd(999);
   int saved_post = post_level;
   post_level = 0;
@@ -35,12 +39,14 @@ uint64_t Bench() {
   }
   double seconds = total_ms * 0.001;
   // A run too fast to measure has no rate.
-  unsigned rate = seconds > 0 ? static_cast<unsigned>(
+  uint64_t rate = seconds > 0 ? static_cast<uint64_t>(
                                     static_cast<double>(total_nodes) / seconds)
                               : 0;
-  PrintRaw(" n/s = %d/%.2f = %d\n", static_cast<int>(total_nodes), seconds,
-           static_cast<int>(rate));
+  PrintRaw(" n/s = %llu/%.2f = %llu\n", (unsigned long long)total_nodes,
+           seconds, (unsigned long long)rate);
   post_level = saved_post;
-  SetBoard(START_FEN);
+  game_clock = saved_clock;
+  RestoreGame(game);
+  ForgetSearch();
   return total_nodes;
 }
