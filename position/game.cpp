@@ -131,19 +131,24 @@ int MakeMove(int move) {
   return RESULT_NONE;
 }
 
+int TakeBackHalfMove() {
+  if (game_ply < 1) return 0;
+  game_ply--;
+  castle[1] = castle[0];
+  ep[1] = ep[0];
+  fifty[1] = fifty[0];
+  castle[0] = game_hist[game_ply].castle;
+  ep[0] = game_hist[game_ply].ep;
+  fifty[0] = game_hist[game_ply].fifty;
+  UndoMove(game_hist[game_ply].move, 0);
+  if (stm == BLACK) move_number--;
+  GenRootMoves();
+  return 1;
+}
+
 int TakeBack() {
   if (game_ply < 2) return 0;
-  for (int k = 0; k < 2; k++) {
-    game_ply--;
-    castle[1] = castle[0];
-    ep[1] = ep[0];
-    fifty[1] = fifty[0];
-    castle[0] = game_hist[game_ply].castle;
-    ep[0] = game_hist[game_ply].ep;
-    fifty[0] = game_hist[game_ply].fifty;
-    UndoMove(game_hist[game_ply].move, 0);
-    if (stm == BLACK) move_number--;
-    GenRootMoves();
-  }
+  TakeBackHalfMove();
+  TakeBackHalfMove();
   return 1;
 }

@@ -343,6 +343,8 @@ constexpr int RESULT_DRAW_AGREED = 9;
 int MakeMove(int m);
 // Takes back the last two half-moves; 0 when fewer than two are recorded.
 int TakeBack();
+// Takes back the last half-move; 0 when none is recorded.
+int TakeBackHalfMove();
 // 1 when the position at ply occurred before often enough: with found 0 two
 // earlier occurrences are needed, with found 1 one.
 int Repetition(int ply, int found);
