@@ -95,6 +95,7 @@ int HearDuringMove() {
 // The opponent's move arrived while pondering on it: the search goes on as
 // the engine's own, on the clock from now.
 void PonderHit() {
+  if (log_file) PrintToFile(log_file, "[ponder] hit");
   ponder_hit = true;
   search_purpose = PURPOSE_MOVE;
   search_arrivals = input_arrivals.load(std::memory_order_relaxed);
@@ -129,6 +130,7 @@ int HearWhileWaiting() {
         PonderHit();
         return HearDuringMove();
       }
+      if (log_file) PrintToFile(log_file, "[ponder] miss");
     }
     search_abandoned = true;
     return 1;
@@ -151,6 +153,7 @@ void SetPonderMove(int move) {
   snprintf(ponder_coord, sizeof ponder_coord, "%s", MoveToCoord(move));
   snprintf(ponder_san, sizeof ponder_san, "%s", MoveToSan(move, 1));
   ponder_side = stm ^ 8;
+  if (log_file) PrintToFile(log_file, "[ponder] on %s", ponder_coord);
 }
 
 void PrintStat01() {
