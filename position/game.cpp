@@ -141,6 +141,8 @@ int TakeBackMoves(int count) {
 
 int TakeBack() { return TakeBackMoves(2); }
 
+int TakeBackHalfMove() { return TakeBackMoves(1); }
+
 void SaveGame(GameSnapshot &s) {
   for (int sq = 0; sq < 64; sq++) s.board[sq] = board[sq];
   s.stm = stm;

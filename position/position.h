@@ -349,6 +349,8 @@ int TakeBack();
 // Takes back the last count half-moves; 0 and no change when fewer are
 // recorded.
 int TakeBackMoves(int count);
+// Takes back the last half-move; 0 when none is recorded.
+int TakeBackHalfMove();
 // 1 when the position at ply occurred before often enough: with found 0 two
 // earlier occurrences are needed, with found 1 one.
 int Repetition(int ply, int found);

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "base/io.h"
+#include "base/listen.h"
 #include "base/settings.h"
 #include "search/search.h"
 
@@ -19,11 +20,15 @@ int MonotonicMs() {
 }
 
 int (*clock_source)() = MonotonicMs;
+int infinite_search = 0;
+int stop_request = 0;
 
 namespace {
 
 // The side whose clock was started first since the last reset.
 int first_side = 0;
+// input_arrivals when the input hook last looked.
+unsigned input_seen = 0;
 
 int Now() { return clock_source(); }
 
@@ -234,6 +239,9 @@ void AllocateTime() {
   int now = Now();
   c.search_start = now;
   stop_search = 0;
+  stop_request = 0;
+  // The first clock check looks at the lines already waiting.
+  input_seen = input_arrivals.load(std::memory_order_relaxed) - 1;
   if (c.running == 1) {
     c.my_time = Clamp(int64_t(c.my_time) + Since(c.my_start, now));
     c.my_start = now;
@@ -322,6 +330,21 @@ void CheckTime() {
     return;
   }
   if (c.mode == TM_DEPTH) return;
+  if (input_hook) {
+    unsigned arrived = input_arrivals.load(std::memory_order_relaxed);
+    if (arrived != input_seen) {
+      input_seen = arrived;
+      if (input_hook()) stop_request = 1;
+    }
+  }
+  if (stop_request) {
+    stop_search = 1;
+    return;
+  }
+  if (infinite_search) {
+    stop_search = 0;
+    return;
+  }
   int e = Since(Now(), c.search_start);
   if (e > c.abort_limit)
     stop_search = 1;
@@ -335,7 +358,7 @@ int ElapsedMs() { return Since(Now(), game_clock.search_start); }
 
 int TimeUsedPercent() {
   const Clock &c = game_clock;
-  if (c.mode == TM_DEPTH || c.allow == 0) return 0;
+  if (c.mode == TM_DEPTH || c.allow == 0 || infinite_search) return 0;
   unsigned e = uint32_t(Now()) - uint32_t(c.search_start);
   return int(uint32_t(e * 100u / unsigned(c.allow)));
 }

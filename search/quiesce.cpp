@@ -46,6 +46,16 @@ bool StandPat(int &alpha, int beta, int ply, int &need, int &result) {
     result = 0;
     return true;
   }
+  // The clock, on the count AlphaBeta keeps: quiescence can take most of
+  // the nodes.
+  if (++time_check_count > 1000) {
+    time_check_count = 0;
+    CheckTime();
+    if (stop_search) {
+      result = 0;
+      return true;
+    }
+  }
   int stand = Evaluate(alpha, beta, ply);
   if (stand > alpha) {
     if (stand >= beta) {

@@ -169,7 +169,16 @@ void ClockMateLimit(int moves);
 void ClockTime(const char *text);
 void ClockOtim(const char *text);
 
+// 1: the search runs until it is stopped (analysis, pondering); the clock
+// never ends it and the time rules between iterations never fire.
+extern int infinite_search;
+// Set when the search must stop at once (the input hook asked for it);
+// cleared by AllocateTime.
+extern int stop_request;
+
 void AllocateTime();
+// Sets stop_search when time is up or a stop was requested; first lets the
+// input hook look at lines that arrived since it last looked.
 void CheckTime();
 int ElapsedMs();
 int TimeUsedPercent();

@@ -162,8 +162,13 @@ int AlphaBetaRoot(s_move *first, s_move *end, int depth) {
   }
 
   MoveToFront(first, best);
-  search_score = alpha;
-  return alpha;
+  // Stopped inside the iteration, alpha may be a window edge: keep the
+  // score of a move resolved in this pass, else the last iteration's.
+  if (!stop_search)
+    search_score = alpha;
+  else if (best_score > -INFINITE_SCORE)
+    search_score = best_score;
+  return search_score;
 }
 
 int Think() {
@@ -193,14 +198,15 @@ int Think() {
   ply_info[0].in_check = InCheck();
   ply_info[0].ext_flags = 0;
 
-  // 5. No clock during the first pass: the count starts at the lowest int
-  // plus one.
-  time_check_count = -2147483647;
+  // 5. The clock is read from the first node on.
+  time_check_count = 0;
   nodes = 0;
   sel_depth = 0;
   iteration_depth = 1;
 
-  // 6. First pass: every root move searched one ply.
+  // 6. First pass: every root move searched one ply. Stopped on the way,
+  // only the moves scored before count.
+  s_move *scored = first;
   for (s_move *p = first; p < end; p++) {
     int m = p->move;
     ply_info[0].current_move = m;
@@ -226,15 +232,19 @@ int Think() {
     else
       p->score = -AlphaBeta(-INFINITE_SCORE, INFINITE_SCORE, 1, ONE_PLY + P, 0);
     UndoMove(m, 0);
+    if (stop_search) break;
+    scored = p + 1;
   }
+  bool cut_short = stop_search != 0;
+  if (!cut_short) scored = end;
 
-  // 7. Best first.
-  SortMoves(first, end, 0);
-  search_score = first->score;
+  // 7. Best first (of the moves scored; the first move when none was).
+  SortMoves(first, scored, 0);
+  search_score = scored > first ? first->score : 0;
   int first_pass_score = search_score;
 
   // 8. A mate seen already, or a single move: no iterations.
-  if (MateDistance(search_score) == 0 && root_count != 1) {
+  if (!cut_short && MateDistance(search_score) == 0 && root_count != 1) {
     // 9. Prepare the iterations; the best move is easy when it stood out.
     time_check_count = 0;
     easy_move = first[0].score > first[1].score + EASY_MOVE_MARGIN;
@@ -251,15 +261,10 @@ int Think() {
       int depth = ONE_PLY * iteration_depth;
       pv_length[0] = 0;
       int prev_best = first->move;
-      int prev_score = search_score;
 
       // 10.2 Search the root moves.
       search_score = AlphaBetaRoot(first, end, depth);
-      if (stop_search) {
-        // Stopped before any move of the pass was scored: no score yet.
-        if (search_score <= -INFINITE_SCORE) search_score = prev_score;
-        break;
-      }
+      if (stop_search) break;
 
       // 10.3 A new best move unsettles the search.
       bool changed = first->move != prev_best;

@@ -110,7 +110,7 @@ TEST(GameFlow, GoWithoutLegalMoveReportsResult) {
   EXPECT_EQ(t.status, 0);
   EXPECT_EQ(ProtocolReplies(t), "1-0 {Checkmate}\n");
   Transcript stalemate = RunKarvo(
-      PROTOCOL + "setboard k7/8/8/1Q6/8/8/8/7K w - - 0 1\nQb6\nanalyze\n");
+      PROTOCOL + "setboard k7/8/8/1Q6/8/8/8/7K w - - 0 1\nQb6\ngo\nquit\n");
   EXPECT_EQ(stalemate.status, 0);
   EXPECT_EQ(ProtocolReplies(stalemate), "1/2-1/2 {Stalemate}\n");
 }
