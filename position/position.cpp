@@ -3,24 +3,24 @@
 
 const int piece_value[16] = {0, 100, 0, 300, 0, 300, 500, 900,
                              0, 100, 0, 300, 0, 300, 500, 900};
-int piece_value_signed[16] = {0, 100, 0, 300, 0, 300, 500, 900,
+constinit thread_local int piece_value_signed[16] = {0, 100, 0, 300, 0, 300, 500, 900,
                               0, -100, 0, -300, 0, -300, -500, -900};
 
-int board[64];
-U64 bbd[16];
-U64 occ_r90, occ_a1h8, occ_a8h1;
-int stm;
-int king_sq[2];
-U64 hash_key;
-U64 pawn_key;
-int piece_count[16];
-int total_pieces;
-int material;
+constinit thread_local int board[64];
+constinit thread_local U64 bbd[16];
+constinit thread_local U64 occ_r90, occ_a1h8, occ_a8h1;
+constinit thread_local int stm;
+constinit thread_local int king_sq[2];
+constinit thread_local U64 hash_key;
+constinit thread_local U64 pawn_key;
+constinit thread_local int piece_count[16];
+constinit thread_local int total_pieces;
+constinit thread_local int material;
 
-int castle[MAX_PLY];
-int ep[MAX_PLY];
-int fifty[MAX_PLY];
-U64 ply_key[MAX_PLY];
+constinit thread_local int castle[MAX_PLY];
+constinit thread_local int ep[MAX_PLY];
+constinit thread_local int fifty[MAX_PLY];
+constinit thread_local U64 ply_key[MAX_PLY];
 
 s_move root_moves[256];
 int root_count;

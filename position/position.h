@@ -114,36 +114,36 @@ constexpr const char *START_FEN =
 
 // Piece values by code; the signed table is rescaled by the search set-up.
 extern const int piece_value[16];
-extern int piece_value_signed[16];
+extern constinit thread_local int piece_value_signed[16];
 
 // The position.
-extern int board[64];
-extern U64 bbd[16];
-extern U64 occ_r90, occ_a1h8, occ_a8h1;
-extern int stm;
-extern int king_sq[2];
-extern U64 hash_key;
-extern U64 pawn_key;
+extern constinit thread_local int board[64];
+extern constinit thread_local U64 bbd[16];
+extern constinit thread_local U64 occ_r90, occ_a1h8, occ_a8h1;
+extern constinit thread_local int stm;
+extern constinit thread_local int king_sq[2];
+extern constinit thread_local U64 hash_key;
+extern constinit thread_local U64 pawn_key;
 // Besides the count of each piece code, piece_count holds in slot WHITE
 // and BLACK (0, 8) that side's material, and in slot side + PIECES_SLOT (4,
 // 12) the number of its men other than pawns and the king (AddPiece counts
 // the king too; RebuildPosition takes it off).
-extern int piece_count[16];
+extern constinit thread_local int piece_count[16];
 constexpr int PIECES_SLOT = 4;
 // Material of side minus the other side's.
 inline int Balance(int side) { return piece_count[side] - piece_count[side ^ 8]; }
 // Men of side other than pawns and the king.
 inline int Pieces(int side) { return piece_count[side + PIECES_SLOT]; }
-extern int total_pieces;
-extern int material;
+extern constinit thread_local int total_pieces;
+extern constinit thread_local int material;
 
 // Per-ply irreversible state.
-extern int castle[MAX_PLY];
-extern int ep[MAX_PLY];
-extern int fifty[MAX_PLY];
+extern constinit thread_local int castle[MAX_PLY];
+extern constinit thread_local int ep[MAX_PLY];
+extern constinit thread_local int fifty[MAX_PLY];
 // hash_key of the position at each search ply, for the repetition rule: the
 // search and DoMoveCheckDraw write it, Repetition reads it.
-extern U64 ply_key[MAX_PLY];
+extern constinit thread_local U64 ply_key[MAX_PLY];
 
 // Zobrist keys.
 // zob_piece[code][square], a fixed table built at compile time.
@@ -274,9 +274,9 @@ inline bool MoverInCheck() {
 
 // ---- Move generation (gen.cpp) ----
 
-extern U64 pin_line[64];
-extern U64 pin_key;
-extern U64 pin_set;
+extern constinit thread_local U64 pin_line[64];
+extern constinit thread_local U64 pin_key;
+extern constinit thread_local U64 pin_set;
 
 // Men of the side to move pinned to their king (cached by hash_key).
 U64 ComputePins();

@@ -78,14 +78,14 @@ struct PlyInfo {
 };
 
 constexpr int MOVE_STACK_SIZE = 4096;
-extern s_move move_stack[MOVE_STACK_SIZE];
+extern constinit thread_local s_move move_stack[MOVE_STACK_SIZE];
 // Plies 0..64 are used; the spare entry takes the record written for the
 // child of the deepest ply.
-extern PlyInfo ply_info[MAX_PLY];
+extern constinit thread_local PlyInfo ply_info[MAX_PLY];
 
 // history[stm >> 3][move & 4095]; history_max is never below any counter.
-extern int history[2][4096];
-extern int history_max;
+extern constinit thread_local int history[2][4096];
+extern constinit thread_local int history_max;
 
 // Next move to search at ply (>= 1), 0 when the list is exhausted.
 int NextMove(int ply);
@@ -175,12 +175,12 @@ constexpr int MATE_THRESHOLD = 30000;
 
 // ---- Alpha-beta search (search2.cpp) ----
 
-extern unsigned int nodes;
-extern int time_check_count;
-extern int stop_search;
-extern int iteration_depth;
-extern int pv[65][67];
-extern int pv_length[66];
+extern constinit thread_local unsigned int nodes;
+extern constinit thread_local int time_check_count;
+extern constinit thread_local int stop_search;
+extern constinit thread_local int iteration_depth;
+extern constinit thread_local int pv[65][67];
+extern constinit thread_local int pv_length[66];
 extern int draw_score;  // defined with the evaluation
 
 int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok);
@@ -220,11 +220,11 @@ int Reduction(int change, const ReductionFacts &r);
 
 // ---- Root search and iterative deepening (search1.cpp) ----
 
-extern int search_score;
-extern int root_alpha, root_beta;
+extern constinit thread_local int search_score;
+extern constinit thread_local int root_alpha, root_beta;
 extern int aspiration_delta;
-extern int easy_move;
-extern int root_state;
+extern constinit thread_local int easy_move;
+extern constinit thread_local int root_state;
 
 // Best move of the game position (root flags included), after a started
 // clock. Searches nothing and returns 0 when there is no legal move.

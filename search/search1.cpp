@@ -7,11 +7,11 @@
 #include "notation/notation.h"
 #include "search/search.h"
 
-int search_score = 0;
-int root_alpha = -INFINITE_SCORE, root_beta = INFINITE_SCORE;
+constinit thread_local int search_score = 0;
+constinit thread_local int root_alpha = -INFINITE_SCORE, root_beta = INFINITE_SCORE;
 int aspiration_delta = 100 / 3;
-int easy_move = 0;
-int root_state = 0;
+constinit thread_local int easy_move = 0;
+constinit thread_local int root_state = 0;
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "eval/eval.h"
 #include "search/search.h"
 
-unsigned int nodes = 0;
-int time_check_count = 0;
-int stop_search = 0;
-int iteration_depth = 0;
-int pv[65][67];
-int pv_length[66];
+constinit thread_local unsigned int nodes = 0;
+constinit thread_local int time_check_count = 0;
+constinit thread_local int stop_search = 0;
+constinit thread_local int iteration_depth = 0;
+constinit thread_local int pv[65][67];
+constinit thread_local int pv_length[66];
 
 namespace {
 
