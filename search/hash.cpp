@@ -1,5 +1,6 @@
 // The transposition table and the hash memories: set-up, clearing, aging,
 // store and probe.
+#include <atomic>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,17 @@ constexpr U64 OLD_BIT = U64(1) << 60;
 
 inline int StoredMove(U64 data) { return int((data >> MOVE_SHIFT) & MOVE_BITS); }
 inline int StoredDepth(U64 data) { return int((data >> DEPTH_SHIFT) & 4095); }
+
+// Entry words are read and written whole, as relaxed atomics: the search
+// threads share the table without a lock, and a torn entry (words of two
+// different writes) fails the key check instead of being used.
+static_assert(std::atomic_ref<U64>::is_always_lock_free);
+inline U64 Load(U64 &word) {
+  return std::atomic_ref<U64>(word).load(std::memory_order_relaxed);
+}
+inline void Save(U64 &word, U64 value) {
+  std::atomic_ref<U64>(word).store(value, std::memory_order_relaxed);
+}
 
 void FreeTable() {
   std::free(trans_table);
@@ -96,7 +108,13 @@ const bool forget_registered = (new_position_hook = ForgetSearch, true);
 }  // namespace
 
 void AgeSearchTables() {
-  for (uint32_t i = 0; i < tt_size; i++) trans_table[i].data |= OLD_BIT;
+  // Run between searches, while no other thread touches the table.
+  for (uint32_t i = 0; i < tt_size; i++) {
+    TTEntry &e = trans_table[i];
+    U64 key = EntryKey(e);
+    e.data |= OLD_BIT;
+    e.key = key ^ e.data;
+  }
   AgeHistory();
 }
 
@@ -110,39 +128,43 @@ void HashStore(int ply, int depth, int bound, int mate_threat, int score,
 
   TTEntry *s0 = &trans_table[uint32_t(hash_key) & tt_mask];
   TTEntry *s1 = s0 + 1;
+  U64 raw0 = Load(s0->key), data0 = Load(s0->data);
   TTEntry *slot;
   // The whole move word goes into bits 32-63: root flags land in 60-62.
   U64 move_bits = U64(uint32_t(move));
-  if (s0->key == hash_key) {
+  if ((raw0 ^ data0) == hash_key) {
     slot = s0;
-    if (move == 0) move_bits = StoredMove(s0->data);
-  } else if ((s0->data & OLD_BIT) || depth >= StoredDepth(s0->data)) {
-    bool s1_same = s1->key == hash_key;
-    int s1_move = StoredMove(s1->data);
-    *s1 = *s0;
+    if (move == 0) move_bits = StoredMove(data0);
+  } else if ((data0 & OLD_BIT) || depth >= StoredDepth(data0)) {
+    U64 data1 = Load(s1->data);
+    bool s1_same = (Load(s1->key) ^ data1) == hash_key;
+    Save(s1->key, raw0);
+    Save(s1->data, data0);
     slot = s0;
-    if (move == 0) move_bits = s1_same ? U64(s1_move) : 0;
+    if (move == 0) move_bits = s1_same ? U64(StoredMove(data1)) : 0;
   } else {
     slot = s1;
   }
 
   if (depth < 0) depth = 0;
   if (depth > DEPTH_MAX) depth = DEPTH_MAX;
-  slot->key = hash_key;
-  slot->data = U64(bound & 3) | (U64(mate_threat & 1) << 2) |
-               ((U64(score + SCORE_BIAS) & SCORE_BITS) << SCORE_SHIFT) |
-               (U64(depth) << DEPTH_SHIFT) | (move_bits << MOVE_SHIFT);
+  U64 data = U64(bound & 3) | (U64(mate_threat & 1) << 2) |
+             ((U64(score + SCORE_BIAS) & SCORE_BITS) << SCORE_SHIFT) |
+             (U64(depth) << DEPTH_SHIFT) | (move_bits << MOVE_SHIFT);
+  Save(slot->key, hash_key ^ data);
+  Save(slot->data, data);
 }
 
 int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
               int *move) {
   if (trans_table == nullptr) return 0;
   TTEntry *e = &trans_table[uint32_t(hash_key) & tt_mask];
-  if (e->key != hash_key) {
+  U64 d = Load(e->data);
+  if ((Load(e->key) ^ d) != hash_key) {
     e++;
-    if (e->key != hash_key) return 0;
+    d = Load(e->data);
+    if ((Load(e->key) ^ d) != hash_key) return 0;
   }
-  U64 d = e->data;
   *move = StoredMove(d);
   *bound = int(d & 3);
   *mate_threat = int((d >> 2) & 1);
@@ -153,7 +175,10 @@ int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
     s += ply;
   *score = s;
   *depth = StoredDepth(d);
-  e->data = d & ~OLD_BIT;
+  if (d & OLD_BIT) {
+    Save(e->data, d & ~OLD_BIT);
+    Save(e->key, hash_key ^ (d & ~OLD_BIT));
+  }
   return 1;
 }
 

@@ -14,12 +14,15 @@ constexpr int BOUND_EXACT = 3;
 
 // One table entry: the full key and the packed data word
 // (bits 0-1 bound, 2 mate threat, 3-19 score + 65536, 20-31 depth,
-// 32-59 move, 60 old).
+// 32-59 move, 60 old). The key word holds the key XOR the data word, so
+// an entry whose two words come from different writes matches no key.
 struct TTEntry {
   U64 key;
   U64 data;
 };
 static_assert(sizeof(TTEntry) == 16);
+// The position key an entry was stored for.
+inline U64 EntryKey(const TTEntry &e) { return e.key ^ e.data; }
 
 // Largest table request in megabytes; larger requests are lowered to it.
 constexpr int HASH_MB_LIMIT = 1024;
