@@ -296,7 +296,6 @@ TEST_F(HashTest, TornEntryAnswersNoProbe) {
   hash_key = Key(4);
   EXPECT_EQ(DoProbe(0).score, 40);
 }
-}
 
 TEST_F(HashTest, BucketsFollowTheLowKeyWord) {
   Store(Key(1, 0x0), 0, 12, BOUND_EXACT, 0, 1, 0);
