@@ -1,4 +1,6 @@
 // The global position, its per-ply state and the shared constant tables.
+#include <cstring>
+
 #include "position/position.h"
 
 const int piece_value[16] = {0, 100, 0, 300, 0, 300, 500, 900,
@@ -31,6 +33,48 @@ int move_number = 1;
 
 int computer_side = BLACK;
 int style_weight = 64;
+
+namespace {
+
+// Calls f(field of c, the global it copies) for every part of the position.
+template <class F>
+void EachPart(PositionCopy &c, F f) {
+  f(c.piece_value_signed, piece_value_signed);
+  f(c.board, board);
+  f(c.bbd, bbd);
+  f(c.occ_r90, occ_r90);
+  f(c.occ_a1h8, occ_a1h8);
+  f(c.occ_a8h1, occ_a8h1);
+  f(c.stm, stm);
+  f(c.king_sq, king_sq);
+  f(c.hash_key, hash_key);
+  f(c.pawn_key, pawn_key);
+  f(c.piece_count, piece_count);
+  f(c.total_pieces, total_pieces);
+  f(c.material, material);
+  f(c.castle, castle);
+  f(c.ep, ep);
+  f(c.fifty, fifty);
+  f(c.ply_key, ply_key);
+  f(c.pin_line, pin_line);
+  f(c.pin_key, pin_key);
+  f(c.pin_set, pin_set);
+}
+
+}  // namespace
+
+void SavePosition(PositionCopy &c) {
+  EachPart(c, [](auto &part, auto &global) {
+    static_assert(sizeof part == sizeof global);
+    std::memcpy(&part, &global, sizeof part);
+  });
+}
+
+void RestorePosition(const PositionCopy &c) {
+  EachPart(const_cast<PositionCopy &>(c), [](auto &part, auto &global) {
+    std::memcpy(&global, &part, sizeof part);
+  });
+}
 
 namespace {
 

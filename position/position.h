@@ -153,6 +153,26 @@ extern const std::array<std::array<U64, 64>, 16> zob_piece;
 extern const std::array<U64, 48> zob_misc;
 extern const U64 zob_side;
 
+// The position with its per-ply state and pin cache, copied whole: a
+// search thread starts from the game position's copy.
+struct PositionCopy {
+  int piece_value_signed[16];
+  int board[64];
+  U64 bbd[16];
+  U64 occ_r90, occ_a1h8, occ_a8h1;
+  int stm;
+  int king_sq[2];
+  U64 hash_key, pawn_key;
+  int piece_count[16];
+  int total_pieces, material;
+  int castle[MAX_PLY], ep[MAX_PLY], fifty[MAX_PLY];
+  U64 ply_key[MAX_PLY];
+  U64 pin_line[64];
+  U64 pin_key, pin_set;
+};
+void SavePosition(PositionCopy &c);
+void RestorePosition(const PositionCopy &c);
+
 // Legal moves of the game position, with their root flags.
 extern s_move root_moves[256];
 extern int root_count;

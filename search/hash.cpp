@@ -92,6 +92,7 @@ void ClearHashTables() {
     std::memset(trans_table, 0, size_t(tt_size) * sizeof(TTEntry));
   if (pawn_hash != nullptr)
     std::memset(pawn_hash, 0, PAWN_HASH_SIZE * sizeof(s_pawn));
+  NoteHashCleared();
 }
 
 void ForgetSearch() {

@@ -22,7 +22,8 @@ const char *NodeField(unsigned int n) {
 }
 
 void ShowThinking(int score, int flag) {
-  if (post_level == 0 || post_level >= iteration_depth) return;
+  if (post_level == 0 || post_level >= iteration_depth || search_helper)
+    return;
   char first[32];
   snprintf(first, sizeof first, "%s%s", MoveToSan(pv[0][0], 1),
            flag == 1    ? "!"
@@ -36,10 +37,10 @@ void ShowThinking(int score, int flag) {
     long cs = ElapsedMs() / 10;
     if (MateDistance(search_score) > 1)
       printf("%d %d %ld %lu %s %s", iteration_depth, shown, cs,
-             (unsigned long)nodes, first, "--> Shortest mate found!... ");
+             (unsigned long)SearchNodes(), first, "--> Shortest mate found!... ");
     else
       printf("%d %d %ld %lu %s", iteration_depth, shown, cs,
-             (unsigned long)nodes, first);
+             (unsigned long)SearchNodes(), first);
     for (int i = 1; i < pv_length[0]; i++)
       printf(" %s", MoveToSan(pv[0][i], 0));
     printf("\n");
@@ -55,7 +56,7 @@ void ShowThinking(int score, int flag) {
     PrintRaw(" %6s", mate);
   else
     PrintRaw(" %6d", score);
-  PrintRaw(" %s %-6s", NodeField(nodes), first);
+  PrintRaw(" %s %-6s", NodeField(unsigned(SearchNodes())), first);
   for (int i = 1; i < pv_length[0]; i++) {
     if (i >= 9 && (i - 9) % 8 == 0) PrintRaw("\n%22s", "");
     PrintRaw(" %s", MoveToFixed(pv[0][i]));

@@ -159,6 +159,8 @@ void CheckTime();
 int ElapsedMs();
 int TimeUsedPercent();
 int IterationLimitReached();
+// The deepest iteration IterationLimitReached allows.
+int DeepestIteration();
 
 // ---- Quiescence search (quiesce.cpp) ----
 
@@ -238,6 +240,31 @@ void PV2Hash(int depth);
 // this call of AlphaBetaRoot widened before and is set.
 int FailHighBeta(int score, int *failed_high);
 int FailLowAlpha(int root_alpha, int *failed_low);
+
+// ---- Search threads (threads.cpp) ----
+
+constexpr int MAX_SEARCH_THREADS = 64;
+// n limited to 1 .. the hardware threads (at least 1), at most 64.
+int ClampThreads(int n);
+// The number of threads that search, the main thread included (1: no
+// helper thread). Set between searches; a count set during a search takes
+// effect when it ends. Creates or ends the parked helpers.
+void SetSearchThreads(int n);
+int SearchThreads();
+// true on a helper thread: it never prints, reads input or the clock.
+extern constinit thread_local bool search_helper;
+// Main thread: starts the helpers on the root list at ply_info[0] after
+// the first pass, to search at most to iteration deepest; then stops them
+// and waits until every one has finished.
+void StartHelpers(int deepest);
+void StopHelpers();
+// Helper thread, at every clock interval: publishes its node count and
+// takes over the main thread's stop.
+void HelperPoll();
+// Nodes of the current or last search over all threads.
+uint64_t SearchNodes();
+// ClearHashTables tells the helpers to clear their pawn hashes.
+void NoteHashCleared();
 
 // ---- Thinking output (post.cpp) ----
 

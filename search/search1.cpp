@@ -241,6 +241,7 @@ int Think() {
     root_alpha = -INFINITE_SCORE;
     root_beta = INFINITE_SCORE;
     int mate_iterations = 0;
+    StartHelpers(DeepestIteration());
 
     // 10. Iterate.
     for (;;) {
@@ -288,10 +289,12 @@ int Think() {
     }
   }
 
+  StopHelpers();
+
   // 11. Log.
   if (log_file)
     PrintToFile(log_file, "\n[think] et=%d  nodes=%d  move=%s  score=%d",
-                ElapsedMs() / 10, int(nodes), MoveToLong(first->move),
+                ElapsedMs() / 10, int(SearchNodes()), MoveToLong(first->move),
                 search_score);
   // 12. The best move, with its root flags.
   return first->move;

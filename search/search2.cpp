@@ -76,7 +76,10 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
   // 2. Look at the clock every 1001 nodes.
   if (++time_check_count > 1000) {
     time_check_count = 0;
-    CheckTime();
+    if (search_helper)
+      HelperPoll();
+    else
+      CheckTime();
     if (stop_search) return 0;
   }
 

@@ -253,11 +253,23 @@ Next Style(char *arg) {
   return NEXT_PROMPT;
 }
 
-Next RunBench(char *) {
-  Bench();
+Next RunBench(char *arg) {
+  // "bench N": the same positions with N search threads.
+  int threads = ParseInt(arg);
+  if (threads > 0)
+    BenchThreads(threads);
+  else
+    Bench();
   WaitForEnter();
   ClockSec(2);
   return NEXT_REDRAW;
+}
+
+Next Cores(char *arg) {
+  // 0, a negative number or no number keeps the count.
+  int n = ParseInt(arg);
+  if (n > 0) SetSearchThreads(n);
+  return NEXT_PROMPT;
 }
 
 struct CommandEntry {
@@ -307,6 +319,7 @@ constexpr CommandEntry COMMANDS[] = {
     {"variant nocastle", Nothing, "protocol words, do nothing"},
     {".", Nothing, "protocol word, does nothing"},
     {"?", Nothing, "protocol word, does nothing"},
+    {"cores", Cores, "N: search with N threads from the next search on"},
 };
 constexpr int COMMAND_COUNT = int(std::size(COMMANDS));
 // Code 1 stands for both of the first two entries.

@@ -59,7 +59,7 @@ extern const char *const config_keys[];
 enum ConfigKey {
   KEY_PROTOVER, KEY_EASY, KEY_HARD, KEY_LOG, KEY_HASH, KEY_QCD, KEY_NAD,
   KEY_TSF, KEY_FUT1, KEY_FUT2, KEY_BOOK, KEY_LANG, KEY_ENG, KEY_ESP, KEY_DEU,
-  KEY_COUNT
+  KEY_THREADS, KEY_COUNT
 };
 
 int LookupKeyword(char *line, const char *const *table);
