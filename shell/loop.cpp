@@ -266,9 +266,7 @@ Next RunBench(char *arg) {
 }
 
 Next Cores(char *arg) {
-  // 0, a negative number or no number keeps the count.
-  int n = ParseInt(arg);
-  if (n > 0) SetSearchThreads(n);
+  SetCores(arg);
   return NEXT_PROMPT;
 }
 
@@ -338,6 +336,11 @@ Next Execute(int code, char *arg) {
 }
 
 }  // namespace
+
+void SetCores(const char *arg) {
+  int n = ParseInt(arg);
+  if (n > 0) SetSearchThreads(n);
+}
 
 int LookupCommand(char *line) {
   int index = LookupKeyword(line, COMMAND_WORDS.data());

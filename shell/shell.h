@@ -73,6 +73,9 @@ extern bool analyze_mode;
 extern int last_result;
 
 void CommandLoop();
+// "cores N": N search threads from the next search on (clamped); 0, a
+// negative number or no number keeps the count.
+void SetCores(const char *arg);
 // LookupKeyword over the command table (loop.cpp), but 0 when there is no
 // command word and 1 for the first entry; "end" and "quit" both give 1.
 int LookupCommand(char *line);
