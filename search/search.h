@@ -261,6 +261,12 @@ void StopHelpers();
 // Helper thread, at every clock interval: publishes its node count and
 // takes over the main thread's stop.
 void HelperPoll();
+// Main thread, at every clock interval: CheckTime, and a stop once a
+// helper has completed the deepest iteration.
+void MainPoll();
+// The deepest iteration a helper completed in the last search, with its
+// best move and score; 0 when none did.
+int HelperResult(int *depth, int *move, int *score);
 // Nodes of the current or last search over all threads.
 uint64_t SearchNodes();
 // ClearHashTables tells the helpers to clear their pawn hashes.

@@ -231,6 +231,7 @@ int Think() {
   SortMoves(first, end, 0);
   search_score = first->score;
   int first_pass_score = search_score;
+  int completed = 1;  // the last iteration the main thread finished
 
   // 8. A mate seen already, or a single move: no iterations.
   if (MateDistance(search_score) == 0 && root_count != 1) {
@@ -270,6 +271,7 @@ int Think() {
       // best, when it changed), and write the PV into the table.
       SortMoves(first + (changed ? 2 : 1), end, 0);
       PV2Hash(depth);
+      completed = iteration_depth;
 
       // 10.5 Stopping rules: a mate found, then the share of time used.
       if (search_score >= MATE_THRESHOLD) {
@@ -290,6 +292,18 @@ int Think() {
   }
 
   StopHelpers();
+  // A helper that completed a deeper iteration than the main thread has
+  // the better move.
+  int helper_depth, helper_move, helper_score;
+  if (HelperResult(&helper_depth, &helper_move, &helper_score) &&
+      helper_depth > completed) {
+    for (s_move *p = first; p < end; p++)
+      if (p->move == helper_move) {
+        MoveToFront(first, p);
+        search_score = helper_score;
+        break;
+      }
+  }
 
   // 11. Log.
   if (log_file)

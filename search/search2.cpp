@@ -79,7 +79,7 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
     if (search_helper)
       HelperPoll();
     else
-      CheckTime();
+      MainPoll();
     if (stop_search) return 0;
   }
 

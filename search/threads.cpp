@@ -54,6 +54,19 @@ struct Pool {
 
 Pool pool;
 std::atomic<bool> stop_helpers{false};
+// The deepest iteration a helper has completed in this search: depth in
+// bits 56-63, score + 32768 in bits 32-47, the best move in bits 0-31.
+std::atomic<uint64_t> helper_best{0};
+int helper_deepest = 0;  // the deepest iteration the helpers may search
+
+void PublishIteration(int depth, int move, int score) {
+  uint64_t mine = uint64_t(depth) << 56 | uint64_t(score + 32768) << 32 |
+                  uint32_t(move);
+  uint64_t seen = helper_best.load(std::memory_order_relaxed);
+  while ((seen >> 56) < uint64_t(depth) &&
+         !helper_best.compare_exchange_weak(seen, mine, std::memory_order_relaxed)) {
+  }
+}
 constinit thread_local Helper *this_helper = nullptr;
 
 unsigned HardwareThreads() {
@@ -91,6 +104,7 @@ void HelperSearch(const Start &st, int index) {
     root_state &= root_state - 1;
     SortMoves(first + (first->move != prev_best ? 2 : 1), end, 0);
     PV2Hash(ONE_PLY * iteration_depth);
+    PublishIteration(iteration_depth, first->move, search_score);
   }
 }
 
@@ -169,6 +183,8 @@ void StartHelpers(int deepest) {
     std::copy(ply_info[0].cur, ply_info[0].end, st.root);
     st.score = search_score;
     st.deepest = std::min(deepest, MAX_PLY - 2);
+    helper_deepest = st.deepest;
+    helper_best.store(0, std::memory_order_relaxed);
     for (Helper *h : pool.helpers) h->nodes.store(0, std::memory_order_relaxed);
     stop_helpers.store(false, std::memory_order_relaxed);
     pool.running = int(pool.helpers.size());
@@ -195,6 +211,23 @@ void StopHelpers() {
 void HelperPoll() {
   this_helper->nodes.store(nodes, std::memory_order_relaxed);
   if (stop_helpers.load(std::memory_order_relaxed)) stop_search = 1;
+}
+
+void MainPoll() {
+  CheckTime();
+  // At a fixed depth the search is done once any thread has reached it.
+  if (pool.searching &&
+      int(helper_best.load(std::memory_order_relaxed) >> 56) >= helper_deepest)
+    stop_search = 1;
+}
+
+int HelperResult(int *depth, int *move, int *score) {
+  uint64_t best = helper_best.load(std::memory_order_relaxed);
+  if (pool.helpers.empty() || best == 0) return 0;
+  *depth = int(best >> 56);
+  *score = int((best >> 32) & 0xFFFF) - 32768;
+  *move = int(uint32_t(best));
+  return 1;
 }
 
 uint64_t SearchNodes() {
