@@ -35,6 +35,8 @@ struct Start {
   int deepest = 0;  // last iteration a helper may search
 };
 
+std::atomic<bool> stop_helpers{false};
+
 struct Pool {
   std::mutex lock;
   std::condition_variable wake;  // helpers: a search starts, or quit
@@ -53,7 +55,6 @@ struct Pool {
 };
 
 Pool pool;
-std::atomic<bool> stop_helpers{false};
 // The deepest iteration a helper has completed in this search: depth in
 // bits 56-63, score + 32768 in bits 32-47, the best move in bits 0-31.
 std::atomic<uint64_t> helper_best{0};
@@ -138,6 +139,8 @@ void Pool::Resize(int helper_count) {
     std::lock_guard<std::mutex> guard(lock);
     quit = true;
   }
+  // Helpers still searching (at exit during a search) end their search.
+  stop_helpers.store(true, std::memory_order_relaxed);
   wake.notify_all();
   for (Helper *h : helpers) {
     h->thread.join();
@@ -171,7 +174,10 @@ void SetSearchThreads(int n) {
     pool.Resize(n - 1);
 }
 
-void NoteHashCleared() { pool.pawn_clears++; }
+void NoteHashCleared() {
+  std::lock_guard<std::mutex> guard(pool.lock);
+  pool.pawn_clears++;
+}
 
 void StartHelpers(int deepest) {
   if (pool.helpers.empty()) return;
