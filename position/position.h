@@ -332,7 +332,8 @@ extern char fen_error[64];
 extern void (*new_position_hook)();
 
 // 1 when accepted; 0 when rejected (start position set, reason in fen_error).
-int SetBoard(const char *fen);
+// allow_final: a position without a legal move is accepted too.
+int SetBoard(const char *fen, bool allow_final = false);
 // Recomputes every derived field from board, stm, castle[0] and ep[0].
 void RebuildPosition();
 bool ValidatePieceCounts();

@@ -147,7 +147,7 @@ int ParseFen(const char *p) {
 constexpr int VALID = -1;
 constexpr int MESSAGE_SET = -2;
 
-int Validate() {
+int Validate(bool allow_final) {
   if (!ValidatePieceCounts()) return MESSAGE_SET;
   computer_side = stm ^ 8;
   RebuildPosition();
@@ -156,17 +156,17 @@ int Validate() {
   game_ply = 0;
   game_hist[0] = {hash_key, ep[0], fifty[0], castle[0], 0};
   GenRootMoves();
-  if (root_count == 0) return MSG_GAME_OVER;
+  if (root_count == 0 && !allow_final) return MSG_GAME_OVER;
   return VALID;
 }
 
 }  // namespace
 
-int SetBoard(const char *fen) {
+int SetBoard(const char *fen, bool allow_final) {
   static bool falling_back = false;
   int msg = ParseFen(fen ? fen : "");
   if (msg == 0) {
-    int result = Validate();
+    int result = Validate(allow_final);
     if (result == VALID) {
       if (new_position_hook) new_position_hook();
       return 1;

@@ -108,6 +108,17 @@ const bool forget_registered = (new_position_hook = ForgetSearch, true);
 
 }  // namespace
 
+int HashFullPermille() {
+  uint32_t n = tt_size < 1000 ? tt_size : 1000;
+  if (n == 0) return 0;
+  uint32_t used = 0;
+  for (uint32_t i = 0; i < n; i++) {
+    const TTEntry &e = trans_table[i];
+    if ((e.key || e.data) && !(e.data & OLD_BIT)) used++;
+  }
+  return int(used * 1000 / n);
+}
+
 void AgeSearchTables() {
   // Run between searches, while no other thread touches the table.
   for (uint32_t i = 0; i < tt_size; i++) {

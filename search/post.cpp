@@ -8,6 +8,38 @@
 #include "search/search.h"
 
 int post_level = 0;
+int uci_line[66];
+int uci_line_length = 0;
+int uci_info_count = 0;
+
+void ShowUciInfo(int depth, int score, int flag, const int *line, int length) {
+  char text[1024];
+  size_t n = 0;
+  auto add = [&](const char *fmt, auto... args) {
+    if (n < sizeof text) {
+      int k = snprintf(text + n, sizeof text - n, fmt, args...);
+      if (k > 0) n += size_t(k);
+    }
+  };
+  unsigned ms = unsigned(ElapsedMs());
+  uint64_t nps = uint64_t(nodes) * 1000 / (ms ? ms : 1);
+  int mate = MateDistance(score);
+  add("info depth %d seldepth %d", depth, sel_depth > depth ? sel_depth : depth);
+  if (mate) add(" score mate %d", mate);
+  else add(" score cp %d", score);
+  if (flag == 1) add(" lowerbound");
+  if (flag == -1) add(" upperbound");
+  add(" nodes %u nps %llu time %u hashfull %d", nodes, (unsigned long long)nps,
+      ms, HashFullPermille());
+  if (length > 0) add(" pv");
+  for (int i = 0; i < length; i++) add(" %s", MoveToCoord(line[i]));
+  PrintLine("%s", text);
+  if (line != uci_line) {
+    uci_line_length = length;
+    for (int i = 0; i < length; i++) uci_line[i] = line[i];
+  }
+  uci_info_count++;
+}
 
 const char *NodeField(unsigned int n) {
   static char field[16];
@@ -24,6 +56,10 @@ const char *NodeField(unsigned int n) {
 void ShowThinking(int score, int flag) {
   if (post_level == 0 || post_level >= iteration_depth || search_helper)
     return;
+  if (uci_mode) {
+    ShowUciInfo(iteration_depth, score, flag, pv[0], pv_length[0]);
+    return;
+  }
   char first[32];
   snprintf(first, sizeof first, "%s%s", MoveToSan(pv[0][0], 1),
            flag == 1    ? "!"

@@ -39,6 +39,7 @@ s_move *FilterCaptures(s_move *start, s_move *end, int need) {
 // done (the deepest ply stops the search).
 bool StandPat(int &alpha, int beta, int ply, int &need, int &result) {
   nodes += 1;
+  if (ply > sel_depth) sel_depth = ply;
   pv_length[ply] = ply;
   if (ply > 63) {
     stop_search = 1;

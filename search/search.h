@@ -55,6 +55,8 @@ int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
               int *move);
 // "0x" and 16 lower-case hex digits, in a static buffer.
 const char *HashKeyText(U64 key);
+// Permille of the first thousand entries written by the current search.
+int HashFullPermille();
 
 // ---- Move ordering, move stack and ply records (order.cpp) ----
 // Picker stages; any other value behaves as STAGE_REST.
@@ -112,6 +114,7 @@ constexpr int TM_SECONDS = 2;       // sec n: about n seconds a move
 constexpr int TM_EXACT = 3;         // st n: n seconds a move, never more
 constexpr int TM_INCREMENT = 4;     // level 0 base inc
 constexpr int TM_CONVENTIONAL = 5;  // level moves base inc
+constexpr int TM_MOVETIME = 6;      // per_move milliseconds a move, never more
 
 // All times in milliseconds, base and the per-move values in seconds.
 struct Clock {
@@ -131,6 +134,9 @@ struct Clock {
   int search_start;
   int allow;        // target: stop once the iteration is settled
   int abort_limit;  // stop unconditionally
+  int increment_ms;       // the increment in milliseconds
+  unsigned node_limit;    // stop after this many nodes; 0: none
+  int mate_limit;         // stop once a mate in this many moves is found
 };
 // The one clock record. (The name clock is taken by the C library.)
 extern Clock game_clock;
@@ -150,6 +156,15 @@ void ClockSec(int n);
 void ClockSt(int n);
 void ClockSd(int n);
 void ClockBenchDepth(int n);
+// A search of exactly ms milliseconds (less a margin).
+void ClockMoveTime(int ms);
+// The engine's remaining time and increment in milliseconds; moves_to_go
+// moves to the next control, 0 for sudden death. The clock is not running.
+void ClockGo(int time_ms, int inc_ms, int moves_to_go);
+// Limits that stay until changed: nodes (0: none), a mate in moves (0:
+// none).
+void ClockNodeLimit(unsigned n);
+void ClockMateLimit(int moves);
 // "time CS" and "otim CS": remaining time in centiseconds.
 void ClockTime(const char *text);
 void ClockOtim(const char *text);
@@ -181,6 +196,7 @@ constexpr int MATE_THRESHOLD = 30000;
 // ---- Alpha-beta search (search2.cpp) ----
 
 extern constinit thread_local unsigned int nodes;
+extern constinit thread_local int sel_depth;  // deepest ply reached by the current search
 extern constinit thread_local int time_check_count;
 extern constinit thread_local int stop_search;
 extern constinit thread_local int iteration_depth;
@@ -278,6 +294,12 @@ void NoteHashCleared();
 extern int post_level;
 // flag 1: the line failed high, -1: the pass failed low, else 0.
 void ShowThinking(int score, int flag);
+// UCI: "info depth ... pv ..." for a line of length moves; flag as above.
+// Remembers the line in uci_line and counts the lines in uci_info_count.
+void ShowUciInfo(int depth, int score, int flag, const int *line, int length);
+extern int uci_line[66];
+extern int uci_line_length;
+extern int uci_info_count;
 // The console's five-character node count, in a static buffer.
 const char *NodeField(unsigned int n);
 

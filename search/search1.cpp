@@ -197,6 +197,7 @@ int Think() {
   // plus one.
   time_check_count = -2147483647;
   nodes = 0;
+  sel_depth = 0;
   iteration_depth = 1;
 
   // 6. First pass: every root move searched one ply.

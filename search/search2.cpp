@@ -8,6 +8,7 @@
 #include "search/search.h"
 
 constinit thread_local unsigned int nodes = 0;
+constinit thread_local int sel_depth = 0;
 constinit thread_local int time_check_count = 0;
 constinit thread_local int stop_search = 0;
 constinit thread_local int iteration_depth = 0;
@@ -67,6 +68,7 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
 
   // 1. Count the node; the deepest ply stops the search.
   nodes += 1;
+  if (ply > sel_depth) sel_depth = ply;
   pv_length[ply] = ply;
   if (ply > 63) {
     stop_search = 1;

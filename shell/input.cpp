@@ -12,9 +12,12 @@ const char *queued_line = nullptr;
 
 }  // namespace
 
+bool line_cut = false;
+
 void QueueInputLine(const char *text) { queued_line = text; }
 
 char *ReadLine() {
+  line_cut = false;
   if (queued_line) {
     snprintf(line_buf, 514, "%s", queued_line);
     queued_line = nullptr;
@@ -25,6 +28,7 @@ char *ReadLine() {
   } else {
     size_t len = strlen(line_buf);
     if (len > 0 && line_buf[len - 1] == '\n') line_buf[len - 1] = 0;
+    else line_cut = !feof(stdin);
   }
   if (log_file) PrintToFile(log_file, "[input]%s", line_buf);
   if (console_utf8) LettersFromUtf8(line_buf);

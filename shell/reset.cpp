@@ -39,6 +39,7 @@ void ResetEngineState() {
   QueueInputLine(nullptr);
   style_weight = default_style_weight;
   xboard_mode = 0;
+  uci_mode = 0;
   force_mode = false;
   analyze_mode = false;
   last_result = 0;

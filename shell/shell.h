@@ -51,6 +51,13 @@ char *ReadLine();
 // The next ReadLine returns text (at most 513 characters) instead of
 // reading, logged like a line read.
 void QueueInputLine(const char *text);
+// The last ReadLine returned a 513-character piece of a longer line.
+extern bool line_cut;
+
+// ---- UCI front end (uci.cpp) ----
+// Runs the UCI dialogue after the first line "uci" (answered first);
+// returns at "quit".
+void UciLoop();
 
 // ---- Keywords and small string routines (keywords.cpp) ----
 // Keyword tables end with a nullptr entry.

@@ -49,6 +49,14 @@ void RunFrontEnd() {
   printf("\n      >");
   fflush(stdout);
   char *line = ReadLine();
+  if (strcmp(line, "uci") == 0) {
+    // End the prompt's line, so that UCI output starts on a line of its own.
+    printf("\n");
+    uci_mode = 1;
+    InitGame();
+    UciLoop();
+    return;
+  }
   if (strcmp(line, "xboard") == 0) {
     xboard_mode = 1;
     line = ReadLine();
