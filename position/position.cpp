@@ -27,7 +27,13 @@ constinit thread_local U64 ply_key[MAX_PLY];
 s_move root_moves[256];
 int root_count;
 
-s_hist game_hist[202];
+// Room for long games from the start; more is taken when one runs longer.
+std::vector<s_hist> game_hist = [] {
+  std::vector<s_hist> h;
+  h.reserve(1024);
+  h.resize(1);
+  return h;
+}();
 int game_ply;
 int move_number = 1;
 

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 using U64 = uint64_t;
 
@@ -177,8 +178,9 @@ void RestorePosition(const PositionCopy &c);
 extern s_move root_moves[256];
 extern int root_count;
 
-// Game record.
-extern s_hist game_hist[202];
+// Game record: entries 0..game_ply, the whole game since the set-up. It
+// grows only in MakeMove, outside the search.
+extern std::vector<s_hist> game_hist;
 extern int game_ply;
 extern int move_number;
 
@@ -364,6 +366,9 @@ constexpr int RESULT_DRAW_AGREED = 9;
 int MakeMove(int m);
 // Takes back the last two half-moves; 0 when fewer than two are recorded.
 int TakeBack();
+// Takes back the last count half-moves; 0 and no change when fewer are
+// recorded.
+int TakeBackMoves(int count);
 // 1 when the position at ply occurred before often enough: with found 0 two
 // earlier occurrences are needed, with found 1 one.
 int Repetition(int ply, int found);
@@ -374,3 +379,13 @@ int MatingMaterial();
 int DoMoveCheckDraw(int m, int ply);
 // Rebuilds root_moves and root_count with their root flags.
 void GenRootMoves();
+
+// The game as it stands: the position between moves and its record.
+struct GameSnapshot {
+  int board[64];
+  int stm, castle, ep, fifty, move_number, computer_side, game_ply;
+  std::vector<s_hist> hist;
+};
+void SaveGame(GameSnapshot &s);
+// Puts a saved game back, derived fields and root list included.
+void RestoreGame(const GameSnapshot &s);

@@ -184,7 +184,7 @@ void ClockGo(int time_ms, int inc_ms, int moves_to_go) {
   }
 }
 
-void ClockNodeLimit(unsigned n) { game_clock.node_limit = n; }
+void ClockNodeLimit(uint64_t n) { game_clock.node_limit = n; }
 
 void ClockMateLimit(int moves) {
   game_clock.mate_limit = moves < 0 ? 0 : moves;

@@ -24,7 +24,15 @@ constexpr int DEPTH_SHIFT = 20;
 constexpr int DEPTH_MAX = 4095;
 constexpr int MOVE_SHIFT = 32;
 constexpr U64 MOVE_BITS = 0xFFFFFFF;  // bits 32-59
-constexpr U64 OLD_BIT = U64(1) << 60;
+constexpr int GEN_SHIFT = 60;
+constexpr U64 GEN_MASK = U64(15) << GEN_SHIFT;
+constexpr U64 CHECK_FLAG = U64(1) << 28;  // root_mv_check in a move word
+
+// The search generation, in four bits: an entry of another generation is
+// old. Clearing the table starts again at 0, which the zeroed entries hold.
+U64 generation = 0;
+
+inline bool IsOld(U64 data) { return (data & GEN_MASK) >> GEN_SHIFT != generation; }
 
 inline int StoredMove(U64 data) { return int((data >> MOVE_SHIFT) & MOVE_BITS); }
 inline int StoredDepth(U64 data) { return int((data >> DEPTH_SHIFT) & 4095); }
@@ -88,6 +96,7 @@ void FreeHashTables() {
 }
 
 void ClearHashTables() {
+  generation = 0;
   if (trans_table != nullptr)
     std::memset(trans_table, 0, size_t(tt_size) * sizeof(TTEntry));
   if (pawn_hash != nullptr)
@@ -113,22 +122,19 @@ int HashFullPermille() {
   if (n == 0) return 0;
   uint32_t used = 0;
   for (uint32_t i = 0; i < n; i++) {
-    const TTEntry &e = trans_table[i];
-    if ((e.key || e.data) && !(e.data & OLD_BIT)) used++;
+    TTEntry &e = trans_table[i];
+    U64 data = Load(e.data);
+    if ((Load(e.key) || data) && !IsOld(data)) used++;
   }
   return int(used * 1000 / n);
 }
 
 void AgeSearchTables() {
-  // Run between searches, while no other thread touches the table.
-  for (uint32_t i = 0; i < tt_size; i++) {
-    TTEntry &e = trans_table[i];
-    U64 key = EntryKey(e);
-    e.data |= OLD_BIT;
-    e.key = key ^ e.data;
-  }
+  generation = (generation + 1) & 15;
   AgeHistory();
 }
+
+bool HashEntryOld(const TTEntry &e) { return IsOld(e.data); }
 
 void HashStore(int ply, int depth, int bound, int mate_threat, int score,
                int move) {
@@ -142,12 +148,13 @@ void HashStore(int ply, int depth, int bound, int mate_threat, int score,
   TTEntry *s1 = s0 + 1;
   U64 raw0 = Load(s0->key), data0 = Load(s0->data);
   TTEntry *slot;
-  // The whole move word goes into bits 32-63: root flags land in 60-62.
+  // A move with the root check flag leaves the entry old, as if written
+  // before this search; the other root flags are dropped.
   U64 move_bits = U64(uint32_t(move));
   if ((raw0 ^ data0) == hash_key) {
     slot = s0;
     if (move == 0) move_bits = StoredMove(data0);
-  } else if ((data0 & OLD_BIT) || depth >= StoredDepth(data0)) {
+  } else if (IsOld(data0) || depth >= StoredDepth(data0)) {
     U64 data1 = Load(s1->data);
     bool s1_same = (Load(s1->key) ^ data1) == hash_key;
     Save(s1->key, raw0);
@@ -158,11 +165,13 @@ void HashStore(int ply, int depth, int bound, int mate_threat, int score,
     slot = s1;
   }
 
+  U64 gen = move_bits & CHECK_FLAG ? (generation - 1) & 15 : generation;
   if (depth < 0) depth = 0;
   if (depth > DEPTH_MAX) depth = DEPTH_MAX;
   U64 data = U64(bound & 3) | (U64(mate_threat & 1) << 2) |
              ((U64(score + SCORE_BIAS) & SCORE_BITS) << SCORE_SHIFT) |
-             (U64(depth) << DEPTH_SHIFT) | (move_bits << MOVE_SHIFT);
+             (U64(depth) << DEPTH_SHIFT) |
+             ((move_bits & MOVE_BITS) << MOVE_SHIFT) | (gen << GEN_SHIFT);
   Save(slot->key, hash_key ^ data);
   Save(slot->data, data);
 }
@@ -187,9 +196,10 @@ int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
     s += ply;
   *score = s;
   *depth = StoredDepth(d);
-  if (d & OLD_BIT) {
-    Save(e->data, d & ~OLD_BIT);
-    Save(e->key, hash_key ^ (d & ~OLD_BIT));
+  U64 current = (d & ~GEN_MASK) | (generation << GEN_SHIFT);
+  if (current != d) {
+    Save(e->data, current);
+    Save(e->key, hash_key ^ current);
   }
   return 1;
 }

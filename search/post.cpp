@@ -29,7 +29,8 @@ void ShowUciInfo(int depth, int score, int flag, const int *line, int length) {
   else add(" score cp %d", score);
   if (flag == 1) add(" lowerbound");
   if (flag == -1) add(" upperbound");
-  add(" nodes %u nps %llu time %u hashfull %d", nodes, (unsigned long long)nps,
+  add(" nodes %llu nps %llu time %u hashfull %d", (unsigned long long)nodes,
+      (unsigned long long)nps,
       ms, HashFullPermille());
   if (length > 0) add(" pv");
   for (int i = 0; i < length; i++) add(" %s", MoveToCoord(line[i]));
@@ -41,15 +42,15 @@ void ShowUciInfo(int depth, int score, int flag, const int *line, int length) {
   uci_info_count++;
 }
 
-const char *NodeField(unsigned int n) {
-  static char field[16];
-  uint64_t v = n;
+const char *NodeField(uint64_t v) {
+  static char field[32];
   if (v <= 99999)
     snprintf(field, sizeof field, "%5u", unsigned(v));
   else if (v <= 9999499)
     snprintf(field, sizeof field, "%4uk", unsigned((v + 500) / 1000));
   else
-    snprintf(field, sizeof field, "%4um", unsigned((v + 500000) / 1000000));
+    snprintf(field, sizeof field, "%4llum",
+             (unsigned long long)((v + 500000) / 1000000));
   return field;
 }
 
@@ -72,11 +73,11 @@ void ShowThinking(int score, int flag) {
     if (d != 0) shown = score > 0 ? score + 1767 : score - 1767;
     long cs = ElapsedMs() / 10;
     if (MateDistance(search_score) > 1)
-      printf("%d %d %ld %lu %s %s", iteration_depth, shown, cs,
-             (unsigned long)SearchNodes(), first, "--> Shortest mate found!... ");
+      printf("%d %d %ld %llu %s %s", iteration_depth, shown, cs,
+             (unsigned long long)SearchNodes(), first, "--> Shortest mate found!... ");
     else
-      printf("%d %d %ld %lu %s", iteration_depth, shown, cs,
-             (unsigned long)SearchNodes(), first);
+      printf("%d %d %ld %llu %s", iteration_depth, shown, cs,
+             (unsigned long long)SearchNodes(), first);
     for (int i = 1; i < pv_length[0]; i++)
       printf(" %s", MoveToSan(pv[0][i], 0));
     printf("\n");
@@ -92,7 +93,7 @@ void ShowThinking(int score, int flag) {
     PrintRaw(" %6s", mate);
   else
     PrintRaw(" %6d", score);
-  PrintRaw(" %s %-6s", NodeField(unsigned(SearchNodes())), first);
+  PrintRaw(" %s %-6s", NodeField(SearchNodes()), first);
   for (int i = 1; i < pv_length[0]; i++) {
     if (i >= 9 && (i - 9) % 8 == 0) PrintRaw("\n%22s", "");
     PrintRaw(" %s", MoveToFixed(pv[0][i]));

@@ -14,8 +14,9 @@ constexpr int BOUND_EXACT = 3;
 
 // One table entry: the full key and the packed data word
 // (bits 0-1 bound, 2 mate threat, 3-19 score + 65536, 20-31 depth,
-// 32-59 move, 60 old). The key word holds the key XOR the data word, so
-// an entry whose two words come from different writes matches no key.
+// 32-59 move, 60-63 generation: the search that wrote or last found it).
+// The key word holds the key XOR the data word, so an entry whose two
+// words come from different writes matches no key.
 struct TTEntry {
   U64 key;
   U64 data;
@@ -46,9 +47,12 @@ void ClearHashTables();
 // Forgets the last position: the score, both hash memories and the ordering
 // history. The rules run it through new_position_hook (set at start-up).
 void ForgetSearch();
-// Marks every entry old, scales history down and clears killers and hash
-// moves; run at the start of an ordinary search.
+// Starts a new generation, so that every entry counts as old, scales history
+// down and clears killers and hash moves; run at the start of an ordinary
+// search.
 void AgeSearchTables();
+// Whether the entry was written or last found before the current search.
+bool HashEntryOld(const TTEntry &e);
 void HashStore(int ply, int depth, int bound, int mate_threat, int score,
                int move);
 int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
@@ -135,7 +139,7 @@ struct Clock {
   int allow;        // target: stop once the iteration is settled
   int abort_limit;  // stop unconditionally
   int increment_ms;       // the increment in milliseconds
-  unsigned node_limit;    // stop after this many nodes; 0: none
+  uint64_t node_limit;    // stop after this many nodes; 0: none
   int mate_limit;         // stop once a mate in this many moves is found
 };
 // The one clock record. (The name clock is taken by the C library.)
@@ -163,7 +167,7 @@ void ClockMoveTime(int ms);
 void ClockGo(int time_ms, int inc_ms, int moves_to_go);
 // Limits that stay until changed: nodes (0: none), a mate in moves (0:
 // none).
-void ClockNodeLimit(unsigned n);
+void ClockNodeLimit(uint64_t n);
 void ClockMateLimit(int moves);
 // "time CS" and "otim CS": remaining time in centiseconds.
 void ClockTime(const char *text);
@@ -195,7 +199,7 @@ constexpr int MATE_THRESHOLD = 30000;
 
 // ---- Alpha-beta search (search2.cpp) ----
 
-extern constinit thread_local unsigned int nodes;
+extern constinit thread_local uint64_t nodes;
 extern constinit thread_local int sel_depth;  // deepest ply reached by the current search
 extern constinit thread_local int time_check_count;
 extern constinit thread_local int stop_search;
@@ -301,5 +305,5 @@ extern int uci_line[66];
 extern int uci_line_length;
 extern int uci_info_count;
 // The console's five-character node count, in a static buffer.
-const char *NodeField(unsigned int n);
+const char *NodeField(uint64_t n);
 

@@ -85,7 +85,7 @@ int AlphaBetaRoot(s_move *first, s_move *end, int depth) {
     while (p < end) {
       int m = p->move;
       ply_info[0].current_move = m;
-      unsigned start_nodes = nodes;
+      uint64_t start_nodes = nodes;
       int s;
       int draw = DoMoveCheckDraw(m, 0);
       if (draw || (m & root_mv_draw)) {
@@ -308,8 +308,8 @@ int Think() {
 
   // 11. Log.
   if (log_file)
-    PrintToFile(log_file, "\n[think] et=%d  nodes=%d  move=%s  score=%d",
-                ElapsedMs() / 10, int(SearchNodes()), MoveToLong(first->move),
+    PrintToFile(log_file, "\n[think] et=%d  nodes=%llu  move=%s  score=%d",
+                ElapsedMs() / 10, (unsigned long long)SearchNodes(), MoveToLong(first->move),
                 search_score);
   // 12. The best move, with its root flags.
   return first->move;

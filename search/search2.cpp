@@ -7,7 +7,7 @@
 #include "eval/eval.h"
 #include "search/search.h"
 
-constinit thread_local unsigned int nodes = 0;
+constinit thread_local uint64_t nodes = 0;
 constinit thread_local int sel_depth = 0;
 constinit thread_local int time_check_count = 0;
 constinit thread_local int stop_search = 0;

@@ -22,6 +22,11 @@ enum Next { NEXT_PROMPT, NEXT_REDRAW, NEXT_LEAVE };
 
 char command_buf[516];
 
+// The reply the engine's last search expected, for "hint": valid while the
+// game stands where that move left it.
+int hint_move = 0;
+U64 hint_key = 0;
+
 void EndOfGame(int r) {
   if (xboard_mode) {
     PrintMessage(r);
@@ -78,8 +83,8 @@ Next EngineTurn() {
   }
   if (analyze_mode) {
     if (MateDistance(search_score) > 0) {
-      printf("%d %d %ld %ld %s", iteration_depth, search_score,
-             long((ElapsedMs() + 500) / 1000), long(nodes),
+      printf("%d %d %ld %llu %s", iteration_depth, search_score,
+             long((ElapsedMs() + 500) / 1000), (unsigned long long)nodes,
              "--> Shortest mate found!... ");
       fflush(stdout);
     }
@@ -91,6 +96,8 @@ Next EngineTurn() {
   }
   int r = MakeMove(move);
   last_result = r;
+  hint_move = pv[0][0] == move && pv_length[0] > 1 ? pv[0][1] : 0;
+  hint_key = hash_key;
   if (!analyze_mode) {
     if (r == 0) {
       r = ResignationResult(search_score);
@@ -220,10 +227,11 @@ Next Result(char *) {
 }
 
 Next Setboard(char *arg) {
+  // A rejected position leaves the game as it was.
   if (!SetBoard(arg)) {
     PrintLine("Error (%s): setboard", fen_error);
-    if (!xboard_mode) WaitForEnter();
-    SetBoard(START_FEN);
+    if (xboard_mode) PrintLine("tellusererror Illegal position");
+    else WaitForEnter();
   }
   return NEXT_REDRAW;
 }
@@ -267,6 +275,60 @@ Next RunBench(char *arg) {
 
 Next Cores(char *arg) {
   SetCores(arg);
+  return NEXT_PROMPT;
+}
+
+// Takes back count half-moves: "undo" one, "remove" two.
+Next Retract(int count, const char *word) {
+  if (TakeBackMoves(count)) return NEXT_REDRAW;
+  if (xboard_mode) PrintLine("Error (no move to undo): %s", word);
+  else PrintMessage(MSG_NO_HISTORY);
+  return NEXT_PROMPT;
+}
+
+Next Undo(char *) { return Retract(1, "undo"); }
+
+Next Remove(char *) { return Retract(2, "remove"); }
+
+Next Usermove(char *arg) { return UserMove(arg); }
+
+// The engine takes the side not to move and answers the next move.
+Next Playother(char *) {
+  force_mode = false;
+  computer_side = stm ^ 8;
+  return NEXT_PROMPT;
+}
+
+// The table as large as N megabytes allow, as karvo.ini's "hash" sizes it.
+Next Memory(char *arg) {
+  if (arg[0] < '0' || arg[0] > '9') return NEXT_PROMPT;
+  int mb = ParseInt(arg);
+  if (mb < 0 || TableEntries(mb) == tt_size) return NEXT_PROMPT;
+  hash_mb = mb;
+  InitHashTables();
+  return NEXT_PROMPT;
+}
+
+Next Hint(char *) {
+  if (!hint_move || hint_key != hash_key) return NEXT_PROMPT;
+  for (int i = 0; i < root_count; i++) {
+    int m = root_moves[i].move;
+    if (From(m) == From(hint_move) && To(m) == To(hint_move) &&
+        Promo(m) == Promo(hint_move)) {
+      PrintLine("Hint: %s", MoveToCoord(m));
+      break;
+    }
+  }
+  return NEXT_PROMPT;
+}
+
+// The book's moves for the position with their weights, then an empty line.
+Next Bk(char *) {
+  int moves[BOOK_MAX_MOVES], weights[BOOK_MAX_MOVES];
+  int n = BookCandidates(moves, weights);
+  for (int i = 0; i < n; i++)
+    PrintLine(" %s %d", MoveToCoord(moves[i]), weights[i]);
+  PrintLine("%s", "");
   return NEXT_PROMPT;
 }
 
@@ -317,6 +379,19 @@ constexpr CommandEntry COMMANDS[] = {
     {"variant nocastle", Nothing, "protocol words, do nothing"},
     {".", Nothing, "protocol word, does nothing"},
     {"?", Nothing, "protocol word, does nothing"},
+    {"undo", Undo, "take back one half-move"},
+    {"remove", Remove, "take back two half-moves"},
+    {"usermove", Usermove, "MOVE: the user's move"},
+    {"playother", Playother, "the engine takes the side not to move"},
+    {"memory", Memory, "N: hash table of at most N megabytes"},
+    {"hint", Hint, "\"Hint: MOVE\", the reply the engine expects"},
+    {"bk", Bk, "the book's moves and weights for the position"},
+    {"draw", Nothing, "draw offer, declined by playing on"},
+    {"name", Nothing, "protocol word, does nothing"},
+    {"rating", Nothing, "protocol word, does nothing"},
+    {"ics", Nothing, "protocol word, does nothing"},
+    {"rejected", Nothing, "protocol word, does nothing"},
+    {"variant", Nothing, "protocol word, does nothing"},
     {"cores", Cores, "N: search with N threads from the next search on"},
 };
 constexpr int COMMAND_COUNT = int(std::size(COMMANDS));

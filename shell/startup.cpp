@@ -18,6 +18,7 @@ const char *const FEATURES[] = {
     "ping=1 setboard=1 time=1 variants=\"normal,nocastle\"",
     "sigint=0 sigterm=0 colors=0",
     "analyze=1 reuse=0",
+    "usermove=1 playother=1 memory=1",
     "smp=1",
 };
 

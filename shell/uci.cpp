@@ -30,7 +30,7 @@ std::vector<std::string> position_moves;
 struct GoFields {
   int wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0;
   int depth = 0, mate = 0, movetime = 0;
-  unsigned nodes = 0;
+  uint64_t nodes = 0;
   bool infinite = false, ponder = false;
 };
 
@@ -227,7 +227,7 @@ GoFields ParseGo(const std::vector<std::string> &w) {
     else if (k == "movetime") g.movetime = IntOf(v), i++;
     else if (k == "nodes") {
       long long n = NumberOf(v);
-      g.nodes = n <= 0 ? 0 : n > 4000000000LL ? 4000000000u : unsigned(n);
+      g.nodes = n <= 0 ? 0 : uint64_t(n);
       i++;
     }
   }

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "engine_fixture.h"
 #include "eval/eval.h"
@@ -11,8 +12,6 @@
 #include "shell/shell.h"
 
 namespace {
-
-constexpr U64 OLD = U64(1) << 60;
 
 struct Probe {
   int hit, depth, bound, threat, score, move;
@@ -242,10 +241,10 @@ TEST_F(HashTest, AgingLetsAnyStoreTakeSlotZero) {
   int m0 = MoveWord(G1, F3, 0, 0, WN, KIND_NORMAL);
   Store(Key(1), 0, 96, BOUND_EXACT, 0, 11, m0);
   AgeSearchTables();
-  EXPECT_TRUE(Slot(0).data & OLD);
+  EXPECT_TRUE(HashEntryOld(Slot(0)));
   Store(Key(2), 0, 12, BOUND_EXACT, 0, 22, 0);
   EXPECT_EQ(EntryKey(Slot(0)), Key(2));
-  EXPECT_FALSE(Slot(0).data & OLD);
+  EXPECT_FALSE(HashEntryOld(Slot(0)));
   EXPECT_EQ(EntryKey(Slot(1)), Key(1));
   // An old entry still answers, and the hit makes it current again.
   hash_key = Key(1);
@@ -253,7 +252,33 @@ TEST_F(HashTest, AgingLetsAnyStoreTakeSlotZero) {
   EXPECT_EQ(p.hit, 1);
   EXPECT_EQ(p.move, m0);
   EXPECT_EQ(p.depth, 96);
-  EXPECT_FALSE(Slot(1).data & OLD);
+  EXPECT_FALSE(HashEntryOld(Slot(1)));
+}
+
+// Ageing starts a new generation and leaves the table itself alone.
+TEST_F(HashTest, AgeingTouchesNoEntry) {
+  Store(Key(1), 0, 96, BOUND_EXACT, 0, 11, 0);
+  Store(Key(2, 0x88), 0, 12, BOUND_LOWER, 1, -5, 0);
+  std::vector<TTEntry> before(trans_table, trans_table + tt_size);
+  AgeSearchTables();
+  EXPECT_EQ(std::memcmp(before.data(), trans_table, tt_size * sizeof(TTEntry)), 0);
+  EXPECT_TRUE(HashEntryOld(Slot(0)));
+  EXPECT_TRUE(HashEntryOld(Slot(0, 0x88)));
+  // Old for every later search too, until a hit or a store renews it.
+  for (int search = 2; search <= 15; search++) {
+    AgeSearchTables();
+    EXPECT_TRUE(HashEntryOld(Slot(0))) << search;
+  }
+  hash_key = Key(1);
+  ASSERT_EQ(DoProbe(0).hit, 1);
+  EXPECT_FALSE(HashEntryOld(Slot(0)));
+  EXPECT_TRUE(HashEntryOld(Slot(0, 0x88)));
+  // A cleared table is current, as the search that follows a clear needs.
+  ClearHashTables();
+  EXPECT_FALSE(HashEntryOld(Slot(0)));
+  Store(Key(3), 0, -12, BOUND_EXACT, 0, 1, 0);
+  EXPECT_EQ(EntryKey(Slot(0)), 0u);
+  EXPECT_EQ(EntryKey(Slot(1)), Key(3));
 }
 
 TEST_F(HashTest, ProbeHitKeepsSlotZeroProtected) {
@@ -261,7 +286,7 @@ TEST_F(HashTest, ProbeHitKeepsSlotZeroProtected) {
   AgeSearchTables();
   hash_key = Key(1);
   ASSERT_EQ(DoProbe(0).hit, 1);
-  EXPECT_FALSE(Slot(0).data & OLD);
+  EXPECT_FALSE(HashEntryOld(Slot(0)));
   Store(Key(2), 0, 12, BOUND_EXACT, 0, 22, 0);
   EXPECT_EQ(EntryKey(Slot(0)), Key(1));
   EXPECT_EQ(EntryKey(Slot(1)), Key(2));
@@ -271,12 +296,12 @@ TEST_F(HashTest, FlaggedRootMoveComesBackWithoutFlags) {
   int move = MoveWord(D1, H5, 0, BP, WQ, KIND_NORMAL);
   int flagged = move | root_mv_check | root_mv_mate | root_mv_draw;
   Store(Key(1), 0, 24, BOUND_EXACT, 0, 30998, flagged);
-  // The check flag lands on the old bit.
-  EXPECT_TRUE(Slot(0).data & OLD);
+  // The check flag leaves the entry old.
+  EXPECT_TRUE(HashEntryOld(Slot(0)));
   Probe p = DoProbe(0);
   EXPECT_EQ(p.move, move);
   EXPECT_EQ(p.move & ~MOVE_MASK, 0);
-  EXPECT_FALSE(Slot(0).data & OLD);
+  EXPECT_FALSE(HashEntryOld(Slot(0)));
 }
 
 // A store racing with another thread may leave the key word of one write

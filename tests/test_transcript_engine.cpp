@@ -114,9 +114,11 @@ TEST(EngineTurn, ConsoleEngineAnswersEveryMove) {
   EXPECT_EQ(rest.substr(rest.size() - 3), "\n2 ");
 }
 
-TEST(EngineTurn, BenchWaitsForEnterAndLeavesTwoSecondsAMove) {
-  Transcript t = RunKarvo(PROTOCOL + "st 9\nbench\n\nnew\nsd 1\ngo\nquit\n",
-                          "log 1\n");
+TEST(EngineTurn, BenchWaitsForEnterKeepsTheGameAndLeavesTwoSecondsAMove) {
+  // The game in progress outlives the bench: e7e5 still fits.
+  Transcript t = RunKarvo(
+      PROTOCOL + "e2e4\nst 9\nbench\n\ne7e5\nnew\nsd 1\ngo\nquit\n",
+      "log 1\n");
   EXPECT_EQ(t.status, 0);
   std::string replies = ProtocolReplies(t);
   // The empty line went to the Press-Enter prompt, not to the move parser.

@@ -24,8 +24,12 @@ struct BenchRun {
   double ms = 0;
 };
 
-// Searches the positions, a star for each, with the thinking output off.
+// Searches the positions, a star for each, with the thinking output off;
+// the game in progress and the clock come back afterwards.
 BenchRun SearchPositions() {
+  static GameSnapshot game;
+  SaveGame(game);
+  Clock saved_clock = game_clock;
   ClockSd(999);
   int saved_post = post_level;
   post_level = 0;
@@ -40,6 +44,9 @@ BenchRun SearchPositions() {
     run.nodes += SearchNodes();
   }
   post_level = saved_post;
+  game_clock = saved_clock;
+  RestoreGame(game);
+  ForgetSearch();
   return run;
 }
 
@@ -49,15 +56,13 @@ uint64_t Bench() {
   PrintLine("bench ");
   BenchRun run = SearchPositions();
   uint64_t total_nodes = run.nodes;
-  double total_ms = run.ms;
-  double seconds = total_ms * 0.001;
+  double seconds = run.ms * 0.001;
   // A run too fast to measure has no rate.
-  unsigned rate = seconds > 0 ? static_cast<unsigned>(
+  uint64_t rate = seconds > 0 ? static_cast<uint64_t>(
                                     static_cast<double>(total_nodes) / seconds)
                               : 0;
-  PrintRaw(" n/s = %d/%.2f = %d\n", static_cast<int>(total_nodes), seconds,
-           static_cast<int>(rate));
-  SetBoard(START_FEN);
+  PrintRaw(" n/s = %llu/%.2f = %llu\n", (unsigned long long)total_nodes,
+           seconds, (unsigned long long)rate);
   return total_nodes;
 }
 
@@ -70,6 +75,5 @@ uint64_t BenchThreads(int threads) {
   double rate = run.ms > 0 ? double(run.nodes) * 1000.0 / run.ms : 0;
   PrintRaw(" time = %.0f ms  nodes = %llu  n/s = %.0f\n", run.ms,
            static_cast<unsigned long long>(run.nodes), rate);
-  SetBoard(START_FEN);
   return run.nodes;
 }
