@@ -163,6 +163,8 @@ void ClockBenchDepth(int n) {
   game_clock.depth_limit = n <= 0 ? 1 : n;
 }
 
+void ClockUntimed() { game_clock.mode = TM_UNTIMED; }
+
 void ClockMoveTime(int ms) {
   game_clock.mode = TM_MOVETIME;
   game_clock.per_move = ms <= 0 ? 1 : ms;
@@ -253,6 +255,7 @@ void AllocateTime() {
   int64_t allow = c.allow, abort_limit = c.abort_limit;
   switch (c.mode) {
     case TM_DEPTH:
+    case TM_UNTIMED:
       return;
     case TM_SECONDS:
       allow = 750 * int64_t(c.per_move);
@@ -342,7 +345,7 @@ void CheckTime() {
     stop_search = 1;
     return;
   }
-  if (infinite_search) {
+  if (infinite_search || c.mode == TM_UNTIMED) {
     stop_search = 0;
     return;
   }
@@ -359,7 +362,9 @@ int ElapsedMs() { return Since(Now(), game_clock.search_start); }
 
 int TimeUsedPercent() {
   const Clock &c = game_clock;
-  if (c.mode == TM_DEPTH || c.allow == 0 || infinite_search) return 0;
+  if (c.mode == TM_DEPTH || c.mode == TM_UNTIMED || c.allow == 0 ||
+      infinite_search)
+    return 0;
   unsigned e = uint32_t(Now()) - uint32_t(c.search_start);
   return int(uint32_t(e * 100u / unsigned(c.allow)));
 }

@@ -119,6 +119,7 @@ constexpr int TM_EXACT = 3;         // st n: n seconds a move, never more
 constexpr int TM_INCREMENT = 4;     // level 0 base inc
 constexpr int TM_CONVENTIONAL = 5;  // level moves base inc
 constexpr int TM_MOVETIME = 6;      // per_move milliseconds a move, never more
+constexpr int TM_UNTIMED = 7;       // no clock, but the input is heard
 
 // All times in milliseconds, base and the per-move values in seconds.
 struct Clock {
@@ -160,6 +161,9 @@ void ClockSec(int n);
 void ClockSt(int n);
 void ClockSd(int n);
 void ClockBenchDepth(int n);
+// No clock: the search ends at its depth, node or mate limit, or when the
+// input hook stops it (unlike bench depth, the input is looked at).
+void ClockUntimed();
 // A search of exactly ms milliseconds (less a margin).
 void ClockMoveTime(int ms);
 // The engine's remaining time and increment in milliseconds; moves_to_go

@@ -36,12 +36,6 @@ int WordOf(const char *line, const char *const *table, char *arg) {
   return LookupKeyword(arg, table);
 }
 
-// Takes the i-th waiting line, logged as if read.
-void Take(int i, const char *line) {
-  DropInputLine(i);
-  LogInputLine(line);
-}
-
 // Answers a line of ANSWER_WORDS; the argument follows in arg.
 void Answer(int role, const char *arg) {
   switch (role) {
@@ -81,7 +75,7 @@ int HearDuringMove() {
       return 1;
     }
     if (WordOf(line, MOVE_NOW_WORDS, arg) >= 0) {
-      Take(i, line);
+      TakeInputLine(i, line);
       return 1;
     }
   }
@@ -113,7 +107,7 @@ int HearWhileWaiting() {
   while (PeekInputLine(0, line)) {
     int role = WordOf(line, ANSWER_WORDS, arg);
     if (role >= 0) {
-      Take(0, line);
+      TakeInputLine(0, line);
       Answer(role, arg);
       continue;
     }
@@ -126,7 +120,7 @@ int HearWhileWaiting() {
       while (move && (*move == ' ' || *move == '\t')) move++;
       if (move && (strcmp(move, ponder_coord) == 0 ||
                    strcmp(move, ponder_san) == 0)) {
-        Take(0, line);
+        TakeInputLine(0, line);
         PonderHit();
         return HearDuringMove();
       }
@@ -143,6 +137,11 @@ int HearWhileWaiting() {
 }
 
 }  // namespace
+
+void TakeInputLine(int i, const char *line) {
+  DropInputLine(i);
+  LogInputLine(line);
+}
 
 int ListenHook() {
   if (search_purpose == PURPOSE_MOVE) return HearDuringMove();

@@ -179,4 +179,13 @@ bool InputEnded(unsigned *arrival) {
   return queue->ended;
 }
 
+void WaitForArrival(unsigned seen) {
+  if (!queue) return;
+  Queue &q = *queue;
+  std::unique_lock<std::mutex> hold(q.lock);
+  q.changed.wait(hold, [&] {
+    return input_arrivals.load(std::memory_order_relaxed) != seen;
+  });
+}
+
 bool InputIsFile() { return queue && queue->file; }

@@ -49,6 +49,9 @@ void DropInputLine(int i);
 // The end of input is reached (lines may still wait); *arrival gets its
 // arrival number.
 bool InputEnded(unsigned *arrival = nullptr);
+// Blocks until input_arrivals differs from seen (a line or the end of input
+// arrived since seen was read).
+void WaitForArrival(unsigned seen);
 // The input is a regular file: every line of it was there before the
 // engine started.
 bool InputIsFile();

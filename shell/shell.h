@@ -92,6 +92,8 @@ extern unsigned search_arrivals;
 
 // The input hook of the search (input_hook, base/listen.h).
 int ListenHook();
+// Takes the i-th waiting input line, logged as if read.
+void TakeInputLine(int i, const char *line);
 // The reply to ponder on, given in the position before it.
 void SetPonderMove(int move);
 // "stat01: time nodes ply mvleft mvtot mvname" of the running or last

@@ -11,6 +11,7 @@
 #include "notation/notation.h"
 #include "position/position.h"
 #include "search/search.h"
+#include "shell/reader.h"
 #include "shell/shell.h"
 
 namespace {
@@ -236,38 +237,100 @@ GoFields ParseGo(const std::vector<std::string> &w) {
   return g;
 }
 
-// The engine's time on the clock, -1 when go gave none.
-int OwnTime(const GoFields &g) { return stm == WHITE ? g.wtime : g.btime; }
+// The engine's time on the clock, -1 when go gave none. The engine's side is
+// computer_side: on a "ponderhit" inside the search, stm is a node's.
+int OwnTime(const GoFields &g) {
+  return computer_side == WHITE ? g.wtime : g.btime;
+}
 
 bool Timed(const GoFields &g) { return g.movetime > 0 || OwnTime(g) >= 0; }
 
-// The clock for a search that ends by itself.
+// The clock and the limits of go; without a clock the search ends at its
+// limits or when stopped.
 void SetClock(const GoFields &g) {
   ClockNodeLimit(g.nodes);
   ClockMateLimit(g.mate);
   int depth = g.depth ? g.depth : g.mate ? 2 * g.mate + 1 : 0;
-  if (g.movetime > 0) {
+  if (g.movetime > 0)
     ClockMoveTime(g.movetime);
-  } else if (OwnTime(g) >= 0) {
-    ClockGo(OwnTime(g), stm == WHITE ? g.winc : g.binc, g.movestogo);
-  } else {
-    // Depth, nodes or mate alone: no clock at all.
-    ClockBenchDepth(depth ? depth : 64);
-  }
+  else if (OwnTime(g) >= 0)
+    ClockGo(OwnTime(g), computer_side == WHITE ? g.winc : g.binc,
+            g.movestogo);
+  else
+    ClockUntimed();
   ClockSd(depth);
 }
 
-// Lines read while a search that does not end by itself has ended: wait for
-// "stop" or "ponderhit".
+// A search that only "stop" (or "ponderhit") ends: "go infinite", "go
+// ponder" and a go without limits.
+bool UntilStop(const GoFields &g) {
+  return g.infinite || g.ponder ||
+         (!Timed(g) && !g.depth && !g.nodes && !g.mate);
+}
+
+// The running go: its fields, kept for "ponderhit"; whether it waits for
+// "stop" before its bestmove and whether it still ponders.
+GoFields go_fields;
+bool until_stop = false;
+bool pondering = false;
+bool thinking = false;  // Think runs (else the search ended by itself)
+
+// The ponder move was played: the search goes on as a normal one, on the
+// clock of the go fields from now.
+void PonderHit() {
+  pondering = false;
+  GoFields g = go_fields;
+  g.ponder = false;
+  until_stop = UntilStop(g);
+  infinite_search = until_stop ? 1 : 0;
+  SetClock(g);
+  AllocateTime();
+}
+
+// The input hook of a UCI search, and of the wait after a search that ended
+// by itself: "isready" is answered at once, "ponderhit" turns pondering into
+// the search for the move; "stop", "quit" (left waiting, for the loop to
+// end the program) and the end of input end it. Every other line waits, in
+// order, for the search to end. The lines waiting all came after the "go"
+// line (it was the front one), so each of them counts; the scan ends at the
+// next "go", whose search the lines behind it belong to. A script read
+// from a file is executed in order: it is looked at only while the search
+// waits for "stop".
+int UciListen() {
+  if (InputIsFile() && !until_stop) return 0;
+  char line[INPUT_LINE_SIZE];
+  for (int i = 0; PeekInputLine(i, line);) {
+    std::vector<std::string> w = Words(line);
+    const std::string word = w.empty() ? "" : w[0];
+    if (word == "go") break;
+    if (word == "isready") {
+      TakeInputLine(i, line);
+      PrintLine("readyok");
+    } else if (word == "stop") {
+      TakeInputLine(i, line);
+      return 1;
+    } else if (word == "ponderhit" && pondering) {
+      TakeInputLine(i, line);
+      if (!thinking) return 1;
+      PonderHit();
+      if (!until_stop && InputIsFile()) return 0;
+    } else if (word == "quit") {
+      return 1;
+    } else {
+      i++;
+    }
+  }
+  return InputEnded() ? 1 : 0;
+}
+
+// After a search that ended by itself while the go waits for "stop" or
+// "ponderhit": lines are heard as during the search.
 void WaitForStop() {
+  if (!InputReaderStarted()) return;
   for (;;) {
-    std::vector<std::string> w = Words(ReadWholeLine());
-    if (w.empty()) continue;
-    if (w[0] == "stop" || w[0] == "ponderhit") return;
-    if (w[0] == "quit") ExitProgram(0);
-    if (w[0] == "isready") PrintLine("readyok");
-    else if (debug_on)
-      PrintLine("info string ignored during a search: %s", w[0].c_str());
+    unsigned seen = input_arrivals.load(std::memory_order_relaxed);
+    if (UciListen()) return;
+    WaitForArrival(seen);
   }
 }
 
@@ -296,18 +359,33 @@ void PrintBestMove(int move) {
     PrintLine("bestmove %s", best);
 }
 
+// The search of go and its bestmove line, exactly one.
+int Search() {
+  uci_info_count = 0;
+  uci_line_length = 0;
+  thinking = true;
+  int move = Think();
+  thinking = false;
+  if (uci_info_count == 0) ShowUciInfo(1, search_score, 0, &move, 1);
+  // A stop heard during the search ended it (stop_request) and is answered.
+  if (until_stop && !stop_request) WaitForStop();
+  return move;
+}
+
 void Go(const std::vector<std::string> &w) {
-  GoFields g = ParseGo(w);
-  bool until_stop = g.infinite || g.ponder || (!Timed(g) && !g.depth &&
-                                               !g.nodes && !g.mate);
+  computer_side = stm;
+  go_fields = ParseGo(w);
+  const GoFields &g = go_fields;
+  until_stop = UntilStop(g);
+  pondering = g.ponder;
   if (root_count == 0) {
     PrintLine(InCheck() ? "info depth 0 score mate 0"
                         : "info depth 0 score cp 0");
     if (until_stop) WaitForStop();
+    until_stop = pondering = false;
     PrintLine("bestmove 0000");
     return;
   }
-  computer_side = stm;
   if (book_enabled && !until_stop && !g.depth && !g.nodes && !g.mate) {
     int move = BookProbe();
     if (move) {
@@ -316,19 +394,19 @@ void Go(const std::vector<std::string> &w) {
       return;
     }
   }
-  if (until_stop) {
-    ClockNodeLimit(g.nodes);
+  if (g.ponder) {
+    // The limits apply once the ponder move is played.
+    ClockUntimed();
+    ClockNodeLimit(0);
     ClockMateLimit(0);
-    ClockBenchDepth(64);
-    ClockSd(g.depth);
+    ClockSd(0);
   } else {
     SetClock(g);
   }
-  uci_info_count = 0;
-  uci_line_length = 0;
-  int move = Think();
-  if (uci_info_count == 0) ShowUciInfo(1, search_score, 0, &move, 1);
-  if (until_stop) WaitForStop();
+  infinite_search = until_stop ? 1 : 0;
+  int move = Search();
+  infinite_search = 0;
+  until_stop = pondering = false;
   PrintBestMove(move);
 }
 
@@ -401,10 +479,13 @@ constexpr UciCommand UCI_COMMANDS[] = {
      "startpos | fen FEN, then [moves M1 M2 ...]; a bad one keeps the last"},
     {"go", GoCommand,
      "wtime btime winc binc movestogo (ms) | movetime MS | depth D | "
-     "nodes N | mate N | infinite | ponder: search, then bestmove"},
-    {"stop", NoSearch, "end the search; bestmove follows"},
-    {"ponderhit", NoSearch, "the ponder move was played: search on the clock"},
-    {"quit", Quit, "leave the program"},
+     "nodes N | mate N: search, then bestmove; infinite | ponder | no "
+     "limit: search until stop or ponderhit"},
+    {"stop", NoSearch, "end the search at once; its bestmove follows"},
+    {"ponderhit", NoSearch,
+     "the ponder move was played: the search goes on, on the clock of its "
+     "go from now"},
+    {"quit", Quit, "leave the program, also during a search"},
     {"debug", Debug, "on | off: info strings about ignored input"},
 };
 
@@ -412,6 +493,7 @@ constexpr UciCommand UCI_COMMANDS[] = {
 
 void UciLoop() {
   post_level = 1;
+  input_hook = UciListen;
   Uci({});
   for (;;) {
     std::vector<std::string> w = Words(ReadWholeLine());

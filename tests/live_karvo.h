@@ -96,10 +96,31 @@ class LiveKarvo {
 
   // Output lines read so far (the start-up text included).
   const std::vector<std::string> &lines() const { return lines_; }
+  // The exit status once the program ended by itself within timeout_ms
+  // (its input stays open), else -1.
+  int WaitExit(int timeout_ms) {
+    auto end = std::chrono::steady_clock::now() +
+               std::chrono::milliseconds(timeout_ms);
+    while (pid_ > 0) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        exit_status_ =
+            WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        break;
+      }
+      if (std::chrono::steady_clock::now() >= end) return -1;
+      ReadSome(10);
+    }
+    while (ReadSome(0)) {
+    }
+    return exit_status_;
+  }
   // Waits for the program to end after its input is closed; its status.
   int Finish(int timeout_ms) {
-    close(to_);
+    if (to_ >= 0) close(to_);
     to_ = -1;
+    if (pid_ <= 0) return exit_status_;
     while (ReadSome(timeout_ms)) {
     }
     int status = 0;
@@ -133,6 +154,7 @@ class LiveKarvo {
 
   std::string dir_;
   pid_t pid_ = -1;
+  int exit_status_ = -1;
   int to_ = -1, from_ = -1;
   std::string partial_;
   std::vector<std::string> lines_;

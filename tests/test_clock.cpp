@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/listen.h"
 #include "engine_fixture.h"
 #include "search/search.h"
 #include "shell/shell.h"
@@ -233,6 +234,42 @@ TEST_F(ClockTest, FixedDepthSetsNoLimits) {
   CheckTime();
   EXPECT_EQ(stop_search, 0);
   EXPECT_EQ(TimeUsedPercent(), 0);
+}
+
+int hook_calls = 0;
+int hook_answer = 0;
+int CountingHook() {
+  hook_calls++;
+  return hook_answer;
+}
+
+// Without a clock the search still hears its input (a UCI "stop"); a bench
+// depth does not look at it.
+TEST_F(ClockTest, UntimedHearsTheInputAndNeverRunsOutOfTime) {
+  struct Case {
+    void (*set_mode)();
+    int hook_calls;
+  };
+  for (const Case &c : {Case{ClockUntimed, 2},
+                        Case{[] { ClockBenchDepth(4); }, 0}}) {
+    int (*saved_hook)() = input_hook;
+    input_hook = CountingHook;
+    hook_calls = 0;
+    hook_answer = 0;
+    c.set_mode();
+    AllocateTime();
+    fake_now += 1000000;
+    CheckTime();  // looks at the lines already waiting: none stops it
+    EXPECT_EQ(stop_search, 0);
+    EXPECT_EQ(TimeUsedPercent(), 0);
+    CheckTime();  // nothing new arrived: the hook is not asked
+    hook_answer = 1;
+    input_arrivals.fetch_add(1);
+    CheckTime();
+    input_hook = saved_hook;
+    EXPECT_EQ(hook_calls, c.hook_calls);
+    EXPECT_EQ(stop_search, c.hook_calls ? 1 : 0);
+  }
 }
 
 TEST_F(ClockTest, IncrementBooksTheRunningClock) {

@@ -366,4 +366,211 @@ TEST(UciLive, MoveTimeIsKept) {
   EXPECT_EQ(k.Finish(5000), 2);
 }
 
+// A script read from a file is executed in order: a search that ends by
+// itself is not cut short by the lines behind it, and one that waits for
+// "stop" is ended by the next one (or by the end of the file).
+TEST(Uci, ScriptFromAFileRunsInOrder) {
+  std::vector<std::string> lines =
+      Uci("position startpos\ngo depth 5\nisready\nstop\n");
+  std::vector<std::string> info = Starting(lines, "info ");
+  ASSERT_FALSE(info.empty());
+  EXPECT_EQ(InfoField(info.back(), "depth"), 5);
+  EXPECT_EQ(lines.back(), "readyok");
+  EXPECT_TRUE(LegalAfter(START_FEN, {}, BestMove(lines)));
+
+  for (const char *go : {"go infinite", "go", "go ponder wtime 1000 btime 1000"}) {
+    lines = Uci(std::string("position startpos\n") + go +
+                "\nisready\nstop\nisready\n");
+    std::vector<std::string> tail(lines.end() - 3, lines.end());
+    ASSERT_EQ(tail[0], "readyok") << go;
+    EXPECT_EQ(tail[2], "readyok") << go;
+    EXPECT_TRUE(LegalAfter(START_FEN, {}, BestMove(lines))) << go;
+  }
+  Transcript t = RunKarvo("uci\nposition startpos\ngo infinite\n");
+  EXPECT_EQ(t.status, 2);
+  EXPECT_TRUE(LegalAfter(START_FEN, {}, BestMove(UciLines(t))));
+}
+
+// ---- Listening during a search, on a live program ----
+
+class UciListening : public ::testing::Test {
+ protected:
+  UciListening() : k({"--uci"}) {}
+  void SetUp() override { ASSERT_TRUE(k.WaitFor("uciok", 10000)); }
+  // Every UCI line the program printed passes the strict reader.
+  void TearDown() override {
+    const std::vector<std::string> &all = k.lines();
+    size_t from = 0;
+    while (from < all.size() && all[from].rfind("id name", 0) != 0) from++;
+    for (size_t i = from; i < all.size(); i++)
+      EXPECT_EQ(UciLineProblem(all[i]), "") << all[i];
+  }
+  // The UCI lines so far.
+  std::vector<std::string> Lines() const { return k.lines(); }
+  size_t Count(const std::string &prefix) const {
+    return Starting(k.lines(), prefix).size();
+  }
+  // Sends line and waits for a line starting with prefix; the wait in ms,
+  // -1 when it did not come within timeout_ms.
+  int Timed(const std::string &line, const std::string &prefix,
+            int timeout_ms) {
+    auto start = std::chrono::steady_clock::now();
+    k.Send(line);
+    if (!k.WaitFor(prefix, timeout_ms)) return -1;
+    return MsSince(start);
+  }
+  LiveKarvo k;
+};
+
+// Each search that only "stop" ends runs until it comes, however soon after
+// "go" it arrives, and then gives exactly one legal bestmove.
+TEST_F(UciListening, StopEndsASearchWithoutLimits) {
+  struct Case {
+    const char *go;
+    int delay_ms;
+  };
+  for (const Case &c : {Case{"go infinite", 1000}, Case{"go", 1000},
+                        Case{"go ponder wtime 60000 btime 60000", 1000},
+                        Case{"go depth 60", 1000},
+                        Case{"go nodes 2000000000", 1000},
+                        Case{"go infinite", 0}}) {
+    size_t before = Count("bestmove");
+    k.Send("position startpos moves e2e4");
+    k.Send(c.go);
+    if (c.delay_ms) {
+      k.WaitFor("bestmove", c.delay_ms);
+      EXPECT_EQ(Count("bestmove"), before) << c.go;
+    }
+    int ms = Timed("stop", "bestmove", 10000);
+    ASSERT_GE(ms, 0) << c.go;
+    // Generous against a loaded machine; the search looks at its input
+    // every thousand nodes.
+    EXPECT_LE(ms, 2000) << c.go;
+    RecordProperty("stop_ms " + std::string(c.go) + " after " +
+                       std::to_string(c.delay_ms),
+                   ms);
+    // It answers at once again, and with no second bestmove.
+    ASSERT_GE(Timed("isready", "readyok", 5000), 0) << c.go;
+    EXPECT_EQ(Count("bestmove"), before + 1) << c.go;
+    std::string best = Starting(Lines(), "bestmove").back();
+    EXPECT_TRUE(LegalAfter(START_FEN, {"e2e4"},
+                           uci_reader_detail::Split(best)[1]))
+        << best;
+  }
+  EXPECT_EQ(k.Finish(5000), 2);
+}
+
+// A search that ended by itself (a single legal move, a mate seen at once,
+// no move at all) still waits for "stop", answering "isready" meanwhile.
+TEST_F(UciListening, SearchThatEndsByItselfWaitsForStop) {
+  struct Case {
+    std::string position, best;
+  };
+  for (const Case &c : {Case{"fen k7/8/2K5/8/8/8/8/1R6 b - - 0 1", "a8a7"},
+                        Case{"fen 7k/8/6K1/8/8/8/8/R7 w - - 0 1", "a1a8"},
+                        Case{"startpos moves f2f3 e7e5 g2g4 d8h4", "0000"}}) {
+    size_t before = Count("bestmove");
+    k.Send("position " + c.position);
+    k.Send("go infinite");
+    ASSERT_TRUE(k.WaitFor("info", 5000)) << c.position;
+    k.WaitFor("bestmove", 500);
+    EXPECT_EQ(Count("bestmove"), before) << c.position;
+    ASSERT_GE(Timed("isready", "readyok", 2000), 0) << c.position;
+    ASSERT_GE(Timed("stop", "bestmove", 2000), 0) << c.position;
+    EXPECT_EQ(Starting(Lines(), "bestmove").back(), "bestmove " + c.best);
+  }
+  ASSERT_GE(Timed("isready", "readyok", 2000), 0);
+  EXPECT_EQ(Count("bestmove"), 3u);
+}
+
+// After "ponderhit" the ponder search is the search for the move, on the
+// clock of its go line from then on.
+TEST_F(UciListening, PonderhitTurnsPonderingIntoATimedSearch) {
+  k.Send("position startpos moves e2e4 e7e5");
+  k.Send("go ponder wtime 3000 btime 3000 winc 0 binc 0");
+  k.WaitFor("bestmove", 1500);
+  EXPECT_EQ(Count("bestmove"), 0u);
+  int ms = Timed("ponderhit", "bestmove", 10000);
+  ASSERT_GE(ms, 0);
+  // Within the engine's own three seconds.
+  EXPECT_LE(ms, 3000);
+  RecordProperty("ponderhit_to_bestmove_ms", ms);
+  ASSERT_GE(Timed("isready", "readyok", 5000), 0);
+  EXPECT_EQ(Count("bestmove"), 1u);
+  std::string best = Starting(Lines(), "bestmove").back();
+  EXPECT_TRUE(
+      LegalAfter(START_FEN, {"e2e4", "e7e5"}, uci_reader_detail::Split(best)[1]))
+      << best;
+  // Without a clock in its go line the search goes on until "stop".
+  k.Send("go ponder");
+  k.WaitFor("bestmove", 500);
+  k.Send("ponderhit");
+  k.WaitFor("bestmove", 1000);
+  EXPECT_EQ(Count("bestmove"), 1u);
+  ASSERT_GE(Timed("stop", "bestmove", 2000), 0);
+  EXPECT_EQ(Count("bestmove"), 2u);
+}
+
+TEST_F(UciListening, IsReadyIsAnsweredAtOnceDuringASearch) {
+  for (const char *go : {"go movetime 4000", "go infinite", "go depth 60"}) {
+    size_t before = Count("bestmove");
+    k.Send("position startpos");
+    k.Send(go);
+    ASSERT_TRUE(k.WaitFor("info", 5000)) << go;
+    k.WaitFor("bestmove", 500);
+    int ms = Timed("isready", "readyok", 5000);
+    ASSERT_GE(ms, 0) << go;
+    EXPECT_LE(ms, 1000) << go;
+    RecordProperty(std::string("isready_ms ") + go, ms);
+    // The search still runs: its bestmove comes later.
+    EXPECT_EQ(Count("bestmove"), before) << go;
+    k.Send("stop");
+    ASSERT_TRUE(k.WaitFor("bestmove", 5000)) << go;
+  }
+}
+
+// Other lines wait for the search to end and are then executed in order.
+TEST_F(UciListening, OtherLinesWaitTheirTurn) {
+  k.Send("position startpos");
+  k.Send("go infinite");
+  k.Send("setoption name Style value Aggressive");
+  k.Send("debug on");
+  k.Send("uci");
+  k.Send("position startpos moves e2e4");
+  k.Send("isready");
+  ASSERT_TRUE(k.WaitFor("readyok", 5000));
+  EXPECT_EQ(Count("id name"), 1u);
+  k.Send("stop");
+  ASSERT_TRUE(k.WaitFor("bestmove", 5000));
+  ASSERT_TRUE(k.WaitFor("uciok", 5000));
+  EXPECT_TRUE(Has(Lines(), "option name Style type combo default Aggressive "
+                           "var Normal var Aggressive var Conservative"));
+  // The position after the search is the one searched next; debug is on.
+  k.Send("go depth 3");
+  k.Send("foo");
+  ASSERT_TRUE(k.WaitFor("info string unknown command: foo", 10000));
+  std::string best = Starting(Lines(), "bestmove").back();
+  EXPECT_TRUE(LegalAfter(START_FEN, {"e2e4"}, uci_reader_detail::Split(best)[1]))
+      << best;
+}
+
+TEST_F(UciListening, QuitEndsTheProgramDuringASearch) {
+  k.Send("position startpos");
+  k.Send("go infinite");
+  ASSERT_TRUE(k.WaitFor("info", 5000));
+  auto start = std::chrono::steady_clock::now();
+  k.Send("quit");
+  EXPECT_EQ(k.WaitExit(3000), 0);
+  RecordProperty("quit_ms", MsSince(start));
+  EXPECT_LE(Count("bestmove"), 1u);
+}
+
+TEST_F(UciListening, EndOfInputEndsTheSearchWithStatusTwo) {
+  k.Send("position startpos");
+  k.Send("go infinite");
+  ASSERT_TRUE(k.WaitFor("info", 5000));
+  EXPECT_EQ(k.Finish(3000), 2);
+  EXPECT_EQ(Count("bestmove"), 1u);
+}
+
 }  // namespace
