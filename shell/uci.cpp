@@ -17,11 +17,9 @@
 namespace {
 
 constexpr const char *AUTHOR = "the Karvo developers";
-constexpr int THREADS_MAX = 64;
 
 bool debug_on = false;
 bool ponder_option = false;
-int thread_count = 1;  // kept; the search runs on one thread
 
 // The last position accepted: "startpos" or a FEN, and the moves after it.
 std::string position_base = "startpos";
@@ -108,7 +106,7 @@ void PrintOptions() {
             StyleName());
   PrintLine("option name Clear Hash type button");
   PrintLine("option name Threads type spin default %d min 1 max %d",
-            thread_count, THREADS_MAX);
+            SearchThreads(), MAX_SEARCH_THREADS);
 }
 
 bool IsTrue(const std::string &value) {
@@ -133,8 +131,8 @@ void SetOption(const std::string &name, const std::string &value) {
   } else if (strcasecmp(n, "Clear Hash") == 0) {
     ForgetSearch();
   } else if (strcasecmp(n, "Threads") == 0) {
-    int t = IntOf(value);
-    thread_count = t < 1 ? 1 : t > THREADS_MAX ? THREADS_MAX : t;
+    // Beyond the hardware threads it searches on as many as there are.
+    SetSearchThreads(IntOf(value));
   } else {
     PrintLine("info string no such option: %s", name.c_str());
   }
@@ -473,7 +471,7 @@ constexpr UciCommand UCI_COMMANDS[] = {
     {"isready", IsReady, "answers readyok, at once also during a search"},
     {"setoption", SetOptionCommand,
      "name N [value V]: Hash (MB), OwnBook, Ponder, Style, Clear Hash, "
-     "Threads (kept; one thread searches)"},
+     "Threads (search threads, at most the hardware threads)"},
     {"ucinewgame", UciNewGame, "start position, empty table and game record"},
     {"position", PositionCommand,
      "startpos | fen FEN, then [moves M1 M2 ...]; a bad one keeps the last"},

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shell/shell.h"
@@ -132,9 +133,17 @@ TEST(Uci, LogRecordsTheConversation) {
 }
 
 // The options listed by a second "uci" show the values set.
+// The Threads option line after "setoption name Threads value n".
+std::string ThreadsOption(unsigned n) {
+  unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+  return "option name Threads type spin default " +
+         std::to_string(std::min(n, hw)) + " min 1 max 64";
+}
+
 TEST(Uci, SetOptionChangesWhatTheOptionListShows) {
   struct Case {
-    const char *set, *shown;
+    const char *set;
+    std::string shown;
   };
   for (const Case &c : {
            Case{"Hash value 64", "option name Hash type spin default 64 min 0 max 1024"},
@@ -146,7 +155,8 @@ TEST(Uci, SetOptionChangesWhatTheOptionListShows) {
                 "Aggressive var Normal var Aggressive var Conservative"},
            Case{"style value conservative", "option name Style type combo default "
                 "Conservative var Normal var Aggressive var Conservative"},
-           Case{"Threads value 4", "option name Threads type spin default 4 min 1 max 64"},
+           // As many threads as the machine has, at most the four asked.
+           Case{"Threads value 4", ThreadsOption(4)},
            Case{"Threads value 0", "option name Threads type spin default 1 min 1 max 64"},
        }) {
     std::vector<std::string> lines =
