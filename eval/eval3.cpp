@@ -58,9 +58,40 @@ inline int EdgeDistance(int sq) {
   return std::min(std::min(f, 7 - f), std::min(r, 7 - r));
 }
 
+// Squares king safety looks at for a king on k: its neighbours and, ahead
+// of the three in front, the squares one rank further.
+inline U64 KingZone(int k, int colour) {
+  const U64 near = king_att[k];
+  const int kr = Rank(k);
+  if (colour == WHITE)
+    return kr < 6 ? near | ((near & rank_mask[kr + 1]) << 8) : near;
+  return kr > 1 ? near | ((near & rank_mask[kr - 1]) >> 8) : near;
+}
+
+// AttacksTo of every square of zone, filled into to[]: the sliders' attack
+// sets are looked up once each instead of once per square.
+void FillAttacksTo(U64 zone, U64 *to) {
+  const U64 knights = bbd[WN] | bbd[BN], kings = bbd[WK] | bbd[BK];
+  for (U64 z = zone; z; z &= z - 1) {
+    const int sq = std::countr_zero(z);
+    to[sq] = (pawn_att[BLACK][sq] & bbd[WP]) | (pawn_att[WHITE][sq] & bbd[BP]) |
+             (knight_att[sq] & knights) | (king_att[sq] & kings);
+  }
+  for (U64 b = bbd[DIAG] | bbd[STRAIGHT]; b; b &= b - 1) {
+    const int s = std::countr_zero(b);
+    const U64 bit = bit_mask[s];
+    U64 reach = 0;
+    if (bbd[DIAG] & bit) reach |= BishopAttacks(s);
+    if (bbd[STRAIGHT] & bit) reach |= RookAttacks(s);
+    for (U64 hit = reach & zone; hit; hit &= hit - 1)
+      to[std::countr_zero(hit)] |= bit;
+  }
+}
+
 // Penalty of one king (negative) plus its shelter bonus, that king's view.
-// colour is the king's side; the attackers are the other side.
-int KingValue(int colour) {
+// colour is the king's side; the attackers are the other side. to[] holds
+// AttacksTo of the king's zone.
+int KingValue(int colour, const U64 *to) {
   const int k = king_sq[colour >> 3];
   const int kr = Rank(k);
   const int enemy = colour ^ 8;
@@ -73,7 +104,7 @@ int KingValue(int colour) {
   for (U64 zone = king_att[k]; zone; zone &= zone - 1) {
     const int z = std::countr_zero(zone);
     const bool front = colour == WHITE ? Rank(z) > kr : Rank(z) < kr;
-    const U64 a = AttacksTo(z) & clear_mask[k];
+    const U64 a = to[z] & clear_mask[k];
     U64 b = a & theirs;
     if (b) {
       attacked |= a;
@@ -89,7 +120,7 @@ int KingValue(int colour) {
       }
     }
     if (front && (colour == WHITE ? Rank(z) < 7 : Rank(z) > 0))
-      attacked |= AttacksTo(z + ahead);
+      attacked |= to[z + ahead];
   }
 
   // Counts beyond a field's width are capped so the pattern stays in range.
@@ -170,8 +201,11 @@ void InitEvalTables() {
 }
 
 int EvalKingSafety() {
-  int kw = KingValue(WHITE);
-  int kb = KingValue(BLACK);
+  U64 to[64];
+  const U64 zone = KingZone(king_sq[0], WHITE) | KingZone(king_sq[1], BLACK);
+  FillAttacksTo(zone, to);
+  int kw = KingValue(WHITE, to);
+  int kb = KingValue(BLACK, to);
   if (computer_side == WHITE)
     kw = (kw * style_weight) >> 6;
   else
