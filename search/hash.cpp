@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "eval/eval.h"
 #include "search/search.h"
 #include "shell/shell.h"
@@ -29,6 +31,22 @@ constexpr int MATE_BOUND = 30000;
 
 inline int StoredMove(U64 data) { return int((data >> MOVE_SHIFT) & MOVE_BITS); }
 inline int StoredDepth(U64 data) { return int((data >> DEPTH_SHIFT) & 4095); }
+
+// A zeroed table of count entries. Its start is aligned to a cache line, so
+// no two-entry bucket straddles two lines, and for large tables to 2 MB with
+// huge pages asked for, which saves most translation misses.
+TTEntry *AllocateTable(uint32_t count) {
+  const size_t bytes = size_t(count) * sizeof(TTEntry);
+  constexpr size_t HUGE_PAGE = size_t(2) << 20;
+  const size_t align = bytes >= HUGE_PAGE ? HUGE_PAGE : 64;
+  void *p = std::aligned_alloc(align, bytes);
+  if (p == nullptr) return nullptr;
+#ifdef MADV_HUGEPAGE
+  if (align == HUGE_PAGE) madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+  std::memset(p, 0, bytes);
+  return static_cast<TTEntry *>(p);
+}
 
 void FreeTable() {
   std::free(trans_table);
@@ -61,7 +79,7 @@ int InitHashTables() {
   int mb = hash_mb > HASH_MB_LIMIT ? HASH_MB_LIMIT : hash_mb;
   while (mb > 1) {
     uint32_t count = TableEntries(mb);
-    trans_table = static_cast<TTEntry *>(std::calloc(count, sizeof(TTEntry)));
+    trans_table = AllocateTable(count);
     if (trans_table != nullptr) {
       tt_size = count;
       tt_mask = count - 2;
