@@ -5,9 +5,9 @@
 #include <map>
 #include <sstream>
 
+#include "base/texts.h"
 #include "book/book.h"
 #include "notation/notation.h"
-#include "shell/shell.h"
 
 int BookMoveCode(int move) {
   // Promotion kinds 3 N, 5 B, 6 R, 7 Q become 2, 3, 4, 5.
@@ -20,12 +20,9 @@ namespace {
 constexpr int MIN_MEN = 25;
 
 std::string MoveText(int code) {
-  std::string t;
-  t += static_cast<char>('a' + (code & 7));
-  t += static_cast<char>('1' + ((code >> 3) & 7));
-  t += static_cast<char>('a' + ((code >> 6) & 7));
-  t += static_cast<char>('1' + ((code >> 9) & 7));
-  return t;
+  char text[5];
+  *PutSquare(PutSquare(text, code & 63), (code >> 6) & 63) = 0;
+  return text;
 }
 
 struct Compiler {

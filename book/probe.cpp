@@ -139,10 +139,7 @@ const char *BookChooseMove(const unsigned char *image) {
   int move = opening_book.move[slot];
   int from = move & 63, to = (move >> 6) & 63, promo = (move >> 12) & 7;
   char *p = book_move_text;
-  *p++ = static_cast<char>('a' + File(from));
-  *p++ = static_cast<char>('1' + Rank(from));
-  *p++ = static_cast<char>('a' + File(to));
-  *p++ = static_cast<char>('1' + Rank(to));
+  p = PutSquare(PutSquare(p, from), to);
   if (promo >= 2 && promo <= 5) *p++ = "NBRQ"[promo - 2];
   *p = 0;
   return book_move_text;

@@ -102,9 +102,6 @@ const int king_end_table[3][64] = {
 
 namespace {
 
-constexpr U64 DARK_SQUARES = 0xAA55AA55AA55AA55ULL;
-constexpr U64 FILE_A = 0x0101010101010101ULL;
-
 // Squares ahead of sq for colour (0 White, 1 Black) on its own file, and on
 // the two neighbouring files.
 struct AheadMasks {

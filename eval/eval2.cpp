@@ -56,11 +56,7 @@ PawnGeometry pawn_geo[2];
 
 constexpr U64 Bit(int sq) { return U64(1) << sq; }
 constexpr bool OnBoard(int sq) { return sq >= 0 && sq < 64; }
-constexpr U64 FileSet(int f) { return U64(0x0101010101010101) << f; }
-
-int Distance(int a, int b) {
-  return std::max(std::abs(File(a) - File(b)), std::abs(Rank(a) - Rank(b)));
-}
+constexpr U64 FileSet(int f) { return FILE_A << f; }
 
 // Rank counted from the colour's own side, 0..7.
 int RelRank(int colour, int sq) {

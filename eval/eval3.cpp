@@ -47,12 +47,6 @@ constexpr U64 BLACK_SHELTER_SQUARES =
     (1ULL << H8) | (1ULL << A7) | (1ULL << B7) | (1ULL << C7) | (1ULL << F7) |
     (1ULL << G7) | (1ULL << H7);
 
-constexpr U64 DARK_SQUARES = 0xAA55AA55AA55AA55ULL;
-
-inline int Distance(int a, int b) {
-  return std::max(std::abs(File(a) - File(b)), std::abs(Rank(a) - Rank(b)));
-}
-
 inline int EdgeDistance(int sq) {
   int f = File(sq), r = Rank(sq);
   return std::min(std::min(f, 7 - f), std::min(r, 7 - r));

@@ -1,8 +1,8 @@
 // Reading a typed move: castling spellings, then a token of at most six
 // significant characters whose shape selects the constraints, then a scan of
 // the move list for the single move that meets them.
+#include "base/texts.h"
 #include "notation/notation.h"
-#include "shell/shell.h"
 
 #include <string_view>
 

@@ -1,20 +1,12 @@
 // Move texts: SAN for people, coordinates for the protocol, and the fixed
 // five- and six-character fields of the thinking table and the search log.
+#include "base/texts.h"
 #include "notation/notation.h"
-#include "shell/shell.h"
 
 namespace {
 
-constexpr const char *PROTOCOL_PROMO = " pkn brq";
-
 char FileChar(int sq) { return static_cast<char>('a' + File(sq)); }
 char RankChar(int sq) { return static_cast<char>('1' + Rank(sq)); }
-
-char *PutSquare(char *p, int sq) {
-  *p++ = FileChar(sq);
-  *p++ = RankChar(sq);
-  return p;
-}
 
 char *PutText(char *p, const char *s) {
   while (*s) *p++ = *s++;
@@ -96,11 +88,7 @@ const char *MoveToSan(int move, int disambiguate) {
 
 const char *MoveToCoord(int move) {
   static char buf[8];
-  char *p = PutSquare(buf, From(move));
-  p = PutSquare(p, To(move));
-  if (Promo(move)) *p++ = PROTOCOL_PROMO[Promo(move)];
-  *p = 0;
-  return buf;
+  return CoordText(buf, move);
 }
 
 const char *MoveToFixed(int move) {

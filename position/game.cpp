@@ -4,18 +4,20 @@
 #include <cstring>
 
 #include "position/position.h"
-#include "search/search.h"
 
 namespace {
-
-bool SideToMoveInCheck() {
-  return SquareAttacked(king_sq[stm >> 3], stm ^ 8);
-}
 
 bool CanMate(int colour) {
   const int *n = piece_count + colour;
   if (n[WP] || n[WQ] || n[WR]) return true;
   return n[WB] >= 2 || (n[WB] >= 1 && n[WN] >= 1);
+}
+
+// Whether the side to move, in check at ply, has a legal reply. Kept out of
+// DoMoveCheckDraw so that its list takes stack only in this rare case.
+[[gnu::noinline]] bool HasEvasion(int ply) {
+  s_move replies[256];
+  return GenEvasions(replies, ply) > replies;
 }
 
 // Legal moves of the side to move at ply, into list.
@@ -31,7 +33,7 @@ int Repetition(int ply, int found) {
     int i = ply - d;
     U64 key;
     if (i >= 0) {
-      key = ply_info[i].key;
+      key = ply_key[i];
     } else {
       int g = game_ply + i;
       if (g < 0) break;
@@ -52,29 +54,25 @@ int MatingMaterial() {
 int DoMoveCheckDraw(int m, int ply) {
   DoMove(m, ply);
   int next = ply + 1;
-  ply_info[next].key = hash_key;
+  ply_key[next] = hash_key;
   if (fifty[next] > 3) {
     if (Repetition(next, next > 2 ? 1 : 0)) return 1;
-    if (fifty[next] > 99) {
-      if (!SideToMoveInCheck()) return 1;
-      s_move *first = ply_info[ply].end;
-      ply_info[next].end = GenEvasions(first, next);
-      return ply_info[next].end > first ? 1 : 0;
-    }
+    // The hundredth half-move draws unless it mates.
+    if (fifty[next] > 99) return !InCheck() || HasEvasion(next) ? 1 : 0;
   }
   if (total_pieces > 6) return 0;
   return MatingMaterial() == 0 ? 1 : 0;
 }
 
 void GenRootMoves() {
-  s_move *end = GenAllMoves(root_moves, 0, SideToMoveInCheck());
+  s_move *end = GenAllMoves(root_moves, 0, InCheck());
   root_count = int(end - root_moves);
   for (int i = 0; i < root_count; i++) {
     int m = root_moves[i].move;
     DoMove(m, 0);
-    ply_info[1].key = hash_key;
+    ply_key[1] = hash_key;
     s_move replies[256];
-    bool check = SideToMoveInCheck();
+    bool check = InCheck();
     bool none = GenAllMoves(replies, 1, check) == replies;
     if (check) m |= root_mv_check;
     if (none) {
@@ -111,7 +109,7 @@ int MakeMove(int move) {
   GenRootMoves();
 
   if (root_count == 0) {
-    if (SideToMoveInCheck()) {
+    if (InCheck()) {
       assert(move & root_mv_mate);
       return stm == WHITE ? RESULT_WHITE_MATED : RESULT_BLACK_MATED;
     }

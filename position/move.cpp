@@ -21,7 +21,7 @@ void AddPiece(int c1, int b1) {
   if ((c1 & 7) == 1) {
     pawn_key ^= zob_piece[c1][b1];
   } else {
-    piece_count[(c1 & 8) + 4] += 1;
+    piece_count[(c1 & 8) + PIECES_SLOT] += 1;
     if ((c1 & 5) == 5) bbd[DIAG] |= bit;
     if ((c1 & 6) == 6) bbd[STRAIGHT] |= bit;
   }
@@ -44,7 +44,7 @@ void RemovePiece(int c1, int b2) {
   if ((c1 & 7) == 1) {
     pawn_key ^= zob_piece[c1][b2];
   } else {
-    piece_count[(c1 & 8) + 4] -= 1;
+    piece_count[(c1 & 8) + PIECES_SLOT] -= 1;
     if ((c1 & 5) == 5) bbd[DIAG] &= ~bit;
     if ((c1 & 6) == 6) bbd[STRAIGHT] &= ~bit;
   }

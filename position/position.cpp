@@ -20,6 +20,7 @@ int material;
 int castle[MAX_PLY];
 int ep[MAX_PLY];
 int fifty[MAX_PLY];
+U64 ply_key[MAX_PLY];
 
 s_move root_moves[256];
 int root_count;
@@ -48,8 +49,18 @@ constexpr std::array<std::array<U64, 64>, 16> MakeZobrist() {
   return z;
 }
 
+constexpr auto ZOBRIST = MakeZobrist();
+
+// Row 0 of the piece keys holds no man: squares 1..47 key the castling
+// rights and the en-passant squares; 0 (none) has no key.
+constexpr std::array<U64, 48> MakeMiscKeys() {
+  std::array<U64, 48> m{};
+  for (int k = 1; k < 48; k++) m[k] = ZOBRIST[0][k];
+  return m;
+}
+
 }  // namespace
 
-const std::array<std::array<U64, 64>, 16> zob_piece = MakeZobrist();
-U64 zob_misc[48];
-U64 zob_side;
+const std::array<std::array<U64, 64>, 16> zob_piece = ZOBRIST;
+const std::array<U64, 48> zob_misc = MakeMiscKeys();
+const U64 zob_side = ZOBRIST[0][48];

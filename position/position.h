@@ -35,6 +35,23 @@ enum Square : int {
 };
 constexpr int File(int sq) { return sq & 7; }
 constexpr int Rank(int sq) { return sq >> 3; }
+// King steps from a to b.
+constexpr int Distance(int a, int b) {
+  int df = File(a) > File(b) ? File(a) - File(b) : File(b) - File(a);
+  int dr = Rank(a) > Rank(b) ? Rank(a) - Rank(b) : Rank(b) - Rank(a);
+  return df > dr ? df : dr;
+}
+
+// Square sets: the a-file (shift left by f for file f) and the dark squares.
+constexpr uint64_t FILE_A = 0x0101010101010101ULL;
+constexpr uint64_t DARK_SQUARES = 0xAA55AA55AA55AA55ULL;
+
+// Square text "e4": writes two characters at p and returns p + 2.
+constexpr char *PutSquare(char *p, int sq) {
+  *p++ = static_cast<char>('a' + File(sq));
+  *p++ = static_cast<char>('1' + Rank(sq));
+  return p;
+}
 
 constexpr int MAX_PLY = 66;
 
@@ -62,6 +79,15 @@ constexpr int MoveWord(int from, int to, int promo, int captured, int piece,
                        int kind) {
   return from | (to << 6) | (promo << 12) | (captured << 16) | (piece << 20) |
          (kind << 24);
+}
+
+// Coordinate text of m into text (7 bytes are enough): "e2e4", "e7e8q",
+// castling as the king's move. Returns text.
+constexpr char *CoordText(char *text, int m) {
+  char *p = PutSquare(PutSquare(text, From(m)), To(m));
+  if (Promo(m)) *p++ = " pkn brq"[Promo(m)];
+  *p = 0;
+  return text;
 }
 
 // Move-list entry: generators fill move, move ordering owns score.
@@ -95,7 +121,16 @@ extern int stm;
 extern int king_sq[2];
 extern U64 hash_key;
 extern U64 pawn_key;
+// Besides the count of each piece code, piece_count holds in slot WHITE
+// and BLACK (0, 8) that side's material, and in slot side + PIECES_SLOT (4,
+// 12) the number of its men other than pawns and the king (AddPiece counts
+// the king too; RebuildPosition takes it off).
 extern int piece_count[16];
+constexpr int PIECES_SLOT = 4;
+// Material of side minus the other side's.
+inline int Balance(int side) { return piece_count[side] - piece_count[side ^ 8]; }
+// Men of side other than pawns and the king.
+inline int Pieces(int side) { return piece_count[side + PIECES_SLOT]; }
 extern int total_pieces;
 extern int material;
 
@@ -103,12 +138,17 @@ extern int material;
 extern int castle[MAX_PLY];
 extern int ep[MAX_PLY];
 extern int fifty[MAX_PLY];
+// hash_key of the position at each search ply, for the repetition rule: the
+// search and DoMoveCheckDraw write it, Repetition reads it.
+extern U64 ply_key[MAX_PLY];
 
 // Zobrist keys.
 // zob_piece[code][square], a fixed table built at compile time.
 extern const std::array<std::array<U64, 64>, 16> zob_piece;
-extern U64 zob_misc[48];
-extern U64 zob_side;
+// zob_misc[castle] and zob_misc[ep square] (index 0: no key); both are
+// zob_piece[0][1..47], and zob_side is zob_piece[0][48].
+extern const std::array<U64, 48> zob_misc;
+extern const U64 zob_side;
 
 // Legal moves of the game position, with their root flags.
 extern s_move root_moves[256];
@@ -222,6 +262,13 @@ bool MoveLandsThreatened(int m);
 // Static exchange value of m for the side making it.
 int SEE(int m);
 
+// The side to move stands in check.
+inline bool InCheck() { return SquareAttacked(king_sq[stm >> 3], stm ^ 8); }
+// The king of the side that has just moved stands attacked.
+inline bool MoverInCheck() {
+  return SquareAttacked(king_sq[(stm ^ 8) >> 3], stm);
+}
+
 // ---- Move generation (gen.cpp) ----
 
 extern U64 pin_line[64];
@@ -256,6 +303,10 @@ void UndoNull(int ply);
 // ---- Set-up from FEN (setup.cpp) ----
 
 extern char fen_error[64];
+
+// Run each time SetBoard accepts a position; the search sets it at start-up
+// to forget what it learnt about the last one. nullptr: nothing to run.
+extern void (*new_position_hook)();
 
 // 1 when accepted; 0 when rejected (start position set, reason in fen_error).
 int SetBoard(const char *fen);

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/texts.h"
 #include "position/position.h"
-#include "search/search.h"
-#include "shell/shell.h"
 
 char fen_error[64];
+void (*new_position_hook)() = nullptr;
 
 namespace {
 
@@ -162,7 +162,7 @@ int Validate() {
   if (!ValidatePieceCounts()) return MESSAGE_SET;
   computer_side = stm ^ 8;
   RebuildPosition();
-  if (SquareAttacked(king_sq[(stm ^ 8) >> 3], stm)) return MSG_IN_CHECK;
+  if (MoverInCheck()) return MSG_IN_CHECK;
   if (!EpSquareValid()) return MSG_EP;
   game_ply = 0;
   game_hist[0] = {hash_key, ep[0], fifty[0], castle[0], 0};
@@ -179,9 +179,7 @@ int SetBoard(const char *fen) {
   if (msg == 0) {
     int result = Validate();
     if (result == VALID) {
-      search_score = 0;
-      ClearHashTables();
-      ClearHistory();
+      if (new_position_hook) new_position_hook();
       return 1;
     }
     if (result != MESSAGE_SET) SetError(result);
@@ -233,8 +231,8 @@ void RebuildPosition() {
     if ((c & 7) == 2) king_sq[c >> 3] = sq;
   }
   hash_key ^= zob_misc[castle[0]] ^ zob_misc[ep[0]];
-  piece_count[4] -= 1;
-  piece_count[12] -= 1;
+  piece_count[WHITE + PIECES_SLOT] -= 1;  // the kings
+  piece_count[BLACK + PIECES_SLOT] -= 1;
   if (stm == BLACK) hash_key ^= zob_side;
 }
 

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <ctime>
 
+#include "base/io.h"
+#include "base/settings.h"
 #include "search/search.h"
-#include "shell/shell.h"
 
 Clock game_clock = {TM_SECONDS, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 999, 0, 0, 0};
 

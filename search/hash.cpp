@@ -7,9 +7,9 @@
 
 #include <sys/mman.h>
 
+#include "base/settings.h"
 #include "eval/eval.h"
 #include "search/search.h"
-#include "shell/shell.h"
 
 TTEntry *trans_table = nullptr;
 uint32_t tt_size = 0;
@@ -66,10 +66,6 @@ uint32_t TableEntries(int mb) {
 }
 
 int InitHashTables() {
-  zob_misc[0] = 0;
-  for (int k = 1; k < 48; k++) zob_misc[k] = zob_piece[0][k];
-  zob_side = zob_piece[0][48];
-
   if (pawn_hash == nullptr) {
     pawn_hash = static_cast<s_pawn *>(std::malloc(PAWN_HASH_SIZE * sizeof(s_pawn)));
     if (pawn_hash == nullptr) return 1;
@@ -105,6 +101,19 @@ void ClearHashTables() {
   if (pawn_hash != nullptr)
     std::memset(pawn_hash, 0, PAWN_HASH_SIZE * sizeof(s_pawn));
 }
+
+void ForgetSearch() {
+  search_score = 0;
+  ClearHashTables();
+  ClearHistory();
+}
+
+namespace {
+
+// Registered before main runs, so that every SetBoard forgets the search.
+const bool forget_registered = (new_position_hook = ForgetSearch, true);
+
+}  // namespace
 
 void AgeSearchTables() {
   for (uint32_t i = 0; i < tt_size; i++) trans_table[i].data |= OLD_BIT;

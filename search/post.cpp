@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/io.h"
 #include "notation/notation.h"
 #include "search/search.h"
-#include "shell/shell.h"
 
 int post_level = 0;
 

@@ -4,18 +4,12 @@
 
 #include "eval/eval.h"
 #include "search/search.h"
-#include "shell/shell.h"
 
 namespace {
 
 constexpr int CAPTURE_OR_PROMO = 0xF7000;  // bits 12-14 and 16-19
 constexpr int CHECK_MARK_A = 1 << 29;      // GenCheck's first group
 constexpr int CHECK_MARKS = (1 << 28) | (1 << 29);
-
-bool InCheck() { return SquareAttacked(king_sq[stm >> 3], stm ^ 8); }
-
-// The king of the side that has just moved stands attacked.
-bool MoverInCheck() { return SquareAttacked(king_sq[(stm ^ 8) >> 3], stm); }
 
 // Drops the captures that cannot gain need (by material, failing that by
 // SEE) and puts the best material gain first. Returns the new end.

@@ -34,13 +34,15 @@ extern uint32_t tt_mask;      // tt_size - 2: buckets of two entries
 // The pawn hash (pawn_hash, eval/eval.h) is allocated, cleared and freed
 // here with the table.
 
-// Copies the Zobrist keys and allocates both hash memories, the table as
-// large as hash_mb allows; hash_mb then holds the megabytes obtained.
+// Allocates both hash memories, the table as large as hash_mb allows; hash_mb then holds the megabytes obtained.
 // Returns 1 when the pawn hash cannot be allocated, else 0.
 int InitHashTables();
 void FreeHashTables();
 // Zeroes the table and the pawn hash.
 void ClearHashTables();
+// Forgets the last position: the score, both hash memories and the ordering
+// history. The rules run it through new_position_hook (set at start-up).
+void ForgetSearch();
 // Marks every entry old, scales history down and clears killers and hash
 // moves; run at the start of an ordinary search.
 void AgeSearchTables();
@@ -80,7 +82,6 @@ struct PlyInfo {
   int hash_move;     // table move for this ply, 0 for none
   int killer1;       // latest quiet move that cut off or was best
   int killer2;       // the killer before it
-  U64 key;           // hash_key of the position at this ply
 };
 
 constexpr int MOVE_STACK_SIZE = 4096;

@@ -3,9 +3,9 @@
 // table.
 #include <cassert>
 
+#include "base/io.h"
 #include "notation/notation.h"
 #include "search/search.h"
-#include "shell/shell.h"
 
 int search_score = 0;
 int root_alpha = -32767, root_beta = 32767;
@@ -18,8 +18,6 @@ namespace {
 // Weight in percent of each piece kind, for the side to move and the other.
 const int piece_weight_to_move[8] = {100, 100, 100, 100, 100, 100, 100, 100};
 const int piece_weight_other[8] = {100, 100, 100, 100, 100, 100, 100, 100};
-
-bool InCheck() { return SquareAttacked(king_sq[stm >> 3], stm ^ 8); }
 
 void SetPieceValues() {
   const int *w = stm == WHITE ? piece_weight_to_move : piece_weight_other;
@@ -186,7 +184,7 @@ int Think() {
   for (int i = 0; i < root_count; i++) first[i] = {root_moves[i].move, 0};
   ply_info[0].cur = first;
   ply_info[0].end = end;
-  ply_info[0].key = hash_key;
+  ply_key[0] = hash_key;
   ply_info[0].in_check = InCheck();
   ply_info[0].ext_flags = 0;
 
@@ -200,7 +198,7 @@ int Think() {
     int m = p->move;
     ply_info[0].current_move = m;
     DoMove(m, 0);
-    ply_info[1].key = hash_key;
+    ply_key[1] = hash_key;
     ply_info[1].ext_flags = 0;
     int check = InCheck();
     ply_info[1].in_check = check;

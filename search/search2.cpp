@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cassert>
 
+#include "base/settings.h"
 #include "eval/eval.h"
 #include "search/search.h"
-#include "shell/shell.h"
 
 unsigned int nodes = 0;
 int time_check_count = 0;
@@ -15,14 +15,6 @@ int pv[65][67];
 int pv_length[66];
 
 namespace {
-
-bool InCheck() { return SquareAttacked(king_sq[stm >> 3], stm ^ 8); }
-
-// Material of side minus the other side's.
-int Balance(int side) { return piece_count[side] - piece_count[side ^ 8]; }
-
-// Pieces other than pawns and the king.
-int Pieces(int side) { return piece_count[side + 4]; }
 
 }  // namespace
 

@@ -1,14 +1,7 @@
-// karvo.ini: the settings and the reader that sets them.
+// karvo.ini: the reader that sets the settings.
 #include <cstring>
 
 #include "shell/shell.h"
-
-FILE *log_file = nullptr;
-int hash_mb = 16;
-int qcd = 0;
-int nad = 72;
-int tsf = 0;
-int book_enabled = 0;
 
 namespace {
 

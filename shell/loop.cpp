@@ -49,7 +49,7 @@ void PrintNumberedMove(int move) {
 
 // The result of a game position without a legal move.
 int NoMoveResult() {
-  if (SquareAttacked(king_sq[stm >> 3], stm ^ 8))
+  if (InCheck())
     return stm == WHITE ? RESULT_WHITE_MATED : RESULT_BLACK_MATED;
   return RESULT_STALEMATE;
 }
@@ -233,7 +233,7 @@ Next Execute(int code, char *arg) {
 }  // namespace
 
 int ResignationResult(int score) {
-  if (score < -600 && piece_count[stm] - piece_count[stm ^ 8] > 500)
+  if (score < -600 && Balance(stm) > 500)
     return computer_side == BLACK ? 3 : 4;
   return 0;
 }

@@ -1,25 +1,19 @@
-// The engine shell: start-up and karvo.ini, the output and input channels,
-// the millisecond clock and the exit path; the command loop for the xboard
-// protocol and the console; the console texts in three languages and the
-// board diagram.
+// The engine shell: start-up and the karvo.ini reader, the input channel
+// and the exit path; the command loop for the xboard protocol and the
+// console; the console texts in three languages and the board diagram.
 #pragma once
 
 #include <cstdio>
 
-// ---- Settings from karvo.ini (config.cpp) ----
-extern FILE *log_file;    // karvo.log, or nullptr
-extern int hash_mb;       // requested, then obtained, transposition table MB
-extern int qcd;           // quiescence check budget, 0..64
-extern int nad;           // null-move depth setting in twelfths of a ply
-extern int tsf;           // time safety reserve in seconds, 0..60
-extern int book_enabled;  // 1 when the opening book is used
-extern int language;      // 0 English, 1 Spanish, 2 German
+#include "base/io.h"
+#include "base/settings.h"
+#include "base/texts.h"
 
+// ---- karvo.ini (config.cpp) ----
 // Reads karvo.ini in the current directory; writes the log header.
 void ReadConfig();
 
 // ---- Start-up and shutdown (startup.cpp) ----
-extern int xboard_mode;  // 1 once the first line was exactly "xboard"
 extern const char version_string[];
 
 void AllocateTables();
@@ -27,19 +21,10 @@ void RunFrontEnd();
 void InitGame();
 [[noreturn]] void ExitProgram(int status);
 
-// ---- Output and input channels, clock, date (io.cpp) ----
-// Protocol mode: text + "\n"; console mode: "\n" + text. Copied to the log.
-[[gnu::format(printf, 1, 2)]] void PrintLine(const char *fmt, ...);
-// The text exactly as formatted, on standard output and in the log.
-[[gnu::format(printf, 1, 2)]] void PrintRaw(const char *fmt, ...);
-// The text and "\n" to file, flushed.
-[[gnu::format(printf, 2, 3)]] void PrintToFile(FILE *file, const char *fmt,
-                                               ...);
+// ---- Input channel (input.cpp) ----
 // Next input line without its "\n" (a "\r" stays); pieces of at most 513
 // characters. End of input ends the program with status 2.
 char *ReadLine();
-int NowMs();
-const char *DateText();
 
 // ---- Keywords and small string routines (keywords.cpp) ----
 // Keyword tables end with a nullptr entry.
@@ -63,14 +48,10 @@ void CommandLoop();
 int ResignationResult(int score);
 
 // ---- Console texts and board diagram (messages.cpp, prompts.cpp, board.cpp) ----
-extern char piece_letters[9];
-extern char piece_letters_lower[9];
 extern const char language_menu[];
 
-void SetLanguage(int n);
 const char *HelpText();
 const char *PressEnterText();
-const char *MessageText(int n);
 void PrintMessage(int n);
 void WaitForEnter();
 void ShowHelp();

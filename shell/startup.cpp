@@ -8,7 +8,6 @@
 #include "search/search.h"
 #include "shell/shell.h"
 
-int xboard_mode = 0;
 const char version_string[] = "Karvo v1.9.1 QX";
 
 namespace {

@@ -14,8 +14,6 @@
 inline void InitPositionTables() {
   ASSERT_TRUE(AllocateAttackTables());
   InitAttackTables();
-  for (int k = 1; k < 48; k++) zob_misc[k] = zob_piece[0][k];
-  zob_side = zob_piece[0][48];
 }
 
 class PositionTest : public ::testing::Test {
@@ -28,13 +26,8 @@ class PositionTest : public ::testing::Test {
 
 // "e2e4", "e7e8q".
 inline std::string MoveText(int m) {
-  std::string s;
-  s += char('a' + File(From(m)));
-  s += char('1' + Rank(From(m)));
-  s += char('a' + File(To(m)));
-  s += char('1' + Rank(To(m)));
-  if (Promo(m)) s += " pkn brq"[Promo(m)];
-  return s;
+  char text[8];
+  return CoordText(text, m);
 }
 
 inline std::string ListText(const s_move *first, const s_move *end) {
@@ -46,11 +39,9 @@ inline std::string ListText(const s_move *first, const s_move *end) {
   return s;
 }
 
-inline bool InCheckNow() { return SquareAttacked(king_sq[stm >> 3], stm ^ 8); }
-
 // Every legal move of the side to move, as the search generates them.
 inline s_move *GenAllLegal(s_move *list, int ply) {
-  if (InCheckNow()) return GenEvasions(list, ply);
+  if (InCheck()) return GenEvasions(list, ply);
   return GenNonCaptures(GenCaptures(list, ply), ply);
 }
 

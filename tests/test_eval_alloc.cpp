@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "positions.h"
 #include "test_eval_util.h"
 
 namespace {
@@ -24,8 +25,8 @@ namespace {
 TEST(Evaluate, AllocatesNothing) {
   const char *fens[] = {
       START_FEN,
-      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+      KIWIPETE,
+      PERFT_POS3,
       "8/8/8/8/8/8/2BN1K2/7k b - - 0 1",
   };
   for (const char *fen : fens) {

@@ -38,7 +38,6 @@ int Play(const std::string &text) {
   return m ? MakeMove(m) : -1;
 }
 
-bool InCheck() { return SquareAttacked(king_sq[stm >> 3], stm ^ 8); }
 
 // The legal move text at a search ply, generated as the search does.
 int MoveAt(int ply, const std::string &text) {
@@ -65,7 +64,7 @@ class GameTest : public ::testing::Test {
 
   // Starts a search at the game position.
   void BeginSearch() {
-    ply_info[0].key = hash_key;
+    ply_key[0] = hash_key;
     ply_info[0].cur = move_stack;
     ply_info[0].end = move_stack + root_count;
   }
@@ -140,7 +139,7 @@ TEST_F(GameTest, DoMoveCheckDrawRecordsTheKey) {
   BeginSearch();
   int m = MoveAt(0, "e2e4");
   EXPECT_EQ(DoMoveCheckDraw(m, 0), 0);
-  EXPECT_EQ(ply_info[1].key, hash_key);
+  EXPECT_EQ(ply_key[1], hash_key);
   UndoMove(m, 0);
 }
 
@@ -165,13 +164,14 @@ TEST_F(GameTest, FiftyMovesVersusMate) {
     EXPECT_EQ(m & ~MOVE_MASK, c.flags) << c.move;
     EXPECT_EQ(MakeMove(m), c.result) << c.move;
   }
-  // A check at the limit leaves the evasions for the child.
+  // A check at the limit looks for the escape in a list of its own: the
+  // search's move stack beyond the ply stays as it was.
   Set(fen);
   BeginSearch();
+  ply_info[0].end->move = 12345;
   int check = MoveAt(0, "a1h1");
   EXPECT_EQ(DoMoveCheckDraw(check, 0), 1);
-  ASSERT_EQ(ply_info[1].end - ply_info[0].end, 1);
-  EXPECT_EQ(ply_info[0].end->move, MoveWord(H8, G8, 0, 0, BK, KIND_NORMAL));
+  EXPECT_EQ(ply_info[0].end->move, 12345);
   UndoMove(check, 0);
 
   // The count at 98: the same quiet move goes on.

@@ -1,6 +1,7 @@
 #include <set>
 
 #include "position_fixture.h"
+#include "positions.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ TEST_F(MoveGen, PinsAreCachedByKey) {
 void CompareChecks(int depth, int ply, int &positions) {
   s_move list[256];
   s_move *end = GenAllLegal(list, ply);
-  if (!InCheckNow()) {
+  if (!InCheck()) {
     positions++;
     int foe = stm ^ 8;
     std::set<std::string> want, want_disc;
@@ -230,9 +231,9 @@ void CompareChecks(int depth, int ply, int &positions) {
 
 TEST_F(MoveGen, GenCheckWritesExactlyTheQuietChecks) {
   const char *fens[] = {
-      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-      "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+      KIWIPETE,
+      PERFT_POS3,
+      PERFT_POS5,
       // Discovered checks by pawns, knights, a king and a bishop.
       "7k/8/8/8/3P3N/8/1B6/K6R w - - 0 1",
       "R2K3k/8/8/8/8/8/8/8 w - - 0 1",

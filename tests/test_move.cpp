@@ -1,4 +1,5 @@
 #include "position_fixture.h"
+#include "positions.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ class MakeUnmake : public PositionTest {
 TEST_F(MakeUnmake, EveryKindOfMoveRestoresThePosition) {
   const char *fens[] = {
       // Castling both ways, en passant, promotions with and without capture.
-      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      KIWIPETE,
       "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
-      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+      PERFT_POS4,
       "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1",
       "4k3/8/8/8/2Pp4/8/8/4K3 b - c3 0 1",
       "1n2k3/P7/8/8/8/8/7p/4K1N1 b - - 0 1",

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "positions.h"
 #include "test_notation_fixture.h"
 
 using namespace notation_test;
@@ -11,10 +12,10 @@ namespace {
 
 const char *START_POSITIONS[] = {
     START_FEN,
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+    KIWIPETE,
+    PERFT_POS3,
+    PERFT_POS4,
+    PERFT_POS5,
     "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P3/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
     // Many promotions and under-promotions, with captures.
     "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",

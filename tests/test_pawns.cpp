@@ -7,6 +7,7 @@
 
 #include "eval/eval.h"
 #include "position/position.h"
+#include "positions.h"
 
 namespace {
 
@@ -367,11 +368,11 @@ TEST_F(Pawns, PawnsOnTheEdgeRanksStayOnTheBoard) {
 
 const char *const symmetry_fens[] = {
     START_FEN,
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
-    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+    KIWIPETE,
+    PERFT_POS3,
+    PERFT_POS4,
+    PERFT_POS5,
+    PERFT_POS6,
     "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 0 9",
     "2r2rk1/pp3pp1/2n1p2p/3pP3/3P4/P1PB1N2/5PPP/R4RK1 b - - 0 18",
     "8/5pk1/6p1/p2P3p/1pP4P/1P3KP1/8/8 w - - 0 40",

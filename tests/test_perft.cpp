@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "position_fixture.h"
+#include "positions.h"
 #include "transcript.h"
 
 namespace {
@@ -34,14 +35,6 @@ struct PerftCase {
   uint64_t nodes;
 };
 
-const char *KIWIPETE =
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
-const char *POS3 = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -";
-const char *POS4 = "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1";
-const char *POS5 = "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8";
-const char *POS6 =
-    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10";
-
 class Perft : public PositionTest {
  protected:
   void Run(const PerftCase &c) {
@@ -54,11 +47,11 @@ TEST_F(Perft, StandardPositions) {
   const PerftCase cases[] = {
       {START_FEN, 4, 197281},
       {KIWIPETE, 3, 97862},
-      {POS3, 4, 43238},
-      {POS4, 3, 9467},
+      {PERFT_POS3, 4, 43238},
+      {PERFT_POS4, 3, 9467},
       {"r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1", 3, 9467},
-      {POS5, 3, 62379},
-      {POS6, 3, 89890},
+      {PERFT_POS5, 3, 62379},
+      {PERFT_POS6, 3, 89890},
   };
   for (const PerftCase &c : cases) Run(c);
 }
@@ -99,9 +92,10 @@ TEST_F(Perft, SmallCornerCases) {
 TEST_F(Perft, DeepStandardPositions) {
   if (!std::getenv("KARVO_DEEP_TESTS")) GTEST_SKIP() << "set KARVO_DEEP_TESTS";
   const PerftCase cases[] = {
-      {START_FEN, 5, 4865609}, {START_FEN, 6, 119060324}, {KIWIPETE, 4, 4085603},
-      {POS3, 5, 674624},       {POS4, 4, 422333},         {POS5, 4, 2103487},
-      {POS6, 4, 3894594},
+      {START_FEN, 5, 4865609},  {START_FEN, 6, 119060324},
+      {KIWIPETE, 4, 4085603},   {PERFT_POS3, 5, 674624},
+      {PERFT_POS4, 4, 422333},  {PERFT_POS5, 4, 2103487},
+      {PERFT_POS6, 4, 3894594},
   };
   for (const PerftCase &c : cases) Run(c);
 }

@@ -80,8 +80,8 @@ void AtPlyOne() {
   fifty[1] = fifty[0];
   ply_info[0].end = move_stack;
   ply_info[0].current_move = 0;
-  ply_info[1].key = hash_key;
-  ply_info[1].in_check = SquareAttacked(king_sq[stm >> 3], stm ^ 8);
+  ply_key[1] = hash_key;
+  ply_info[1].in_check = InCheck();
   ply_info[1].ext_flags = 0;
   if (ply_info[1].in_check) ply_info[1].end = GenEvasions(move_stack, 1);
   nodes = 0;
@@ -252,7 +252,7 @@ TEST_F(SearchTest, StalemateInsideTheSearchScoresADraw) {
   ply_info[1].in_check = 0;
   ply_info[1].ext_flags = 0;
   ply_info[0].current_move = 0;
-  ply_info[1].key = hash_key;
+  ply_key[1] = hash_key;
   iteration_depth = 4;
   stop_search = 0;
   time_check_count = 0;

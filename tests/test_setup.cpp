@@ -1,6 +1,7 @@
 #include <random>
 
 #include "position_fixture.h"
+#include "positions.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ TEST_F(FenSetup, RebuildGivesTheDefinedKeys) {
 TEST_F(FenSetup, GarbageNeverBreaksThePosition) {
   std::mt19937 rng(7);
   const std::string alphabet = "pnbrqkPNBRQK12345678/ -wbKQkqa-h0123456789\n\t9Xx";
-  const std::string base = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+  const std::string base = KIWIPETE;
   for (int trial = 0; trial < 3000; trial++) {
     std::string fen;
     if (trial % 2) {

@@ -2,19 +2,12 @@
 // nodes, the time and the nodes per second.
 #include <cstdint>
 
+#include "base/io.h"
 #include "position/position.h"
 #include "search/search.h"
-#include "shell/shell.h"
 #include "tools/bench.h"
 
-namespace {
-
-struct BenchPosition {
-  const char *fen;
-  int depth;
-};
-
-constexpr BenchPosition bench_positions[6] = {
+const BenchPosition bench_positions[6] = {
     {"3r1k2/4npp1/1ppr3p/p6P/P2PPPP1/1NR5/5K2/2R5 w - -", 10},
     {"rnbqkb1r/p3pppp/1p6/2ppP3/3N4/2P5/PPP1QPPP/R1B1KB1R w KQkq -", 10},
     {"4b3/p3kp2/6p1/3pP2p/2pP1P2/4K1P1/P3N2P/8 w - -", 13},
@@ -22,8 +15,6 @@ constexpr BenchPosition bench_positions[6] = {
     {"2r2rk1/1bqnbpp1/1p1ppn1p/pP6/N1P1P3/P2B1N1P/1B2QPP1/R2R2K1 b - -", 10},
     {"r1bqk2r/pp2bppp/2p5/3pP3/P2Q1P2/2N1B3/1PP3PP/R4RK1 b kq -", 9},
 };
-
-}  // namespace
 
 void Bench() {
   ClockSd(999);

@@ -1,6 +1,13 @@
 // The bench speed measurement.
 #pragma once
 
+struct BenchPosition {
+  const char *fen;
+  int depth;
+};
+// The six positions bench searches, with their depths.
+extern const BenchPosition bench_positions[6];
+
 // Searches the six bench positions to their depths with the thinking output
 // off and prints " n/s = NODES/SECONDS = RATE". Leaves the start position,
 // no depth limit (sd 999) and the fixed-depth clock mode behind.

@@ -7,10 +7,6 @@
 #include <sstream>
 
 #include "book/book.h"
-#include "search/search.h"
-
-// The generator links the engine without a table; the probe sees an empty one.
-const s_book_record book_table[1] = {{0, 0, {}, {25}}};
 
 namespace {
 
@@ -55,7 +51,7 @@ int main(int argc, char **argv) {
   std::stringstream text;
   text << in.rdbuf();
 
-  if (!AllocateAttackTables() || InitHashTables() != 0) {
+  if (!AllocateAttackTables()) {
     std::fprintf(stderr, "karvo-bookgen: out of memory\n");
     return 1;
   }
@@ -82,7 +78,6 @@ int main(int argc, char **argv) {
   }
   std::printf("karvo-bookgen: %zu positions, %d weighing 100, %d weighing 90\n",
               positions.size(), full, ninety);
-  FreeHashTables();
   FreeAttackTables();
   return 0;
 }

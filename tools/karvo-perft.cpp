@@ -18,8 +18,6 @@ int Usage() {
   return 2;
 }
 
-bool InCheck() { return SquareAttacked(king_sq[stm >> 3], stm ^ 8); }
-
 s_move *GenLegal(s_move *list, int ply) {
   if (InCheck()) return GenEvasions(list, ply);
   return GenNonCaptures(GenCaptures(list, ply), ply);
@@ -36,16 +34,6 @@ uint64_t Perft(int depth, int ply) {
     UndoMove(p->move, ply);
   }
   return total;
-}
-
-std::string Coord(int m) {
-  std::string s;
-  s += char('a' + File(From(m)));
-  s += char('1' + Rank(From(m)));
-  s += char('a' + File(To(m)));
-  s += char('1' + Rank(To(m)));
-  if (Promo(m)) s += " pkn brq"[Promo(m)];
-  return s;
 }
 
 }  // namespace
@@ -73,8 +61,6 @@ int main(int argc, char **argv) {
     return 1;
   }
   InitAttackTables();
-  for (int k = 1; k < 48; k++) zob_misc[k] = zob_piece[0][k];
-  zob_side = zob_piece[0][48];
 
   if (!SetBoard(fen.c_str())) {
     std::printf("%s\n", fen_error);
@@ -96,7 +82,8 @@ int main(int argc, char **argv) {
         n = Perft(int(depth) - 1, 1);
         UndoMove(p->move, 0);
       }
-      std::printf("%s: %llu\n", Coord(p->move).c_str(),
+      char coord[8];
+      std::printf("%s: %llu\n", CoordText(coord, p->move),
                   static_cast<unsigned long long>(n));
       total += n;
     }

@@ -1,20 +1,20 @@
-// The output channel (standard output plus the log copy), the input
-// channel, the millisecond clock and the date.
+// The output channel (standard output plus the log copy), the millisecond
+// clock and the date.
 #include <sys/time.h>
 
 #include <cstdarg>
 #include <cstdint>
-#include <cstring>
 #include <ctime>
 
-#include "shell/shell.h"
+#include "base/io.h"
+
+FILE *log_file = nullptr;
+int xboard_mode = 0;
 
 namespace {
 
 // Shared format buffer; longer texts are formatted straight to the streams.
 char format_buf[4096];
-// One input line: 513 characters, the terminating zero and a spare.
-char line_buf[516];
 
 // Writes text to standard output and the log, flushing both.
 void Emit(const char *text) {
@@ -79,19 +79,6 @@ void PrintToFile(FILE *file, const char *fmt, ...) {
   va_end(args);
   fputc('\n', file);
   fflush(file);
-}
-
-char *ReadLine() {
-  if (!fgets(line_buf, 514, stdin)) {
-    if (feof(stdin)) ExitProgram(2);
-    clearerr(stdin);
-    line_buf[0] = 0;
-  } else {
-    size_t len = strlen(line_buf);
-    if (len > 0 && line_buf[len - 1] == '\n') line_buf[len - 1] = 0;
-  }
-  if (log_file) PrintToFile(log_file, "[input]%s", line_buf);
-  return line_buf;
 }
 
 int NowMs() {

@@ -1,0 +1,24 @@
+// The input channel: one line at a time, copied to the log.
+#include <cstring>
+
+#include "shell/shell.h"
+
+namespace {
+
+// One input line: 513 characters, the terminating zero and a spare.
+char line_buf[516];
+
+}  // namespace
+
+char *ReadLine() {
+  if (!fgets(line_buf, 514, stdin)) {
+    if (feof(stdin)) ExitProgram(2);
+    clearerr(stdin);
+    line_buf[0] = 0;
+  } else {
+    size_t len = strlen(line_buf);
+    if (len > 0 && line_buf[len - 1] == '\n') line_buf[len - 1] = 0;
+  }
+  if (log_file) PrintToFile(log_file, "[input]%s", line_buf);
+  return line_buf;
+}
