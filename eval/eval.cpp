@@ -196,7 +196,7 @@ int KnightTerm(int q, int c) {
   const U64 defenders = pawn_att[c ? WHITE : BLACK][q] & bbd[c ? BP : WP];
   if (defenders) {
     s += o;
-    if (std::popcount(defenders) == 2 &&
+    if (PopCount(defenders) == 2 &&
         !(ahead.file[c][q] & bbd[enemy_pawn])) {
       s += 2 * o;
     } else {

@@ -123,9 +123,9 @@ int KingValue(int colour, U64 own_squares, const SideAttacks &theirs) {
   // of the king's side guards it, and one more for a front square that
   // holds no man of the king's side.
   const U64 hit = near & enemy_squares;
-  int danger = king_base_danger[colour >> 3][k] + std::popcount(hit) +
-               std::popcount(hit & ~own_squares) +
-               std::popcount(hit & front & ~own);
+  int danger = king_base_danger[colour >> 3][k] + PopCount(hit) +
+               PopCount(hit & ~own_squares) +
+               PopCount(hit & front & ~own);
 
   // The enemy men that attack the zone, and the sliders standing behind
   // those that attack a front square.
@@ -140,9 +140,9 @@ int KingValue(int colour, U64 own_squares, const SideAttacks &theirs) {
   }
 
   // Counts beyond a field's width are capped so the pattern stays in range.
-  const int pawns = std::min(std::popcount(attacked & bbd[enemy + 1]), 3);
+  const int pawns = std::min(PopCount(attacked & bbd[enemy + 1]), 3);
   const int pieces = std::min(
-      std::popcount(attacked & (bbd[enemy + 3] | bbd[enemy + 5] |
+      PopCount(attacked & (bbd[enemy + 3] | bbd[enemy + 5] |
                                 bbd[enemy + 6])),
       7);
   int v = pawns + 4 * pieces;

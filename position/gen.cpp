@@ -300,7 +300,7 @@ s_move *GenEvasions(s_move *list, int ply) {
   int k = king_sq[stm >> 3];
   int foe = stm ^ 8;
   U64 checkers = AttacksTo(k) & bbd[foe];
-  int n = std::popcount(checkers);
+  int n = PopCount(checkers);
   int c1 = FirstSquare(checkers);
   U64 targets = 0;
   if (n == 1) targets = checkers | (dir_step[c1][k] ? between[k][c1] : 0);
