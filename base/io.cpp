@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "base/encoding.h"
 #include "base/io.h"
 
 FILE *log_file = nullptr;
@@ -18,10 +19,10 @@ char format_buf[4096];
 
 // Writes text to standard output and the log, flushing both.
 void Emit(const char *text) {
-  fputs(text, stdout);
+  WriteText(stdout, text, console_utf8);
   fflush(stdout);
   if (log_file) {
-    fputs(text, log_file);
+    WriteText(log_file, text, console_utf8);
     fflush(log_file);
   }
 }
@@ -38,7 +39,8 @@ void EmitFormatted(const char *prefix, const char *suffix, const char *fmt,
     Emit(suffix);
     return;
   }
-  // Too long for the buffer: format once per stream.
+  // Too long for the buffer: format once per stream (no console text is
+  // this long, so no letter needs converting).
   FILE *streams[2] = {stdout, log_file};
   for (FILE *f : streams) {
     if (!f) continue;

@@ -1,6 +1,8 @@
 // The language and the texts every layer may show: piece letters and the
 // numbered messages (results, move errors, FEN rejections) in English,
 // Spanish and German. Bytes are code page 437 (with 0xDF where noted).
+#include <iterator>
+
 #include "base/texts.h"
 
 int language = 0;
@@ -11,9 +13,7 @@ namespace {
 
 const char *const LETTERS[3] = {" PKN BRQ", " PRC ATD", " BKS LTD"};
 
-constexpr int MESSAGE_COUNT = 27;
-
-const char *const MESSAGES[MESSAGE_COUNT][3] = {
+const char *const MESSAGES[][3] = {
     {"Game over", "Se acab\xA2", "Partie zu Ende"},
     {"1-0 {Checkmate}", "1-0 {Jaque mate}", "1-0 {Matt}"},
     {"0-1 {Checkmate}", "0-1 {Jaque mate}", "0-1 {Matt}"},
@@ -59,6 +59,7 @@ const char *const MESSAGES[MESSAGE_COUNT][3] = {
     {"Invalid enpassant square", "Casilla enpassant invalida",
      "Ung\x81" "ltiges en-passant-Feld"},
 };
+static_assert(std::size(MESSAGES) == MSG_COUNT);
 
 }  // namespace
 
@@ -73,6 +74,6 @@ void SetLanguage(int n) {
 }
 
 const char *MessageText(int n) {
-  if (n < 0 || n >= MESSAGE_COUNT) return "???";
+  if (n < 0 || n >= MSG_COUNT) return "???";
   return MESSAGES[n][language];
 }

@@ -169,10 +169,10 @@ int Imbalance(int w_units, int b_units) {
 }
 
 inline int PhaseOf(int units, int ply) {
-  if (units > 13 || (units > 11 && castle[ply])) return 1;
+  if (units > 13 || (units > 11 && castle[ply])) return PHASE_OPENING;
   const bool queens = piece_count[WQ] || piece_count[BQ];
-  if ((queens && units > 5) || (!queens && units > 9)) return 2;
-  return total_pieces <= 5 ? 4 : 3;
+  if ((queens && units > 5) || (!queens && units > 9)) return PHASE_MIDDLE;
+  return total_pieces <= 5 ? PHASE_LATE_ENDING : PHASE_ENDING;
 }
 
 int KingPlacement() {
@@ -236,7 +236,7 @@ int RookTerm(int q, int c) {
   const int rel = c ? q ^ 56 : q;
   const int f = File(q);
   int s = rook_table[rel];
-  if (game_phase >= 2) s += 2 * mob_rank[q][RankIndex(q)];
+  if (game_phase >= PHASE_MIDDLE) s += 2 * mob_rank[q][RankIndex(q)];
   const int own_files = c ? pawn_info.black_files : pawn_info.white_files;
   const int their_files = c ? pawn_info.white_files : pawn_info.black_files;
   if (own_files & (1 << f)) {
@@ -256,7 +256,7 @@ int RookTerm(int q, int c) {
 
 int QueenTerm(int q, int c) {
   int s = queen_table[c ? q ^ 56 : q];
-  if (game_phase == 3)
+  if (game_phase == PHASE_ENDING)
     s += mob_rank[q][RankIndex(q)] | mob_file[q][FileIndex(q)] |
          mob_a1h8[q][A1H8Index(q)] | mob_a8h1[q][A8H1Index(q)];
   s += SeventhRank(q, c);
@@ -339,9 +339,9 @@ int Evaluate(int alpha, int beta, int ply) {
   s += traps;
 
   int king = 0, development = 0;
-  if (game_phase <= 2) {
+  if (game_phase <= PHASE_MIDDLE) {
     king = EvalKingSafety();
-    if (game_phase == 1) development = EvalDevelopment(ply);
+    if (game_phase == PHASE_OPENING) development = EvalDevelopment(ply);
   } else {
     king = KingPlacement();
   }
@@ -358,7 +358,7 @@ int Evaluate(int alpha, int beta, int ply) {
     terms->development = development;
   }
 
-  if (game_phase == 4) {
+  if (game_phase == PHASE_LATE_ENDING) {
     const int ending = EvalEnding();
     s += ending;
     const int before = s;

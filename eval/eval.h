@@ -14,6 +14,8 @@ int Evaluate(int alpha, int beta, int ply);
 
 // 1 opening, 2 middle game, 3 ending, 4 late ending; set by every Evaluate.
 extern int game_phase;
+constexpr int PHASE_OPENING = 1, PHASE_MIDDLE = 2, PHASE_ENDING = 3,
+              PHASE_LATE_ENDING = 4;
 // The lazy exit answers when the window lies this far from the cheap score.
 extern int lazy_margin;
 // Score of a position where neither side can mate.

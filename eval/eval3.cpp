@@ -173,7 +173,7 @@ inline bool FileSpan(U64 set, int &low, int &high) {
 // True when a man of colour other than a pawn stands on sq.
 inline bool PieceOn(int sq, int colour) {
   const int c = board[sq];
-  return c != 0 && (c & 8) == colour && (c & 7) != 1;
+  return c != 0 && (c & 8) == colour && PieceKind(c) != PAWN;
 }
 
 // Nearest corner distance of the bishop's colour.
@@ -302,11 +302,22 @@ int EvalTrap() {
   return s;
 }
 
+namespace {
+
+// One man of each kind in a material signature: two bits per kind and
+// colour, White's field below Black's.
+constexpr int SIG_WP = 1, SIG_BP = 4, SIG_WN = 16, SIG_BN = 64, SIG_WB = 256,
+              SIG_BB = 1024, SIG_WR = 4096, SIG_BR = 16384, SIG_WQ = 65536,
+              SIG_BQ = 262144;
+
+}  // namespace
+
 int MaterialSignature() {
-  return piece_count[WP] + 16 * piece_count[WN] + 256 * piece_count[WB] +
-         4096 * piece_count[WR] + 65536 * piece_count[WQ] +
-         4 * piece_count[BP] + 64 * piece_count[BN] + 1024 * piece_count[BB] +
-         16384 * piece_count[BR] + 262144 * piece_count[BQ];
+  return SIG_WP * piece_count[WP] + SIG_WN * piece_count[WN] +
+         SIG_WB * piece_count[WB] + SIG_WR * piece_count[WR] +
+         SIG_WQ * piece_count[WQ] + SIG_BP * piece_count[BP] +
+         SIG_BN * piece_count[BN] + SIG_BB * piece_count[BB] +
+         SIG_BR * piece_count[BR] + SIG_BQ * piece_count[BQ];
 }
 
 int EvalEnding() {
@@ -315,36 +326,41 @@ int EvalEnding() {
   // Counts of four or more carry into the next field, so a signature may name
   // a man that is absent; FirstSquare keeps every square on the board.
   switch (MaterialSignature()) {
-    case 1: case 2: case 3:
+    // Pawns alone: one to three for one side.
+    case SIG_WP: case 2 * SIG_WP: case 3 * SIG_WP:
       return PawnEndingWin(WHITE);
-    case 4: case 8: case 12:
+    case SIG_BP: case 2 * SIG_BP: case 3 * SIG_BP:
       return -PawnEndingWin(BLACK);
-    case 272: {
+    // Bishop and knight: drive the king to a corner of the bishop's colour.
+    case SIG_WB + SIG_WN: {
       const int n = FirstSquare(bbd[WN]), b = FirstSquare(bbd[WB]);
       return closeness[Distance(wk, n)] + 400 -
              24 * BishopCornerDistance(bk, b) - 32 * EdgeDistance(bk) +
              3 * kings;
     }
-    case 1088: {
+    case SIG_BB + SIG_BN: {
       const int n = FirstSquare(bbd[BN]), b = FirstSquare(bbd[BB]);
       return -(closeness[Distance(bk, n)] + 400 -
                24 * BishopCornerDistance(wk, b) - 32 * EdgeDistance(wk) +
                3 * kings);
     }
-    case 512:
+    // Two bishops: drive the king to the edge and a corner.
+    case 2 * SIG_WB:
       return 400 - 24 * EdgeDistance(bk) + 2 * kings - 16 * CornerDistance(bk);
-    case 2048:
+    case 2 * SIG_BB:
       return -(400 - 24 * EdgeDistance(wk) + 2 * kings -
                16 * CornerDistance(wk));
-    case 4096: case 65536: case 81920:
+    // Rook or queen against the bare king, queen against rook: kings close.
+    case SIG_WR: case SIG_WQ: case SIG_WQ + SIG_BR:
       return kings;
-    case 16384: case 262144: case 266240:
+    case SIG_BR: case SIG_BQ: case SIG_BQ + SIG_WR:
       return -kings;
-    case 21:
+    // Knight and pawn against pawn: knight to the enemy pawn, king to its own.
+    case SIG_WN + SIG_WP + SIG_BP:
       return closeness[Distance(FirstSquare(bbd[WN]),
                                 FirstSquare(bbd[BP]))] +
              closeness[Distance(wk, FirstSquare(bbd[WP]))];
-    case 69:
+    case SIG_BN + SIG_BP + SIG_WP:
       return -closeness[Distance(FirstSquare(bbd[BN]),
                                  FirstSquare(bbd[WP]))] -
              closeness[Distance(bk, FirstSquare(bbd[BP]))];

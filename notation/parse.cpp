@@ -197,15 +197,15 @@ int ParseMove(const char *text, s_move *first, s_move *end) {
   const bool have_moves = first < end;
 
   // Castling: the o, O and 0 of the word, everything else ignored.
-  char castle[MAX_TOKEN + 1];
+  char castle_word[MAX_TOKEN + 1];
   int n = 0;
   for (const unsigned char *q = p; q < word_end; ++q) {
     if (*q != 'o' && *q != 'O' && *q != '0') continue;
     if (n == MAX_TOKEN) return -1;
-    castle[n++] = *q == 'O' ? 'o' : static_cast<char>(*q);
+    castle_word[n++] = *q == 'O' ? 'o' : static_cast<char>(*q);
   }
-  castle[n] = 0;
-  std::string_view cs(castle, n);
+  castle_word[n] = 0;
+  std::string_view cs(castle_word, n);
   if (have_moves) {
     int m = 0;
     if (cs == "oo" || cs == "00") m = FindKind(first, end, KIND_OO);

@@ -42,9 +42,9 @@ std::string CheckPosition(int ply) {
     key ^= zob_piece[c][sq];
     count[c]++;
     count[c & 8] += piece_value[c];
-    if ((c & 7) == 1) pkey ^= zob_piece[c][sq];
-    else if ((c & 7) != 2) count[(c & 8) + 4]++;
-    if ((c & 7) == 2) {
+    if (PieceKind(c) == PAWN) pkey ^= zob_piece[c][sq];
+    else if (PieceKind(c) != KING) count[(c & 8) + 4]++;
+    if (PieceKind(c) == KING) {
       if (kings[c >> 3] >= 0) return Mismatch("second king on", U64(sq), 0);
       kings[c >> 3] = sq;
     }

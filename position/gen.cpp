@@ -118,9 +118,9 @@ s_move *PawnPushes(s_move *list, U64 targets, U64 pins) {
 template <int C>
 s_move *Promotions(s_move *list, U64 targets, U64 pins, int mode) {
   using S = PawnSide<C>;
-  static constexpr int QUEEN_ONLY[1] = {7};
-  static constexpr int UNDER[3] = {3, 5, 6};
-  static constexpr int ALL_FOUR[4] = {7, 3, 5, 6};
+  static constexpr int QUEEN_ONLY[1] = {QUEEN};
+  static constexpr int UNDER[3] = {KNIGHT, BISHOP, ROOK};
+  static constexpr int ALL_FOUR[4] = {QUEEN, KNIGHT, BISHOP, ROOK};
   const int *kinds = mode == 1 ? QUEEN_ONLY : mode == 2 ? UNDER : ALL_FOUR;
   int count = mode == 1 ? 1 : mode == 2 ? 3 : 4;
 
@@ -148,7 +148,7 @@ s_move *Promotions(s_move *list, U64 targets, U64 pins, int mode) {
   return list;
 }
 
-inline U64 OwnPieces() { return bbd[stm] & ~bbd[stm + 1]; }
+inline U64 OwnPieces() { return bbd[stm] & ~bbd[stm + PAWN]; }
 
 }  // namespace
 
@@ -158,8 +158,8 @@ U64 ComputePins() {
   pin_set = 0;
   int k = king_sq[stm >> 3];
   int foe = stm ^ 8;
-  U64 straight = bbd[foe + 6] | bbd[foe + 7];
-  U64 diag = bbd[foe + 5] | bbd[foe + 7];
+  U64 straight = bbd[foe + ROOK] | bbd[foe + QUEEN];
+  U64 diag = bbd[foe + BISHOP] | bbd[foe + QUEEN];
   // No pin without an enemy slider on one of the king's lines.
   if (!(((ray[0][k] | ray[2][k] | ray[4][k] | ray[6][k]) & straight) |
         ((ray[1][k] | ray[3][k] | ray[5][k] | ray[7][k]) & diag)))
@@ -189,11 +189,11 @@ s_move *AddPieceMov(s_move *list, U64 targets, U64 &pins, U64 men) {
     pins &= clear_mask[f];
     men &= clear_mask[f];
     U64 to_set;
-    switch (board[f] & 7) {
-      case 3: to_set = 0; break;
-      case 5: to_set = BishopAttacks(f); break;
-      case 6: to_set = RookAttacks(f); break;
-      case 7: to_set = RookAttacks(f) | BishopAttacks(f); break;
+    switch (PieceKind(board[f])) {
+      case KNIGHT: to_set = 0; break;
+      case BISHOP: to_set = BishopAttacks(f); break;
+      case ROOK: to_set = RookAttacks(f); break;
+      case QUEEN: to_set = RookAttacks(f) | BishopAttacks(f); break;
       default: assert(0); to_set = 0; break;
     }
     to_set &= targets & pin_line[f];
@@ -207,19 +207,19 @@ s_move *AddPieceMov(s_move *list, U64 targets, U64 &pins, U64 men) {
     int f = std::countr_zero(men);
     men &= men - 1;
     const int man = board[f];
-    const int kind = man & 7;
+    const int kind = PieceKind(man);
     // The move word without its to-square and captured man.
     const int word = MoveWord(f, 0, 0, 0, man, KIND_NORMAL);
     U64 to_set;
     switch (kind) {
-      case 2: to_set = king_att[f]; break;
-      case 3: to_set = knight_att[f]; break;
-      case 5: to_set = BishopAttacks(f); break;
-      case 6: to_set = RookAttacks(f); break;
+      case KING: to_set = king_att[f]; break;
+      case KNIGHT: to_set = knight_att[f]; break;
+      case BISHOP: to_set = BishopAttacks(f); break;
+      case ROOK: to_set = RookAttacks(f); break;
       default: to_set = RookAttacks(f) | BishopAttacks(f); break;
     }
     to_set &= targets;
-    if (kind == 2) {
+    if (kind == KING) {
       for (; to_set; to_set &= to_set - 1) {
         const int t = std::countr_zero(to_set);
         if (SquareAttacked(t, stm ^ 8)) continue;
@@ -253,12 +253,12 @@ s_move *GenPromotions(s_move *list, U64 targets, U64 pins, int mode) {
 }
 
 s_move *GenEnPassant(s_move *list, int ep_sq, U64 pins) {
-  int own_pawn = stm + 1, foe = stm ^ 8;
+  int own_pawn = stm + PAWN, foe = stm ^ 8;
   int x = stm == WHITE ? ep_sq - 8 : ep_sq + 8;
   int k = king_sq[stm >> 3];
   U64 s = 0;
   if (Rank(k) == Rank(x))
-    s = (bbd[foe + 6] | bbd[foe + 7]) & rank_mask[Rank(x)];
+    s = (bbd[foe + ROOK] | bbd[foe + QUEEN]) & rank_mask[Rank(x)];
   U64 occ = Occupied();
   U64 capturers = pawn_att[foe][ep_sq] & bbd[own_pawn];
   while (capturers) {
@@ -269,7 +269,7 @@ s_move *GenEnPassant(s_move *list, int ep_sq, U64 pins) {
       if (!(between[f][k] & occ) && (RankAttacks(x) & s)) continue;
       if (!(between[x][k] & occ) && (RankAttacks(f) & s)) continue;
     }
-    list->move = MoveWord(f, ep_sq, 0, foe + 1, own_pawn, KIND_EP);
+    list->move = MoveWord(f, ep_sq, 0, foe + PAWN, own_pawn, KIND_EP);
     list++;
   }
   return list;
@@ -332,7 +332,7 @@ s_move *GenEvasions(s_move *list, int ply) {
   for (U64 c = checkers; c; c &= c - 1) {
     int s = FirstSquare(c);
     int d = dir_step[s][k];
-    if (d && (board[s] & 7) != 1) away |= 1u << RayIndex(d);
+    if (d && PieceKind(board[s]) != PAWN) away |= 1u << RayIndex(d);
   }
 
   U64 to_set = king_att[k] & ~bbd[stm];
@@ -346,7 +346,7 @@ s_move *GenEvasions(s_move *list, int ply) {
   if (n >= 2) return list;
 
   U64 pins = ComputePins();
-  list = AddPieceMov(list, targets, pins, OwnPieces() & ~bbd[stm + 2]);
+  list = AddPieceMov(list, targets, pins, OwnPieces() & ~bbd[stm + KING]);
   list = GenPawnPushes(list, targets, pins);
   list = GenPawnCaptures(list, targets, pins);
   int e = ep[ply];
@@ -364,7 +364,7 @@ s_move *GenCheck(s_move *list, int ply) {
   int e = king_sq[(stm ^ 8) >> 3];
   U64 own = bbd[stm];
   U64 empty = ~Occupied();
-  U64 knights = bbd[stm + 3];
+  U64 knights = bbd[stm + KNIGHT];
   U64 diag = own & bbd[DIAG];
   U64 straight = own & bbd[STRAIGHT];
 
@@ -375,25 +375,25 @@ s_move *GenCheck(s_move *list, int ply) {
     blockers &= clear_mask[b];
     int d = dir_step[b][e];
     if (!(XrayAttacker(b, d) & (diag | straight))) continue;
-    switch (board[b] & 7) {
-      case 1:
+    switch (PieceKind(board[b])) {
+      case PAWN:
         if (File(b) != File(e)) {
           // The one square ahead (none for a pawn on its last rank).
           U64 ahead = stm == WHITE ? bit_mask[b] << 8 : bit_mask[b] >> 8;
           list = GenPawnPushes(list, ahead, pins);
         }
         break;
-      case 2: {
+      case KING: {
         U64 line = ray[RayIndex(d)][b] | ray[RayIndex(-d)][b];
         list = AddPieceMov(list, empty & ~line, pins, bit_mask[b]);
         break;
       }
-      case 3:
+      case KNIGHT:
         knights &= clear_mask[b];
         list = AddPieceMov(list, empty, pins, bit_mask[b]);
         break;
-      case 5:
-      case 6:
+      case BISHOP:
+      case ROOK:
         diag &= clear_mask[b];
         straight &= clear_mask[b];
         list = AddPieceMov(list, empty, pins, bit_mask[b]);

@@ -18,7 +18,7 @@ void AddPiece(int c1, int b1) {
   material += piece_value_signed[c1];
   piece_count[c1 & 8] += piece_value[c1];
   board[b1] = c1;
-  if ((c1 & 7) == 1) {
+  if (PieceKind(c1) == PAWN) {
     pawn_key ^= zob_piece[c1][b1];
   } else {
     piece_count[(c1 & 8) + PIECES_SLOT] += 1;
@@ -41,7 +41,7 @@ void RemovePiece(int c1, int b2) {
   material -= piece_value_signed[c1];
   piece_count[c1 & 8] -= piece_value[c1];
   board[b2] = 0;
-  if ((c1 & 7) == 1) {
+  if (PieceKind(c1) == PAWN) {
     pawn_key ^= zob_piece[c1][b2];
   } else {
     piece_count[(c1 & 8) + PIECES_SLOT] -= 1;
@@ -62,7 +62,7 @@ void MovePiece(int c1, int b1, int b2) {
   hash_key ^= keys;
   board[b1] = 0;
   board[b2] = c1;
-  if ((c1 & 7) == 1) {
+  if (PieceKind(c1) == PAWN) {
     pawn_key ^= keys;
   } else {
     if ((c1 & 5) == 5) bbd[DIAG] ^= both;
@@ -84,7 +84,7 @@ constexpr std::array<int, 64> CASTLE_KEEP = [] {
 }();
 
 inline bool TouchesCastling(int mover, int captured) {
-  return (mover & 1) == 0 || (captured & 7) == 6;
+  return (mover & 1) == 0 || PieceKind(captured) == ROOK;
 }
 
 }  // namespace
@@ -97,7 +97,7 @@ void DoMove(int m, int ply) {
   ep[q] = 0;
   hash_key ^= zob_misc[ep[ply]];
   castle[q] = castle[ply];
-  fifty[q] = (captured != 0 || (mover & 7) == 1) ? 0 : fifty[ply] + 1;
+  fifty[q] = (captured != 0 || PieceKind(mover) == PAWN) ? 0 : fifty[ply] + 1;
 
   if (TouchesCastling(mover, captured)) {
     int rights = castle[ply];

@@ -18,6 +18,9 @@ constexpr int BLACK = 8;
 // Piece codes: bit 3 colour, bits 0-2 kind.
 constexpr int WP = 1, WK = 2, WN = 3, WB = 5, WR = 6, WQ = 7;
 constexpr int BP = 9, BK = 10, BN = 11, BB = 13, BR = 14, BQ = 15;
+// Piece kinds, the same for both colours: colour + kind is the piece code.
+constexpr int PAWN = 1, KING = 2, KNIGHT = 3, BISHOP = 5, ROOK = 6, QUEEN = 7;
+constexpr int PieceKind(int piece) { return piece & 7; }
 // bbd indexes that hold no man: all bishops and queens, all rooks and queens.
 constexpr int DIAG = 4;
 constexpr int STRAIGHT = 12;
@@ -344,6 +347,11 @@ constexpr int RESULT_STALEMATE = 5;
 constexpr int RESULT_REPETITION = 6;
 constexpr int RESULT_FIFTY = 7;
 constexpr int RESULT_NO_MATERIAL = 8;
+// The other result codes: the engine's resignation and the draw by agreement.
+constexpr int RESULT_BLACK_RESIGNS = 3;
+constexpr int RESULT_WHITE_RESIGNS = 4;
+constexpr int RESULT_DRAW_AGREED = 9;
+
 
 // Plays root move m (with its root flags) in the game; returns a result code.
 int MakeMove(int m);

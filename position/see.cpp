@@ -13,11 +13,11 @@ U64 AttacksTo(int sq) {
 
 bool SquareAttacked(int sq, int side) {
   int c = side ? BLACK : WHITE;
-  if (pawn_att[c ^ 8][sq] & bbd[c + 1]) return true;
-  if (knight_att[sq] & bbd[c + 3]) return true;
-  if (BishopAttacks(sq) & (bbd[c + 5] | bbd[c + 7])) return true;
-  if (RookAttacks(sq) & (bbd[c + 6] | bbd[c + 7])) return true;
-  return (king_att[sq] & bbd[c + 2]) != 0;
+  if (pawn_att[c ^ 8][sq] & bbd[c + PAWN]) return true;
+  if (knight_att[sq] & bbd[c + KNIGHT]) return true;
+  if (BishopAttacks(sq) & (bbd[c + BISHOP] | bbd[c + QUEEN])) return true;
+  if (RookAttacks(sq) & (bbd[c + ROOK] | bbd[c + QUEEN])) return true;
+  return (king_att[sq] & bbd[c + KING]) != 0;
 }
 
 namespace {
@@ -55,15 +55,16 @@ bool Threat(int man, U64 att) {
   int own = man & 8, foe = own ^ 8;
   if (!(att & bbd[foe])) return false;
   if (!(att & bbd[own])) return true;
-  U64 minors = bbd[foe + 1];
-  switch (man & 7) {
-    case 3:
-    case 5:
+  U64 minors = bbd[foe + PAWN];
+  switch (PieceKind(man)) {
+    case KNIGHT:
+    case BISHOP:
       return (att & minors) != 0;
-    case 6:
-      return (att & (minors | bbd[foe + 3] | bbd[foe + 5])) != 0;
-    case 7:
-      return (att & (minors | bbd[foe + 3] | bbd[foe + 5] | bbd[foe + 6])) != 0;
+    case ROOK:
+      return (att & (minors | bbd[foe + KNIGHT] | bbd[foe + BISHOP])) != 0;
+    case QUEEN:
+      return (att & (minors | bbd[foe + KNIGHT] | bbd[foe + BISHOP] |
+                     bbd[foe + ROOK])) != 0;
     default:
       return false;
   }
@@ -73,14 +74,14 @@ bool Threat(int man, U64 att) {
 
 bool Threatened(int sq) {
   int man = board[sq];
-  if ((man & 7) == 2 || man == 0) return false;
+  if (PieceKind(man) == KING || man == 0) return false;
   return Threat(man, AttacksTo(sq));
 }
 
 bool MoveLandsThreatened(int m) {
   int from = From(m), to = To(m);
   int man = board[from];
-  if ((man & 7) == 2 || man == 0) return false;
+  if (PieceKind(man) == KING || man == 0) return false;
   U64 att = AttacksTo(to) & clear_mask[from];
   int d = dir_step[from][to];
   if (d) att |= XrayAttacker(from, d);

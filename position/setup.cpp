@@ -11,17 +11,6 @@ void (*new_position_hook)() = nullptr;
 
 namespace {
 
-// Message numbers of the rejection texts.
-constexpr int MSG_GAME_OVER = 0;
-constexpr int MSG_KINGS = 19;
-constexpr int MSG_TOO_MANY = 20;
-constexpr int MSG_INCOMPLETE = 21;
-constexpr int MSG_RANK_FILE = 22;
-constexpr int MSG_PIECE = 23;
-constexpr int MSG_COLOR = 24;
-constexpr int MSG_IN_CHECK = 25;
-constexpr int MSG_EP = 26;
-
 void SetError(int msg) {
   std::snprintf(fen_error, sizeof fen_error, "%s", MessageText(msg));
 }

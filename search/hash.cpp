@@ -27,8 +27,6 @@ constexpr int MOVE_SHIFT = 32;
 constexpr U64 MOVE_BITS = 0xFFFFFFF;  // bits 32-59
 constexpr U64 OLD_BIT = U64(1) << 60;
 
-constexpr int MATE_BOUND = 30000;
-
 inline int StoredMove(U64 data) { return int((data >> MOVE_SHIFT) & MOVE_BITS); }
 inline int StoredDepth(U64 data) { return int((data >> DEPTH_SHIFT) & 4095); }
 
@@ -123,9 +121,9 @@ void AgeSearchTables() {
 void HashStore(int ply, int depth, int bound, int mate_threat, int score,
                int move) {
   if (trans_table == nullptr) return;
-  if (score > MATE_BOUND)
+  if (score > MATE_THRESHOLD)
     score += ply;
-  else if (score < -MATE_BOUND)
+  else if (score < -MATE_THRESHOLD)
     score -= ply;
 
   TTEntry *s0 = &trans_table[uint32_t(hash_key) & tt_mask];
@@ -167,9 +165,9 @@ int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
   *bound = int(d & 3);
   *mate_threat = int((d >> 2) & 1);
   int s = int((d >> SCORE_SHIFT) & SCORE_BITS) - SCORE_BIAS;
-  if (s > MATE_BOUND)
+  if (s > MATE_THRESHOLD)
     s -= ply;
-  else if (s < -MATE_BOUND)
+  else if (s < -MATE_THRESHOLD)
     s += ply;
   *score = s;
   *depth = StoredDepth(d);

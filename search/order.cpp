@@ -140,7 +140,7 @@ int NextMove(int ply) {
 void UpdateHistory(int move, int ply, int depth) {
   if (move & TACTICAL_BITS) return;
   int &h = history[stm >> 3][move & 4095];
-  int v = h + depth * depth / 144;
+  int v = h + depth * depth / (ONE_PLY * ONE_PLY);
   if (v > HISTORY_LIMIT) v = HISTORY_LIMIT;
   h = v;
   if (v > history_max) history_max = v;

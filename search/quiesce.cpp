@@ -14,7 +14,7 @@ constexpr int CHECK_MARKS = (1 << 28) | (1 << 29);
 // Drops the captures that cannot gain need (by material, failing that by
 // SEE) and puts the best material gain first. Returns the new end.
 s_move *FilterCaptures(s_move *start, s_move *end, int need) {
-  int best = -32767;
+  int best = -INFINITE_SCORE;
   s_move *p = start;
   while (p < end) {
     int m = p->move;
@@ -129,7 +129,7 @@ int QuiesceChecks(int alpha, int beta, int ply, int checks) {
         child.end = GenEvasions(end, ply + 1);
         if (child.end == end) {
           UndoMove(m, ply);
-          int score = 30999 - ply;
+          int score = MATE_SCORE - ply;
           if (alpha < score && score < beta) {
             pv_length[ply] = ply + 1;
             pv[ply][0] = m;

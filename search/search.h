@@ -169,6 +169,17 @@ int IterationLimitReached();
 int Quiesce(int alpha, int beta, int ply);
 int QuiesceChecks(int alpha, int beta, int ply, int checks);
 
+// ---- Depths and scores ----
+
+// Depth is counted in twelfths of a ply.
+constexpr int ONE_PLY = 12;
+// Every score lies within -INFINITE_SCORE..INFINITE_SCORE. The move at ply p
+// that gives mate scores MATE_SCORE - p, so mate scores lie beyond
+// MATE_THRESHOLD on either side and no other score reaches it.
+constexpr int INFINITE_SCORE = 32767;
+constexpr int MATE_SCORE = 30999;
+constexpr int MATE_THRESHOLD = 30000;
+
 // ---- Alpha-beta search (search2.cpp) ----
 
 extern unsigned int nodes;
@@ -188,6 +199,31 @@ int MateDistance(int score);
 int CheckExtension(int replies, int full_ext, int after_capture);
 // Null-move reduction beyond the normal ply at this depth.
 int NullReduction(int depth);
+// Futility margin of a node not in check, 0 for no futility pruning: how
+// far the balance after a quiet move may stay below alpha before the move
+// is skipped. balance is the side to move's material balance, own_pieces
+// and foe_pieces count pieces other than pawns and the king, ext_flags are
+// the EXT_* marks of the move that led here. A margin at a depth beyond two
+// plies also takes one ply off the node's depth.
+int FutilityMargin(int depth, int alpha, int balance, int own_pieces,
+                   int foe_pieces, int ext_flags);
+
+// What decides the reduction of one move, seen after it is made.
+struct ReductionFacts {
+  int moves_tried;    // moves taken in this node, this one included
+  int flags;          // EXT_* marks the move earned
+  int alpha_raised;   // a move of this node already beat alpha
+  int alpha_gap;      // alpha minus the mover's balance after the move
+  int depth;          // the node's depth
+  int ply;            // the node's ply
+  int foe_pieces;     // pieces other than pawns and the king, side to move
+  int ext_marks;      // EXT_* marks of this ply and the ply two above
+  int quiet;          // the move neither captures nor gives check
+  int threatened;     // the moved man stands en prise on its square
+};
+// The depth change of a move after the reductions, from change, the
+// change its extensions gave.
+int Reduction(int change, const ReductionFacts &r);
 
 // ---- Root search and iterative deepening (search1.cpp) ----
 

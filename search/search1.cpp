@@ -8,7 +8,7 @@
 #include "search/search.h"
 
 int search_score = 0;
-int root_alpha = -32767, root_beta = 32767;
+int root_alpha = -INFINITE_SCORE, root_beta = INFINITE_SCORE;
 int aspiration_delta = 100 / 3;
 int easy_move = 0;
 int root_state = 0;
@@ -18,6 +18,9 @@ namespace {
 // Weight in percent of each piece kind, for the side to move and the other.
 const int piece_weight_to_move[8] = {100, 100, 100, 100, 100, 100, 100, 100};
 const int piece_weight_other[8] = {100, 100, 100, 100, 100, 100, 100, 100};
+
+// First-pass lead over the second move that makes the best move easy.
+constexpr int EASY_MOVE_MARGIN = 200;
 
 void SetPieceValues() {
   const int *w = stm == WHITE ? piece_weight_to_move : piece_weight_other;
@@ -36,20 +39,20 @@ bool MoveFits(int m) {
   int from = From(m), to = To(m), mover = Mover(m), captured = Captured(m);
   if (board[from] != mover) return false;
   if (board[to] == captured) return true;
-  if ((mover & 7) != 1 || captured == 0 || board[to] != 0) return false;
+  if (PieceKind(mover) != PAWN || captured == 0 || board[to] != 0) return false;
   return mover == WP ? board[to - 8] == BP : board[to + 8] == WP;
 }
 
 }  // namespace
 
 int FailHighBeta(int score, int *failed_high) {
-  if (*failed_high) return 32767;
+  if (*failed_high) return INFINITE_SCORE;
   *failed_high = 1;
   return score + 100;
 }
 
 int FailLowAlpha(int alpha, int *failed_low) {
-  if (*failed_low || alpha - 100 < -32767) return -32767;
+  if (*failed_low || alpha - 100 < -INFINITE_SCORE) return -INFINITE_SCORE;
   *failed_low = 1;
   return alpha - 100;
 }
@@ -63,7 +66,7 @@ void PV2Hash(int depth) {
     assert(MoveFits(m));
     HashStore(i, depth, BOUND_EXACT, 0, s, m);
     DoMove(m, i);
-    depth -= 12;
+    depth -= ONE_PLY;
     s = -s;
   }
   for (int i = n - 1; i >= 0; i--) UndoMove(pv[0][i], i);
@@ -72,7 +75,7 @@ void PV2Hash(int depth) {
 int AlphaBetaRoot(s_move *first, s_move *end, int depth) {
   int alpha = root_alpha;
   int b = root_beta;  // beta for the next move
-  int best_score = -32767;
+  int best_score = -INFINITE_SCORE;
   s_move *best = first;
   int failed_high = 0, failed_low = 0;
 
@@ -92,7 +95,7 @@ int AlphaBetaRoot(s_move *first, s_move *end, int depth) {
         ply_info[1].ext_flags = 0;
         int check = InCheck();
         ply_info[1].in_check = check;
-        int P = -12;
+        int P = -ONE_PLY;
         if (check) {
           ply_info[1].end = GenEvasions(ply_info[0].end, 1);
           // Mating root moves are settled by the first pass.
@@ -169,7 +172,9 @@ int Think() {
   // 1. Time for this move.
   AllocateTime();
 
-  // 2. Table upkeep.
+  // 2. Table upkeep: after a repetition or a long run without captures or
+  // pawn moves the stored scores may miss draws by the path, so the table
+  // is emptied; otherwise its entries are aged.
   if (Repetition(0, 1) || fifty[0] > 90)
     ClearHashTables();
   else
@@ -188,7 +193,8 @@ int Think() {
   ply_info[0].in_check = InCheck();
   ply_info[0].ext_flags = 0;
 
-  // 5. No clock during the first pass.
+  // 5. No clock during the first pass: the count starts at the lowest int
+  // plus one.
   time_check_count = -2147483647;
   nodes = 0;
   iteration_depth = 1;
@@ -202,13 +208,13 @@ int Think() {
     ply_info[1].ext_flags = 0;
     int check = InCheck();
     ply_info[1].in_check = check;
-    int P = -12;
+    int P = -ONE_PLY;
     if (check) {
       assert(m & root_mv_check);
       ply_info[1].end = GenEvasions(end, 1);
       if (ply_info[1].end == end) {
         assert(m & root_mv_mate);
-        p->score = 30999;
+        p->score = MATE_SCORE;
         UndoMove(m, 0);
         break;
       }
@@ -217,7 +223,7 @@ int Think() {
     if (m & root_mv_draw)
       p->score = draw_score;
     else
-      p->score = -AlphaBeta(-32767, 32767, 1, 12 + P, 0);
+      p->score = -AlphaBeta(-INFINITE_SCORE, INFINITE_SCORE, 1, ONE_PLY + P, 0);
     UndoMove(m, 0);
   }
 
@@ -228,35 +234,44 @@ int Think() {
 
   // 8. A mate seen already, or a single move: no iterations.
   if (MateDistance(search_score) == 0 && root_count != 1) {
-    // 9.
+    // 9. Prepare the iterations; the best move is easy when it stood out.
     time_check_count = 0;
-    easy_move = first[0].score > first[1].score + 200;
+    easy_move = first[0].score > first[1].score + EASY_MOVE_MARGIN;
     root_state = 0;
-    root_alpha = -32767;
-    root_beta = 32767;
+    root_alpha = -INFINITE_SCORE;
+    root_beta = INFINITE_SCORE;
     int mate_iterations = 0;
 
     // 10. Iterate.
     for (;;) {
+      // 10.1 One ply deeper, unless the clock's depth limit is reached.
       iteration_depth += 1;
       if (IterationLimitReached()) break;
-      int depth = 12 * iteration_depth;
+      int depth = ONE_PLY * iteration_depth;
       pv_length[0] = 0;
       int prev_best = first->move;
       int prev_score = search_score;
+
+      // 10.2 Search the root moves.
       search_score = AlphaBetaRoot(first, end, depth);
       if (stop_search) {
         // Stopped before any move of the pass was scored: no score yet.
-        if (search_score <= -32767) search_score = prev_score;
+        if (search_score <= -INFINITE_SCORE) search_score = prev_score;
         break;
       }
+
+      // 10.3 A new best move unsettles the search.
       bool changed = first->move != prev_best;
       if (changed) easy_move = 0;
       root_state &= root_state - 1;
+
+      // 10.4 Order by node counts behind the best move (and the previous
+      // best, when it changed), and write the PV into the table.
       SortMoves(first + (changed ? 2 : 1), end, 0);
       PV2Hash(depth);
 
-      if (search_score > 29999) {
+      // 10.5 Stopping rules: a mate found, then the share of time used.
+      if (search_score >= MATE_THRESHOLD) {
         if (++mate_iterations > 2) break;
         continue;
       }
@@ -278,6 +293,6 @@ int Think() {
     PrintToFile(log_file, "\n[think] et=%d  nodes=%d  move=%s  score=%d",
                 ElapsedMs() / 10, int(nodes), MoveToLong(first->move),
                 search_score);
-  // 12.
+  // 12. The best move, with its root flags.
   return first->move;
 }

@@ -26,18 +26,41 @@ void UpdatePV(int ply, int move) {
 }
 
 int MateDistance(int score) {
-  if (score >= -29999 && score <= 29999) return 0;
-  if (score > 30000) return (31001 - score) >> 1;
-  return -((score + 31000) >> 1);
+  if (score > -MATE_THRESHOLD && score < MATE_THRESHOLD) return 0;
+  if (score > MATE_THRESHOLD) return (MATE_SCORE + 2 - score) >> 1;
+  return -((score + MATE_SCORE + 1) >> 1);
 }
 
 int CheckExtension(int replies, int full_ext, int after_capture) {
-  static const int by_replies[6] = {0, 12, 1, 0, 0, -1};
+  static const int by_replies[6] = {0, ONE_PLY, 1, 0, 0, -1};
   int t = by_replies[std::clamp(replies, 1, 5)];
-  return (full_ext ? t : t / 2 - 6) + (after_capture ? 1 : 0);
+  return (full_ext ? t : t / 2 - ONE_PLY / 2) + (after_capture ? 1 : 0);
 }
 
-int NullReduction(int depth) { return nad >= depth ? 24 : 36; }
+int NullReduction(int depth) {
+  return nad >= depth ? 2 * ONE_PLY : 3 * ONE_PLY;
+}
+
+int FutilityMargin(int depth, int alpha, int balance, int own_pieces,
+                   int foe_pieces, int ext_flags) {
+  // Against a bare king or a lone piece material swings are the whole
+  // game: no pruning there, nor more than three plies from the leaves.
+  if (depth > 3 * ONE_PLY || foe_pieces <= 1) return 0;
+  if (depth <= ONE_PLY && own_pieces > 1)
+    return alpha >= balance + 300 ? 300 : 0;
+  if (depth <= 2 * ONE_PLY)
+    return ext_flags == 0 && alpha >= balance + 600 ? 600 : 0;
+  return alpha >= balance + 900 && ext_flags == 0 && own_pieces > 3 ? 600 : 0;
+}
+
+int Reduction(int change, const ReductionFacts &r) {
+  if (r.moves_tried > 15 && r.flags == 0 && r.alpha_gap < 100 &&
+      !r.alpha_raised && r.depth > ONE_PLY && r.foe_pieces > 1 && r.ply > 1 &&
+      r.ext_marks == 0)
+    return -2 * ONE_PLY;
+  if (r.quiet && r.moves_tried > 2 && r.threatened) return change - 8;
+  return change;
+}
 
 int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
   PlyInfo &info = ply_info[ply];
@@ -65,8 +88,11 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
   int tt_depth = 0, bound = 0, mate_threat = 0, tt_score = 0;
   if (HashProbe(ply, &tt_depth, &bound, &mate_threat, &tt_score,
                 &info.hash_move)) {
-    // 5. A deep enough entry, or a won mate, may end the node.
-    if (tt_depth >= depth || (tt_score > 30000 && bound != BOUND_UPPER)) {
+    // 5. Table cut-off: a deep enough entry, or a won mate, may end the
+    // node. Safe because the stored search went at least as deep (a mate
+    // holds at any depth) and its bound already decides this window.
+    if (tt_depth >= depth ||
+        (tt_score > MATE_THRESHOLD && bound != BOUND_UPPER)) {
       switch (bound) {
         case BOUND_NULL:
           if (null_ok && tt_score >= beta) return tt_score;
@@ -97,16 +123,21 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
   int margin = 0;
   // 6. In check: no null move, no futility.
   if (!info.in_check) {
-    // 7. Null move.
+    // 7. Null move. Safe outside zugzwang: passing is seldom better than
+    // the best move, so a pass that still holds beta means a move will; it
+    // is not tried without pieces (where zugzwang lives), nor twice running.
     if (null_ok && Pieces(stm) >= 1) {
-      // 7.1
-      int e = Evaluate(beta - 1, 32767, ply);
+      // 7.1 Only where the static score already holds beta.
+      int e = Evaluate(beta - 1, INFINITE_SCORE, ply);
       if (e >= beta) {
-        // 7.2
+        // 7.2 The null move's list starts where the parent's ended.
         assert(mate_threat == 0);
         info.end = ply_info[ply - 1].end;
-        if (depth <= 12 && Pieces(stm) > 3) {
-          // 7.3 Last ply: does the opponent threaten anything?
+        if (depth <= ONE_PLY && Pieces(stm) > 3) {
+          // 7.3 Null-move threat test at the last ply: a one-ply search
+          // after the pass would see little beyond the opponent's captures,
+          // so when none of them wins back the surplus e - beta the pass
+          // holds without a search.
           int need = e - beta;
           DoNull(ply);
           s_move *end = GenCapturesPseudo(info.end, ply + 1);
@@ -122,12 +153,12 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
             return e;
           }
         } else {
-          // 7.4 Search the null move.
+          // 7.4 Search the null move, R beyond the ply it passes.
           DoNull(ply);
           info.current_move = 0;
           ply_info[ply + 1].in_check = 0;
           ply_info[ply + 1].ext_flags = 0;
-          int nd = depth - 12 - R;
+          int nd = depth - ONE_PLY - R;
           int s = nd <= 0 ? -QuiesceChecks(-beta, 1 - beta, ply + 1, qcd)
                           : -AlphaBeta(-beta, 1 - beta, ply + 1, nd, 0);
           UndoNull(ply);
@@ -136,32 +167,24 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
             HashStore(ply, depth, BOUND_NULL, mate_threat, s, 0);
             return s;
           }
-          if (s < -30000) mate_threat = 1;
+          if (s < -MATE_THRESHOLD) mate_threat = 1;
         }
       }
     }
 
-    // 8. Futility margin.
-    int mine = Pieces(stm);
-    int ext = info.ext_flags;
-    if (depth > 36 || Pieces(stm ^ 8) <= 1) {
-      margin = 0;
-    } else if (depth <= 12) {
-      if (mine > 1)
-        margin = alpha >= balance + 300 ? 300 : 0;
-      else
-        margin = ext == 0 && alpha >= balance + 600 ? 600 : 0;
-    } else if (depth <= 24) {
-      margin = ext == 0 && alpha >= balance + 600 ? 600 : 0;
-    } else if (alpha >= balance + 900 && ext == 0 && mine > 3) {
-      depth -= 12;
-      margin = 600;
-    }
+    // 8. Futility margin. Safe because a quiet move seldom shifts the
+    // balance by more than the margin, so near the leaves a move that
+    // leaves it that far below alpha will not raise alpha; a node far below
+    // alpha three plies from the leaves is searched a ply shallower.
+    margin = FutilityMargin(depth, alpha, balance, Pieces(stm), Pieces(stm ^ 8),
+                            info.ext_flags);
+    if (margin && depth > 2 * ONE_PLY) depth -= ONE_PLY;
   }
 
-  // 9. Internal iterative deepening.
-  if (info.hash_move == 0 && depth > 24 && beta - alpha > 1) {
-    AlphaBeta(alpha, beta, ply, depth - 24, 0);
+  // 9. Internal iterative deepening: a shallow search finds a move to try
+  // first. Safe, for it only orders moves; its result is discarded.
+  if (info.hash_move == 0 && depth > 2 * ONE_PLY && beta - alpha > 1) {
+    AlphaBeta(alpha, beta, ply, depth - 2 * ONE_PLY, 0);
     if (stop_search) return 0;
     HashProbe(ply, &tt_depth, &bound, &mate_threat, &tt_score, &info.hash_move);
   }
@@ -169,7 +192,7 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
   // 10. Extensions are halved near the root and beyond the nominal depth.
   int full_ext = ply >= 3 && ply <= iteration_depth;
 
-  int best = -32767, best_move = 0, pruned = 0, i = 0;
+  int best = -INFINITE_SCORE, best_move = 0, pruned = 0, i = 0;
   int a = alpha, child_beta = beta;
   int prev_move = ply_info[ply - 1].current_move;
   info.stage = STAGE_START;
@@ -177,22 +200,23 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
   while ((m = NextMove(ply)) != 0) {
     PlyInfo &child = ply_info[ply + 1];
     int s;
-    // 1. Make the move.
+    // 11. Make the move.
     i += 1;
     info.current_move = m;
     int draw = DoMoveCheckDraw(m, ply);
     if (draw) {
-      // 2. A draw by rule ends the line.
+      // 12. A draw by rule ends the line.
       s = draw_score;
       pv_length[ply + 1] = ply + 1;
     } else {
       PrefetchBucket();
-      // 3. Check.
+      // 13. Check.
       int check = InCheck();
       child.in_check = check;
       int mover_balance = Balance(stm ^ 8);
 
-      // 4. Futility pruning of quiet null-window moves.
+      // 14. Futility pruning of quiet null-window moves, by the margin of
+      // step 8; the node then reports alpha as an upper bound.
       if (margin > 0 && !check && child_beta == a + 1 &&
           a > margin + mover_balance) {
         UndoMove(m, ply);
@@ -200,13 +224,14 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
         continue;
       }
 
-      // 5. Depth change P and the child's flags f.
+      // 15. Depth change P and the child's flags f.
       int P, f = 0;
       if (check) {
+        // 15.1 Checks: the evasions tell mate and size the extension.
         child.end = GenEvasions(info.end, ply + 1);
         int n = int(child.end - info.end);
         if (n == 0) {  // mate
-          s = 30999 - ply;
+          s = MATE_SCORE - ply;
           UndoMove(m, ply);
           HashStore(ply, depth, BOUND_EXACT, mate_threat, s, m);
           if (a < s && s < beta) {
@@ -217,48 +242,59 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
         }
         P = CheckExtension(n, full_ext, Captured(prev_move) != 0);
       } else {
-        P = -12;
+        // 15.2 Recaptures, mate threats and pawns to the seventh.
+        P = -ONE_PLY;
         int captured = Captured(m);
-        if (captured && (captured & 7) != 1 &&
+        if (captured && PieceKind(captured) != PAWN &&
             !(info.ext_flags & EXT_RECAPTURE) && To(m) == To(prev_move) &&
             piece_value[Captured(prev_move)] == piece_value[captured]) {
           f = EXT_RECAPTURE;
-          P = full_ext ? 0 : -6;
+          P = full_ext ? 0 : -ONE_PLY / 2;
         }
         if (mate_threat && Balance(stm) < 200) P += full_ext ? 8 : 4;
         int rank = Rank(To(m));
-        if ((Mover(m) & 7) == 1 && (rank == 6 || rank == 1)) {
+        if (PieceKind(Mover(m)) == PAWN && (rank == 6 || rank == 1)) {
           f |= EXT_PAWN7;
           P += full_ext ? 8 : 4;
         }
         P = std::min(P, 0);
       }
 
-      // 6. Reductions.
-      if (i > 15 && f == 0 && alpha < mover_balance + 100 && a == alpha &&
-          depth > 12 && Pieces(stm) > 1 && ply > 1 && !info.ext_flags &&
-          !ply_info[ply - 2].ext_flags) {
-        P = -24;
-      } else if (!Captured(m) && !check && i > 2 && Threatened(To(m))) {
-        P -= 8;
-      }
+      // 16. Reductions. The late-move reduction is safe because the
+      // picker hands out the likely best moves first, and a reduced move
+      // that beats alpha is searched again at full depth (step 18). A quiet
+      // move to a square where it stands en prise rarely holds, so it loses
+      // a fraction of a ply.
+      ReductionFacts r;
+      r.moves_tried = i;
+      r.flags = f;
+      r.alpha_raised = a != alpha;
+      r.alpha_gap = alpha - mover_balance;
+      r.depth = depth;
+      r.ply = ply;
+      r.foe_pieces = Pieces(stm);
+      r.ext_marks = ply > 1 ? info.ext_flags | ply_info[ply - 2].ext_flags : 0;
+      r.quiet = !Captured(m) && !check;
+      // Looked up only where it counts.
+      r.threatened = r.quiet && i > 2 && Threatened(To(m));
+      P = Reduction(P, r);
 
-      // 7. Search the child.
+      // 17. Search the child.
       child.ext_flags = f;
       if (depth + P <= 0)
         s = -QuiesceChecks(-child_beta, -a, ply + 1, qcd);
       else
         s = -AlphaBeta(-child_beta, -a, ply + 1, depth + P, 1);
 
-      // 8. Search again with the full window.
-      if (s > a && i > 1 && (P < -12 || s < beta)) {
+      // 18. Search again with the full window.
+      if (s > a && i > 1 && (P < -ONE_PLY || s < beta)) {
         if (stop_search) {
           UndoMove(m, ply);
           return 0;
         }
         // A quiescence child in check keeps only part of its evasions.
         if (check) child.end = GenEvasions(info.end, ply + 1);
-        int d = P < -12 ? depth - 12 : depth + P;
+        int d = P < -ONE_PLY ? depth - ONE_PLY : depth + P;
         if (d <= 0)
           s = -QuiesceChecks(-beta, -a, ply + 1, qcd);
         else
@@ -266,11 +302,11 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
       }
     }
 
-    // 9. Unmake.
+    // 19. Unmake.
     UndoMove(m, ply);
     if (stop_search) return 0;
 
-    // 10. New best, new alpha or a cut-off.
+    // 20. New best, new alpha or a cut-off.
     if (s > best) {
       if (s > a) {
         if (s >= beta) {
@@ -286,11 +322,11 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
         best = s;
       }
     }
-    // 11. Null window for the moves that follow.
+    // 21. Null window for the moves that follow.
     child_beta = a + 1;
   }
 
-  // Node exit.
+  // 22. Node exit.
   if (best_move) {
     HashStore(ply, depth, BOUND_EXACT, mate_threat, best, best_move);
     UpdateHistory(best_move, ply, depth);

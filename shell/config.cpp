@@ -1,16 +1,13 @@
-// karvo.ini: the reader that sets the settings.
+// karvo.ini: where it is found, and the reader that sets the settings.
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "shell/shell.h"
 
 namespace {
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
-
-enum ConfigKey {
-  KEY_LOG = 3, KEY_HASH, KEY_QCD, KEY_NAD, KEY_TSF, KEY_FUT1, KEY_FUT2,
-  KEY_BOOK, KEY_LANG
-};
 
 void OpenLog(const char *mode) {
   if (log_file) fclose(log_file);
@@ -19,8 +16,32 @@ void OpenLog(const char *mode) {
 
 }  // namespace
 
-void ReadConfig() {
-  FILE *ini = fopen("karvo.ini", "r");
+std::string FindConfigFile() {
+  if (FILE *here = fopen("karvo.ini", "r")) {
+    fclose(here);
+    return "karvo.ini";
+  }
+  // The user's folder: $XDG_CONFIG_HOME when it is an absolute path, else
+  // ~/.config.
+  std::string folder;
+  const char *xdg = getenv("XDG_CONFIG_HOME");
+  const char *home = getenv("HOME");
+  if (xdg && xdg[0] == '/')
+    folder = xdg;
+  else if (home && home[0])
+    folder = std::string(home) + "/.config";
+  else
+    return "";
+  return folder + "/karvo/karvo.ini";
+}
+
+void ReadConfig(const char *path) {
+  std::string found;
+  if (!path) {
+    found = FindConfigFile();
+    path = found.c_str();
+  }
+  FILE *ini = path[0] ? fopen(path, "r") : nullptr;
   if (!ini) return;
   char line[128];
   while (fgets(line, sizeof line, ini)) {
@@ -50,7 +71,8 @@ void ReadConfig() {
       case KEY_LANG:
         // Only the first three letters count: "Deutsch" is "deu".
         if (strlen(line) > 3) line[3] = 0;
-        SetLanguage(LookupKeyword(line, config_keys) - 11);
+        // eng, esp and deu are languages 1, 2 and 3.
+        SetLanguage(LookupKeyword(line, config_keys) - KEY_ENG + 1);
         break;
       default:  // fut1, fut2 and unknown keys
         break;

@@ -1,46 +1,33 @@
-// Keyword lookup for commands and karvo.ini keys, and small string
-// routines.
+// Keyword lookup (for commands and karvo.ini keys), the karvo.ini key
+// table, and small string routines.
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include "shell/shell.h"
 
-const char *const config_keys[] = {
+constexpr const char *config_keys[] = {
     "protover", "easy", "hard", "log", "hash", "qcd", "nad", "tsf",
     "fut1",     "fut2", "book", "lang", "eng", "esp", "deu", nullptr};
 
-// Every command of the loop, in the table's order (the argument is the rest
-// of the line; a line that is no command is a move):
-//   end, quit        leave the loop (the program ends with status 0)
-//   help             help text, then Press-Enter
-//   new              start position, clock reset, force mode off
-//   go               force mode off; the engine moves now
-//   post, nopost     show or hide the thinking lines
-//   sec N            about N seconds a move
-//   easy hard var novar random unmove accepted white black computer
-//                    protocol words that do nothing
-//   take             take back two half-moves ("Insufficient history")
-//   level M B I      time control: moves per control, base, increment
-//   time, otim CS    the engine's and the opponent's clock (centiseconds)
-//   force            the engine stops answering moves
-//   result ...       start position; force mode and the clock stay
-//   setboard FEN     set up a position ("Error (reason): setboard")
-//   analyze          one search without the book, then the program ends
-//   exit             leave analysis; the engine moves now
-//   ping N           answers "pong N"
-//   style A|C|N      aggressive, conservative or normal king safety
-//   st N, sd N       exactly N seconds a move; at most N plies
-//   bench            the speed test, then Press-Enter and sec 2
-//   xboard, protover, "variant nocastle", ".", "?"   do nothing
-const char *const command_table[] = {
-    "end",      "quit",  "help",     "new",    "go",
-    "post",     "nopost", "sec",     "easy",   "hard",
-    "var",      "novar", "take",     "level",  "time",
-    "otim",     "random", "unmove",  "force",  "accepted",
-    "result",   "white", "black",    "computer", "setboard",
-    "analyze",  "exit",  "ping",     "style",  "st",
-    "sd",       "bench", "xboard",   "protover", "variant nocastle",
-    ".",        "?",     nullptr};
+namespace {
+
+constexpr bool KeyIs(ConfigKey key, std::string_view word) {
+  return config_keys[key] == word;
+}
+
+}  // namespace
+
+static_assert(std::size(config_keys) == KEY_COUNT + 1);
+static_assert(KeyIs(KEY_PROTOVER, "protover") && KeyIs(KEY_EASY, "easy") &&
+              KeyIs(KEY_HARD, "hard") && KeyIs(KEY_LOG, "log") &&
+              KeyIs(KEY_HASH, "hash") && KeyIs(KEY_QCD, "qcd") &&
+              KeyIs(KEY_NAD, "nad") && KeyIs(KEY_TSF, "tsf") &&
+              KeyIs(KEY_FUT1, "fut1") && KeyIs(KEY_FUT2, "fut2") &&
+              KeyIs(KEY_BOOK, "book") && KeyIs(KEY_LANG, "lang") &&
+              KeyIs(KEY_ENG, "eng") && KeyIs(KEY_ESP, "esp") &&
+              KeyIs(KEY_DEU, "deu"));
 
 namespace {
 
@@ -117,12 +104,6 @@ int LookupKeyword(char *line, const char *const *table) {
     return i;
   }
   return -1;
-}
-
-int LookupCommand(char *line) {
-  int index = LookupKeyword(line, command_table);
-  if (index < 0) return 0;
-  return index == 0 ? 1 : index;
 }
 
 // Digits beyond the 32-bit range wrap modulo 2^32 (two's complement).

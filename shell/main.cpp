@@ -1,13 +1,39 @@
 // Karvo's entry point.
-#include "shell/shell.h"
+#include <cinttypes>
 
-int main() {
-  ReadConfig();
+#include "shell/shell.h"
+#include "tools/bench.h"
+
+int main(int argc, char **argv) {
+  Arguments args = ParseArguments(argc, argv);
+  switch (args.action) {
+    case ACTION_HELP:
+      fputs(usage_text, stdout);
+      return 0;
+    case ACTION_VERSION:
+      puts(version_string);
+      return 0;
+    case ACTION_BAD:
+      fprintf(stderr, "karvo: bad argument: %s\n\n", args.bad);
+      fputs(usage_text, stderr);
+      return 64;
+    case ACTION_BENCH:
+      ReadConfig(args.ini);
+      AllocateTables();
+      InitGame();
+      printf("\nNodes searched: %" PRIu64 "\n", Bench());
+      ExitProgram(0);
+    case ACTION_RUN:
+      break;
+  }
+  DetectLocaleEncoding();
+  ReadConfig(args.ini);
   AllocateTables();
   PrintLine("feature setboard=1 time=1");
   PrintLine("feature variants=\"normal,nocastle\"");
   PrintLine("feature sigint=0 sigterm=0 colors=0");
   PrintLine("feature reuse=0 analyze=1 done=1\n");
+  if (args.first_line) QueueInputLine(args.first_line);
   RunFrontEnd();
   ExitProgram(0);
 }

@@ -43,7 +43,8 @@ void InitGame() {
 }
 
 void RunFrontEnd() {
-  printf("\n%s", language_menu);
+  printf("\n");
+  WriteText(stdout, language_menu, locale_utf8);
   printf("\n      >");
   fflush(stdout);
   char *line = ReadLine();
@@ -51,7 +52,7 @@ void RunFrontEnd() {
     xboard_mode = 1;
     line = ReadLine();
     int index = LookupKeyword(line, config_keys);
-    if (index == 0 && ParseInt(line) >= 2) {
+    if (index == KEY_PROTOVER && ParseInt(line) >= 2) {
       for (const char *feature : FEATURES) PrintLine("feature %s", feature);
       InitGame();
       PrintLine("feature myname=\"%s\"", version_string);
@@ -60,6 +61,7 @@ void RunFrontEnd() {
       InitGame();
     }
   } else {
+    console_utf8 = locale_utf8;
     SetLanguage(ParseInt(line));
     InitGame();
     ShowHelp();

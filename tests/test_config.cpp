@@ -38,6 +38,8 @@ class ConfigFile : public testing::TestWithParam<ConfigCase> {
     ASSERT_NE(mkdtemp(templ.data()), nullptr);
     dir_ = templ;
     std::filesystem::current_path(dir_);
+    // No karvo.ini of the user's config folder.
+    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
     hash_mb = 16, qcd = 0, nad = 72, tsf = 0, book_enabled = 0;
     SetLanguage(1);
   }
@@ -106,6 +108,7 @@ TEST(ConfigFileMissing, KeepsDefaults) {
       (std::filesystem::temp_directory_path() / "karvo-ini-XXXXXX").string();
   ASSERT_NE(mkdtemp(templ.data()), nullptr);
   std::filesystem::current_path(templ);
+  setenv("XDG_CONFIG_HOME", (templ + "/config").c_str(), 1);
   ReadConfig();
   std::filesystem::current_path(old_dir);
   std::filesystem::remove_all(templ);

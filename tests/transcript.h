@@ -5,6 +5,10 @@
 //   Transcript t = RunKarvo("xboard\nprotover 2\nquit\n", "log 1\n");
 //   EXPECT_EQ(t.status, 0);
 //
+// The program sees LC_ALL=C and LANG=C, HOME=DIR/home and
+// XDG_CONFIG_HOME=DIR/config (DIR the run's folder) unless run.env says
+// otherwise, so neither the caller's locale nor its karvo.ini leak in.
+//
 // The date in the log header is masked as DATE; MaskNumbers helps with
 // other clock-dependent text.
 #pragma once
@@ -32,6 +36,9 @@ struct TranscriptRun {
   // Further files placed in the directory before the run (name, contents).
   std::vector<std::pair<std::string, std::string>> files;
   std::vector<std::string> args;     // command-line arguments
+  // Environment changes after the defaults above: a value, or none to
+  // unset the variable; "@DIR@" in a value stands for the run's folder.
+  std::vector<std::pair<std::string, std::optional<std::string>>> env;
   std::string program = KARVO_BIN;
   int time_limit_s = 120;            // safety net against a hung program
 };
@@ -41,6 +48,7 @@ struct Transcript {
   int status = -1;     // exit status; 128 + signal when killed
   std::string log;     // karvo.log ("" when none), date masked
   std::string err;     // karvo.err ("" when none)
+  std::string stderr_text;  // standard error
   bool has_log = false;
 };
 
@@ -56,6 +64,8 @@ inline std::string ReadFile(const std::filesystem::path &p, bool *exists) {
 }
 
 inline void WriteFile(const std::filesystem::path &p, const std::string &s) {
+  std::error_code ec;
+  std::filesystem::create_directories(p.parent_path(), ec);
   std::ofstream out(p, std::ios::binary);
   out << s;
 }
@@ -104,9 +114,26 @@ inline Transcript RunTranscript(const TranscriptRun &run) {
     if (chdir(dir.c_str()) != 0) _exit(127);
     int in = open("stdin.txt", O_RDONLY);
     int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0) _exit(127);
+    int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) _exit(127);
     dup2(in, 0);
     dup2(out, 1);
+    dup2(err, 2);
+    std::string here = dir.string();
+    setenv("LC_ALL", "C", 1);
+    setenv("LANG", "C", 1);
+    setenv("HOME", (here + "/home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (here + "/config").c_str(), 1);
+    for (const auto &[name, value] : run.env) {
+      if (!value) {
+        unsetenv(name.c_str());
+        continue;
+      }
+      std::string v = *value;
+      for (size_t at; (at = v.find("@DIR@")) != std::string::npos;)
+        v.replace(at, 5, here);
+      setenv(name.c_str(), v.c_str(), 1);
+    }
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(run.program.c_str()));
     for (const auto &a : run.args) argv.push_back(const_cast<char *>(a.c_str()));
@@ -133,6 +160,7 @@ inline Transcript RunTranscript(const TranscriptRun &run) {
   result.out = ReadFile(dir / "stdout.txt", nullptr);
   result.log = MaskDate(ReadFile(dir / "karvo.log", &result.has_log));
   result.err = ReadFile(dir / "karvo.err", nullptr);
+  result.stderr_text = ReadFile(dir / "stderr.txt", nullptr);
   std::error_code ec;
   fs::remove_all(dir, ec);
   return result;

@@ -16,7 +16,7 @@ const BenchPosition bench_positions[6] = {
     {"r1bqk2r/pp2bppp/2p5/3pP3/P2Q1P2/2N1B3/1PP3PP/R4RK1 b kq -", 9},
 };
 
-void Bench() {
+uint64_t Bench() {
   ClockSd(999);
   int saved_post = post_level;
   post_level = 0;
@@ -42,4 +42,5 @@ void Bench() {
            static_cast<int>(rate));
   post_level = saved_post;
   SetBoard(START_FEN);
+  return total_nodes;
 }

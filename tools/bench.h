@@ -1,6 +1,8 @@
 // The bench speed measurement.
 #pragma once
 
+#include <cstdint>
+
 struct BenchPosition {
   const char *fen;
   int depth;
@@ -10,5 +12,6 @@ extern const BenchPosition bench_positions[6];
 
 // Searches the six bench positions to their depths with the thinking output
 // off and prints " n/s = NODES/SECONDS = RATE". Leaves the start position,
-// no depth limit (sd 999) and the fixed-depth clock mode behind.
-void Bench();
+// no depth limit (sd 999) and the fixed-depth clock mode behind. Returns
+// the node total.
+uint64_t Bench();
