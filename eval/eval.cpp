@@ -300,6 +300,11 @@ inline bool Fits16(int v) { return v > INT16_MIN && v <= INT16_MAX; }
 
 }  // namespace
 
+void PrefetchEvaluation() {
+  Prefetch(&eval_cache[hash_key & (EVAL_CACHE_SIZE - 1)]);
+  if (pawn_hash) Prefetch(&pawn_hash[pawn_key & (PAWN_HASH_SIZE - 1)]);
+}
+
 int Evaluate(int alpha, int beta, int ply) {
   s_eval_terms *terms = eval_terms;
   const int pawns = EvalPawns();

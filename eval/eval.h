@@ -12,6 +12,10 @@
 // castling state. Writes game_phase and pawn_info.
 int Evaluate(int alpha, int beta, int ply);
 
+// Starts loading the evaluation-cache entry and the pawn-hash record of the
+// current position, ahead of its evaluation.
+void PrefetchEvaluation();
+
 // 1 opening, 2 middle game, 3 ending, 4 late ending; set by every Evaluate.
 extern int game_phase;
 constexpr int PHASE_OPENING = 1, PHASE_MIDDLE = 2, PHASE_ENDING = 3,

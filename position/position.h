@@ -239,6 +239,16 @@ inline int PopCount(U64 set) {
 #endif
 }
 
+// Asks the memory for the line holding p ahead of its use; nothing where
+// the compiler offers no prefetch.
+inline void Prefetch(const void *p) {
+#if defined(__GNUC__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
 // Lowest set bit; 0 for an empty set.
 inline int FirstSquare(U64 set) {
   return set ? std::countr_zero(set) : 0;

@@ -51,11 +51,8 @@ void HashStore(int ply, int depth, int bound, int mate_threat, int score,
 int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
               int *move);
 // Starts loading the bucket of the current position, ahead of its probe.
-// No-op where the compiler offers no prefetch.
 inline void PrefetchBucket() {
-#if defined(__GNUC__)
-  __builtin_prefetch(trans_table + (uint32_t(hash_key) & tt_mask));
-#endif
+  Prefetch(trans_table + (uint32_t(hash_key) & tt_mask));
 }
 // "0x" and 16 lower-case hex digits, in a static buffer.
 const char *HashKeyText(U64 key);
