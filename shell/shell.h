@@ -40,6 +40,9 @@ void AllocateTables();
 void RunFrontEnd();
 void InitGame();
 [[noreturn]] void ExitProgram(int status);
+// Settings, hash size, clock, modes, language and the game as at start-up
+// without karvo.ini; allocates the tables when needed (reset.cpp, for tests).
+void ResetEngineState();
 
 // ---- Input channel (input.cpp) ----
 // Next input line without its "\n" (a "\r" stays); pieces of at most 513

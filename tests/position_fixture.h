@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_fixture.h"
 #include "position/position.h"
 
 inline void InitPositionTables() {
@@ -16,9 +17,12 @@ inline void InitPositionTables() {
   InitAttackTables();
 }
 
-class PositionTest : public ::testing::Test {
+class PositionTest : public EngineTest {
  protected:
-  void SetUp() override { InitPositionTables(); }
+  void SetUp() override {
+    EngineTest::SetUp();
+    InitPositionTables();
+  }
   void Load(const char *fen) {
     ASSERT_EQ(SetBoard(fen), 1) << fen << ": " << fen_error;
   }

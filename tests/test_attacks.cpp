@@ -4,9 +4,12 @@
 
 namespace {
 
-class AttackTables : public ::testing::Test {
+class AttackTables : public EngineTest {
  protected:
-  void SetUp() override { InitPositionTables(); }
+  void SetUp() override {
+    EngineTest::SetUp();
+    InitPositionTables();
+  }
 };
 
 U64 Squares(std::initializer_list<int> list) {

@@ -3,6 +3,7 @@
 #include <regex>
 #include <string>
 
+#include "engine_fixture.h"
 #include "position/position.h"
 #include "search/search.h"
 #include "shell/shell.h"
@@ -10,7 +11,9 @@
 
 namespace {
 
-TEST(BenchTest, TotalIsTheSumOfTheSixSearchesAndSettingsComeBack) {
+class BenchTest : public EngineTest {};
+
+TEST_F(BenchTest, TotalIsTheSumOfTheSixSearchesAndSettingsComeBack) {
   ASSERT_TRUE(AllocateAttackTables());
   if (!trans_table) {
     ASSERT_EQ(InitHashTables(), 0);

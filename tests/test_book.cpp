@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_fixture.h"
 #include "book/book.h"
 #include "notation/notation.h"
 #include "position/position.h"
@@ -20,19 +21,11 @@
 
 namespace {
 
-class BookTest : public ::testing::Test {
+class BookTest : public EngineTest {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(AllocateAttackTables());
-    InitAttackTables();
-    if (!trans_table) {
-      ASSERT_EQ(InitHashTables(), 0);
-    }
-  }
   void SetUp() override {
-    SetLanguage(1);
+    EngineTest::SetUp();
     BookUseTable(book_table);
-    SetBoard(START_FEN);
   }
   void TearDown() override {
     BookUseTable(book_table);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine_fixture.h"
 #include "search/search.h"
 #include "shell/shell.h"
 
@@ -13,26 +14,16 @@ namespace {
 int fake_now = 0;
 int FakeNow() { return fake_now; }
 
-class ClockTest : public ::testing::Test {
+class ClockTest : public EngineTest {
  protected:
   void SetUp() override {
-    saved_clock = game_clock;
-    saved_source = clock_source;
-    saved_tsf = tsf;
-    saved_log = log_file;
+    EngineTest::SetUp();
     saved_depth = iteration_depth;
     saved_state = root_state;
     clock_source = FakeNow;
     fake_now = 100000;
-    tsf = 0;
-    log_file = nullptr;
   }
   void TearDown() override {
-    if (log_file && log_file != saved_log) fclose(log_file);
-    game_clock = saved_clock;
-    clock_source = saved_source;
-    tsf = saved_tsf;
-    log_file = saved_log;
     iteration_depth = saved_depth;
     root_state = saved_state;
   }
@@ -45,10 +36,6 @@ class ClockTest : public ::testing::Test {
     while ((c = fgetc(log_file)) != EOF) s += char(c);
     return s;
   }
-  Clock saved_clock;
-  int (*saved_source)();
-  int saved_tsf;
-  FILE *saved_log;
   int saved_depth, saved_state;
 };
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine_fixture.h"
 #include "shell/shell.h"
 
 namespace {
@@ -29,9 +30,10 @@ Settings With(void (*change)(Settings &)) {
   return s;
 }
 
-class ConfigFile : public testing::TestWithParam<ConfigCase> {
+class ConfigFile : public EngineTestWithParam<ConfigCase> {
  protected:
   void SetUp() override {
+    EngineTestWithParam::SetUp();
     old_dir_ = std::filesystem::current_path();
     std::string templ =
         (std::filesystem::temp_directory_path() / "karvo-ini-XXXXXX").string();
@@ -40,14 +42,11 @@ class ConfigFile : public testing::TestWithParam<ConfigCase> {
     std::filesystem::current_path(dir_);
     // No karvo.ini of the user's config folder.
     setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-    hash_mb = 16, qcd = 0, nad = 72, tsf = 0, book_enabled = 0;
-    SetLanguage(1);
   }
   void TearDown() override {
+    // The log file, if any, is in dir_.
     if (log_file) fclose(log_file);
     log_file = nullptr;
-    hash_mb = 16, qcd = 0, nad = 72, tsf = 0, book_enabled = 0;
-    SetLanguage(1);
     std::filesystem::current_path(old_dir_);
     std::filesystem::remove_all(dir_);
   }
@@ -102,7 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{";" + std::string(126, '-') + "nad 5\n",
                    With([](Settings &s) { s.nad = 60; })}));
 
-TEST(ConfigFileMissing, KeepsDefaults) {
+class ConfigFileMissing : public EngineTest {};
+
+TEST_F(ConfigFileMissing, KeepsDefaults) {
   auto old_dir = std::filesystem::current_path();
   std::string templ =
       (std::filesystem::temp_directory_path() / "karvo-ini-XXXXXX").string();

@@ -61,7 +61,7 @@ const std::vector<std::string> &SymmetryPositions() {
   return positions;
 }
 
-TEST(Evaluate, StartPositionIsSixForEitherSideToMove) {
+TEST_F(EvaluateTest, StartPositionIsSixForEitherSideToMove) {
   ASSERT_TRUE(EvalTestSet(START_FEN));
   EXPECT_EQ(FullEval(), 6);
   ASSERT_TRUE(EvalTestSet(
@@ -69,7 +69,7 @@ TEST(Evaluate, StartPositionIsSixForEitherSideToMove) {
   EXPECT_EQ(FullEval(), 6);
 }
 
-TEST(Evaluate, NoMatingMaterialScoresZero) {
+TEST_F(EvaluateTest, NoMatingMaterialScoresZero) {
   const char *fens[] = {
       "8/8/8/4k3/8/8/8/KB6 w - - 0 1",  "8/8/8/4k3/8/8/8/KB6 b - - 0 1",
       "7k/8/8/8/8/8/8/K5B1 w - - 0 1",  "k7/8/1K6/8/8/8/8/7b b - - 0 1",
@@ -84,7 +84,7 @@ TEST(Evaluate, NoMatingMaterialScoresZero) {
   }
 }
 
-TEST(Evaluate, OnlyOneSideCanMateKeepsAtLeast25) {
+TEST_F(EvaluateTest, OnlyOneSideCanMateKeepsAtLeast25) {
   struct Case {
     const char *fen;
     int sign;  // +1 when only White can mate
@@ -104,7 +104,7 @@ TEST(Evaluate, OnlyOneSideCanMateKeepsAtLeast25) {
   }
 }
 
-TEST(Evaluate, GamePhaseByPieceUnits) {
+TEST_F(EvaluateTest, GamePhaseByPieceUnits) {
   struct Case {
     const char *fen;
     int phase;
@@ -131,7 +131,7 @@ TEST(Evaluate, GamePhaseByPieceUnits) {
   }
 }
 
-TEST(Evaluate, MaterialImbalance) {
+TEST_F(EvaluateTest, MaterialImbalance) {
   struct Case {
     const char *fen;
     int imbalance;
@@ -164,7 +164,7 @@ TEST(Evaluate, MaterialImbalance) {
   }
 }
 
-TEST(Evaluate, EndingKingTableFollowsThePawns) {
+TEST_F(EvaluateTest, EndingKingTableFollowsThePawns) {
   struct Case {
     const char *fen;
     int king;
@@ -187,7 +187,7 @@ TEST(Evaluate, EndingKingTableFollowsThePawns) {
   }
 }
 
-TEST(Evaluate, PieceTerms) {
+TEST_F(EvaluateTest, PieceTerms) {
   struct Case {
     const char *fen;
     int pieces;
@@ -220,7 +220,7 @@ TEST(Evaluate, PieceTerms) {
   }
 }
 
-TEST(Evaluate, TermGroupsSumToTheScore) {
+TEST_F(EvaluateTest, TermGroupsSumToTheScore) {
   for (const std::string &fen : SymmetryPositions()) {
     SCOPED_TRACE(fen);
     ASSERT_TRUE(EvalTestSet(fen));
@@ -232,7 +232,7 @@ TEST(Evaluate, TermGroupsSumToTheScore) {
   }
 }
 
-TEST(Evaluate, LazyExitExactlyBeyondTheMargin) {
+TEST_F(EvaluateTest, LazyExitExactlyBeyondTheMargin) {
   int checked = 0;
   for (const std::string &fen : SymmetryPositions()) {
     SCOPED_TRACE(fen);
@@ -253,7 +253,7 @@ TEST(Evaluate, LazyExitExactlyBeyondTheMargin) {
   EXPECT_GT(checked, 0);
 }
 
-TEST(Evaluate, ColourMirrorScoresTheSame) {
+TEST_F(EvaluateTest, ColourMirrorScoresTheSame) {
   for (const std::string &fen : SymmetryPositions()) {
     const std::string mirror = MirrorFen(fen);
     SCOPED_TRACE(fen + "  /  " + mirror);
@@ -266,7 +266,7 @@ TEST(Evaluate, ColourMirrorScoresTheSame) {
   }
 }
 
-TEST(Evaluate, ColourMirrorOfRandomGames) {
+TEST_F(EvaluateTest, ColourMirrorOfRandomGames) {
   unsigned seed = 12345;
   for (int game = 0; game < 24; game++) {
     ASSERT_TRUE(EvalTestSet(START_FEN));
@@ -301,7 +301,7 @@ TEST(Evaluate, ColourMirrorOfRandomGames) {
   }
 }
 
-TEST(Evaluate, LeavesThePositionUnchanged) {
+TEST_F(EvaluateTest, LeavesThePositionUnchanged) {
   ASSERT_TRUE(EvalTestSet(SymmetryPositions()[1]));
   const U64 key = hash_key;
   const int mat = material;

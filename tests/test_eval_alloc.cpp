@@ -22,7 +22,7 @@ void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-TEST(Evaluate, AllocatesNothing) {
+TEST_F(EvaluateTest, AllocatesNothing) {
   const char *fens[] = {
       START_FEN,
       KIWIPETE,

@@ -5,14 +5,16 @@
 
 namespace {
 
-TEST(EvalTables, KingDanger) {
+class EvalTables : public EngineTest {};
+
+TEST_F(EvalTables, KingDanger) {
   EvalTestInit();
   const int expected[12] = {0, 2, 4, 6, 8, 32, 56, 80, 104, 128, 152, 176};
   for (int i = 0; i < 12; i++) EXPECT_EQ(king_danger[i], expected[i]) << i;
   for (int i = 12; i < 32; i++) EXPECT_EQ(king_danger[i], 296) << i;
 }
 
-TEST(EvalTables, AttackWeights) {
+TEST_F(EvalTables, AttackWeights) {
   EvalTestInit();
   const int PAWN = 1, PIECE = 4, QUEEN = 32, KING = 64;
   struct Case {
@@ -45,7 +47,9 @@ int KingSafety() {
   return EvalKingSafety();
 }
 
-TEST(EvalKingSafety, QuietKingsPayTheirBaseDanger) {
+class EvalKingSafetyTest : public EngineTest {};
+
+TEST_F(EvalKingSafetyTest, QuietKingsPayTheirBaseDanger) {
   struct Case {
     const char *fen;
     int value;
@@ -62,7 +66,7 @@ TEST(EvalKingSafety, QuietKingsPayTheirBaseDanger) {
   }
 }
 
-TEST(EvalKingSafety, AttackersAndXrays) {
+TEST_F(EvalKingSafetyTest, AttackersAndXrays) {
   // The queen on h4 hits f2 and h2 (2 danger each, undefended).
   ASSERT_TRUE(EvalTestSet("k7/8/8/8/7q/8/5PPP/6K1 w - - 0 1"));
   EXPECT_EQ(KingSafety(), -8 + 14 + 4);
@@ -71,7 +75,7 @@ TEST(EvalKingSafety, AttackersAndXrays) {
   EXPECT_EQ(KingSafety(), -32 + 14 + 4);
 }
 
-TEST(EvalKingSafety, CrowdedAttackPatternsStayInTheirFields) {
+TEST_F(EvalKingSafetyTest, CrowdedAttackPatternsStayInTheirFields) {
   // Four pawns hit the squares in front of the g1 shelter: counted as pawns
   // (weight 1), not carried into the piece count.
   ASSERT_TRUE(EvalTestSet("k7/8/8/8/4pppp/8/5PPP/6K1 w - - 0 1"));
@@ -82,7 +86,7 @@ TEST(EvalKingSafety, CrowdedAttackPatternsStayInTheirFields) {
   EXPECT_EQ(KingSafety(), -296 + 128);
 }
 
-TEST(EvalKingSafety, StyleScalesTheEngineKingOnly) {
+TEST_F(EvalKingSafetyTest, StyleScalesTheEngineKingOnly) {
   ASSERT_TRUE(EvalTestSet("k6r/8/8/8/7q/8/5PPP/6K1 w - - 0 1"));
   style_weight = 32;
   computer_side = WHITE;
@@ -94,7 +98,9 @@ TEST(EvalKingSafety, StyleScalesTheEngineKingOnly) {
   style_weight = 64;
 }
 
-TEST(EvalDevelopment, Cases) {
+class EvalDevelopmentTest : public EngineTest {};
+
+TEST_F(EvalDevelopmentTest, Cases) {
   struct Case {
     const char *fen;
     int value;
@@ -122,7 +128,7 @@ TEST(EvalDevelopment, Cases) {
   }
 }
 
-TEST(EvalDevelopment, ReadsTheCastlingStateOfTheGivenPly) {
+TEST_F(EvalDevelopmentTest, ReadsTheCastlingStateOfTheGivenPly) {
   ASSERT_TRUE(
       EvalTestSet("r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1"));
   castle[3] = CASTLE_BK | CASTLE_BQ;
@@ -130,7 +136,9 @@ TEST(EvalDevelopment, ReadsTheCastlingStateOfTheGivenPly) {
   EXPECT_EQ(EvalDevelopment(3), -32);
 }
 
-TEST(EvalTrap, Cases) {
+class EvalTrapTest : public EngineTest {};
+
+TEST_F(EvalTrapTest, Cases) {
   struct Case {
     const char *fen;
     int value;
@@ -161,7 +169,9 @@ TEST(EvalTrap, Cases) {
   }
 }
 
-TEST(EvalEnding, MaterialSignature) {
+class EvalEndingTest : public EngineTest {};
+
+TEST_F(EvalEndingTest, MaterialSignature) {
   struct Case {
     const char *fen;
     int signature;
@@ -180,7 +190,7 @@ TEST(EvalEnding, MaterialSignature) {
   }
 }
 
-TEST(EvalEnding, Recognisers) {
+TEST_F(EvalEndingTest, Recognisers) {
   struct Case {
     const char *fen;
     int value;
@@ -210,7 +220,7 @@ TEST(EvalEnding, Recognisers) {
   }
 }
 
-TEST(EvalEnding, PawnEndingsGoToTheOwnerOfThePawns) {
+TEST_F(EvalEndingTest, PawnEndingsGoToTheOwnerOfThePawns) {
   ASSERT_TRUE(EvalTestSet("2k5/4K3/8/4P3/8/8/8/8 w - - 0 1"));
   EXPECT_EQ(EvalEnding(), PawnEndingWin(WHITE));
   ASSERT_TRUE(EvalTestSet("8/8/8/8/4p3/8/4k3/2K5 b - - 0 1"));

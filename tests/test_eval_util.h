@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "engine_fixture.h"
 #include "eval/eval.h"
 #include "position/position.h"
 
@@ -18,6 +19,9 @@ inline void EvalTestInit() {
   style_weight = 64;
   done = true;
 }
+
+// The evaluation tests' fixture (Evaluate is the function's name).
+class EvaluateTest : public EngineTest {};
 
 // Sets the position up as the engine does; false when the FEN is rejected.
 inline bool EvalTestSet(const std::string &fen) {

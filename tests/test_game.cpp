@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_fixture.h"
 #include "position/position.h"
 #include "search/search.h"
 #include "shell/shell.h"
@@ -49,10 +50,10 @@ int MoveAt(int ply, const std::string &text) {
   return m;
 }
 
-class GameTest : public ::testing::Test {
+class GameTest : public EngineTest {
  protected:
   void SetUp() override {
-    InitAttackTables();
+    EngineTest::SetUp();
     hash_mb = 0;
     InitHashTables();
   }

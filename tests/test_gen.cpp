@@ -260,7 +260,9 @@ TEST_F(MoveGen, PiecesOnTheBackRanksStayOnTheBoard) {
   GenCheck(checks, 0);
 }
 
-TEST(MoveGenDeath, PawnAmongThePieceMovers) {
+class MoveGenDeath : public EngineTest {};
+
+TEST_F(MoveGenDeath, PawnAmongThePieceMovers) {
   InitPositionTables();
   ASSERT_EQ(SetBoard(START_FEN), 1);
   s_move list[256];

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 
+#include "engine_fixture.h"
 #include "eval/eval.h"
 #include "search/search.h"
 #include "shell/shell.h"
@@ -26,9 +27,10 @@ Probe DoProbe(int ply) {
 // Two keys sharing a bucket differ only in their high word.
 U64 Key(U64 high, uint32_t low = 0x1234) { return (high << 32) | low; }
 
-class HashTest : public ::testing::Test {
+class HashTest : public EngineTest {
  protected:
   void SetUp() override {
+    EngineTest::SetUp();
     hash_mb = 2;
     ASSERT_EQ(InitHashTables(), 0);
     ASSERT_NE(trans_table, nullptr);
@@ -45,7 +47,9 @@ class HashTest : public ::testing::Test {
   }
 };
 
-TEST(HashSize, EntriesPerRequest) {
+class HashSize : public EngineTest {};
+
+TEST_F(HashSize, EntriesPerRequest) {
   struct Case {
     int mb;
     uint32_t entries;
@@ -64,7 +68,7 @@ TEST(HashSize, EntriesPerRequest) {
     EXPECT_EQ(TableEntries(c.mb), c.entries) << "mb " << c.mb;
 }
 
-TEST(HashSize, InitObtainsPowerOfTwoMegabytes) {
+TEST_F(HashSize, InitObtainsPowerOfTwoMegabytes) {
   struct Case {
     int request, mb;
     uint32_t entries;
@@ -90,7 +94,7 @@ TEST(HashSize, InitObtainsPowerOfTwoMegabytes) {
   EXPECT_EQ(tt_size, 0u);
 }
 
-TEST(HashSize, InitCopiesZobristKeys) {
+TEST_F(HashSize, InitCopiesZobristKeys) {
   hash_mb = 0;
   ASSERT_EQ(InitHashTables(), 0);
   EXPECT_EQ(zob_misc[0], 0u);
@@ -301,7 +305,9 @@ TEST_F(HashTest, ClearZeroesTableAndPawnHash) {
   EXPECT_EQ(pawn_hash[0].score, 0);
 }
 
-TEST(HashTableLess, ProbesMissAndStoresDoNothing) {
+class HashTableLess : public EngineTest {};
+
+TEST_F(HashTableLess, ProbesMissAndStoresDoNothing) {
   for (int request : {0, 1}) {
     hash_mb = request;
     ASSERT_EQ(InitHashTables(), 0);

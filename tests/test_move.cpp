@@ -139,7 +139,9 @@ TEST_F(MakeUnmake, NullMove) {
   EXPECT_TRUE(Snapshot::Take() == before);
 }
 
-TEST(MakeUnmakeDeath, PrimitivesAssertOnAMisfit) {
+class MakeUnmakeDeath : public EngineTest {};
+
+TEST_F(MakeUnmakeDeath, PrimitivesAssertOnAMisfit) {
   InitPositionTables();
   ASSERT_EQ(SetBoard(START_FEN), 1);
   EXPECT_DEATH(AddPiece(WN, E1), "board\\[b1\\]==0");

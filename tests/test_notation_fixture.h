@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine_fixture.h"
 #include "notation/notation.h"
 #include "position/position.h"
 #include "shell/shell.h"
@@ -41,10 +42,7 @@ inline int RootMove(const std::string &coord) {
   return 0;
 }
 
-// Every test leaves the language English.
-class LanguageTest : public ::testing::Test {
- protected:
-  void TearDown() override { SetLanguage(1); }
-};
+// Tests that switch the language; each starts in English.
+class LanguageTest : public EngineTest {};
 
 }  // namespace notation_test

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_fixture.h"
 #include "positions.h"
 #include "test_notation_fixture.h"
 
@@ -74,7 +75,9 @@ void Walk(unsigned seed, int plies, const std::string &name) {
 
 }  // namespace
 
-TEST(NotationRoundTrip, PerftPositionsAndRandomGames) {
+class NotationRoundTrip : public EngineTest {};
+
+TEST_F(NotationRoundTrip, PerftPositionsAndRandomGames) {
   failures = 0;
   int n = 0;
   for (const char *fen : START_POSITIONS) {
@@ -87,7 +90,7 @@ TEST(NotationRoundTrip, PerftPositionsAndRandomGames) {
   }
 }
 
-TEST(NotationRoundTrip, Openings) {
+TEST_F(NotationRoundTrip, Openings) {
   failures = 0;
   for (const auto &line : OPENINGS) {
     LoadFen(START_FEN);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_fixture.h"
 #include "position/position.h"
 #include "search/search.h"
 
@@ -67,7 +68,9 @@ TEST(MoveToFront, ShiftsTheEntriesBefore) {
   EXPECT_EQ(list[0].score, 30);
 }
 
-TEST(History, CreditIsDepthSquaredOverOnePly) {
+class History : public EngineTest {};
+
+TEST_F(History, CreditIsDepthSquaredOverOnePly) {
   struct Case {
     int depth, credit;
   };
@@ -83,7 +86,7 @@ TEST(History, CreditIsDepthSquaredOverOnePly) {
   }
 }
 
-TEST(History, CountersStopAtTheLimit) {
+TEST_F(History, CountersStopAtTheLimit) {
   ClearHistory();
   stm = WHITE;
   int move = MoveWord(G1, F3, 0, 0, WN, KIND_NORMAL);
@@ -95,7 +98,7 @@ TEST(History, CountersStopAtTheLimit) {
   EXPECT_EQ(history_max, 1 << 30);
 }
 
-TEST(History, SideAndKillers) {
+TEST_F(History, SideAndKillers) {
   ClearHistory();
   int a = MoveWord(G8, F6, 0, 0, BN, KIND_NORMAL);
   int b = MoveWord(B8, C6, 0, 0, BN, KIND_NORMAL);
@@ -114,7 +117,7 @@ TEST(History, SideAndKillers) {
   EXPECT_EQ(ply_info[5].killer1, 0);
 }
 
-TEST(History, CapturesAndPromotionsAreNotCredited) {
+TEST_F(History, CapturesAndPromotionsAreNotCredited) {
   ClearHistory();
   stm = WHITE;
   const int moves[] = {
@@ -131,7 +134,7 @@ TEST(History, CapturesAndPromotionsAreNotCredited) {
   EXPECT_EQ(history_max, 0);
 }
 
-TEST(History, AgingScalesAndClearsKillers) {
+TEST_F(History, AgingScalesAndClearsKillers) {
   ClearHistory();
   history[0][100] = 1000;
   history[1][4095] = 255;
@@ -169,10 +172,10 @@ TEST(History, AgingScalesAndClearsKillers) {
 constexpr const char *CAPTURES_FEN =
     "4k3/2p5/3p4/1n2n3/P7/5N2/8/3Q2K1 w - - 0 1";
 
-class PickerTest : public ::testing::Test {
+class PickerTest : public EngineTest {
  protected:
   void SetUp() override {
-    InitAttackTables();
+    EngineTest::SetUp();
     ClearHistory();
   }
 

@@ -208,14 +208,16 @@ TEST_F(LanguageTest, ParseGerman) {
   });
 }
 
-TEST(ParseMove, EmptyListGivesNoFit) {
+class ParseMoveTest : public EngineTest {};
+
+TEST_F(ParseMoveTest, EmptyListGivesNoFit) {
   LoadFen(START_FEN);
   EXPECT_EQ(ParseMove("e4", root_moves, root_moves), -2);
   EXPECT_EQ(ParseMove("O-O", root_moves, root_moves), -1);
   EXPECT_EQ(ParseMove("Q", root_moves, root_moves), -1);
 }
 
-TEST(ParseMove, ReturnsTheListEntryWithItsFlags) {
+TEST_F(ParseMoveTest, ReturnsTheListEntryWithItsFlags) {
   // Qh5 mates: the parser hands back the word with its root flags.
   LoadFen("rnbqkbnr/ppppp2p/5p2/6p1/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3");
   int m = RootMove("d1h5");
@@ -224,7 +226,7 @@ TEST(ParseMove, ReturnsTheListEntryWithItsFlags) {
 }
 
 // Any text gives one of the three codes or a move of the list.
-TEST(ParseMove, ArbitraryTextIsSafe) {
+TEST_F(ParseMoveTest, ArbitraryTextIsSafe) {
   LoadFen("r3k2r/1P6/8/3pP3/8/8/6p1/R3K2R w KQkq d6 0 1");
   const char alphabet[] = "abcdefghBKNPQRSTLDACxo0O123456789-=+#!? \t\x81\xff";
   unsigned state = 12345;

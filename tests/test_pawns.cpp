@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_fixture.h"
 #include "eval/eval.h"
 #include "position/position.h"
 #include "positions.h"
@@ -57,14 +58,10 @@ std::string MirrorFen(const std::string &fen) {
   return out;
 }
 
-class Pawns : public ::testing::Test {
+class Pawns : public EngineTest {
  protected:
-  static void SetUpTestSuite() {
-    InitAttackTables();
-    InitPawnGeometry(WHITE, WP, 8);
-    InitPawnGeometry(BLACK, BP, -8);
-  }
   void SetUp() override {
+    EngineTest::SetUp();
     saved_hash_ = pawn_hash;
     pawn_hash = nullptr;
   }

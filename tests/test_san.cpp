@@ -80,7 +80,9 @@ TEST_F(LanguageTest, SanTable) {
   }
 }
 
-TEST(MoveText, SanWithoutRootFlagsHasNoSuffix) {
+class MoveTextTest : public EngineTest {};
+
+TEST_F(MoveTextTest, SanWithoutRootFlagsHasNoSuffix) {
   LoadFen("rnbqkbnr/ppppp2p/5p2/6p1/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3");
   int m = RootMove("d1h5");
   EXPECT_STREQ(MoveToSan(m & MOVE_MASK, 1), "Qh5");
@@ -124,7 +126,7 @@ TEST_F(LanguageTest, CoordinateAndFixedFields) {
   }
 }
 
-TEST(MoveText, EachWriterKeepsItsOwnBuffer) {
+TEST_F(MoveTextTest, EachWriterKeepsItsOwnBuffer) {
   int a = MoveWord(G1, F3, 0, 0, WN, KIND_NORMAL);
   int b = MoveWord(E2, E4, 0, 0, WP, KIND_PAWN2);
   const char *coord = MoveToCoord(a);

@@ -39,7 +39,9 @@ TEST(CheckExtension, ByNumberOfRepliesInAndOutsideTheWindow) {
         << c.after_capture;
 }
 
-TEST(NullReduction, TwoPliesUpToTheNadDepthThreeBeyond) {
+class NullReductionTest : public EngineTest {};
+
+TEST_F(NullReductionTest, TwoPliesUpToTheNadDepthThreeBeyond) {
   int saved = nad;
   nad = 72;
   EXPECT_EQ(NullReduction(72), 24);
@@ -51,7 +53,9 @@ TEST(NullReduction, TwoPliesUpToTheNadDepthThreeBeyond) {
   nad = saved;
 }
 
-TEST(UpdatePV, PutsTheMoveBeforeTheChildsLine) {
+class UpdatePVTest : public EngineTest {};
+
+TEST_F(UpdatePVTest, PutsTheMoveBeforeTheChildsLine) {
   pv[4][0] = 11;
   pv[4][1] = 12;
   pv_length[4] = 6;  // plies 4 and 5

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine_fixture.h"
 #include "eval/eval.h"
 #include "notation/notation.h"
 #include "position/position.h"
@@ -18,29 +19,8 @@ namespace search_test {
 inline int fixed_now = 0;
 inline int FixedNow() { return fixed_now; }
 
-class SearchTest : public ::testing::Test {
+class SearchTest : public EngineTest {
  protected:
-  static void SetUpTestSuite() {
-    static bool ready = false;
-    if (!ready) {
-      ASSERT_EQ(InitHashTables(), 0);
-      InitGame();
-      ready = true;
-    }
-  }
-  void SetUp() override {
-    saved_clock = game_clock;
-    saved_source = clock_source;
-    saved_post = post_level;
-    saved_xboard = xboard_mode;
-    post_level = 0;
-  }
-  void TearDown() override {
-    game_clock = saved_clock;
-    clock_source = saved_source;
-    post_level = saved_post;
-    xboard_mode = saved_xboard;
-  }
 
   // The position of fen as the game position.
   static void Position(const char *fen) { ASSERT_EQ(SetBoard(fen), 1) << fen; }
@@ -59,10 +39,6 @@ class SearchTest : public ::testing::Test {
     ADD_FAILURE() << "no root move " << coord;
     return 0;
   }
-
-  Clock saved_clock;
-  int (*saved_source)();
-  int saved_post, saved_xboard;
 };
 
 // Captures what the code under test prints to standard output.

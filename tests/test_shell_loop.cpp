@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine_fixture.h"
 #include "position/position.h"
 #include "search/search.h"
 #include "shell/shell.h"
@@ -13,14 +14,6 @@ namespace {
 
 // Runs the loop in protocol mode over script (which must end with "quit").
 void RunLoop(std::string script) {
-  static bool ready = false;
-  if (!ready) {
-    hash_mb = 1;
-    ASSERT_TRUE(AllocateAttackTables());
-    ASSERT_EQ(InitHashTables(), 0);
-    InitGame();
-    ready = true;
-  }
   FILE *in = fmemopen(script.data(), script.size(), "r");
   ASSERT_NE(in, nullptr);
   FILE *saved = stdin;
@@ -42,7 +35,7 @@ struct StyleCase {
 
 void PrintTo(const StyleCase &c, std::ostream *os) { *os << c.line; }
 
-class StyleCommand : public testing::TestWithParam<StyleCase> {};
+class StyleCommand : public EngineTestWithParam<StyleCase> {};
 
 TEST_P(StyleCommand, SetsWeight) {
   style_weight = 0;
@@ -57,7 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
                     StyleCase{"Style C", 96}, StyleCase{"style normal", 64},
                     StyleCase{"style", 64}, StyleCase{"style x", 64}));
 
-TEST(CommandLoop, PostNopostAndForceModes) {
+class CommandLoopTest : public EngineTest {};
+
+TEST_F(CommandLoopTest, PostNopostAndForceModes) {
   RunLoop("nopost\nquit\n");
   EXPECT_EQ(post_level, 0);
   RunLoop("nopost\npost\nquit\n");

@@ -2,6 +2,7 @@
 // now to move more than 500 ahead in material.
 #include <gtest/gtest.h>
 
+#include "engine_fixture.h"
 #include "position/position.h"
 #include "shell/shell.h"
 
@@ -17,11 +18,10 @@ void PrintTo(const ResignCase &c, std::ostream *os) {
   *os << c.fen << " score " << c.score;
 }
 
-class Resignation : public testing::TestWithParam<ResignCase> {};
+class Resignation : public EngineTestWithParam<ResignCase> {};
 
 TEST_P(Resignation, FollowsScoreAndMaterial) {
   const ResignCase &c = GetParam();
-  InitAttackTables();
   ASSERT_EQ(SetBoard(c.fen), 1) << fen_error;
   // SetBoard makes the engine the side not to move.
   EXPECT_EQ(ResignationResult(c.score), c.result);

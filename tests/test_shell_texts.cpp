@@ -4,15 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "engine_fixture.h"
 #include "position/position.h"
 #include "shell/shell.h"
 
 namespace {
 
-class ShellTexts : public testing::Test {
- protected:
-  void TearDown() override { SetLanguage(1); }
-};
+class ShellTexts : public EngineTest {};
 
 TEST_F(ShellTexts, LanguageSetsPieceLetters) {
   struct {

@@ -1,0 +1,51 @@
+// The engine's state as at start-up without karvo.ini, for tests that run
+// the engine in-process one after another.
+#include "eval/eval.h"
+#include "position/position.h"
+#include "search/search.h"
+#include "shell/shell.h"
+
+namespace {
+
+// The initial values of the settings and the clock, read before main (they
+// are constant-initialised, so they are set before these copies are made).
+const int default_hash_mb = hash_mb;
+const int default_qcd = qcd;
+const int default_nad = nad;
+const int default_tsf = tsf;
+const int default_book_enabled = book_enabled;
+const int default_style_weight = style_weight;
+const Clock default_clock = game_clock;
+int (*const default_clock_source)() = clock_source;
+
+}  // namespace
+
+void ResetEngineState() {
+  if (!AllocateAttackTables()) return;
+  if (log_file) fclose(log_file);
+  log_file = nullptr;
+  qcd = default_qcd;
+  nad = default_nad;
+  tsf = default_tsf;
+  book_enabled = default_book_enabled;
+  if (trans_table == nullptr || pawn_hash == nullptr ||
+      tt_size != TableEntries(default_hash_mb)) {
+    hash_mb = default_hash_mb;
+    InitHashTables();
+  }
+  hash_mb = default_hash_mb;
+  SetLanguage(1);
+  console_utf8 = false;
+  QueueInputLine(nullptr);
+  style_weight = default_style_weight;
+  xboard_mode = 0;
+  force_mode = false;
+  analyze_mode = false;
+  last_result = 0;
+  post_level = 0;
+  stop_search = 0;
+  eval_terms = nullptr;
+  game_clock = default_clock;
+  clock_source = default_clock_source;
+  InitGame();
+}
