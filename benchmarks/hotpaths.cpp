@@ -129,15 +129,20 @@ void BM_SEE(benchmark::State &state) {
 }
 
 // Evaluate with a full window, and with a window far above the score so the
-// lazy exit answers.
-void Eval(benchmark::State &state, int alpha, int beta) {
+// lazy exit answers. With the term breakdown asked for, every call computes
+// all terms; the plain call of the cached benchmark finds its earlier result.
+void Eval(benchmark::State &state, int alpha, int beta, bool breakdown) {
   Load(state, POSITIONS);
+  s_eval_terms terms;
+  eval_terms = breakdown ? &terms : nullptr;
   for (auto _ : state) benchmark::DoNotOptimize(Evaluate(alpha, beta, 0));
+  eval_terms = nullptr;
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_Evaluate(benchmark::State &s) { Eval(s, -32767, 32767); }
-void BM_EvaluateLazy(benchmark::State &s) { Eval(s, 20000, 20001); }
+void BM_Evaluate(benchmark::State &s) { Eval(s, -32767, 32767, true); }
+void BM_EvaluateLazy(benchmark::State &s) { Eval(s, 20000, 20001, true); }
+void BM_EvaluateRepeated(benchmark::State &s) { Eval(s, -32767, 32767, false); }
 
 // EvalPawns on structures already in the pawn hash.
 void BM_PawnHashProbe(benchmark::State &state) {
@@ -202,6 +207,7 @@ BENCHMARK(BM_SquareAttacked)->DenseRange(0, 6);
 BENCHMARK(BM_SEE)->DenseRange(0, 6);
 BENCHMARK(BM_Evaluate)->DenseRange(0, 6);
 BENCHMARK(BM_EvaluateLazy)->DenseRange(0, 6);
+BENCHMARK(BM_EvaluateRepeated)->DenseRange(0, 6);
 BENCHMARK(BM_PawnHashProbe)->DenseRange(0, 6);
 BENCHMARK(BM_HashStoreProbe);
 BENCHMARK(BM_BenchSearch)->Unit(benchmark::kMillisecond)->Iterations(2);

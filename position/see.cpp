@@ -20,32 +20,18 @@ bool SquareAttacked(int sq, int side) {
   return (king_att[sq] & bbd[c + KING]) != 0;
 }
 
-namespace {
-
-// By step d + 9: the line of the step (0 rank, 1 file, 2 a1h8, 3 a8h1; -1
-// for no step) and the ray pointing back against it.
-struct XrayStep {
-  int8_t line;
-  int8_t back;
-};
-constexpr XrayStep XRAY_STEP[19] = {
-    {2, 3}, {1, 2}, {3, 1}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0},
-    {0, 0}, {-1, 0}, {0, 4}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0},
-    {3, 5}, {1, 6}, {2, 7}};
-
-}  // namespace
-
 U64 XrayAttacker(int sq, int d) {
-  if (d < -9 || d > 9) return 0;
-  const XrayStep step = XRAY_STEP[d + 9];
-  if (step.line < 0) return 0;
-  const U64 line_occ[4] = {bbd[WHITE] | bbd[BLACK], occ_r90, occ_a1h8,
-                           occ_a8h1};
-  const int shift[4] = {sq & 56, (sq & 7) * 8, a1h8_shift[sq], a8h1_shift[sq]};
-  U64 (*const att[4])[128] = {att_rank, att_file, att_a1h8, att_a8h1};
-  const int l = step.line;
-  const U64 reach = att[l][sq][(line_occ[l] >> shift[l]) & 127];
-  return ray[step.back][sq] & reach & bbd[l < 2 ? STRAIGHT : DIAG];
+  switch (d) {
+    case 1: return ray[4][sq] & RankAttacks(sq) & bbd[STRAIGHT];
+    case -1: return ray[0][sq] & RankAttacks(sq) & bbd[STRAIGHT];
+    case 8: return ray[6][sq] & FileAttacks(sq) & bbd[STRAIGHT];
+    case -8: return ray[2][sq] & FileAttacks(sq) & bbd[STRAIGHT];
+    case 9: return ray[7][sq] & DiagA1H8Attacks(sq) & bbd[DIAG];
+    case -9: return ray[3][sq] & DiagA1H8Attacks(sq) & bbd[DIAG];
+    case 7: return ray[5][sq] & DiagA8H1Attacks(sq) & bbd[DIAG];
+    case -7: return ray[1][sq] & DiagA8H1Attacks(sq) & bbd[DIAG];
+    default: return 0;
+  }
 }
 
 namespace {
