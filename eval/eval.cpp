@@ -6,10 +6,10 @@
 
 #include "eval/eval.h"
 
-int game_phase;
+constinit thread_local int game_phase;
 int lazy_margin = 2 * 100;
 int draw_score = 0;
-s_eval_terms *eval_terms = nullptr;
+constinit thread_local s_eval_terms *eval_terms = nullptr;
 
 // Rows from rank 1 up.
 const int knight_table[64] = {

@@ -115,36 +115,36 @@ constexpr const char *START_FEN =
 
 // Piece values by code; the signed table is rescaled by the search set-up.
 extern const int piece_value[16];
-extern int piece_value_signed[16];
+extern constinit thread_local int piece_value_signed[16];
 
 // The position.
-extern int board[64];
-extern U64 bbd[16];
-extern U64 occ_r90, occ_a1h8, occ_a8h1;
-extern int stm;
-extern int king_sq[2];
-extern U64 hash_key;
-extern U64 pawn_key;
+extern constinit thread_local int board[64];
+extern constinit thread_local U64 bbd[16];
+extern constinit thread_local U64 occ_r90, occ_a1h8, occ_a8h1;
+extern constinit thread_local int stm;
+extern constinit thread_local int king_sq[2];
+extern constinit thread_local U64 hash_key;
+extern constinit thread_local U64 pawn_key;
 // Besides the count of each piece code, piece_count holds in slot WHITE
 // and BLACK (0, 8) that side's material, and in slot side + PIECES_SLOT (4,
 // 12) the number of its men other than pawns and the king (AddPiece counts
 // the king too; RebuildPosition takes it off).
-extern int piece_count[16];
+extern constinit thread_local int piece_count[16];
 constexpr int PIECES_SLOT = 4;
 // Material of side minus the other side's.
 inline int Balance(int side) { return piece_count[side] - piece_count[side ^ 8]; }
 // Men of side other than pawns and the king.
 inline int Pieces(int side) { return piece_count[side + PIECES_SLOT]; }
-extern int total_pieces;
-extern int material;
+extern constinit thread_local int total_pieces;
+extern constinit thread_local int material;
 
 // Per-ply irreversible state.
-extern int castle[MAX_PLY];
-extern int ep[MAX_PLY];
-extern int fifty[MAX_PLY];
+extern constinit thread_local int castle[MAX_PLY];
+extern constinit thread_local int ep[MAX_PLY];
+extern constinit thread_local int fifty[MAX_PLY];
 // hash_key of the position at each search ply, for the repetition rule: the
 // search and DoMoveCheckDraw write it, Repetition reads it.
-extern U64 ply_key[MAX_PLY];
+extern constinit thread_local U64 ply_key[MAX_PLY];
 
 // Zobrist keys.
 // zob_piece[code][square], a fixed table built at compile time.
@@ -153,6 +153,26 @@ extern const std::array<std::array<U64, 64>, 16> zob_piece;
 // zob_piece[0][1..47], and zob_side is zob_piece[0][48].
 extern const std::array<U64, 48> zob_misc;
 extern const U64 zob_side;
+
+// The position with its per-ply state and pin cache, copied whole: a
+// search thread starts from the game position's copy.
+struct PositionCopy {
+  int piece_value_signed[16];
+  int board[64];
+  U64 bbd[16];
+  U64 occ_r90, occ_a1h8, occ_a8h1;
+  int stm;
+  int king_sq[2];
+  U64 hash_key, pawn_key;
+  int piece_count[16];
+  int total_pieces, material;
+  int castle[MAX_PLY], ep[MAX_PLY], fifty[MAX_PLY];
+  U64 ply_key[MAX_PLY];
+  U64 pin_line[64];
+  U64 pin_key, pin_set;
+};
+void SavePosition(PositionCopy &c);
+void RestorePosition(const PositionCopy &c);
 
 // Legal moves of the game position, with their root flags.
 extern s_move root_moves[256];
@@ -276,9 +296,9 @@ inline bool MoverInCheck() {
 
 // ---- Move generation (gen.cpp) ----
 
-extern U64 pin_line[64];
-extern U64 pin_key;
-extern U64 pin_set;
+extern constinit thread_local U64 pin_line[64];
+extern constinit thread_local U64 pin_key;
+extern constinit thread_local U64 pin_set;
 
 // Men of the side to move pinned to their king (cached by hash_key).
 U64 ComputePins();

@@ -1,5 +1,6 @@
 // The clock: time controls, the two players' clocks and the time allotted
 // to each search.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <ctime>
@@ -361,6 +362,12 @@ int TimeUsedPercent() {
   if (c.mode == TM_DEPTH || c.allow == 0 || infinite_search) return 0;
   unsigned e = uint32_t(Now()) - uint32_t(c.search_start);
   return int(uint32_t(e * 100u / unsigned(c.allow)));
+}
+
+int DeepestIteration() {
+  const Clock &c = game_clock;
+  int d = std::min(63, c.max_depth);
+  return c.mode == TM_DEPTH ? std::min(d, c.depth_limit) : d;
 }
 
 int IterationLimitReached() {

@@ -55,7 +55,8 @@ const char *NodeField(uint64_t v) {
 }
 
 void ShowThinking(int score, int flag) {
-  if (post_level == 0 || post_level >= iteration_depth) return;
+  if (post_level == 0 || post_level >= iteration_depth || search_helper)
+    return;
   if (uci_mode) {
     ShowUciInfo(iteration_depth, score, flag, pv[0], pv_length[0]);
     return;
@@ -73,10 +74,10 @@ void ShowThinking(int score, int flag) {
     long cs = ElapsedMs() / 10;
     if (MateDistance(search_score) > 1)
       printf("%d %d %ld %llu %s %s", iteration_depth, shown, cs,
-             (unsigned long long)nodes, first, "--> Shortest mate found!... ");
+             (unsigned long long)SearchNodes(), first, "--> Shortest mate found!... ");
     else
       printf("%d %d %ld %llu %s", iteration_depth, shown, cs,
-             (unsigned long long)nodes, first);
+             (unsigned long long)SearchNodes(), first);
     for (int i = 1; i < pv_length[0]; i++)
       printf(" %s", MoveToSan(pv[0][i], 0));
     printf("\n");
@@ -92,7 +93,7 @@ void ShowThinking(int score, int flag) {
     PrintRaw(" %6s", mate);
   else
     PrintRaw(" %6d", score);
-  PrintRaw(" %s %-6s", NodeField(nodes), first);
+  PrintRaw(" %s %-6s", NodeField(SearchNodes()), first);
   for (int i = 1; i < pv_length[0]; i++) {
     if (i >= 9 && (i - 9) % 8 == 0) PrintRaw("\n%22s", "");
     PrintRaw(" %s", MoveToFixed(pv[0][i]));

@@ -15,11 +15,15 @@ constexpr int BOUND_EXACT = 3;
 // One table entry: the full key and the packed data word
 // (bits 0-1 bound, 2 mate threat, 3-19 score + 65536, 20-31 depth,
 // 32-59 move, 60-63 generation: the search that wrote or last found it).
+// The key word holds the key XOR the data word, so an entry whose two
+// words come from different writes matches no key.
 struct TTEntry {
   U64 key;
   U64 data;
 };
 static_assert(sizeof(TTEntry) == 16);
+// The position key an entry was stored for.
+inline U64 EntryKey(const TTEntry &e) { return e.key ^ e.data; }
 
 // Largest table request in megabytes; larger requests are lowered to it.
 constexpr int HASH_MB_LIMIT = 1024;
@@ -83,14 +87,14 @@ struct PlyInfo {
 };
 
 constexpr int MOVE_STACK_SIZE = 4096;
-extern s_move move_stack[MOVE_STACK_SIZE];
+extern constinit thread_local s_move move_stack[MOVE_STACK_SIZE];
 // Plies 0..64 are used; the spare entry takes the record written for the
 // child of the deepest ply.
-extern PlyInfo ply_info[MAX_PLY];
+extern constinit thread_local PlyInfo ply_info[MAX_PLY];
 
 // history[stm >> 3][move & 4095]; history_max is never below any counter.
-extern int history[2][4096];
-extern int history_max;
+extern constinit thread_local int history[2][4096];
+extern constinit thread_local int history_max;
 
 // Next move to search at ply (>= 1), 0 when the list is exhausted.
 int NextMove(int ply);
@@ -183,6 +187,8 @@ void CheckTime();
 int ElapsedMs();
 int TimeUsedPercent();
 int IterationLimitReached();
+// The deepest iteration IterationLimitReached allows.
+int DeepestIteration();
 
 // ---- Quiescence search (quiesce.cpp) ----
 
@@ -202,13 +208,13 @@ constexpr int MATE_THRESHOLD = 30000;
 
 // ---- Alpha-beta search (search2.cpp) ----
 
-extern uint64_t nodes;
-extern int sel_depth;  // deepest ply reached by the current search
-extern int time_check_count;
-extern int stop_search;
-extern int iteration_depth;
-extern int pv[65][67];
-extern int pv_length[66];
+extern constinit thread_local uint64_t nodes;
+extern constinit thread_local int sel_depth;  // deepest ply reached by the current search
+extern constinit thread_local int time_check_count;
+extern constinit thread_local int stop_search;
+extern constinit thread_local int iteration_depth;
+extern constinit thread_local int pv[65][67];
+extern constinit thread_local int pv_length[66];
 extern int draw_score;  // defined with the evaluation
 
 int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok);
@@ -248,11 +254,11 @@ int Reduction(int change, const ReductionFacts &r);
 
 // ---- Root search and iterative deepening (search1.cpp) ----
 
-extern int search_score;
-extern int root_alpha, root_beta;
+extern constinit thread_local int search_score;
+extern constinit thread_local int root_alpha, root_beta;
 extern int aspiration_delta;
-extern int easy_move;
-extern int root_state;
+extern constinit thread_local int easy_move;
+extern constinit thread_local int root_state;
 
 // Best move of the game position (root flags included), after a started
 // clock. Searches nothing and returns 0 when there is no legal move.
@@ -263,6 +269,37 @@ void PV2Hash(int depth);
 // this call of AlphaBetaRoot widened before and is set.
 int FailHighBeta(int score, int *failed_high);
 int FailLowAlpha(int root_alpha, int *failed_low);
+
+// ---- Search threads (threads.cpp) ----
+
+constexpr int MAX_SEARCH_THREADS = 64;
+// n limited to 1 .. the hardware threads (at least 1), at most 64.
+int ClampThreads(int n);
+// The number of threads that search, the main thread included (1: no
+// helper thread). Set between searches; a count set during a search takes
+// effect when it ends. Creates or ends the parked helpers.
+void SetSearchThreads(int n);
+int SearchThreads();
+// true on a helper thread: it never prints, reads input or the clock.
+extern constinit thread_local bool search_helper;
+// Main thread: starts the helpers on the root list at ply_info[0] after
+// the first pass, to search at most to iteration deepest; then stops them
+// and waits until every one has finished.
+void StartHelpers(int deepest);
+void StopHelpers();
+// Helper thread, at every clock interval: publishes its node count and
+// takes over the main thread's stop.
+void HelperPoll();
+// Main thread, at every clock interval: CheckTime, and a stop once a
+// helper has completed the deepest iteration.
+void MainPoll();
+// The deepest iteration a helper completed in the last search, with its
+// best move and score; 0 when none did.
+int HelperResult(int *depth, int *move, int *score);
+// Nodes of the current or last search over all threads.
+uint64_t SearchNodes();
+// ClearHashTables tells the helpers to clear their pawn hashes.
+void NoteHashCleared();
 
 // ---- Thinking output (post.cpp) ----
 

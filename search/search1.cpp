@@ -7,11 +7,11 @@
 #include "notation/notation.h"
 #include "search/search.h"
 
-int search_score = 0;
-int root_alpha = -INFINITE_SCORE, root_beta = INFINITE_SCORE;
+constinit thread_local int search_score = 0;
+constinit thread_local int root_alpha = -INFINITE_SCORE, root_beta = INFINITE_SCORE;
 int aspiration_delta = 100 / 3;
-int easy_move = 0;
-int root_state = 0;
+constinit thread_local int easy_move = 0;
+constinit thread_local int root_state = 0;
 
 namespace {
 
@@ -242,6 +242,7 @@ int Think() {
   SortMoves(first, scored, 0);
   search_score = scored > first ? first->score : 0;
   int first_pass_score = search_score;
+  int completed = 1;  // the last iteration the main thread finished
 
   // 8. A mate seen already, or a single move: no iterations.
   if (!cut_short && MateDistance(search_score) == 0 && root_count != 1) {
@@ -252,6 +253,7 @@ int Think() {
     root_alpha = -INFINITE_SCORE;
     root_beta = INFINITE_SCORE;
     int mate_iterations = 0;
+    StartHelpers(DeepestIteration());
 
     // 10. Iterate.
     for (;;) {
@@ -275,6 +277,7 @@ int Think() {
       // best, when it changed), and write the PV into the table.
       SortMoves(first + (changed ? 2 : 1), end, 0);
       PV2Hash(depth);
+      completed = iteration_depth;
 
       // 10.5 Stopping rules: a mate found, then the share of time used.
       if (search_score >= MATE_THRESHOLD) {
@@ -294,10 +297,24 @@ int Think() {
     }
   }
 
+  StopHelpers();
+  // A helper that completed a deeper iteration than the main thread has
+  // the better move.
+  int helper_depth, helper_move, helper_score;
+  if (HelperResult(&helper_depth, &helper_move, &helper_score) &&
+      helper_depth > completed) {
+    for (s_move *p = first; p < end; p++)
+      if (p->move == helper_move) {
+        MoveToFront(first, p);
+        search_score = helper_score;
+        break;
+      }
+  }
+
   // 11. Log.
   if (log_file)
     PrintToFile(log_file, "\n[think] et=%d  nodes=%llu  move=%s  score=%d",
-                ElapsedMs() / 10, (unsigned long long)nodes, MoveToLong(first->move),
+                ElapsedMs() / 10, (unsigned long long)SearchNodes(), MoveToLong(first->move),
                 search_score);
   // 12. The best move, with its root flags.
   return first->move;

@@ -360,11 +360,21 @@ Next Style(char *arg) {
   return NEXT_PROMPT;
 }
 
-Next RunBench(char *) {
-  Bench();
+Next RunBench(char *arg) {
+  // "bench N": the same positions with N search threads.
+  int threads = ParseInt(arg);
+  if (threads > 0)
+    BenchThreads(threads);
+  else
+    Bench();
   WaitForEnter();
   ClockSec(2);
   return NEXT_REDRAW;
+}
+
+Next Cores(char *arg) {
+  SetCores(arg);
+  return NEXT_PROMPT;
 }
 
 // Takes back count half-moves: "undo" one, "remove" two.
@@ -485,6 +495,7 @@ constexpr CommandEntry COMMANDS[] = {
     {"ics", Nothing, "protocol word, does nothing"},
     {"rejected", Nothing, "protocol word, does nothing"},
     {"variant", Nothing, "protocol word, does nothing"},
+    {"cores", Cores, "N: search with N threads from the next search on"},
 };
 constexpr int COMMAND_COUNT = int(std::size(COMMANDS));
 // Code 1 stands for both of the first two entries.
@@ -503,6 +514,11 @@ Next Execute(int code, char *arg) {
 }
 
 }  // namespace
+
+void SetCores(const char *arg) {
+  int n = ParseInt(arg);
+  if (n > 0) SetSearchThreads(n);
+}
 
 int LookupCommand(char *line) {
   int index = LookupKeyword(line, COMMAND_WORDS.data());

@@ -45,6 +45,7 @@ void ResetEngineState() {
   last_result = 0;
   post_level = 0;
   stop_search = 0;
+  SetSearchThreads(1);
   eval_terms = nullptr;
   game_clock = default_clock;
   clock_source = default_clock_source;

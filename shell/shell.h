@@ -69,7 +69,7 @@ extern const char *const config_keys[];
 enum ConfigKey {
   KEY_PROTOVER, KEY_EASY, KEY_HARD, KEY_LOG, KEY_HASH, KEY_QCD, KEY_NAD,
   KEY_TSF, KEY_FUT1, KEY_FUT2, KEY_BOOK, KEY_LANG, KEY_ENG, KEY_ESP, KEY_DEU,
-  KEY_COUNT
+  KEY_THREADS, KEY_COUNT
 };
 
 int LookupKeyword(char *line, const char *const *table);
@@ -106,6 +106,9 @@ extern bool ponder_enabled;
 extern int last_result;
 
 void CommandLoop();
+// "cores N": N search threads from the next search on (clamped); 0, a
+// negative number or no number keeps the count.
+void SetCores(const char *arg);
 // LookupKeyword over the command table (loop.cpp), but 0 when there is no
 // command word and 1 for the first entry; "end" and "quit" both give 1.
 int LookupCommand(char *line);

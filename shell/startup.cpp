@@ -19,6 +19,7 @@ const char *const FEATURES[] = {
     "sigint=0 sigterm=0 colors=0",
     "analyze=1 reuse=0",
     "usermove=1 playother=1 memory=1",
+    "smp=1",
 };
 
 }  // namespace

@@ -40,6 +40,9 @@ def parse_args():
     p.add_argument("--engine", default=os.path.join(here, "..", "build", "karvo"),
                    help="Karvo binary (default build/karvo)")
     p.add_argument("--ini", help="karvo.ini to run Karvo with (default: none)")
+    p.add_argument("--cores", type=int, default=0,
+                   help="xboard -smpCores: search threads for engines that "
+                        "announce smp=1 (default: not sent)")
     p.add_argument("--opponent", default="/usr/games/fairymax",
                    help="opponent's command line (an xboard engine)")
     p.add_argument("--games", type=int, default=4, help="number of games")
@@ -149,6 +152,8 @@ class Worker:
             cmd += ["-inc", str(args.inc)]
         else:
             cmd += ["-mps", str(args.mps)]
+        if args.cores > 0:
+            cmd += ["-smpCores", str(args.cores)]
         env = dict(os.environ, HOME=home, DISPLAY=display)
         self.log = open(os.path.join(self.dir, "xboard-out.txt"), "w")
         self.proc = subprocess.Popen(cmd, env=env, cwd=self.dir,
