@@ -11,6 +11,7 @@
 
 FILE *log_file = nullptr;
 int xboard_mode = 0;
+int uci_mode = 0;
 
 namespace {
 
@@ -59,7 +60,7 @@ void EmitFormatted(const char *prefix, const char *suffix, const char *fmt,
 void PrintLine(const char *fmt, ...) {
   va_list args;
   va_start(args, fmt);
-  if (xboard_mode)
+  if (xboard_mode || uci_mode)
     EmitFormatted("", "\n", fmt, args);
   else
     EmitFormatted("\n", "", fmt, args);

@@ -7,8 +7,10 @@
 
 extern FILE *log_file;   // karvo.log, or nullptr
 extern int xboard_mode;  // 1 once the first line was exactly "xboard"
+extern int uci_mode;     // 1 once the first line was exactly "uci"
 
-// Protocol mode: text + "\n"; console mode: "\n" + text. Copied to the log.
+// Protocol and UCI mode: text + "\n"; console mode: "\n" + text. Copied to
+// the log.
 [[gnu::format(printf, 1, 2)]] void PrintLine(const char *fmt, ...);
 // The text exactly as formatted, on standard output and in the log.
 [[gnu::format(printf, 1, 2)]] void PrintRaw(const char *fmt, ...);

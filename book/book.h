@@ -59,6 +59,9 @@ void BookUseTable(const s_book_record *table);
 // The book move for the game position, as a move word of root_moves, or 0.
 // A book move the parser rejects is logged to karvo.err.
 int BookProbe();
+// The book's legal moves for the game position (root move words) and their
+// weights, at most BOOK_MAX_MOVES; returns how many.
+int BookCandidates(int *moves, int *weights);
 // Image of the game position (ply 0) in book coding.
 void BookImage(unsigned char *image);
 // The chosen move as text, or "".

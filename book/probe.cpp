@@ -117,16 +117,32 @@ int BookLookup(const unsigned char *image) {
   return 1;
 }
 
-const char *BookChooseMove(const unsigned char *image) {
-  book_move_text[0] = 0;
+namespace {
+
+// Whether the book answers for the image: its moves are then loaded.
+bool BookKnows(const unsigned char *image) {
   int men = 0;
   for (int sq = 0; sq < 64; sq++) {
-    if (image[sq] > 15) return book_move_text;
+    if (image[sq] > 15) return false;
     if (image[sq] != 0) men++;
   }
-  if (men < opening_book.min_men || !BookLookup(image) ||
-      opening_book.move_count == 0)
-    return book_move_text;
+  return men >= opening_book.min_men && BookLookup(image) &&
+         opening_book.move_count > 0;
+}
+
+// "e2e4", "e7e8Q" for a book move code.
+void BookMoveText(int move, char *text) {
+  int from = move & 63, to = (move >> 6) & 63, promo = (move >> 12) & 7;
+  char *p = PutSquare(PutSquare(text, from), to);
+  if (promo >= 2 && promo <= 5) *p++ = "NBRQ"[promo - 2];
+  *p = 0;
+}
+
+}  // namespace
+
+const char *BookChooseMove(const unsigned char *image) {
+  book_move_text[0] = 0;
+  if (!BookKnows(image)) return book_move_text;
   int r = std::rand() % 100;
   int sum = 0;
   int slot = 0;
@@ -136,13 +152,24 @@ const char *BookChooseMove(const unsigned char *image) {
     sum += opening_book.weight[slot];
     if (r < sum) break;
   }
-  int move = opening_book.move[slot];
-  int from = move & 63, to = (move >> 6) & 63, promo = (move >> 12) & 7;
-  char *p = book_move_text;
-  p = PutSquare(PutSquare(p, from), to);
-  if (promo >= 2 && promo <= 5) *p++ = "NBRQ"[promo - 2];
-  *p = 0;
+  BookMoveText(opening_book.move[slot], book_move_text);
   return book_move_text;
+}
+
+int BookCandidates(int *moves, int *weights) {
+  unsigned char image[BOOK_IMAGE_SIZE];
+  BookImage(image);
+  if (!BookKnows(image)) return 0;
+  int n = 0;
+  for (int slot = 0; slot < opening_book.move_count; slot++) {
+    char text[8];
+    BookMoveText(opening_book.move[slot], text);
+    int m = ParseMove(text, root_moves, root_moves + root_count);
+    if (m <= 0) continue;
+    moves[n] = m;
+    weights[n++] = opening_book.weight[slot];
+  }
+  return n;
 }
 
 int BookProbe() {

@@ -7,10 +7,10 @@
 
 #include "eval/eval.h"
 
-int game_phase;
+constinit thread_local int game_phase;
 int lazy_margin = 2 * 100;
 int draw_score = 0;
-s_eval_terms *eval_terms = nullptr;
+constinit thread_local s_eval_terms *eval_terms = nullptr;
 
 // Rows from rank 1 up.
 const int knight_table[64] = {
@@ -294,7 +294,8 @@ static_assert(sizeof(EvalEntry) == 24);
 
 constexpr int EVAL_CACHE_SIZE = 1 << 15;
 constexpr int16_t NO_PIECES = INT16_MIN;
-EvalEntry eval_cache[EVAL_CACHE_SIZE];
+// One per search thread, like the pawn hash.
+constinit thread_local EvalEntry eval_cache[EVAL_CACHE_SIZE];
 
 inline bool Fits16(int v) { return v > INT16_MIN && v <= INT16_MAX; }
 

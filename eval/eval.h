@@ -17,7 +17,7 @@ int Evaluate(int alpha, int beta, int ply);
 void PrefetchEvaluation();
 
 // 1 opening, 2 middle game, 3 ending, 4 late ending; set by every Evaluate.
-extern int game_phase;
+extern constinit thread_local int game_phase;
 constexpr int PHASE_OPENING = 1, PHASE_MIDDLE = 2, PHASE_ENDING = 3,
               PHASE_LATE_ENDING = 4;
 // The lazy exit answers when the window lies this far from the cheap score.
@@ -49,7 +49,7 @@ struct s_eval_terms {
   int pieces;       // knights, bishops, rooks and queens
   int side;         // side-to-move bonus
 };
-extern s_eval_terms *eval_terms;
+extern constinit thread_local s_eval_terms *eval_terms;
 
 // ---- Pawn structure (eval2.cpp) ----
 
@@ -75,11 +75,11 @@ constexpr int OUTSIDE_H_WHITE = 4, OUTSIDE_H_BLACK = 8;
 constexpr int PAWN_HASH_SIZE = 16384;  // records; slot = pawn_key & 16383
 
 // The record of the last EvalPawns call.
-extern s_pawn pawn_info;
+extern constinit thread_local s_pawn pawn_info;
 // PAWN_HASH_SIZE records (393216 bytes). The pointer lives in eval2.cpp;
 // InitHashTables allocates and zeroes it, ClearHashTables zeroes it,
 // FreeHashTables releases it. While it is null EvalPawns works unhashed.
-extern s_pawn *pawn_hash;
+extern constinit thread_local s_pawn *pawn_hash;
 
 // 1 on ranks 1, 2, 7 and 8: squares a pawn walk never enters.
 extern const int pawn_rank7[64];

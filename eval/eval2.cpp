@@ -7,8 +7,8 @@
 
 #include "eval/eval.h"
 
-s_pawn pawn_info;
-s_pawn *pawn_hash = nullptr;
+constinit thread_local s_pawn pawn_info;
+constinit thread_local s_pawn *pawn_hash = nullptr;
 
 const int pawn_rank7[64] = {
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,

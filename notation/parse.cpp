@@ -45,9 +45,11 @@ struct Constraints {
   int kind = 0;
   int captured = 0;
   int promo = 0;
+  bool unknown_piece = false;  // a capital letter that names no piece
 };
 
 bool Fits(int m, const Constraints &c) {
+  if (c.unknown_piece) return false;
   if (c.to != NONE && To(m) != c.to) return false;
   if (c.from != NONE && From(m) != c.from) return false;
   if (c.from_file && File(From(m)) + 1 != c.from_file) return false;
@@ -118,6 +120,8 @@ bool ReadShape(const char *shape, const unsigned char *tok, s_move *first,
       c.from_file = f1;
     } else if (k1) {
       c.kind = k1;
+    } else if (IsUpper(tok[0]) && IsLower(tok[1])) {
+      c.unknown_piece = true;  // Ec3 in English: no piece is called E
     } else {
       return false;
     }
@@ -222,6 +226,9 @@ int ParseMove(const char *text, s_move *first, s_move *end) {
     for (const unsigned char *q = p; q < word_end; ++q) {
       bool digit = RankOfDigit(*q) != 0;
       bool letter = FileOfLetter(*q) != 0 || PieceKindOfLetter(*q) != 0;
+      // A capital that names no piece of the language makes the move one
+      // that no man can play.
+      if (!letter && IsUpper(*q)) c.unknown_piece = true;
       if (!digit && !letter) continue;
       if (n == MAX_TOKEN) return -1;
       tok[n] = *q;

@@ -1,7 +1,6 @@
 // The game record: game moves and take-backs, the legal root list with its
 // flags, and the draw rules shared with the search.
 #include <cassert>
-#include <cstring>
 
 #include "position/position.h"
 
@@ -88,22 +87,13 @@ void GenRootMoves() {
 
 int MakeMove(int move) {
   DoMove(move, 0);
-  int n = game_ply + 1;
-  game_hist[n].key = hash_key;
   castle[0] = castle[1];
   ep[0] = ep[1];
   fifty[0] = fifty[1];
+  game_hist.resize(size_t(game_ply) + 1);
   game_hist[game_ply].move = move;
-  game_ply = n;
-  game_hist[n].castle = castle[0];
-  game_hist[n].ep = ep[0];
-  game_hist[n].fifty = fifty[0];
-
-  if (game_ply > 199) {
-    std::memmove(game_hist, game_hist + 20,
-                 size_t(game_ply - 20 + 1) * sizeof(s_hist));
-    game_ply -= 20;
-  }
+  game_hist.push_back({hash_key, ep[0], fifty[0], castle[0], 0});
+  game_ply++;
   if (stm == WHITE) move_number++;
 
   GenRootMoves();
@@ -131,9 +121,9 @@ int MakeMove(int move) {
   return RESULT_NONE;
 }
 
-int TakeBack() {
-  if (game_ply < 2) return 0;
-  for (int k = 0; k < 2; k++) {
+int TakeBackMoves(int count) {
+  if (count < 0 || game_ply < count) return 0;
+  for (int k = 0; k < count; k++) {
     game_ply--;
     castle[1] = castle[0];
     ep[1] = ep[0];
@@ -145,5 +135,36 @@ int TakeBack() {
     if (stm == BLACK) move_number--;
     GenRootMoves();
   }
+  game_hist.resize(size_t(game_ply) + 1);
   return 1;
+}
+
+int TakeBack() { return TakeBackMoves(2); }
+
+int TakeBackHalfMove() { return TakeBackMoves(1); }
+
+void SaveGame(GameSnapshot &s) {
+  for (int sq = 0; sq < 64; sq++) s.board[sq] = board[sq];
+  s.stm = stm;
+  s.castle = castle[0];
+  s.ep = ep[0];
+  s.fifty = fifty[0];
+  s.move_number = move_number;
+  s.computer_side = computer_side;
+  s.game_ply = game_ply;
+  s.hist = game_hist;
+}
+
+void RestoreGame(const GameSnapshot &s) {
+  for (int sq = 0; sq < 64; sq++) board[sq] = s.board[sq];
+  stm = s.stm;
+  castle[0] = s.castle;
+  ep[0] = s.ep;
+  fifty[0] = s.fifty;
+  move_number = s.move_number;
+  computer_side = s.computer_side;
+  game_ply = s.game_ply;
+  game_hist = s.hist;
+  RebuildPosition();
+  GenRootMoves();
 }

@@ -4,9 +4,9 @@
 
 #include "position/position.h"
 
-U64 pin_line[64];
-U64 pin_key;
-U64 pin_set;
+constinit thread_local U64 pin_line[64];
+constinit thread_local U64 pin_key;
+constinit thread_local U64 pin_set;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 using U64 = uint64_t;
 
@@ -114,36 +115,36 @@ constexpr const char *START_FEN =
 
 // Piece values by code; the signed table is rescaled by the search set-up.
 extern const int piece_value[16];
-extern int piece_value_signed[16];
+extern constinit thread_local int piece_value_signed[16];
 
 // The position.
-extern int board[64];
-extern U64 bbd[16];
-extern U64 occ_r90, occ_a1h8, occ_a8h1;
-extern int stm;
-extern int king_sq[2];
-extern U64 hash_key;
-extern U64 pawn_key;
+extern constinit thread_local int board[64];
+extern constinit thread_local U64 bbd[16];
+extern constinit thread_local U64 occ_r90, occ_a1h8, occ_a8h1;
+extern constinit thread_local int stm;
+extern constinit thread_local int king_sq[2];
+extern constinit thread_local U64 hash_key;
+extern constinit thread_local U64 pawn_key;
 // Besides the count of each piece code, piece_count holds in slot WHITE
 // and BLACK (0, 8) that side's material, and in slot side + PIECES_SLOT (4,
 // 12) the number of its men other than pawns and the king (AddPiece counts
 // the king too; RebuildPosition takes it off).
-extern int piece_count[16];
+extern constinit thread_local int piece_count[16];
 constexpr int PIECES_SLOT = 4;
 // Material of side minus the other side's.
 inline int Balance(int side) { return piece_count[side] - piece_count[side ^ 8]; }
 // Men of side other than pawns and the king.
 inline int Pieces(int side) { return piece_count[side + PIECES_SLOT]; }
-extern int total_pieces;
-extern int material;
+extern constinit thread_local int total_pieces;
+extern constinit thread_local int material;
 
 // Per-ply irreversible state.
-extern int castle[MAX_PLY];
-extern int ep[MAX_PLY];
-extern int fifty[MAX_PLY];
+extern constinit thread_local int castle[MAX_PLY];
+extern constinit thread_local int ep[MAX_PLY];
+extern constinit thread_local int fifty[MAX_PLY];
 // hash_key of the position at each search ply, for the repetition rule: the
 // search and DoMoveCheckDraw write it, Repetition reads it.
-extern U64 ply_key[MAX_PLY];
+extern constinit thread_local U64 ply_key[MAX_PLY];
 
 // Zobrist keys.
 // zob_piece[code][square], a fixed table built at compile time.
@@ -153,12 +154,33 @@ extern const std::array<std::array<U64, 64>, 16> zob_piece;
 extern const std::array<U64, 48> zob_misc;
 extern const U64 zob_side;
 
+// The position with its per-ply state and pin cache, copied whole: a
+// search thread starts from the game position's copy.
+struct PositionCopy {
+  int piece_value_signed[16];
+  int board[64];
+  U64 bbd[16];
+  U64 occ_r90, occ_a1h8, occ_a8h1;
+  int stm;
+  int king_sq[2];
+  U64 hash_key, pawn_key;
+  int piece_count[16];
+  int total_pieces, material;
+  int castle[MAX_PLY], ep[MAX_PLY], fifty[MAX_PLY];
+  U64 ply_key[MAX_PLY];
+  U64 pin_line[64];
+  U64 pin_key, pin_set;
+};
+void SavePosition(PositionCopy &c);
+void RestorePosition(const PositionCopy &c);
+
 // Legal moves of the game position, with their root flags.
 extern s_move root_moves[256];
 extern int root_count;
 
-// Game record.
-extern s_hist game_hist[202];
+// Game record: entries 0..game_ply, the whole game since the set-up. It
+// grows only in MakeMove, outside the search.
+extern std::vector<s_hist> game_hist;
 extern int game_ply;
 extern int move_number;
 
@@ -298,9 +320,9 @@ inline bool MoverInCheck() {
 
 // ---- Move generation (gen.cpp) ----
 
-extern U64 pin_line[64];
-extern U64 pin_key;
-extern U64 pin_set;
+extern constinit thread_local U64 pin_line[64];
+extern constinit thread_local U64 pin_key;
+extern constinit thread_local U64 pin_set;
 
 // Men of the side to move pinned to their king (cached by hash_key).
 U64 ComputePins();
@@ -336,7 +358,8 @@ extern char fen_error[64];
 extern void (*new_position_hook)();
 
 // 1 when accepted; 0 when rejected (start position set, reason in fen_error).
-int SetBoard(const char *fen);
+// allow_final: a position without a legal move is accepted too.
+int SetBoard(const char *fen, bool allow_final = false);
 // Recomputes every derived field from board, stm, castle[0] and ep[0].
 void RebuildPosition();
 bool ValidatePieceCounts();
@@ -367,6 +390,11 @@ constexpr int RESULT_DRAW_AGREED = 9;
 int MakeMove(int m);
 // Takes back the last two half-moves; 0 when fewer than two are recorded.
 int TakeBack();
+// Takes back the last count half-moves; 0 and no change when fewer are
+// recorded.
+int TakeBackMoves(int count);
+// Takes back the last half-move; 0 when none is recorded.
+int TakeBackHalfMove();
 // 1 when the position at ply occurred before often enough: with found 0 two
 // earlier occurrences are needed, with found 1 one.
 int Repetition(int ply, int found);
@@ -377,3 +405,13 @@ int MatingMaterial();
 int DoMoveCheckDraw(int m, int ply);
 // Rebuilds root_moves and root_count with their root flags.
 void GenRootMoves();
+
+// The game as it stands: the position between moves and its record.
+struct GameSnapshot {
+  int board[64];
+  int stm, castle, ep, fifty, move_number, computer_side, game_ply;
+  std::vector<s_hist> hist;
+};
+void SaveGame(GameSnapshot &s);
+// Puts a saved game back, derived fields and root list included.
+void RestoreGame(const GameSnapshot &s);

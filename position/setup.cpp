@@ -101,20 +101,24 @@ int ParseFen(const char *p) {
   fifty[0] = 0;
 
   p = SkipBlanks(p);
+  if (*p == '\0' || *p == '\r' || *p == '\n') {
+    // No castling field at all: the rights the men allow.
+    castle[0] = RightsInPlace();
+    return 0;
+  }
   if (*p == '-') {
     p++;
   } else {
+    // Only the letters given count; the field ends at the end of the text
+    // or at any white space, and any other character ends the parse.
     for (;; p++) {
       char c = *p;
-      if (c == ' ') break;
+      if (c == '\0' || c == ' ' || (c >= '\t' && c <= '\r')) break;
       if (c == 'K' && board[E1] == WK && board[H1] == WR) castle[0] |= CASTLE_WK;
       else if (c == 'Q' && board[E1] == WK && board[A1] == WR) castle[0] |= CASTLE_WQ;
       else if (c == 'k' && board[E8] == BK && board[H8] == BR) castle[0] |= CASTLE_BK;
       else if (c == 'q' && board[E8] == BK && board[A8] == BR) castle[0] |= CASTLE_BQ;
-      else if (c != 'K' && c != 'Q' && c != 'k' && c != 'q') {
-        castle[0] = RightsInPlace();
-        return 0;
-      }
+      else if (c != 'K' && c != 'Q' && c != 'k' && c != 'q') return 0;
     }
   }
 
@@ -147,26 +151,28 @@ int ParseFen(const char *p) {
 constexpr int VALID = -1;
 constexpr int MESSAGE_SET = -2;
 
-int Validate() {
+int Validate(bool allow_final) {
   if (!ValidatePieceCounts()) return MESSAGE_SET;
   computer_side = stm ^ 8;
   RebuildPosition();
   if (MoverInCheck()) return MSG_IN_CHECK;
   if (!EpSquareValid()) return MSG_EP;
   game_ply = 0;
-  game_hist[0] = {hash_key, ep[0], fifty[0], castle[0], 0};
+  game_hist.assign(1, {hash_key, ep[0], fifty[0], castle[0], 0});
   GenRootMoves();
-  if (root_count == 0) return MSG_GAME_OVER;
+  if (root_count == 0 && !allow_final) return MSG_GAME_OVER;
   return VALID;
 }
 
 }  // namespace
 
-int SetBoard(const char *fen) {
-  static bool falling_back = false;
+int SetBoard(const char *fen, bool allow_final) {
+  // A rejected FEN leaves the game as it was.
+  static GameSnapshot before;
+  SaveGame(before);
   int msg = ParseFen(fen ? fen : "");
   if (msg == 0) {
-    int result = Validate();
+    int result = Validate(allow_final);
     if (result == VALID) {
       if (new_position_hook) new_position_hook();
       return 1;
@@ -175,11 +181,12 @@ int SetBoard(const char *fen) {
   } else {
     SetError(msg);
   }
-  // The start position is always accepted; the guard only stops a loop.
-  if (!falling_back) {
-    falling_back = true;
-    SetBoard(START_FEN);
-    falling_back = false;
+  bool had_game = false;
+  for (int c : before.board) had_game |= (c & 7) == 2;
+  if (had_game) {
+    RestoreGame(before);
+  } else if (fen != START_FEN) {
+    SetBoard(START_FEN);  // nothing set up yet: the start position
   }
   return 0;
 }

@@ -1,14 +1,17 @@
 // The clock: time controls, the two players' clocks and the time allotted
 // to each search.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <ctime>
 
 #include "base/io.h"
+#include "base/listen.h"
 #include "base/settings.h"
 #include "search/search.h"
 
-Clock game_clock = {TM_SECONDS, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 999, 0, 0, 0};
+Clock game_clock = {TM_SECONDS, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 999, 0, 0, 0,
+                     0, 0, 0};
 
 int MonotonicMs() {
   timespec ts;
@@ -18,11 +21,15 @@ int MonotonicMs() {
 }
 
 int (*clock_source)() = MonotonicMs;
+int infinite_search = 0;
+int stop_request = 0;
 
 namespace {
 
 // The side whose clock was started first since the last reset.
 int first_side = 0;
+// input_arrivals when the input hook last looked.
+unsigned input_seen = 0;
 
 int Now() { return clock_source(); }
 
@@ -119,6 +126,7 @@ void ClockLevel(const char *text) {
   }
   c.moves_per_control = moves;
   c.increment = inc;
+  c.increment_ms = Clamp(int64_t(inc) * 1000);
   if (base == 0 && inc == 0) {
     c.base = 0;
     c.mode = TM_SECONDS;
@@ -153,6 +161,38 @@ void ClockSd(int n) { game_clock.max_depth = n <= 0 ? 999 : n; }
 void ClockBenchDepth(int n) {
   game_clock.mode = TM_DEPTH;
   game_clock.depth_limit = n <= 0 ? 1 : n;
+}
+
+void ClockMoveTime(int ms) {
+  game_clock.mode = TM_MOVETIME;
+  game_clock.per_move = ms <= 0 ? 1 : ms;
+}
+
+void ClockGo(int time_ms, int inc_ms, int moves_to_go) {
+  Clock &c = game_clock;
+  if (time_ms < 0) time_ms = 0;
+  if (inc_ms < 0) inc_ms = 0;
+  // The time left stands for the base of the control.
+  c.running = 0;
+  c.my_time = time_ms;
+  c.base = time_ms / 1000;
+  c.increment = inc_ms / 1000;
+  c.increment_ms = inc_ms;
+  if (moves_to_go > 0) {
+    c.mode = TM_CONVENTIONAL;
+    c.moves_per_control = c.moves_left = moves_to_go;
+    c.per_move = c.base / moves_to_go;
+  } else {
+    c.mode = TM_INCREMENT;
+    c.moves_per_control = 0;
+    c.per_move = c.base / 60;
+  }
+}
+
+void ClockNodeLimit(uint64_t n) { game_clock.node_limit = n; }
+
+void ClockMateLimit(int moves) {
+  game_clock.mate_limit = moves < 0 ? 0 : moves;
 }
 
 namespace {
@@ -200,6 +240,9 @@ void AllocateTime() {
   int now = Now();
   c.search_start = now;
   stop_search = 0;
+  stop_request = 0;
+  // The first clock check looks at the lines already waiting.
+  input_seen = input_arrivals.load(std::memory_order_relaxed) - 1;
   if (c.running == 1) {
     c.my_time = Clamp(int64_t(c.my_time) + Since(c.my_start, now));
     c.my_start = now;
@@ -220,20 +263,25 @@ void AllocateTime() {
       allow = 4000 * int64_t(c.per_move);
       abort_limit = 1000 * int64_t(c.per_move) - 150;
       break;
+    case TM_MOVETIME:
+      // As st, in milliseconds; a short search keeps half its time.
+      allow = 4 * int64_t(c.per_move);
+      abort_limit = c.per_move - (c.per_move < 300 ? c.per_move / 2 : 150);
+      break;
     case TM_INCREMENT: {
       // A tenth of the time left while an increment refills the clock; a
       // thirtieth in sudden death, where a long game would otherwise run
       // the clock down to nothing.
       int64_t share = PerMoveMs(c.per_move, c.base, 60);
-      int64_t part = rem / (c.increment > 0 ? 10 : 30);
+      int64_t part = rem / (c.increment_ms > 0 ? 10 : 30);
       if (part < share) share = part;
-      allow = int64_t(c.increment) * 1000 + share;
+      allow = int64_t(c.increment_ms) + share;
       abort_limit = 3 * allow < half ? 3 * allow : half;
       break;
     }
     case TM_CONVENTIONAL: {
       int64_t m = PerMoveMs(c.per_move, c.base, c.moves_per_control) +
-                  int64_t(c.increment) * 1000;
+                  int64_t(c.increment_ms);
       int64_t r = c.moves_left > 0 ? rem / c.moves_left : m;
       if (r < m) {
         allow = 4 * r / 5;
@@ -265,6 +313,7 @@ void AllocateTime() {
     if (left / 16 < floor_allow) floor_allow = left / 16;
     if (left / 8 < floor_abort) floor_abort = left / 8;
   }
+  if (c.mode == TM_MOVETIME) floor_allow = floor_abort = c.per_move / 2;
   if (allow < floor_allow) allow = floor_allow;
   if (abort_limit < floor_abort) abort_limit = floor_abort;
   c.allow = Clamp(allow);
@@ -277,7 +326,26 @@ void AllocateTime() {
 
 void CheckTime() {
   const Clock &c = game_clock;
+  if (c.node_limit && nodes >= c.node_limit) {
+    stop_search = 1;
+    return;
+  }
   if (c.mode == TM_DEPTH) return;
+  if (input_hook) {
+    unsigned arrived = input_arrivals.load(std::memory_order_relaxed);
+    if (arrived != input_seen) {
+      input_seen = arrived;
+      if (input_hook()) stop_request = 1;
+    }
+  }
+  if (stop_request) {
+    stop_search = 1;
+    return;
+  }
+  if (infinite_search) {
+    stop_search = 0;
+    return;
+  }
   int e = Since(Now(), c.search_start);
   if (e > c.abort_limit)
     stop_search = 1;
@@ -291,13 +359,21 @@ int ElapsedMs() { return Since(Now(), game_clock.search_start); }
 
 int TimeUsedPercent() {
   const Clock &c = game_clock;
-  if (c.mode == TM_DEPTH || c.allow == 0) return 0;
+  if (c.mode == TM_DEPTH || c.allow == 0 || infinite_search) return 0;
   unsigned e = uint32_t(Now()) - uint32_t(c.search_start);
   return int(uint32_t(e * 100u / unsigned(c.allow)));
 }
 
+int DeepestIteration() {
+  const Clock &c = game_clock;
+  int d = std::min(63, c.max_depth);
+  return c.mode == TM_DEPTH ? std::min(d, c.depth_limit) : d;
+}
+
 int IterationLimitReached() {
   const Clock &c = game_clock;
+  int mate = MateDistance(search_score);
   return iteration_depth >= 64 || iteration_depth > c.max_depth ||
-         (c.mode == TM_DEPTH && iteration_depth > c.depth_limit);
+         (c.mode == TM_DEPTH && iteration_depth > c.depth_limit) ||
+         (c.mate_limit && mate > 0 && mate <= c.mate_limit);
 }

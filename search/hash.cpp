@@ -1,5 +1,6 @@
 // The transposition table and the hash memories: set-up, clearing, aging,
 // store and probe.
+#include <atomic>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -25,10 +26,29 @@ constexpr int DEPTH_SHIFT = 20;
 constexpr int DEPTH_MAX = 4095;
 constexpr int MOVE_SHIFT = 32;
 constexpr U64 MOVE_BITS = 0xFFFFFFF;  // bits 32-59
-constexpr U64 OLD_BIT = U64(1) << 60;
+constexpr int GEN_SHIFT = 60;
+constexpr U64 GEN_MASK = U64(15) << GEN_SHIFT;
+constexpr U64 CHECK_FLAG = U64(1) << 28;  // root_mv_check in a move word
+
+// The search generation, in four bits: an entry of another generation is
+// old. Clearing the table starts again at 0, which the zeroed entries hold.
+U64 generation = 0;
+
+inline bool IsOld(U64 data) { return (data & GEN_MASK) >> GEN_SHIFT != generation; }
 
 inline int StoredMove(U64 data) { return int((data >> MOVE_SHIFT) & MOVE_BITS); }
 inline int StoredDepth(U64 data) { return int((data >> DEPTH_SHIFT) & 4095); }
+
+// Entry words are read and written whole, as relaxed atomics: the search
+// threads share the table without a lock, and a torn entry (words of two
+// different writes) fails the key check instead of being used.
+static_assert(std::atomic_ref<U64>::is_always_lock_free);
+inline U64 Load(U64 &word) {
+  return std::atomic_ref<U64>(word).load(std::memory_order_relaxed);
+}
+inline void Save(U64 &word, U64 value) {
+  std::atomic_ref<U64>(word).store(value, std::memory_order_relaxed);
+}
 
 // A zeroed table of count entries. Its start is aligned to a cache line, so
 // no two-entry bucket straddles two lines, and for large tables to 2 MB with
@@ -94,10 +114,12 @@ void FreeHashTables() {
 }
 
 void ClearHashTables() {
+  generation = 0;
   if (trans_table != nullptr)
     std::memset(trans_table, 0, size_t(tt_size) * sizeof(TTEntry));
   if (pawn_hash != nullptr)
     std::memset(pawn_hash, 0, PAWN_HASH_SIZE * sizeof(s_pawn));
+  NoteHashCleared();
 }
 
 void ForgetSearch() {
@@ -113,10 +135,24 @@ const bool forget_registered = (new_position_hook = ForgetSearch, true);
 
 }  // namespace
 
+int HashFullPermille() {
+  uint32_t n = tt_size < 1000 ? tt_size : 1000;
+  if (n == 0) return 0;
+  uint32_t used = 0;
+  for (uint32_t i = 0; i < n; i++) {
+    TTEntry &e = trans_table[i];
+    U64 data = Load(e.data);
+    if ((Load(e.key) || data) && !IsOld(data)) used++;
+  }
+  return int(used * 1000 / n);
+}
+
 void AgeSearchTables() {
-  for (uint32_t i = 0; i < tt_size; i++) trans_table[i].data |= OLD_BIT;
+  generation = (generation + 1) & 15;
   AgeHistory();
 }
+
+bool HashEntryOld(const TTEntry &e) { return IsOld(e.data); }
 
 void HashStore(int ply, int depth, int bound, int mate_threat, int score,
                int move) {
@@ -128,39 +164,46 @@ void HashStore(int ply, int depth, int bound, int mate_threat, int score,
 
   TTEntry *s0 = &trans_table[uint32_t(hash_key) & tt_mask];
   TTEntry *s1 = s0 + 1;
+  U64 raw0 = Load(s0->key), data0 = Load(s0->data);
   TTEntry *slot;
-  // The whole move word goes into bits 32-63: root flags land in 60-62.
+  // A move with the root check flag leaves the entry old, as if written
+  // before this search; the other root flags are dropped.
   U64 move_bits = U64(uint32_t(move));
-  if (s0->key == hash_key) {
+  if ((raw0 ^ data0) == hash_key) {
     slot = s0;
-    if (move == 0) move_bits = StoredMove(s0->data);
-  } else if ((s0->data & OLD_BIT) || depth >= StoredDepth(s0->data)) {
-    bool s1_same = s1->key == hash_key;
-    int s1_move = StoredMove(s1->data);
-    *s1 = *s0;
+    if (move == 0) move_bits = StoredMove(data0);
+  } else if (IsOld(data0) || depth >= StoredDepth(data0)) {
+    U64 data1 = Load(s1->data);
+    bool s1_same = (Load(s1->key) ^ data1) == hash_key;
+    Save(s1->key, raw0);
+    Save(s1->data, data0);
     slot = s0;
-    if (move == 0) move_bits = s1_same ? U64(s1_move) : 0;
+    if (move == 0) move_bits = s1_same ? U64(StoredMove(data1)) : 0;
   } else {
     slot = s1;
   }
 
+  U64 gen = move_bits & CHECK_FLAG ? (generation - 1) & 15 : generation;
   if (depth < 0) depth = 0;
   if (depth > DEPTH_MAX) depth = DEPTH_MAX;
-  slot->key = hash_key;
-  slot->data = U64(bound & 3) | (U64(mate_threat & 1) << 2) |
-               ((U64(score + SCORE_BIAS) & SCORE_BITS) << SCORE_SHIFT) |
-               (U64(depth) << DEPTH_SHIFT) | (move_bits << MOVE_SHIFT);
+  U64 data = U64(bound & 3) | (U64(mate_threat & 1) << 2) |
+             ((U64(score + SCORE_BIAS) & SCORE_BITS) << SCORE_SHIFT) |
+             (U64(depth) << DEPTH_SHIFT) |
+             ((move_bits & MOVE_BITS) << MOVE_SHIFT) | (gen << GEN_SHIFT);
+  Save(slot->key, hash_key ^ data);
+  Save(slot->data, data);
 }
 
 int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
               int *move) {
   if (trans_table == nullptr) return 0;
   TTEntry *e = &trans_table[uint32_t(hash_key) & tt_mask];
-  if (e->key != hash_key) {
+  U64 d = Load(e->data);
+  if ((Load(e->key) ^ d) != hash_key) {
     e++;
-    if (e->key != hash_key) return 0;
+    d = Load(e->data);
+    if ((Load(e->key) ^ d) != hash_key) return 0;
   }
-  U64 d = e->data;
   *move = StoredMove(d);
   *bound = int(d & 3);
   *mate_threat = int((d >> 2) & 1);
@@ -171,7 +214,11 @@ int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
     s += ply;
   *score = s;
   *depth = StoredDepth(d);
-  e->data = d & ~OLD_BIT;
+  U64 current = (d & ~GEN_MASK) | (generation << GEN_SHIFT);
+  if (current != d) {
+    Save(e->data, current);
+    Save(e->key, hash_key ^ current);
+  }
   return 1;
 }
 

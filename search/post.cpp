@@ -8,21 +8,59 @@
 #include "search/search.h"
 
 int post_level = 0;
+int uci_line[66];
+int uci_line_length = 0;
+int uci_info_count = 0;
 
-const char *NodeField(unsigned int n) {
-  static char field[16];
-  uint64_t v = n;
+void ShowUciInfo(int depth, int score, int flag, const int *line, int length) {
+  char text[1024];
+  size_t n = 0;
+  auto add = [&](const char *fmt, auto... args) {
+    if (n < sizeof text) {
+      int k = snprintf(text + n, sizeof text - n, fmt, args...);
+      if (k > 0) n += size_t(k);
+    }
+  };
+  unsigned ms = unsigned(ElapsedMs());
+  uint64_t nps = uint64_t(nodes) * 1000 / (ms ? ms : 1);
+  int mate = MateDistance(score);
+  add("info depth %d seldepth %d", depth, sel_depth > depth ? sel_depth : depth);
+  if (mate) add(" score mate %d", mate);
+  else add(" score cp %d", score);
+  if (flag == 1) add(" lowerbound");
+  if (flag == -1) add(" upperbound");
+  add(" nodes %llu nps %llu time %u hashfull %d", (unsigned long long)nodes,
+      (unsigned long long)nps,
+      ms, HashFullPermille());
+  if (length > 0) add(" pv");
+  for (int i = 0; i < length; i++) add(" %s", MoveToCoord(line[i]));
+  PrintLine("%s", text);
+  if (line != uci_line) {
+    uci_line_length = length;
+    for (int i = 0; i < length; i++) uci_line[i] = line[i];
+  }
+  uci_info_count++;
+}
+
+const char *NodeField(uint64_t v) {
+  static char field[32];
   if (v <= 99999)
     snprintf(field, sizeof field, "%5u", unsigned(v));
   else if (v <= 9999499)
     snprintf(field, sizeof field, "%4uk", unsigned((v + 500) / 1000));
   else
-    snprintf(field, sizeof field, "%4um", unsigned((v + 500000) / 1000000));
+    snprintf(field, sizeof field, "%4llum",
+             (unsigned long long)((v + 500000) / 1000000));
   return field;
 }
 
 void ShowThinking(int score, int flag) {
-  if (post_level == 0 || post_level >= iteration_depth) return;
+  if (post_level == 0 || post_level >= iteration_depth || search_helper)
+    return;
+  if (uci_mode) {
+    ShowUciInfo(iteration_depth, score, flag, pv[0], pv_length[0]);
+    return;
+  }
   char first[32];
   snprintf(first, sizeof first, "%s%s", MoveToSan(pv[0][0], 1),
            flag == 1    ? "!"
@@ -35,11 +73,11 @@ void ShowThinking(int score, int flag) {
     if (d != 0) shown = score > 0 ? score + 1767 : score - 1767;
     long cs = ElapsedMs() / 10;
     if (MateDistance(search_score) > 1)
-      printf("%d %d %ld %lu %s %s", iteration_depth, shown, cs,
-             (unsigned long)nodes, first, "--> Shortest mate found!... ");
+      printf("%d %d %ld %llu %s %s", iteration_depth, shown, cs,
+             (unsigned long long)SearchNodes(), first, "--> Shortest mate found!... ");
     else
-      printf("%d %d %ld %lu %s", iteration_depth, shown, cs,
-             (unsigned long)nodes, first);
+      printf("%d %d %ld %llu %s", iteration_depth, shown, cs,
+             (unsigned long long)SearchNodes(), first);
     for (int i = 1; i < pv_length[0]; i++)
       printf(" %s", MoveToSan(pv[0][i], 0));
     printf("\n");
@@ -55,7 +93,7 @@ void ShowThinking(int score, int flag) {
     PrintRaw(" %6s", mate);
   else
     PrintRaw(" %6d", score);
-  PrintRaw(" %s %-6s", NodeField(nodes), first);
+  PrintRaw(" %s %-6s", NodeField(SearchNodes()), first);
   for (int i = 1; i < pv_length[0]; i++) {
     if (i >= 9 && (i - 9) % 8 == 0) PrintRaw("\n%22s", "");
     PrintRaw(" %s", MoveToFixed(pv[0][i]));

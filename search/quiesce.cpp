@@ -39,11 +39,22 @@ s_move *FilterCaptures(s_move *start, s_move *end, int need) {
 // done (the deepest ply stops the search).
 bool StandPat(int &alpha, int beta, int ply, int &need, int &result) {
   nodes += 1;
+  if (ply > sel_depth) sel_depth = ply;
   pv_length[ply] = ply;
   if (ply > 63) {
     stop_search = 1;
     result = 0;
     return true;
+  }
+  // The clock, on the count AlphaBeta keeps: quiescence can take most of
+  // the nodes.
+  if (++time_check_count > 1000) {
+    time_check_count = 0;
+    CheckTime();
+    if (stop_search) {
+      result = 0;
+      return true;
+    }
   }
   int stand = Evaluate(alpha, beta, ply);
   if (stand > alpha) {

@@ -14,12 +14,16 @@ constexpr int BOUND_EXACT = 3;
 
 // One table entry: the full key and the packed data word
 // (bits 0-1 bound, 2 mate threat, 3-19 score + 65536, 20-31 depth,
-// 32-59 move, 60 old).
+// 32-59 move, 60-63 generation: the search that wrote or last found it).
+// The key word holds the key XOR the data word, so an entry whose two
+// words come from different writes matches no key.
 struct TTEntry {
   U64 key;
   U64 data;
 };
 static_assert(sizeof(TTEntry) == 16);
+// The position key an entry was stored for.
+inline U64 EntryKey(const TTEntry &e) { return e.key ^ e.data; }
 
 // Largest table request in megabytes; larger requests are lowered to it.
 constexpr int HASH_MB_LIMIT = 1024;
@@ -43,9 +47,12 @@ void ClearHashTables();
 // Forgets the last position: the score, both hash memories and the ordering
 // history. The rules run it through new_position_hook (set at start-up).
 void ForgetSearch();
-// Marks every entry old, scales history down and clears killers and hash
-// moves; run at the start of an ordinary search.
+// Starts a new generation, so that every entry counts as old, scales history
+// down and clears killers and hash moves; run at the start of an ordinary
+// search.
 void AgeSearchTables();
+// Whether the entry was written or last found before the current search.
+bool HashEntryOld(const TTEntry &e);
 void HashStore(int ply, int depth, int bound, int mate_threat, int score,
                int move);
 int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
@@ -56,6 +63,8 @@ inline void PrefetchBucket() {
 }
 // "0x" and 16 lower-case hex digits, in a static buffer.
 const char *HashKeyText(U64 key);
+// Permille of the first thousand entries written by the current search.
+int HashFullPermille();
 
 // ---- Move ordering, move stack and ply records (order.cpp) ----
 // Picker stages; any other value behaves as STAGE_REST.
@@ -82,14 +91,14 @@ struct PlyInfo {
 };
 
 constexpr int MOVE_STACK_SIZE = 4096;
-extern s_move move_stack[MOVE_STACK_SIZE];
+extern constinit thread_local s_move move_stack[MOVE_STACK_SIZE];
 // Plies 0..64 are used; the spare entry takes the record written for the
 // child of the deepest ply.
-extern PlyInfo ply_info[MAX_PLY];
+extern constinit thread_local PlyInfo ply_info[MAX_PLY];
 
 // history[stm >> 3][move & 4095]; history_max is never below any counter.
-extern int history[2][4096];
-extern int history_max;
+extern constinit thread_local int history[2][4096];
+extern constinit thread_local int history_max;
 
 // Next move to search at ply (>= 1), 0 when the list is exhausted.
 int NextMove(int ply);
@@ -113,6 +122,7 @@ constexpr int TM_SECONDS = 2;       // sec n: about n seconds a move
 constexpr int TM_EXACT = 3;         // st n: n seconds a move, never more
 constexpr int TM_INCREMENT = 4;     // level 0 base inc
 constexpr int TM_CONVENTIONAL = 5;  // level moves base inc
+constexpr int TM_MOVETIME = 6;      // per_move milliseconds a move, never more
 
 // All times in milliseconds, base and the per-move values in seconds.
 struct Clock {
@@ -132,6 +142,9 @@ struct Clock {
   int search_start;
   int allow;        // target: stop once the iteration is settled
   int abort_limit;  // stop unconditionally
+  int increment_ms;       // the increment in milliseconds
+  uint64_t node_limit;    // stop after this many nodes; 0: none
+  int mate_limit;         // stop once a mate in this many moves is found
 };
 // The one clock record. (The name clock is taken by the C library.)
 extern Clock game_clock;
@@ -151,15 +164,35 @@ void ClockSec(int n);
 void ClockSt(int n);
 void ClockSd(int n);
 void ClockBenchDepth(int n);
+// A search of exactly ms milliseconds (less a margin).
+void ClockMoveTime(int ms);
+// The engine's remaining time and increment in milliseconds; moves_to_go
+// moves to the next control, 0 for sudden death. The clock is not running.
+void ClockGo(int time_ms, int inc_ms, int moves_to_go);
+// Limits that stay until changed: nodes (0: none), a mate in moves (0:
+// none).
+void ClockNodeLimit(uint64_t n);
+void ClockMateLimit(int moves);
 // "time CS" and "otim CS": remaining time in centiseconds.
 void ClockTime(const char *text);
 void ClockOtim(const char *text);
 
+// 1: the search runs until it is stopped (analysis, pondering); the clock
+// never ends it and the time rules between iterations never fire.
+extern int infinite_search;
+// Set when the search must stop at once (the input hook asked for it);
+// cleared by AllocateTime.
+extern int stop_request;
+
 void AllocateTime();
+// Sets stop_search when time is up or a stop was requested; first lets the
+// input hook look at lines that arrived since it last looked.
 void CheckTime();
 int ElapsedMs();
 int TimeUsedPercent();
 int IterationLimitReached();
+// The deepest iteration IterationLimitReached allows.
+int DeepestIteration();
 
 // ---- Quiescence search (quiesce.cpp) ----
 
@@ -179,12 +212,13 @@ constexpr int MATE_THRESHOLD = 30000;
 
 // ---- Alpha-beta search (search2.cpp) ----
 
-extern unsigned int nodes;
-extern int time_check_count;
-extern int stop_search;
-extern int iteration_depth;
-extern int pv[65][67];
-extern int pv_length[66];
+extern constinit thread_local uint64_t nodes;
+extern constinit thread_local int sel_depth;  // deepest ply reached by the current search
+extern constinit thread_local int time_check_count;
+extern constinit thread_local int stop_search;
+extern constinit thread_local int iteration_depth;
+extern constinit thread_local int pv[65][67];
+extern constinit thread_local int pv_length[66];
 extern int draw_score;  // defined with the evaluation
 
 int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok);
@@ -224,11 +258,11 @@ int Reduction(int change, const ReductionFacts &r);
 
 // ---- Root search and iterative deepening (search1.cpp) ----
 
-extern int search_score;
-extern int root_alpha, root_beta;
+extern constinit thread_local int search_score;
+extern constinit thread_local int root_alpha, root_beta;
 extern int aspiration_delta;
-extern int easy_move;
-extern int root_state;
+extern constinit thread_local int easy_move;
+extern constinit thread_local int root_state;
 
 // Best move of the game position (root flags included), after a started
 // clock. Searches nothing and returns 0 when there is no legal move.
@@ -240,12 +274,49 @@ void PV2Hash(int depth);
 int FailHighBeta(int score, int *failed_high);
 int FailLowAlpha(int root_alpha, int *failed_low);
 
+// ---- Search threads (threads.cpp) ----
+
+constexpr int MAX_SEARCH_THREADS = 64;
+// n limited to 1 .. the hardware threads (at least 1), at most 64.
+int ClampThreads(int n);
+// The number of threads that search, the main thread included (1: no
+// helper thread). Set between searches; a count set during a search takes
+// effect when it ends. Creates or ends the parked helpers.
+void SetSearchThreads(int n);
+int SearchThreads();
+// true on a helper thread: it never prints, reads input or the clock.
+extern constinit thread_local bool search_helper;
+// Main thread: starts the helpers on the root list at ply_info[0] after
+// the first pass, to search at most to iteration deepest; then stops them
+// and waits until every one has finished.
+void StartHelpers(int deepest);
+void StopHelpers();
+// Helper thread, at every clock interval: publishes its node count and
+// takes over the main thread's stop.
+void HelperPoll();
+// Main thread, at every clock interval: CheckTime, and a stop once a
+// helper has completed the deepest iteration.
+void MainPoll();
+// The deepest iteration a helper completed in the last search, with its
+// best move and score; 0 when none did.
+int HelperResult(int *depth, int *move, int *score);
+// Nodes of the current or last search over all threads.
+uint64_t SearchNodes();
+// ClearHashTables tells the helpers to clear their pawn hashes.
+void NoteHashCleared();
+
 // ---- Thinking output (post.cpp) ----
 
 // Lines are printed while iteration_depth > post_level; 0 prints none.
 extern int post_level;
 // flag 1: the line failed high, -1: the pass failed low, else 0.
 void ShowThinking(int score, int flag);
+// UCI: "info depth ... pv ..." for a line of length moves; flag as above.
+// Remembers the line in uci_line and counts the lines in uci_info_count.
+void ShowUciInfo(int depth, int score, int flag, const int *line, int length);
+extern int uci_line[66];
+extern int uci_line_length;
+extern int uci_info_count;
 // The console's five-character node count, in a static buffer.
-const char *NodeField(unsigned int n);
+const char *NodeField(uint64_t n);
 

@@ -7,11 +7,11 @@
 #include "notation/notation.h"
 #include "search/search.h"
 
-int search_score = 0;
-int root_alpha = -INFINITE_SCORE, root_beta = INFINITE_SCORE;
+constinit thread_local int search_score = 0;
+constinit thread_local int root_alpha = -INFINITE_SCORE, root_beta = INFINITE_SCORE;
 int aspiration_delta = 100 / 3;
-int easy_move = 0;
-int root_state = 0;
+constinit thread_local int easy_move = 0;
+constinit thread_local int root_state = 0;
 
 namespace {
 
@@ -85,7 +85,7 @@ int AlphaBetaRoot(s_move *first, s_move *end, int depth) {
     while (p < end) {
       int m = p->move;
       ply_info[0].current_move = m;
-      unsigned start_nodes = nodes;
+      uint64_t start_nodes = nodes;
       int s;
       int draw = DoMoveCheckDraw(m, 0);
       if (draw || (m & root_mv_draw)) {
@@ -162,8 +162,13 @@ int AlphaBetaRoot(s_move *first, s_move *end, int depth) {
   }
 
   MoveToFront(first, best);
-  search_score = alpha;
-  return alpha;
+  // Stopped inside the iteration, alpha may be a window edge: keep the
+  // score of a move resolved in this pass, else the last iteration's.
+  if (!stop_search)
+    search_score = alpha;
+  else if (best_score > -INFINITE_SCORE)
+    search_score = best_score;
+  return search_score;
 }
 
 int Think() {
@@ -193,13 +198,15 @@ int Think() {
   ply_info[0].in_check = InCheck();
   ply_info[0].ext_flags = 0;
 
-  // 5. No clock during the first pass: the count starts at the lowest int
-  // plus one.
-  time_check_count = -2147483647;
+  // 5. The clock is read from the first node on.
+  time_check_count = 0;
   nodes = 0;
+  sel_depth = 0;
   iteration_depth = 1;
 
-  // 6. First pass: every root move searched one ply.
+  // 6. First pass: every root move searched one ply. Stopped on the way,
+  // only the moves scored before count.
+  s_move *scored = first;
   for (s_move *p = first; p < end; p++) {
     int m = p->move;
     ply_info[0].current_move = m;
@@ -225,15 +232,20 @@ int Think() {
     else
       p->score = -AlphaBeta(-INFINITE_SCORE, INFINITE_SCORE, 1, ONE_PLY + P, 0);
     UndoMove(m, 0);
+    if (stop_search) break;
+    scored = p + 1;
   }
+  bool cut_short = stop_search != 0;
+  if (!cut_short) scored = end;
 
-  // 7. Best first.
-  SortMoves(first, end, 0);
-  search_score = first->score;
+  // 7. Best first (of the moves scored; the first move when none was).
+  SortMoves(first, scored, 0);
+  search_score = scored > first ? first->score : 0;
   int first_pass_score = search_score;
+  int completed = 1;  // the last iteration the main thread finished
 
   // 8. A mate seen already, or a single move: no iterations.
-  if (MateDistance(search_score) == 0 && root_count != 1) {
+  if (!cut_short && MateDistance(search_score) == 0 && root_count != 1) {
     // 9. Prepare the iterations; the best move is easy when it stood out.
     time_check_count = 0;
     easy_move = first[0].score > first[1].score + EASY_MOVE_MARGIN;
@@ -241,6 +253,7 @@ int Think() {
     root_alpha = -INFINITE_SCORE;
     root_beta = INFINITE_SCORE;
     int mate_iterations = 0;
+    StartHelpers(DeepestIteration());
 
     // 10. Iterate.
     for (;;) {
@@ -250,15 +263,10 @@ int Think() {
       int depth = ONE_PLY * iteration_depth;
       pv_length[0] = 0;
       int prev_best = first->move;
-      int prev_score = search_score;
 
       // 10.2 Search the root moves.
       search_score = AlphaBetaRoot(first, end, depth);
-      if (stop_search) {
-        // Stopped before any move of the pass was scored: no score yet.
-        if (search_score <= -INFINITE_SCORE) search_score = prev_score;
-        break;
-      }
+      if (stop_search) break;
 
       // 10.3 A new best move unsettles the search.
       bool changed = first->move != prev_best;
@@ -269,6 +277,7 @@ int Think() {
       // best, when it changed), and write the PV into the table.
       SortMoves(first + (changed ? 2 : 1), end, 0);
       PV2Hash(depth);
+      completed = iteration_depth;
 
       // 10.5 Stopping rules: a mate found, then the share of time used.
       if (search_score >= MATE_THRESHOLD) {
@@ -288,10 +297,24 @@ int Think() {
     }
   }
 
+  StopHelpers();
+  // A helper that completed a deeper iteration than the main thread has
+  // the better move.
+  int helper_depth, helper_move, helper_score;
+  if (HelperResult(&helper_depth, &helper_move, &helper_score) &&
+      helper_depth > completed) {
+    for (s_move *p = first; p < end; p++)
+      if (p->move == helper_move) {
+        MoveToFront(first, p);
+        search_score = helper_score;
+        break;
+      }
+  }
+
   // 11. Log.
   if (log_file)
-    PrintToFile(log_file, "\n[think] et=%d  nodes=%d  move=%s  score=%d",
-                ElapsedMs() / 10, int(nodes), MoveToLong(first->move),
+    PrintToFile(log_file, "\n[think] et=%d  nodes=%llu  move=%s  score=%d",
+                ElapsedMs() / 10, (unsigned long long)SearchNodes(), MoveToLong(first->move),
                 search_score);
   // 12. The best move, with its root flags.
   return first->move;

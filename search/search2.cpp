@@ -7,12 +7,13 @@
 #include "eval/eval.h"
 #include "search/search.h"
 
-unsigned int nodes = 0;
-int time_check_count = 0;
-int stop_search = 0;
-int iteration_depth = 0;
-int pv[65][67];
-int pv_length[66];
+constinit thread_local uint64_t nodes = 0;
+constinit thread_local int sel_depth = 0;
+constinit thread_local int time_check_count = 0;
+constinit thread_local int stop_search = 0;
+constinit thread_local int iteration_depth = 0;
+constinit thread_local int pv[65][67];
+constinit thread_local int pv_length[66];
 
 namespace {
 
@@ -67,6 +68,7 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
 
   // 1. Count the node; the deepest ply stops the search.
   nodes += 1;
+  if (ply > sel_depth) sel_depth = ply;
   pv_length[ply] = ply;
   if (ply > 63) {
     stop_search = 1;
@@ -76,7 +78,10 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
   // 2. Look at the clock every 1001 nodes.
   if (++time_check_count > 1000) {
     time_check_count = 0;
-    CheckTime();
+    if (search_helper)
+      HelperPoll();
+    else
+      MainPoll();
     if (stop_search) return 0;
   }
 

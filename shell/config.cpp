@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "search/search.h"
 #include "shell/shell.h"
 
 namespace {
@@ -73,6 +74,9 @@ void ReadConfig(const char *path) {
         if (strlen(line) > 3) line[3] = 0;
         // eng, esp and deu are languages 1, 2 and 3.
         SetLanguage(LookupKeyword(line, config_keys) - KEY_ENG + 1);
+        break;
+      case KEY_THREADS:
+        SetSearchThreads(value);
         break;
       default:  // fut1, fut2 and unknown keys
         break;

@@ -1,6 +1,7 @@
 // The input channel: one line at a time, copied to the log.
 #include <cstring>
 
+#include "shell/reader.h"
 #include "shell/shell.h"
 
 namespace {
@@ -12,21 +13,30 @@ const char *queued_line = nullptr;
 
 }  // namespace
 
+bool line_cut = false;
+
 void QueueInputLine(const char *text) { queued_line = text; }
 
+void LogInputLine(const char *line) {
+  if (log_file) PrintToFile(log_file, "[input]%s", line);
+}
+
 char *ReadLine() {
+  line_cut = false;
   if (queued_line) {
-    snprintf(line_buf, 514, "%s", queued_line);
+    snprintf(line_buf, INPUT_LINE_SIZE, "%s", queued_line);
     queued_line = nullptr;
-  } else if (!fgets(line_buf, 514, stdin)) {
-    if (feof(stdin)) ExitProgram(2);
-    clearerr(stdin);
-    line_buf[0] = 0;
+  } else if (InputReaderStarted()) {
+    if (!NextInputLine(line_buf, &line_cut)) ExitProgram(2);
+  } else if (!fgets(line_buf, INPUT_LINE_SIZE, stdin)) {
+    // A read error is the end of input too: retrying would spin.
+    ExitProgram(2);
   } else {
     size_t len = strlen(line_buf);
     if (len > 0 && line_buf[len - 1] == '\n') line_buf[len - 1] = 0;
+    else line_cut = !feof(stdin);
   }
-  if (log_file) PrintToFile(log_file, "[input]%s", line_buf);
+  LogInputLine(line_buf);
   if (console_utf8) LettersFromUtf8(line_buf);
   return line_buf;
 }

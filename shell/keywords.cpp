@@ -9,7 +9,8 @@
 
 constexpr const char *config_keys[] = {
     "protover", "easy", "hard", "log", "hash", "qcd", "nad", "tsf",
-    "fut1",     "fut2", "book", "lang", "eng", "esp", "deu", nullptr};
+    "fut1",     "fut2", "book", "lang", "eng", "esp", "deu", "threads",
+    nullptr};
 
 namespace {
 
@@ -27,7 +28,7 @@ static_assert(KeyIs(KEY_PROTOVER, "protover") && KeyIs(KEY_EASY, "easy") &&
               KeyIs(KEY_FUT1, "fut1") && KeyIs(KEY_FUT2, "fut2") &&
               KeyIs(KEY_BOOK, "book") && KeyIs(KEY_LANG, "lang") &&
               KeyIs(KEY_ENG, "eng") && KeyIs(KEY_ESP, "esp") &&
-              KeyIs(KEY_DEU, "deu"));
+              KeyIs(KEY_DEU, "deu") && KeyIs(KEY_THREADS, "threads"));
 
 namespace {
 

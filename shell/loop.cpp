@@ -3,16 +3,19 @@
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "book/book.h"
 #include "notation/notation.h"
 #include "position/position.h"
 #include "search/search.h"
+#include "shell/reader.h"
 #include "shell/shell.h"
 #include "tools/bench.h"
 
 bool force_mode = false;
 bool analyze_mode = false;
+bool ponder_enabled = false;
 int last_result = 0;
 
 namespace {
@@ -21,6 +24,15 @@ namespace {
 enum Next { NEXT_PROMPT, NEXT_REDRAW, NEXT_LEAVE };
 
 char command_buf[516];
+// The engine played a move and may ponder on the reply.
+bool ponder_due = false;
+// The analysis of the game position is to be started.
+bool analysis_due = false;
+
+// The reply the engine's last search expected, for "hint": valid while the
+// game stands where that move left it.
+int hint_move = 0;
+U64 hint_key = 0;
 
 void EndOfGame(int r) {
   if (xboard_mode) {
@@ -48,12 +60,51 @@ int NoMoveResult() {
   return RESULT_STALEMATE;
 }
 
+// The engine's move, found by the search or the book: printed, played,
+// tested for resignation and the end of the game.
+Next PlayEngineMove(int move) {
+  if (xboard_mode)
+    PrintLine("move %s", MoveToCoord(move));
+  else
+    PrintNumberedMove(move);
+  int r = MakeMove(move);
+  last_result = r;
+  hint_move = pv[0][0] == move && pv_length[0] > 1 ? pv[0][1] : 0;
+  hint_key = hash_key;
+  if (r == 0) {
+    r = ResignationResult(search_score);
+    if (r) last_result = r;
+  }
+  if (r) {
+    EndOfGame(r);
+    return NEXT_REDRAW;
+  }
+  if (!xboard_mode) {
+    int distance = MateDistance(search_score);
+    if (distance > 1)
+      PrintLine("%s %d", MessageText(MSG_MATE_IN), distance - 1);
+  }
+  ClockStart(2);
+  ponder_due = xboard_mode && ponder_enabled;
+  return NEXT_REDRAW;
+}
+
+// A search for the engine's own move; 0 when a line stopped it without a
+// move to play.
+int SearchMove() {
+  search_purpose = PURPOSE_MOVE;
+  search_abandoned = false;
+  search_arrivals = input_arrivals.load(std::memory_order_relaxed);
+  int move = Think();
+  return search_abandoned ? 0 : move;
+}
+
 Next EngineTurn() {
   if (root_count == 0) {
     // Nothing to search: the game ended on a move entered in force mode.
     last_result = NoMoveResult();
     EndOfGame(last_result);
-    return analyze_mode ? NEXT_LEAVE : NEXT_REDRAW;
+    return NEXT_REDRAW;
   }
   ClockStart(1);
   computer_side = stm;
@@ -64,51 +115,82 @@ Next EngineTurn() {
   }
   if (!move) {
     if (xboard_mode) {
-      move = Think();
+      move = SearchMove();
     } else {
       int t0 = NowMs();
       PrintMessage(MSG_THINKING);
-      move = Think();
+      move = SearchMove();
       unsigned secs = (unsigned(NowMs()) - unsigned(t0) + 500u) / 1000u;
-      if (post_level == 0) {
+      if (post_level == 0 && move) {
         printf("%u %s", secs, MessageText(MSG_SECONDS));
         fflush(stdout);
       }
     }
+    if (!move) return NEXT_PROMPT;
   }
-  if (analyze_mode) {
-    if (MateDistance(search_score) > 0) {
-      printf("%d %d %ld %ld %s", iteration_depth, search_score,
-             long((ElapsedMs() + 500) / 1000), long(nodes),
-             "--> Shortest mate found!... ");
-      fflush(stdout);
-    }
-    PrintNumberedMove(move);
-  } else if (xboard_mode) {
-    PrintLine("move %s", MoveToCoord(move));
-  } else {
-    PrintNumberedMove(move);
+  return PlayEngineMove(move);
+}
+
+// The reply the last search expects: the second move of its principal
+// variation, else the table's move for the position; 0 when none is legal.
+int ExpectedReply(int played) {
+  int reply = 0;
+  if (pv_length[0] >= 2 && (pv[0][0] & MOVE_MASK) == (played & MOVE_MASK))
+    reply = pv[0][1];
+  else {
+    int depth, bound, threat, score;
+    if (!HashProbe(0, &depth, &bound, &threat, &score, &reply)) reply = 0;
   }
-  int r = MakeMove(move);
-  last_result = r;
-  if (!analyze_mode) {
-    if (r == 0) {
-      r = ResignationResult(search_score);
-      if (r) last_result = r;
-    }
-    if (r) {
-      EndOfGame(r);
-      return NEXT_REDRAW;
-    }
+  for (int i = 0; reply && i < root_count; i++)
+    if ((root_moves[i].move & MOVE_MASK) == (reply & MOVE_MASK))
+      return root_moves[i].move;
+  return 0;
+}
+
+// Thinking on the opponent's time: the expected reply is played on the
+// board and searched until the opponent moves. The same move turns the
+// search into the engine's own; any other line takes the reply back and
+// goes to the command loop.
+Next Ponder() {
+  if (game_ply < 1) return NEXT_PROMPT;
+  int reply = ExpectedReply(game_hist[game_ply - 1].move);
+  if (!reply) return NEXT_PROMPT;
+  SetPonderMove(reply);
+  if (MakeMove(reply) != 0 || root_count == 0) {
+    TakeBackHalfMove();
+    return NEXT_PROMPT;
   }
-  if (!xboard_mode) {
-    int distance = MateDistance(search_score);
-    if (distance > 1)
-      PrintLine("%s %d", MessageText(MSG_MATE_IN), distance - 1);
+  search_purpose = PURPOSE_PONDER;
+  search_abandoned = false;
+  ponder_hit = false;
+  infinite_search = 1;
+  int move = Think();
+  infinite_search = 0;
+  search_purpose = PURPOSE_MOVE;
+  if (!ponder_hit) {
+    TakeBackHalfMove();
+    return NEXT_PROMPT;
   }
-  if (analyze_mode) return NEXT_LEAVE;
-  ClockStart(2);
-  return NEXT_REDRAW;
+  // The opponent's move was played; a line after it may still have
+  // stopped the search.
+  last_result = 0;
+  if (search_abandoned) return NEXT_PROMPT;
+  return PlayEngineMove(move);
+}
+
+// Searches the game position until a line ends it (or, without an input
+// reader to hear that line, until the clock does). No move is played.
+void Analyze() {
+  if (root_count == 0) return;
+  int saved_post = post_level;
+  post_level = 3;
+  search_purpose = PURPOSE_ANALYSIS;
+  search_abandoned = false;
+  infinite_search = InputReaderStarted() ? 1 : 0;
+  Think();
+  infinite_search = 0;
+  search_purpose = PURPOSE_MOVE;
+  post_level = saved_post;
 }
 
 Next UserMove(const char *line) {
@@ -154,13 +236,24 @@ Next Help(char *) {
 Next New(char *) {
   SetBoard(START_FEN);
   ClockReset();
-  force_mode = false;
+  force_mode = analyze_mode;  // an analysis goes on from the new position
   return NEXT_REDRAW;
 }
 
 Next Go(char *) {
+  analyze_mode = false;
   force_mode = false;
   return EngineTurn();
+}
+
+Next Easy(char *) {
+  ponder_enabled = false;
+  return NEXT_PROMPT;
+}
+
+Next Hard(char *) {
+  ponder_enabled = true;
+  return NEXT_PROMPT;
 }
 
 Next Post(char *) {
@@ -220,25 +313,39 @@ Next Result(char *) {
 }
 
 Next Setboard(char *arg) {
+  // A rejected position leaves the game as it was.
   if (!SetBoard(arg)) {
     PrintLine("Error (%s): setboard", fen_error);
-    if (!xboard_mode) WaitForEnter();
-    SetBoard(START_FEN);
+    if (xboard_mode) PrintLine("tellusererror Illegal position");
+    else WaitForEnter();
   }
   return NEXT_REDRAW;
 }
 
-Next Analyze(char *) {
+Next StartAnalysis(char *) {
   analyze_mode = true;
   force_mode = true;
   book_enabled = 0;
+  return NEXT_REDRAW;
+}
+
+// Leaves analysis without a move: the protocol's engine stays in force
+// mode, the console's answers the next move again. Outside analysis the
+// protocol's "exit" does nothing; the console's makes the engine move.
+Next Exit(char *) {
+  if (analyze_mode) {
+    analyze_mode = false;
+    force_mode = xboard_mode != 0;
+    return NEXT_PROMPT;
+  }
+  if (xboard_mode) return NEXT_PROMPT;
+  force_mode = false;
   return EngineTurn();
 }
 
-Next Exit(char *) {
-  analyze_mode = false;
-  force_mode = false;
-  return EngineTurn();
+Next Stat(char *) {
+  if (analyze_mode) PrintStat01();
+  return NEXT_PROMPT;
 }
 
 Next Ping(char *arg) {
@@ -253,11 +360,75 @@ Next Style(char *arg) {
   return NEXT_PROMPT;
 }
 
-Next RunBench(char *) {
-  Bench();
+Next RunBench(char *arg) {
+  // "bench N": the same positions with N search threads.
+  int threads = ParseInt(arg);
+  if (threads > 0)
+    BenchThreads(threads);
+  else
+    Bench();
   WaitForEnter();
   ClockSec(2);
   return NEXT_REDRAW;
+}
+
+Next Cores(char *arg) {
+  SetCores(arg);
+  return NEXT_PROMPT;
+}
+
+// Takes back count half-moves: "undo" one, "remove" two.
+Next Retract(int count, const char *word) {
+  if (TakeBackMoves(count)) return NEXT_REDRAW;
+  if (xboard_mode) PrintLine("Error (no move to undo): %s", word);
+  else PrintMessage(MSG_NO_HISTORY);
+  return NEXT_PROMPT;
+}
+
+Next Undo(char *) { return Retract(1, "undo"); }
+
+Next Remove(char *) { return Retract(2, "remove"); }
+
+Next Usermove(char *arg) { return UserMove(arg); }
+
+// The engine takes the side not to move and answers the next move.
+Next Playother(char *) {
+  force_mode = false;
+  computer_side = stm ^ 8;
+  return NEXT_PROMPT;
+}
+
+// The table as large as N megabytes allow, as karvo.ini's "hash" sizes it.
+Next Memory(char *arg) {
+  if (arg[0] < '0' || arg[0] > '9') return NEXT_PROMPT;
+  int mb = ParseInt(arg);
+  if (mb < 0 || TableEntries(mb) == tt_size) return NEXT_PROMPT;
+  hash_mb = mb;
+  InitHashTables();
+  return NEXT_PROMPT;
+}
+
+Next Hint(char *) {
+  if (!hint_move || hint_key != hash_key) return NEXT_PROMPT;
+  for (int i = 0; i < root_count; i++) {
+    int m = root_moves[i].move;
+    if (From(m) == From(hint_move) && To(m) == To(hint_move) &&
+        Promo(m) == Promo(hint_move)) {
+      PrintLine("Hint: %s", MoveToCoord(m));
+      break;
+    }
+  }
+  return NEXT_PROMPT;
+}
+
+// The book's moves for the position with their weights, then an empty line.
+Next Bk(char *) {
+  int moves[BOOK_MAX_MOVES], weights[BOOK_MAX_MOVES];
+  int n = BookCandidates(moves, weights);
+  for (int i = 0; i < n; i++)
+    PrintLine(" %s %d", MoveToCoord(moves[i]), weights[i]);
+  PrintLine("%s", "");
+  return NEXT_PROMPT;
 }
 
 struct CommandEntry {
@@ -278,8 +449,8 @@ constexpr CommandEntry COMMANDS[] = {
     {"post", Post, "show the thinking lines"},
     {"nopost", Nopost, "hide the thinking lines"},
     {"sec", Sec, "N: about N seconds a move"},
-    {"easy", Nothing, "protocol word, does nothing"},
-    {"hard", Nothing, "protocol word, does nothing"},
+    {"easy", Easy, "no thinking on the opponent's time (the default)"},
+    {"hard", Hard, "protocol mode: think on the opponent's time"},
     {"var", Nothing, "protocol word, does nothing"},
     {"novar", Nothing, "protocol word, does nothing"},
     {"take", Take, "take back two half-moves (\"Insufficient history\")"},
@@ -295,8 +466,12 @@ constexpr CommandEntry COMMANDS[] = {
     {"black", Nothing, "protocol word, does nothing"},
     {"computer", Nothing, "protocol word, does nothing"},
     {"setboard", Setboard, "FEN: set up a position (\"Error (%s): setboard\")"},
-    {"analyze", Analyze, "one search without the book, then the program ends"},
-    {"exit", Exit, "leave analysis; the engine moves now"},
+    {"analyze", StartAnalysis,
+     "search the position until exit, without the book; moves, undo, new "
+     "and setboard restart it"},
+    {"exit", Exit,
+     "leave analysis, no move (protocol: force mode); outside analysis the "
+     "console's engine moves now"},
     {"ping", Ping, "N: answers \"pong N\""},
     {"style", Style, "A|C|N: aggressive, conservative or normal king safety"},
     {"st", St, "N: exactly N seconds a move"},
@@ -305,8 +480,22 @@ constexpr CommandEntry COMMANDS[] = {
     {"xboard", Nothing, "protocol word, does nothing"},
     {"protover", Nothing, "N: protocol word, does nothing (read at start-up)"},
     {"variant nocastle", Nothing, "protocol words, do nothing"},
-    {".", Nothing, "protocol word, does nothing"},
-    {"?", Nothing, "protocol word, does nothing"},
+    {".", Stat, "in analysis: \"stat01: time nodes ply mvleft mvtot mvname\""},
+    {"?", Nothing, "while the engine thinks on its move: play it now"},
+    {"undo", Undo, "take back one half-move"},
+    {"remove", Remove, "take back two half-moves"},
+    {"usermove", Usermove, "MOVE: the opponent's move"},
+    {"playother", Playother, "the engine takes the side not to move"},
+    {"memory", Memory, "N: hash table of at most N megabytes"},
+    {"hint", Hint, "\"Hint: MOVE\", the reply the engine expects"},
+    {"bk", Bk, "the book's moves and weights for the position"},
+    {"draw", Nothing, "draw offer, declined by playing on"},
+    {"name", Nothing, "protocol word, does nothing"},
+    {"rating", Nothing, "protocol word, does nothing"},
+    {"ics", Nothing, "protocol word, does nothing"},
+    {"rejected", Nothing, "protocol word, does nothing"},
+    {"variant", Nothing, "protocol word, does nothing"},
+    {"cores", Cores, "N: search with N threads from the next search on"},
 };
 constexpr int COMMAND_COUNT = int(std::size(COMMANDS));
 // Code 1 stands for both of the first two entries.
@@ -326,11 +515,32 @@ Next Execute(int code, char *arg) {
 
 }  // namespace
 
+void SetCores(const char *arg) {
+  int n = ParseInt(arg);
+  if (n > 0) SetSearchThreads(n);
+}
+
 int LookupCommand(char *line) {
   int index = LookupKeyword(line, COMMAND_WORDS.data());
   if (index < 0) return 0;
   return index == 0 ? 1 : index;
 }
+
+namespace {
+
+// The code LookupCommand gives word.
+constexpr int CommandCode(const char *word) {
+  for (int i = 1; i < COMMAND_COUNT; i++)
+    if (std::string_view(COMMANDS[i].word) == word) return i;
+  return 0;
+}
+
+// Lines that leave a running analysis as it is.
+bool KeepsAnalysis(int code) {
+  return code == CommandCode(".") || code == CommandCode("ping");
+}
+
+}  // namespace
 
 int ResignationResult(int score) {
   if (score < -600 && Balance(stm) > 500)
@@ -345,14 +555,22 @@ void CommandLoop() {
   if (xboard_mode) post_level = 3;
   else ShowBoard();
   for (;;) {
+    if (ponder_due) {
+      ponder_due = false;
+      Ponder();
+      continue;
+    }
     if (!xboard_mode) {
       if (stm == BLACK) PrintLine("%d . . . ", move_number);
       else PrintLine("%d ", move_number);
     }
+    if (analysis_due && analyze_mode) Analyze();
+    analysis_due = false;
     strcpy(command_buf, ReadLine());
     int code = LookupCommand(command_buf);
     Next next = Execute(code, command_buf);
     if (next == NEXT_LEAVE) return;
+    if (analyze_mode && !KeepsAnalysis(code)) analysis_due = true;
     if (next == NEXT_REDRAW && !xboard_mode) ShowBoard();
   }
 }

@@ -1,6 +1,7 @@
 // Karvo's entry point.
 #include <cinttypes>
 
+#include "shell/reader.h"
 #include "shell/shell.h"
 #include "tools/bench.h"
 
@@ -34,6 +35,10 @@ int main(int argc, char **argv) {
   PrintLine("feature sigint=0 sigterm=0 colors=0");
   PrintLine("feature reuse=0 analyze=1 done=1\n");
   if (args.first_line) QueueInputLine(args.first_line);
+  // Input is read by a thread of its own from here on, so that the search
+  // can hear it.
+  StartInputReader(0);
+  input_hook = ListenHook;
   RunFrontEnd();
   ExitProgram(0);
 }

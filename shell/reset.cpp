@@ -39,11 +39,13 @@ void ResetEngineState() {
   QueueInputLine(nullptr);
   style_weight = default_style_weight;
   xboard_mode = 0;
+  uci_mode = 0;
   force_mode = false;
   analyze_mode = false;
   last_result = 0;
   post_level = 0;
   stop_search = 0;
+  SetSearchThreads(1);
   eval_terms = nullptr;
   game_clock = default_clock;
   clock_source = default_clock_source;

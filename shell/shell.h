@@ -46,11 +46,21 @@ void ResetEngineState();
 
 // ---- Input channel (input.cpp) ----
 // Next input line without its "\n" (a "\r" stays); pieces of at most 513
-// characters. End of input ends the program with status 2.
+// characters: taken from the input reader once it runs, else read from
+// stdin. End of input, or a read error, ends the program with status 2.
 char *ReadLine();
+// The log's copy of a line taken from the input: "[input]" and the line.
+void LogInputLine(const char *line);
 // The next ReadLine returns text (at most 513 characters) instead of
 // reading, logged like a line read.
 void QueueInputLine(const char *text);
+// The last ReadLine returned a 513-character piece of a longer line.
+extern bool line_cut;
+
+// ---- UCI front end (uci.cpp) ----
+// Runs the UCI dialogue after the first line "uci" (answered first);
+// returns at "quit".
+void UciLoop();
 
 // ---- Keywords and small string routines (keywords.cpp) ----
 // Keyword tables end with a nullptr entry.
@@ -59,7 +69,7 @@ extern const char *const config_keys[];
 enum ConfigKey {
   KEY_PROTOVER, KEY_EASY, KEY_HARD, KEY_LOG, KEY_HASH, KEY_QCD, KEY_NAD,
   KEY_TSF, KEY_FUT1, KEY_FUT2, KEY_BOOK, KEY_LANG, KEY_ENG, KEY_ESP, KEY_DEU,
-  KEY_COUNT
+  KEY_THREADS, KEY_COUNT
 };
 
 int LookupKeyword(char *line, const char *const *table);
@@ -67,12 +77,38 @@ int ParseInt(const char *text);
 void TrimLeft(char *text);
 void LowerString(char *text);
 
+// ---- Listening during a search (listen.cpp) ----
+// What the running search is for; the input hook acts on lines by it.
+enum SearchPurpose { PURPOSE_MOVE, PURPOSE_ANALYSIS, PURPOSE_PONDER };
+extern SearchPurpose search_purpose;
+// Set by the hook when it stopped the search for a line the command loop
+// must execute instead of a move being played.
+extern bool search_abandoned;
+// Set by the hook when the opponent played the move pondered on.
+extern bool ponder_hit;
+// input_arrivals when the search for the engine's move began: only lines
+// that arrive later can stop it.
+extern unsigned search_arrivals;
+
+// The input hook of the search (input_hook, base/listen.h).
+int ListenHook();
+// The reply to ponder on, given in the position before it.
+void SetPonderMove(int move);
+// "stat01: time nodes ply mvleft mvtot mvname" of the running or last
+// analysis.
+void PrintStat01();
+
 // ---- Command loop (loop.cpp) ----
 extern bool force_mode;
 extern bool analyze_mode;
+// "hard": think on the opponent's time (protocol mode only).
+extern bool ponder_enabled;
 extern int last_result;
 
 void CommandLoop();
+// "cores N": N search threads from the next search on (clamped); 0, a
+// negative number or no number keeps the count.
+void SetCores(const char *arg);
 // LookupKeyword over the command table (loop.cpp), but 0 when there is no
 // command word and 1 for the first entry; "end" and "quit" both give 1.
 int LookupCommand(char *line);

@@ -18,6 +18,8 @@ const char *const FEATURES[] = {
     "ping=1 setboard=1 time=1 variants=\"normal,nocastle\"",
     "sigint=0 sigterm=0 colors=0",
     "analyze=1 reuse=0",
+    "usermove=1 playother=1 memory=1",
+    "smp=1",
 };
 
 }  // namespace
@@ -48,6 +50,14 @@ void RunFrontEnd() {
   printf("\n      >");
   fflush(stdout);
   char *line = ReadLine();
+  if (strcmp(line, "uci") == 0) {
+    // End the prompt's line, so that UCI output starts on a line of its own.
+    printf("\n");
+    uci_mode = 1;
+    InitGame();
+    UciLoop();
+    return;
+  }
   if (strcmp(line, "xboard") == 0) {
     xboard_mode = 1;
     line = ReadLine();

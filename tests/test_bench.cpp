@@ -20,7 +20,14 @@ TEST_F(BenchTest, TotalIsTheSumOfTheSixSearchesAndSettingsComeBack) {
   }
   InitGame();
   SetBoard(START_FEN);
-  const U64 start_key = hash_key;
+  // A game in progress, which bench leaves as it was.
+  int e4 = 0;
+  for (int i = 0; i < root_count; i++)
+    if (From(root_moves[i].move) == E2 && To(root_moves[i].move) == E4)
+      e4 = root_moves[i].move;
+  ASSERT_NE(e4, 0);
+  ASSERT_EQ(MakeMove(e4), 0);
+  const U64 game_key = hash_key;
   // A depth limit and the thinking output set before do not apply to bench.
   ClockSd(4);
   post_level = 3;
@@ -37,11 +44,17 @@ TEST_F(BenchTest, TotalIsTheSumOfTheSixSearchesAndSettingsComeBack) {
                  "([0-9]+)\n")))
       << out;
   EXPECT_EQ(post_level, 3);
-  EXPECT_EQ(game_clock.max_depth, 999);
-  EXPECT_EQ(hash_key, start_key);
+  EXPECT_EQ(game_clock.max_depth, 4);
+  EXPECT_EQ(hash_key, game_key);
+  EXPECT_EQ(game_ply, 1);
+  EXPECT_EQ(root_count, 20);
+  EXPECT_EQ(CheckPosition(), "");
+  EXPECT_EQ(TakeBackMoves(1), 1);
+  EXPECT_EQ(game_ply, 0);
 
   // The same six searches one by one: their nodes add up to the printed total.
   post_level = 0;
+  ClockSd(999);
   unsigned long long total = 0;
   for (const BenchPosition &p : bench_positions) {
     ASSERT_EQ(SetBoard(p.fen), 1) << p.fen;

@@ -1,5 +1,5 @@
 // Game record: results, root flags, repetition in the game and the search,
-// the fifty-move rule, mating material, take-backs and history compaction.
+// the fifty-move rule, mating material, take-backs over a game of any length.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -350,34 +350,35 @@ int Reverse(int m) {
 
 // A long game of king walks with an occasional pawn step; the pawns stand
 // on separate files and never meet.
-TEST_F(GameTest, HistoryCompactionKeepsRecentPositions) {
+TEST_F(GameTest, RecordKeepsTheWholeGame) {
   Set("4k3/4p1pp/8/8/8/8/PP1P4/4K3 w - - 0 1");
+  U64 start_key = hash_key;
+  const int length = 600;
   std::vector<s_hist> seen = {game_hist[0]};
-  for (int n = 1; n <= 200; n++) {
+  for (int n = 1; n <= length; n++) {
     std::vector<int> kings = Quiet(2), pawns = Quiet(1);
     // The last one is a pawn step, so the positions after it are new.
-    bool push = (fifty[0] >= 40 || n == 200) && !pawns.empty();
+    bool push = (fifty[0] >= 40 || n == length) && !pawns.empty();
     std::vector<int> &from = push || kings.empty() ? pawns : kings;
     ASSERT_FALSE(from.empty()) << "half-move " << n;
     int m = from[(n * 7) % from.size()];
     ASSERT_EQ(MakeMove(m), 0) << "half-move " << n;
     seen.back().move = m;
-    ASSERT_EQ(game_ply, n < 200 ? n : 180);
+    ASSERT_EQ(game_ply, n);
     seen.push_back(game_hist[game_ply]);
   }
   ASSERT_EQ(fifty[0], 0);
 
-  // Entries 20..200 moved down to 0..180.
-  for (int i = 0; i <= 180; i++) {
-    EXPECT_EQ(game_hist[i].key, seen[i + 20].key) << i;
-    EXPECT_EQ(game_hist[i].fifty, seen[i + 20].fifty) << i;
-    EXPECT_EQ(game_hist[i].ep, seen[i + 20].ep) << i;
-    EXPECT_EQ(game_hist[i].castle, seen[i + 20].castle) << i;
-    if (i < 180) {
-      EXPECT_EQ(game_hist[i].move, seen[i + 20].move) << i;
+  for (int i = 0; i <= length; i++) {
+    EXPECT_EQ(game_hist[i].key, seen[i].key) << i;
+    EXPECT_EQ(game_hist[i].fifty, seen[i].fifty) << i;
+    EXPECT_EQ(game_hist[i].ep, seen[i].ep) << i;
+    EXPECT_EQ(game_hist[i].castle, seen[i].castle) << i;
+    if (i < length) {
+      EXPECT_EQ(game_hist[i].move, seen[i].move) << i;
     }
   }
-  EXPECT_EQ(game_hist[180].key, hash_key);
+  EXPECT_EQ(game_hist[length].key, hash_key);
   EXPECT_EQ(CheckPosition(), "");
 
   // A king pair steps out and back twice: the third occurrence is a draw.
@@ -403,6 +404,17 @@ TEST_F(GameTest, HistoryCompactionKeepsRecentPositions) {
     results.push_back(MakeMove(m));
   }
   EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0, 0, RESULT_REPETITION}));
+
+  // Every half-move comes back, one at a time and then beyond the start.
+  int played = game_ply;
+  EXPECT_EQ(TakeBackMoves(played + 1), 0);
+  EXPECT_EQ(game_ply, played);
+  for (int k = 0; k < played; k++) ASSERT_EQ(TakeBackMoves(1), 1) << k;
+  EXPECT_EQ(hash_key, start_key);
+  EXPECT_EQ(move_number, 1);
+  EXPECT_EQ(CheckPosition(), "");
+  EXPECT_EQ(TakeBackMoves(1), 0);
+  EXPECT_EQ(TakeBack(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "engine_fixture.h"
 #include "eval/eval.h"
@@ -11,8 +12,6 @@
 #include "shell/shell.h"
 
 namespace {
-
-constexpr U64 OLD = U64(1) << 60;
 
 struct Probe {
   int hit, depth, bound, threat, score, move;
@@ -106,7 +105,7 @@ TEST_F(HashSize, InitCopiesZobristKeys) {
 TEST_F(HashTest, DataWordLayout) {
   int move = MoveWord(E2, E4, 0, 0, WP, KIND_PAWN2);
   Store(Key(7), 0, 37, BOUND_UPPER, 1, -7, move);
-  EXPECT_EQ(Slot(0).key, Key(7));
+  EXPECT_EQ(EntryKey(Slot(0)), Key(7));
   U64 want = U64(BOUND_UPPER) | (U64(1) << 2) | (U64(-7 + 65536) << 3) |
              (U64(37) << 20) | (U64(move) << 32);
   EXPECT_EQ(Slot(0).data, want);
@@ -169,7 +168,7 @@ TEST_F(HashTest, SameKeyOverwritesSlotZeroAndKeepsItsMove) {
   EXPECT_EQ(p.bound, BOUND_UPPER);
   EXPECT_EQ(p.score, -3);
   EXPECT_EQ(p.move, move);
-  EXPECT_EQ(Slot(1).key, 0u);
+  EXPECT_EQ(EntryKey(Slot(1)), 0u);
 
   int other = MoveWord(B1, C3, 0, 0, WN, KIND_NORMAL);
   Store(Key(7), 0, 12, BOUND_UPPER, 0, -3, other);
@@ -181,11 +180,11 @@ TEST_F(HashTest, DeeperCurrentSlotZeroSendsOthersToSlotOne) {
   int m1 = MoveWord(B1, C3, 0, 0, WN, KIND_NORMAL);
   Store(Key(1), 0, 48, BOUND_EXACT, 0, 11, m0);
   Store(Key(2), 0, 24, BOUND_EXACT, 0, 22, m1);
-  EXPECT_EQ(Slot(0).key, Key(1));
-  EXPECT_EQ(Slot(1).key, Key(2));
+  EXPECT_EQ(EntryKey(Slot(0)), Key(1));
+  EXPECT_EQ(EntryKey(Slot(1)), Key(2));
   Store(Key(3), 0, 36, BOUND_EXACT, 0, 33, 0);
-  EXPECT_EQ(Slot(0).key, Key(1));
-  EXPECT_EQ(Slot(1).key, Key(3));
+  EXPECT_EQ(EntryKey(Slot(0)), Key(1));
+  EXPECT_EQ(EntryKey(Slot(1)), Key(3));
   hash_key = Key(1);
   EXPECT_EQ(DoProbe(0).move, m0);
   hash_key = Key(2);
@@ -209,8 +208,8 @@ TEST_F(HashTest, AsDeepResultTakesSlotZeroAndPushesItDown) {
   int m0 = MoveWord(G1, F3, 0, 0, WN, KIND_NORMAL);
   Store(Key(1), 0, 24, BOUND_EXACT, 0, 11, m0);
   Store(Key(2), 0, 24, BOUND_LOWER, 0, 22, 0);
-  EXPECT_EQ(Slot(0).key, Key(2));
-  EXPECT_EQ(Slot(1).key, Key(1));
+  EXPECT_EQ(EntryKey(Slot(0)), Key(2));
+  EXPECT_EQ(EntryKey(Slot(1)), Key(1));
   hash_key = Key(1);
   Probe p = DoProbe(0);
   EXPECT_EQ(p.score, 11);
@@ -225,8 +224,8 @@ TEST_F(HashTest, PromotionToSlotZeroKeepsTheSlotOneMove) {
   Store(Key(1), 0, 48, BOUND_EXACT, 0, 11, m0);
   Store(Key(2), 0, 24, BOUND_EXACT, 0, 22, m1);
   Store(Key(2), 0, 60, BOUND_LOWER, 0, 44, 0);
-  EXPECT_EQ(Slot(0).key, Key(2));
-  EXPECT_EQ(Slot(1).key, Key(1));
+  EXPECT_EQ(EntryKey(Slot(0)), Key(2));
+  EXPECT_EQ(EntryKey(Slot(1)), Key(1));
   hash_key = Key(2);
   Probe p = DoProbe(0);
   EXPECT_EQ(p.depth, 60);
@@ -242,18 +241,44 @@ TEST_F(HashTest, AgingLetsAnyStoreTakeSlotZero) {
   int m0 = MoveWord(G1, F3, 0, 0, WN, KIND_NORMAL);
   Store(Key(1), 0, 96, BOUND_EXACT, 0, 11, m0);
   AgeSearchTables();
-  EXPECT_TRUE(Slot(0).data & OLD);
+  EXPECT_TRUE(HashEntryOld(Slot(0)));
   Store(Key(2), 0, 12, BOUND_EXACT, 0, 22, 0);
-  EXPECT_EQ(Slot(0).key, Key(2));
-  EXPECT_FALSE(Slot(0).data & OLD);
-  EXPECT_EQ(Slot(1).key, Key(1));
+  EXPECT_EQ(EntryKey(Slot(0)), Key(2));
+  EXPECT_FALSE(HashEntryOld(Slot(0)));
+  EXPECT_EQ(EntryKey(Slot(1)), Key(1));
   // An old entry still answers, and the hit makes it current again.
   hash_key = Key(1);
   Probe p = DoProbe(0);
   EXPECT_EQ(p.hit, 1);
   EXPECT_EQ(p.move, m0);
   EXPECT_EQ(p.depth, 96);
-  EXPECT_FALSE(Slot(1).data & OLD);
+  EXPECT_FALSE(HashEntryOld(Slot(1)));
+}
+
+// Ageing starts a new generation and leaves the table itself alone.
+TEST_F(HashTest, AgeingTouchesNoEntry) {
+  Store(Key(1), 0, 96, BOUND_EXACT, 0, 11, 0);
+  Store(Key(2, 0x88), 0, 12, BOUND_LOWER, 1, -5, 0);
+  std::vector<TTEntry> before(trans_table, trans_table + tt_size);
+  AgeSearchTables();
+  EXPECT_EQ(std::memcmp(before.data(), trans_table, tt_size * sizeof(TTEntry)), 0);
+  EXPECT_TRUE(HashEntryOld(Slot(0)));
+  EXPECT_TRUE(HashEntryOld(Slot(0, 0x88)));
+  // Old for every later search too, until a hit or a store renews it.
+  for (int search = 2; search <= 15; search++) {
+    AgeSearchTables();
+    EXPECT_TRUE(HashEntryOld(Slot(0))) << search;
+  }
+  hash_key = Key(1);
+  ASSERT_EQ(DoProbe(0).hit, 1);
+  EXPECT_FALSE(HashEntryOld(Slot(0)));
+  EXPECT_TRUE(HashEntryOld(Slot(0, 0x88)));
+  // A cleared table is current, as the search that follows a clear needs.
+  ClearHashTables();
+  EXPECT_FALSE(HashEntryOld(Slot(0)));
+  Store(Key(3), 0, -12, BOUND_EXACT, 0, 1, 0);
+  EXPECT_EQ(EntryKey(Slot(0)), 0u);
+  EXPECT_EQ(EntryKey(Slot(1)), Key(3));
 }
 
 TEST_F(HashTest, ProbeHitKeepsSlotZeroProtected) {
@@ -261,22 +286,44 @@ TEST_F(HashTest, ProbeHitKeepsSlotZeroProtected) {
   AgeSearchTables();
   hash_key = Key(1);
   ASSERT_EQ(DoProbe(0).hit, 1);
-  EXPECT_FALSE(Slot(0).data & OLD);
+  EXPECT_FALSE(HashEntryOld(Slot(0)));
   Store(Key(2), 0, 12, BOUND_EXACT, 0, 22, 0);
-  EXPECT_EQ(Slot(0).key, Key(1));
-  EXPECT_EQ(Slot(1).key, Key(2));
+  EXPECT_EQ(EntryKey(Slot(0)), Key(1));
+  EXPECT_EQ(EntryKey(Slot(1)), Key(2));
 }
 
 TEST_F(HashTest, FlaggedRootMoveComesBackWithoutFlags) {
   int move = MoveWord(D1, H5, 0, BP, WQ, KIND_NORMAL);
   int flagged = move | root_mv_check | root_mv_mate | root_mv_draw;
   Store(Key(1), 0, 24, BOUND_EXACT, 0, 30998, flagged);
-  // The check flag lands on the old bit.
-  EXPECT_TRUE(Slot(0).data & OLD);
+  // The check flag leaves the entry old.
+  EXPECT_TRUE(HashEntryOld(Slot(0)));
   Probe p = DoProbe(0);
   EXPECT_EQ(p.move, move);
   EXPECT_EQ(p.move & ~MOVE_MASK, 0);
-  EXPECT_FALSE(Slot(0).data & OLD);
+  EXPECT_FALSE(HashEntryOld(Slot(0)));
+}
+
+// A store racing with another thread may leave the key word of one write
+// beside the data word of another: such an entry answers no probe.
+TEST_F(HashTest, TornEntryAnswersNoProbe) {
+  Store(Key(1), 0, 24, BOUND_EXACT, 0, 10, 0);
+  U64 first_data = Slot(0).data;
+  Store(Key(1), 0, 36, BOUND_LOWER, 0, 20, 0);  // same key: slot 0 again
+  ASSERT_NE(Slot(0).data, first_data);
+  Slot(0).data = first_data;
+  hash_key = Key(1);
+  EXPECT_EQ(DoProbe(0).hit, 0);
+
+  // Key word of one position, data word of another.
+  Store(Key(3), 0, 48, BOUND_EXACT, 0, 30, 0);
+  Store(Key(4), 0, 12, BOUND_EXACT, 0, 40, 0);  // shallower: slot 1
+  ASSERT_EQ(EntryKey(Slot(1)), Key(4));
+  Slot(0).data = Slot(1).data;
+  hash_key = Key(3);
+  EXPECT_EQ(DoProbe(0).hit, 0);
+  hash_key = Key(4);
+  EXPECT_EQ(DoProbe(0).score, 40);
 }
 
 TEST_F(HashTest, BucketsFollowTheLowKeyWord) {
@@ -284,9 +331,9 @@ TEST_F(HashTest, BucketsFollowTheLowKeyWord) {
   Store(Key(1, 0x1), 0, 12, BOUND_EXACT, 0, 2, 0);  // same bucket as 0x0
   Store(Key(1, 0x2), 0, 12, BOUND_EXACT, 0, 3, 0);
   Store(Key(1, tt_size), 0, 12, BOUND_EXACT, 0, 4, 0);  // wraps to bucket 0
-  EXPECT_EQ(trans_table[0].key, Key(1, tt_size));
-  EXPECT_EQ(trans_table[1].key, Key(1, 0x1));
-  EXPECT_EQ(trans_table[2].key, Key(1, 0x2));
+  EXPECT_EQ(EntryKey(trans_table[0]), Key(1, tt_size));
+  EXPECT_EQ(EntryKey(trans_table[1]), Key(1, 0x1));
+  EXPECT_EQ(EntryKey(trans_table[2]), Key(1, 0x2));
   for (uint32_t low : {0x1u, 0x2u, uint32_t(tt_size)}) {
     hash_key = Key(1, low);
     EXPECT_EQ(DoProbe(0).hit, 1) << low;

@@ -167,7 +167,7 @@ TEST_F(LanguageTest, ParseSpanish) {
       {PROMOTIONS, "e8T", "e7e8r"},
       {PROMOTIONS, "ed8C", "e7d8n"},
       {PROMOTIONS, "e8A", "e7e8b"},
-      {PROMOTIONS, "e8Q", "-3"},  // Q is no Spanish letter: "e8"
+      {PROMOTIONS, "e8Q", "-2"},  // Q is no Spanish letter
       // Protocol promotions keep the English letters.
       {PROMOTIONS, "e7e8q", "e7e8q"},
       {PROMOTIONS, "e7e8r", "e7e8r"},
@@ -201,11 +201,55 @@ TEST_F(LanguageTest, ParseGerman) {
       {PROMOTIONS, "e8=D", "e7e8q"},
       {PROMOTIONS, "e8S", "e7e8n"},
       {PROMOTIONS, "exd8=L", "e7d8b"},
-      {PROMOTIONS, "e8Q", "-3"},
+      {PROMOTIONS, "e8Q", "-2"},
       {PROMOTIONS, "e7e8q", "e7e8q"},
       {PROMOTIONS, "e7e8b", "e7e8b"},
       {PROMOTIONS, "e7e8d", "e7e8q"},
   });
+}
+
+// Every kind of white man can go to d4, one of each.
+TEST_F(LanguageTest, PieceLettersOfEachLanguage) {
+  const char *every_kind_to_d4 = "k7/3R4/8/8/7Q/1N1PK3/8/B7 w - - 0 1";
+  const struct {
+    int lang;
+    const char *letters;  // pawn, king, knight, bishop, rook, queen
+  } languages[] = {{1, "PKNBRQ"}, {2, "PRCATD"}, {3, "BKSLTD"}};
+  const int kinds[] = {1, 2, 3, 5, 6, 7};
+  for (const auto &l : languages) {
+    SetLanguage(l.lang);
+    LoadFen(every_kind_to_d4);
+    std::string known = l.letters;
+    for (char c = 'A'; c <= 'Z'; c++) {
+      std::string text = std::string(1, c) + "d4";
+      int r = ParseMove(text.c_str(), root_moves, root_moves + root_count);
+      size_t at = known.find(c);
+      if (at == std::string::npos) {
+        EXPECT_EQ(r, -2) << text << " in language " << l.lang;
+        continue;
+      }
+      ASSERT_GT(r, 0) << text << " in language " << l.lang;
+      EXPECT_EQ(Mover(r) & 7, kinds[at]) << text << " in language " << l.lang;
+      EXPECT_EQ(To(r), D4) << text;
+    }
+    // An unknown capital anywhere in the word, also after a known one.
+    for (const char *text : {"Zd3d4", "d4Z", "ZNd4", "Zxd4+"})
+      EXPECT_EQ(ParseMove(text, root_moves, root_moves + root_count), -2)
+          << text << " in language " << l.lang;
+    // Small file letters, coordinates and castling are untouched.
+    EXPECT_EQ(ParseMove("d4", root_moves, root_moves + root_count),
+              RootMove("d3d4"));
+    EXPECT_EQ(ParseMove("d3d4", root_moves, root_moves + root_count),
+              RootMove("d3d4"));
+    EXPECT_EQ(ParseMove("b3d4", root_moves, root_moves + root_count),
+              RootMove("b3d4"));
+    LoadFen(CASTLE_BOTH);
+    EXPECT_EQ(ParseMove("O-O", root_moves, root_moves + root_count),
+              RootMove("e1g1"));
+    EXPECT_EQ(ParseMove("0-0-0", root_moves, root_moves + root_count),
+              RootMove("e1c1"));
+  }
+  SetLanguage(1);
 }
 
 class ParseMoveTest : public EngineTest {};

@@ -132,6 +132,17 @@ TEST(PerftTool, CountsAndDivides) {
   EXPECT_EQ(LastLine(t.out), "11");
 }
 
+TEST(PerftTool, ShortCastlingFieldGivesOnlyItsLetters) {
+  // 25 moves with white short castling only, 26 with both.
+  for (const char *fen :
+       {"r3k2r/8/8/8/8/8/8/R3K2R w K", "r3k2r/8/8/8/8/8/8/R3K2R w K - 0 1",
+        "r3k2r/8/8/8/8/8/8/R3K2R w K\r", "r3k2r/8/8/8/8/8/8/R3K2R w K\t"}) {
+    Transcript t = RunPerft({"1", fen});
+    EXPECT_EQ(t.out, "25\n") << fen;
+  }
+  EXPECT_EQ(RunPerft({"1", "r3k2r/8/8/8/8/8/8/R3K2R w KQ"}).out, "26\n");
+}
+
 TEST(PerftTool, RejectsBadInput) {
   Transcript t = RunPerft({"3", "K6K/8/8/8/8/8/8/7k w"});
   EXPECT_EQ(t.status, 1);

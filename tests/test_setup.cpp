@@ -31,9 +31,15 @@ TEST_F(FenSetup, AcceptedFieldsAndDefaults) {
       {"8/8/8/8/8/8/8/K6k w", WHITE, 0, 0, 0, 1},
       {"r3k2r/8/8/8/8/8/8/R3K2R w", WHITE, 15, 0, 0, 1},
       {"r3k2r/8/8/8/8/8/8/R3K2R w -", WHITE, 0, 0, 0, 1},
-      // The end of the string inside the castling field grants every right
-      // the men allow.
-      {"r3k2r/8/8/8/8/8/8/R3K2R w Kq", WHITE, 15, 0, 0, 1},
+      // A short castling field gives only its own letters, whatever ends it.
+      {"r3k2r/8/8/8/8/8/8/R3K2R w Kq", WHITE, CASTLE_WK | CASTLE_BQ, 0, 0, 1},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w K", WHITE, CASTLE_WK, 0, 0, 1},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w K\r", WHITE, CASTLE_WK, 0, 0, 1},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w K\r\n", WHITE, CASTLE_WK, 0, 0, 1},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w K\t- 0 1", WHITE, CASTLE_WK, 0, 0, 1},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w Kx", WHITE, CASTLE_WK, 0, 0, 1},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w x", WHITE, 0, 0, 0, 1},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w \r", WHITE, 15, 0, 0, 1},
       {"r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1", WHITE, CASTLE_WK | CASTLE_BQ, 0, 0, 1},
       {"4k3/8/8/8/8/8/8/R3K3 B KQkq - 3 9", BLACK, CASTLE_WQ, 0, 3, 9},
       {"r3k2r/8/8/8/8/8/8/4K2R w KQkq", WHITE, CASTLE_WK | CASTLE_BK | CASTLE_BQ, 0, 0, 1},
@@ -76,7 +82,7 @@ TEST_F(FenSetup, AcceptedFieldsAndDefaults) {
   }
 }
 
-TEST_F(FenSetup, RejectionsLeaveTheStartPosition) {
+TEST_F(FenSetup, RejectionsLeaveThePositionAsItWas) {
   struct Case {
     const char *fen;
     const char *reason;
@@ -109,6 +115,41 @@ TEST_F(FenSetup, RejectionsLeaveTheStartPosition) {
     EXPECT_STREQ(fen_error, c.reason) << c.fen;
     ExpectStartPosition(c.fen);
   }
+  // A game in progress survives a rejection with its whole record.
+  ASSERT_EQ(SetBoard("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 5 12"), 1);
+  for (const char *coords : {"e1g1", "e8c8", "f1f7"}) {
+    int from = (coords[0] - 'a') + 8 * (coords[1] - '1');
+    int to = (coords[2] - 'a') + 8 * (coords[3] - '1');
+    int m = 0;
+    for (int i = 0; i < root_count; i++)
+      if (From(root_moves[i].move) == from && To(root_moves[i].move) == to)
+        m = root_moves[i].move;
+    ASSERT_NE(m, 0) << coords;
+    ASSERT_EQ(MakeMove(m), 0) << coords;
+  }
+  U64 key = hash_key;
+  int count = root_count, number = move_number, side = computer_side;
+  std::vector<s_hist> record = game_hist;
+  for (const Case &c : cases) {
+    EXPECT_EQ(SetBoard(c.fen), 0) << c.fen;
+    EXPECT_EQ(hash_key, key) << c.fen;
+    EXPECT_EQ(stm, BLACK) << c.fen;
+    EXPECT_EQ(castle[0], 0) << c.fen;
+    EXPECT_EQ(fifty[0], 1) << c.fen;
+    EXPECT_EQ(root_count, count) << c.fen;
+    EXPECT_EQ(move_number, number) << c.fen;
+    EXPECT_EQ(computer_side, side) << c.fen;
+    ASSERT_EQ(game_ply, 3) << c.fen;
+    for (int i = 0; i <= 3; i++) {
+      EXPECT_EQ(game_hist[i].key, record[i].key) << c.fen;
+      EXPECT_EQ(game_hist[i].move, record[i].move) << c.fen;
+    }
+    EXPECT_EQ(CheckPosition(0), "") << c.fen;
+  }
+  EXPECT_EQ(TakeBack(), 1);
+  EXPECT_EQ(game_hist[1].key, hash_key);
+  EXPECT_EQ(CheckPosition(0), "");
+
   // Seven pawns and one promoted queen are within the limit.
   EXPECT_EQ(SetBoard("k7/8/8/8/8/8/PPPPPPP1/KQQ5 w - - 0 1"), 1) << fen_error;
   EXPECT_EQ(SetBoard(nullptr), 0);
@@ -190,10 +231,11 @@ TEST_F(FenSetup, GarbageNeverBreaksThePosition) {
         if (fen.empty()) break;
       }
     }
+    U64 before = hash_key;
     int ok = SetBoard(fen.c_str());
     ASSERT_EQ(CheckPosition(0), "") << fen;
     if (!ok) {
-      ASSERT_EQ(hash_key, start_key) << fen;
+      ASSERT_EQ(hash_key, before) << fen;
       ASSERT_NE(fen_error[0], '\0') << fen;
     } else {
       ASSERT_GT(root_count, 0) << fen;

@@ -42,10 +42,14 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"bench", 31, ""}, CommandCase{"protover 2", 33, "2"},
         CommandCase{"variant nocastle", 34, ""},
         CommandCase{"Variant   NoCastle  x", 34, "x"},
-        CommandCase{"variant", 0, "variant"},
-        CommandCase{"variant normal", 0, "variant normal"},
-        CommandCase{"variant nocastlex", 0, "variant nocastlex"},
+        // Every other variant line is the plain word's.
+        CommandCase{"variant", 49, ""},
+        CommandCase{"variant normal", 49, "normal"},
+        CommandCase{"variant nocastlex", 49, "nocastlex"},
         CommandCase{".", 35, ""}, CommandCase{"?", 36, ""},
+        CommandCase{"undo", 37, ""}, CommandCase{"remove", 38, ""},
+        CommandCase{"usermove e2e4", 39, "e2e4"},
+        CommandCase{"memory 64", 41, "64"}, CommandCase{"bk", 43, ""},
         CommandCase{"  e4", 0, "e4"}, CommandCase{"", 0, ""},
         CommandCase{"   ", 0, ""},
         // Words longer than eleven characters never match.

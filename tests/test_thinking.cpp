@@ -10,12 +10,13 @@ using search_test::StdoutCapture;
 
 TEST(NodeField, CompactCountInFiveCharacters) {
   const struct {
-    unsigned nodes;
+    uint64_t nodes;
     const char *field;
   } cases[] = {
       {0, "    0"},       {99999, "99999"},     {100000, " 100k"},
       {100499, " 100k"},  {100500, " 101k"},    {9999499, "9999k"},
       {9999500, "  10m"}, {123456789, " 123m"}, {4294967295u, "4295m"},
+      {4294967296ull + 1000000, "4296m"},          {123456789012ull, "123457m"},
   };
   for (const auto &c : cases)
     EXPECT_STREQ(NodeField(c.nodes), c.field) << c.nodes;
@@ -64,6 +65,11 @@ TEST_F(ThinkingTest, ProtocolLine) {
   EXPECT_EQ(Show(25, 0), "4 25 125 1234 Nf3 Nf6 Ng1\n");
   EXPECT_EQ(Show(-40, 1), "4 -40 125 1234 Nf3! Nf6 Ng1\n");
   EXPECT_EQ(Show(-40, -1), "4 -40 125 1234 Nf3? Nf6 Ng1\n");
+  // Past 2^31 and 2^32 the count goes on.
+  nodes = (uint64_t(1) << 31) + 5;
+  EXPECT_EQ(Show(25, 0), "4 25 125 2147483653 Nf3 Nf6 Ng1\n");
+  nodes = (uint64_t(1) << 32) + 1234;
+  EXPECT_EQ(Show(25, 0), "4 25 125 4294968530 Nf3 Nf6 Ng1\n");
 }
 
 TEST_F(ThinkingTest, ProtocolMateScoresAreShifted) {
@@ -102,6 +108,8 @@ TEST_F(ThinkingTest, ConsoleRow) {
   EXPECT_EQ(Show(30999 - 2, -1), "\n 4     M2   10m Nf3?   Nf6   Ng1  ");
   nodes = 100000;
   EXPECT_EQ(Show(-(30999 - 1), 0), "\n 4    -M1  100k Nf3    Nf6   Ng1  ");
+  nodes = (uint64_t(1) << 32) + 1000000;
+  EXPECT_EQ(Show(25, 0), "\n 4     25 4296m Nf3    Nf6   Ng1  ");
 }
 
 TEST_F(ThinkingTest, ConsoleRowsWrapAfterNineMovesThenEight) {

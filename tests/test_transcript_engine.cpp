@@ -75,28 +75,34 @@ TEST(EngineTurn, ConsoleAnnouncesMate) {
   EXPECT_NE(rest.find("\nMate in 1"), std::string::npos) << rest;
 }
 
-TEST(EngineTurn, AnalyzeSearchesOncePrintsMoveLineAndEnds) {
+// A script from a file: the analysis answers "ping" at once and ends on
+// "exit" without a move; the program goes on.
+TEST(EngineTurn, AnalysisAnswersPingAndEndsWithoutAMove) {
   Transcript t = RunKarvo(PROTOCOL + "setboard k7/8/1K6/8/8/8/8/7R w - - 0 1\n"
-                                     "analyze\nping 1\n");
+                                     "analyze\nping 1\nexit\nping 2\nquit\n");
   EXPECT_EQ(t.status, 0);
   std::string replies = ProtocolReplies(t);
-  EXPECT_EQ(replies.find("pong"), std::string::npos);
-  EXPECT_NE(replies.find("1 Rh8#\n"), std::string::npos) << replies;
+  EXPECT_NE(replies.find("pong 1\n"), std::string::npos) << replies;
+  EXPECT_EQ(replies.substr(replies.size() - 7), "pong 2\n") << replies;
+  EXPECT_EQ(replies.find("move"), std::string::npos) << replies;
+  EXPECT_EQ(replies.find("Rh8#\n"), std::string::npos) << replies;
 }
 
-TEST(EngineTurn, ExitMakesTheEngineMoveAndAnswer) {
-  Transcript t = RunKarvo(PROTOCOL + "nopost\nsd 2\nexit\ne7e6\nquit\n");
-  EXPECT_EQ(MaskPattern(ProtocolReplies(t), "move [a-h][1-8][a-h][1-8]",
-                        "move M"),
-            "move M\nmove M\n");
+// Outside analysis "exit" never makes the protocol's engine move.
+TEST(EngineTurn, ExitOutsideAnalysisPlaysNoMove) {
+  Transcript t =
+      RunKarvo(PROTOCOL + "nopost\nsd 2\nforce\ne2e4\nexit\ne7e5\nquit\n");
+  EXPECT_EQ(t.status, 0);
+  EXPECT_EQ(ProtocolReplies(t), "");
 }
 
-TEST(EngineTurn, ConsoleAnalyzeEndsTheProgram) {
+TEST(EngineTurn, ConsoleAnalyzeStopsOnExitWithoutAMove) {
   Transcript t = RunKarvo("1\n\nsetboard k7/8/1K6/8/8/8/8/7R w - - 0 1\n"
-                          "analyze\nquit\n");
+                          "analyze\nexit\nquit\n");
   EXPECT_EQ(t.status, 0);
   std::string rest = ConsoleReplies(t);
-  EXPECT_EQ(rest.substr(rest.size() - 7), "\n1 Rh8#") << rest;
+  EXPECT_EQ(rest.find("\n1 Rh8#"), std::string::npos) << rest;
+  EXPECT_EQ(rest.substr(rest.size() - 3), "\n1 ") << rest;
 }
 
 TEST(EngineTurn, ConsoleEngineAnswersEveryMove) {
@@ -114,9 +120,11 @@ TEST(EngineTurn, ConsoleEngineAnswersEveryMove) {
   EXPECT_EQ(rest.substr(rest.size() - 3), "\n2 ");
 }
 
-TEST(EngineTurn, BenchWaitsForEnterAndLeavesTwoSecondsAMove) {
-  Transcript t = RunKarvo(PROTOCOL + "st 9\nbench\n\nnew\nsd 1\ngo\nquit\n",
-                          "log 1\n");
+TEST(EngineTurn, BenchWaitsForEnterKeepsTheGameAndLeavesTwoSecondsAMove) {
+  // The game in progress outlives the bench: e7e5 still fits.
+  Transcript t = RunKarvo(
+      PROTOCOL + "e2e4\nst 9\nbench\n\ne7e5\nnew\nsd 1\ngo\nquit\n",
+      "log 1\n");
   EXPECT_EQ(t.status, 0);
   std::string replies = ProtocolReplies(t);
   // The empty line went to the Press-Enter prompt, not to the move parser.

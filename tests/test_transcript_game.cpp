@@ -110,7 +110,7 @@ TEST(GameFlow, GoWithoutLegalMoveReportsResult) {
   EXPECT_EQ(t.status, 0);
   EXPECT_EQ(ProtocolReplies(t), "1-0 {Checkmate}\n");
   Transcript stalemate = RunKarvo(
-      PROTOCOL + "setboard k7/8/8/1Q6/8/8/8/7K w - - 0 1\nQb6\nanalyze\n");
+      PROTOCOL + "setboard k7/8/8/1Q6/8/8/8/7K w - - 0 1\nQb6\ngo\nquit\n");
   EXPECT_EQ(stalemate.status, 0);
   EXPECT_EQ(ProtocolReplies(stalemate), "1/2-1/2 {Stalemate}\n");
 }
@@ -151,7 +151,6 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"e4", "Illegal move: ", "Illegal move - redo: "},
         ErrorCase{"hello", "Error (unknown command): ", "Invalid - redo: "},
         ErrorCase{"quitting", "Error (unknown command): ", "Invalid - redo: "},
-        ErrorCase{"variant", "Error (unknown command): ", "Invalid - redo: "},
         ErrorCase{"Nd2", "Error (ambiguous move): ", "Ambiguous - redo: "}));
 
 TEST(GameFlow, ProtocolForceModeUntilNew) {
@@ -161,19 +160,27 @@ TEST(GameFlow, ProtocolForceModeUntilNew) {
   EXPECT_EQ(ProtocolReplies(t), "");
 }
 
-TEST(GameFlow, SetboardRejectionGivesReasonAndStartPosition) {
+TEST(GameFlow, SetboardRejectionGivesReasonAndKeepsTheGame) {
   const std::string bad = "4k3/8/8/8/8/8/8/4KK2 w - - 0 1";
-  Transcript t = RunKarvo(PROTOCOL + "setboard " + bad + "\ne2e4\ne7e5\nquit\n");
+  // e7e5 and the take-back still fit the game in progress.
+  Transcript t = RunKarvo(PROTOCOL + "e2e4\nsetboard " + bad +
+                          "\ne7e5\ng1f3\ntake\ng1f3\nquit\n");
   EXPECT_EQ(ProtocolReplies(t),
-            "Error (Each side must have exactly one king): setboard\n");
+            "Error (Each side must have exactly one king): setboard\n"
+            "tellusererror Illegal position\n"
+            "Illegal move: g1f3\n");
   Transcript console =
-      RunKarvo("2\n\nsetboard " + bad + "\n\nquit\n");
+      RunKarvo("2\n\nforce\ne4\nsetboard " + bad + "\n\nquit\n");
   std::string rest = OutputAfter(console, "Oprime \"Enter\": ");
   EXPECT_NE(rest.find("\nError (Un solo Rey): setboard\nOprime \"Enter\": "
                       "\n  +---+---+---+---+---+---+---+---+\n"
                       "8 | t | c | a | d | r | a | c | t |\n"),
             std::string::npos)
       << rest;
+  EXPECT_NE(rest.rfind("4 |   |   |   |   | P |   |   |   |"),
+            std::string::npos)
+      << rest;
+  EXPECT_EQ(rest.substr(rest.size() - 9), "\n1 . . . ") << rest;
 }
 
 TEST(GameFlow, TakeBackNeedsTwoHalfMoves) {

@@ -26,6 +26,8 @@ const std::string FEATURE_BLOCK =
     "feature ping=1 setboard=1 time=1 variants=\"normal,nocastle\"\n"
     "feature sigint=0 sigterm=0 colors=0\n"
     "feature analyze=1 reuse=0\n"
+    "feature usermove=1 playother=1 memory=1\n"
+    "feature smp=1\n"
     "feature myname=\"Karvo v1.9.1 QX\"\n"
     "feature done=1\n";
 

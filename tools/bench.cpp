@@ -16,31 +16,64 @@ const BenchPosition bench_positions[6] = {
     {"r1bqk2r/pp2bppp/2p5/3pP3/P2Q1P2/2N1B3/1PP3PP/R4RK1 b kq -", 9},
 };
 
-uint64_t Bench() {
+namespace {
+
+struct BenchRun {
+  // 64-bit sums: no overflow however fast the search gets.
+  uint64_t nodes = 0;
+  double ms = 0;
+};
+
+// Searches the positions, a star for each, with the thinking output off;
+// the game in progress and the clock come back afterwards.
+BenchRun SearchPositions() {
+  static GameSnapshot game;
+  SaveGame(game);
+  Clock saved_clock = game_clock;
   ClockSd(999);
   int saved_post = post_level;
   post_level = 0;
-  PrintLine("bench ");
-  // 64-bit sums: no overflow however fast the search gets.
-  uint64_t total_nodes = 0;
-  double total_ms = 0;
+  BenchRun run;
   for (const BenchPosition &p : bench_positions) {
     SetBoard(p.fen);
     PrintRaw("*");
     ClockBenchDepth(p.depth);
     int t0 = NowMs();
     Think();
-    total_ms += NowMs() - t0;
-    total_nodes += nodes;
+    run.ms += NowMs() - t0;
+    run.nodes += SearchNodes();
   }
-  double seconds = total_ms * 0.001;
+  post_level = saved_post;
+  game_clock = saved_clock;
+  RestoreGame(game);
+  ForgetSearch();
+  return run;
+}
+
+}  // namespace
+
+uint64_t Bench() {
+  PrintLine("bench ");
+  BenchRun run = SearchPositions();
+  uint64_t total_nodes = run.nodes;
+  double seconds = run.ms * 0.001;
   // A run too fast to measure has no rate.
-  unsigned rate = seconds > 0 ? static_cast<unsigned>(
+  uint64_t rate = seconds > 0 ? static_cast<uint64_t>(
                                     static_cast<double>(total_nodes) / seconds)
                               : 0;
-  PrintRaw(" n/s = %d/%.2f = %d\n", static_cast<int>(total_nodes), seconds,
-           static_cast<int>(rate));
-  post_level = saved_post;
-  SetBoard(START_FEN);
+  PrintRaw(" n/s = %llu/%.2f = %llu\n", (unsigned long long)total_nodes,
+           seconds, (unsigned long long)rate);
   return total_nodes;
+}
+
+uint64_t BenchThreads(int threads) {
+  int saved = SearchThreads();
+  SetSearchThreads(threads);
+  PrintLine("bench, %d threads ", SearchThreads());
+  BenchRun run = SearchPositions();
+  SetSearchThreads(saved);
+  double rate = run.ms > 0 ? double(run.nodes) * 1000.0 / run.ms : 0;
+  PrintRaw(" time = %.0f ms  nodes = %llu  n/s = %.0f\n", run.ms,
+           static_cast<unsigned long long>(run.nodes), rate);
+  return run.nodes;
 }

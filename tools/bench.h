@@ -15,3 +15,7 @@ extern const BenchPosition bench_positions[6];
 // no depth limit (sd 999) and the fixed-depth clock mode behind. Returns
 // the node total.
 uint64_t Bench();
+// The same searches with the given number of threads (clamped as the
+// setting is), printing the time to reach the depths, the nodes of all
+// threads and their rate; the thread count is restored afterwards.
+uint64_t BenchThreads(int threads);

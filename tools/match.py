@@ -8,8 +8,13 @@ crash or a time forfeit, plus the protocol errors it printed.
 
     tools/match.py --games 4 --tc 1 --inc 1
     tools/match.py --games 100 --tc 0:30 --mps 40 --concurrency 6
+    tools/match.py --uci --games 20 --tc 1 --concurrency 4
 
-Needs Debian's xboard, xvfb and an opponent (fairymax by default).
+With --uci Karvo speaks UCI ("karvo --uci") and Debian's polyglot adapter
+turns it into an xboard engine.
+
+Needs Debian's xboard, xvfb, an opponent (fairymax by default) and, for
+--uci, polyglot.
 Exits 1 when Karvo made an illegal move, crashed, lost on time or printed a
 protocol error, or when no game finished.
 """
@@ -26,6 +31,7 @@ import tempfile
 import time
 
 XBOARD = "/usr/games/xboard"
+POLYGLOT = "/usr/games/polyglot"
 
 
 def parse_args():
@@ -34,6 +40,9 @@ def parse_args():
     p.add_argument("--engine", default=os.path.join(here, "..", "build", "karvo"),
                    help="Karvo binary (default build/karvo)")
     p.add_argument("--ini", help="karvo.ini to run Karvo with (default: none)")
+    p.add_argument("--cores", type=int, default=0,
+                   help="xboard -smpCores: search threads for engines that "
+                        "announce smp=1 (default: not sent)")
     p.add_argument("--opponent", default="/usr/games/fairymax",
                    help="opponent's command line (an xboard engine)")
     p.add_argument("--games", type=int, default=4, help="number of games")
@@ -45,6 +54,8 @@ def parse_args():
     p.add_argument("--concurrency", type=int, default=1,
                    help="xboard instances run side by side")
     p.add_argument("--out", default="match-out", help="folder for PGN and logs")
+    p.add_argument("--uci", action="store_true",
+                   help="run Karvo in UCI mode through polyglot")
     p.add_argument("--stall", type=float, default=120,
                    help="seconds without a line between xboard and the engines "
                         "after which an xboard instance counts as hung")
@@ -117,7 +128,14 @@ class Worker:
         # xboard gives the first engine White in the first game and swaps
         # colours from game to game; every other instance starts with Karvo
         # as the second engine, so that short matches stay balanced.
-        karvo = (os.path.abspath(args.engine), engine_dir)
+        engine = os.path.abspath(args.engine)
+        if args.uci:
+            # polyglot starts its engine without arguments of its own: the
+            # flag goes into the engine command. Its log shows the UCI side.
+            engine = "%s -noini -log true -lf %s -ec \"%s --uci\" -ed %s" % (
+                POLYGLOT, os.path.join(self.dir, "polyglot.log"), engine,
+                engine_dir)
+        karvo = (engine, engine_dir)
         other = (opponent, opp_dir)
         self.karvo_tag = "first " if index % 2 == 0 else "second"
         first, second = (karvo, other) if index % 2 == 0 else (other, karvo)
@@ -134,6 +152,8 @@ class Worker:
             cmd += ["-inc", str(args.inc)]
         else:
             cmd += ["-mps", str(args.mps)]
+        if args.cores > 0:
+            cmd += ["-smpCores", str(args.cores)]
         env = dict(os.environ, HOME=home, DISPLAY=display)
         self.log = open(os.path.join(self.dir, "xboard-out.txt"), "w")
         self.proc = subprocess.Popen(cmd, env=env, cwd=self.dir,
@@ -188,6 +208,8 @@ def main():
     args = parse_args()
     if not os.path.exists(XBOARD):
         sys.exit("match: %s not found (apt-get install xboard xvfb fairymax)" % XBOARD)
+    if args.uci and not os.path.exists(POLYGLOT):
+        sys.exit("match: %s not found (apt-get install polyglot)" % POLYGLOT)
     if not os.access(args.engine, os.X_OK):
         sys.exit("match: engine %s not found; build it first" % args.engine)
     out_dir = os.path.abspath(args.out)

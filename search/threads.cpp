@@ -1,0 +1,244 @@
+// Search threads: the helpers of the shared-table parallel search. Each
+// helper owns the thread_local position, search records and pawn hash of
+// its thread and searches the main thread's root on its own; only the
+// transposition table is shared. Helpers are created when the thread
+// count is set and wait, parked, between searches.
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "eval/eval.h"
+#include "search/search.h"
+
+constinit thread_local bool search_helper = false;
+
+namespace {
+
+struct Helper {
+  std::thread thread;
+  int index = 0;                   // 1 .. helpers
+  std::atomic<uint64_t> nodes{0};  // published at every clock interval
+};
+
+// What a search hands to its helpers; written by the main thread while
+// every helper is parked.
+struct Start {
+  PositionCopy position;
+  s_move root[256];
+  int root_count = 0;
+  int score = 0;
+  int deepest = 0;  // last iteration a helper may search
+};
+
+std::atomic<bool> stop_helpers{false};
+
+struct Pool {
+  std::mutex lock;
+  std::condition_variable wake;  // helpers: a search starts, or quit
+  std::condition_variable done;  // main thread: a helper has finished
+  std::vector<Helper *> helpers;
+  unsigned generation = 0;  // searches started
+  int running = 0;          // helpers still searching
+  bool quit = false;
+  bool searching = false;   // main thread: helpers started, not yet stopped
+  int pending = 0;          // thread count asked for during a search
+  unsigned pawn_clears = 0; // ClearHashTables count the helpers must match
+  Start start;
+
+  ~Pool() { Resize(0); }
+  void Resize(int helper_count);
+};
+
+Pool pool;
+// The deepest iteration a helper has completed in this search: depth in
+// bits 56-63, score + 32768 in bits 32-47, the best move in bits 0-31.
+std::atomic<uint64_t> helper_best{0};
+int helper_deepest = 0;  // the deepest iteration the helpers may search
+
+void PublishIteration(int depth, int move, int score) {
+  uint64_t mine = uint64_t(depth) << 56 | uint64_t(score + 32768) << 32 |
+                  uint32_t(move);
+  uint64_t seen = helper_best.load(std::memory_order_relaxed);
+  while ((seen >> 56) < uint64_t(depth) &&
+         !helper_best.compare_exchange_weak(seen, mine, std::memory_order_relaxed)) {
+  }
+}
+constinit thread_local Helper *this_helper = nullptr;
+
+unsigned HardwareThreads() {
+  unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : n;
+}
+
+// One helper search: the main thread's iterations without the clock, the
+// output or the stopping rules; odd helpers start a ply deeper so that the
+// threads spread over more than one tree.
+void HelperSearch(const Start &st, int index) {
+  RestorePosition(st.position);
+  AgeHistory();
+  s_move *first = move_stack;
+  s_move *end = first + st.root_count;
+  std::copy(st.root, st.root + st.root_count, first);
+  ply_info[0].cur = first;
+  ply_info[0].end = end;
+  ply_info[0].in_check = InCheck();
+  ply_info[0].ext_flags = 0;
+  nodes = 0;
+  time_check_count = 0;
+  stop_search = 0;
+  search_score = st.score;
+  easy_move = 0;
+  root_state = 0;
+  root_alpha = -INFINITE_SCORE;
+  root_beta = INFINITE_SCORE;
+  iteration_depth = 1 + (index & 1);
+  while (++iteration_depth <= st.deepest) {
+    pv_length[0] = 0;
+    int prev_best = first->move;
+    AlphaBetaRoot(first, end, ONE_PLY * iteration_depth);
+    if (stop_search) break;
+    root_state &= root_state - 1;
+    SortMoves(first + (first->move != prev_best ? 2 : 1), end, 0);
+    PV2Hash(ONE_PLY * iteration_depth);
+    PublishIteration(iteration_depth, first->move, search_score);
+  }
+}
+
+void HelperMain(Helper *h) {
+  search_helper = true;
+  this_helper = h;
+  pawn_hash = static_cast<s_pawn *>(std::calloc(PAWN_HASH_SIZE, sizeof(s_pawn)));
+  unsigned seen = 0, pawn_clears = 0;
+  std::unique_lock<std::mutex> guard(pool.lock);
+  for (;;) {
+    pool.wake.wait(guard, [&] { return pool.quit || pool.generation != seen; });
+    if (pool.quit) break;
+    seen = pool.generation;
+    if (pawn_clears != pool.pawn_clears && pawn_hash) {
+      std::memset(pawn_hash, 0, PAWN_HASH_SIZE * sizeof(s_pawn));
+      pawn_clears = pool.pawn_clears;
+    }
+    guard.unlock();
+    HelperSearch(pool.start, h->index);
+    h->nodes.store(nodes, std::memory_order_relaxed);
+    guard.lock();
+    if (--pool.running == 0) pool.done.notify_all();
+  }
+  std::free(pawn_hash);
+  pawn_hash = nullptr;
+}
+
+void Pool::Resize(int helper_count) {
+  if (int(helpers.size()) == helper_count) return;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    quit = true;
+  }
+  // Helpers still searching (at exit during a search) end their search.
+  stop_helpers.store(true, std::memory_order_relaxed);
+  wake.notify_all();
+  for (Helper *h : helpers) {
+    h->thread.join();
+    delete h;
+  }
+  helpers.clear();
+  quit = false;
+  generation = 0;
+  for (int i = 1; i <= helper_count; i++) {
+    Helper *h = new Helper;
+    h->index = i;
+    helpers.push_back(h);
+    h->thread = std::thread(HelperMain, h);
+  }
+}
+
+}  // namespace
+
+int ClampThreads(int n) {
+  int most = int(std::min(HardwareThreads(), unsigned(MAX_SEARCH_THREADS)));
+  return std::clamp(n, 1, most);
+}
+
+int SearchThreads() { return int(pool.helpers.size()) + 1; }
+
+void SetSearchThreads(int n) {
+  n = ClampThreads(n);
+  if (pool.searching)
+    pool.pending = n;
+  else
+    pool.Resize(n - 1);
+}
+
+void NoteHashCleared() {
+  std::lock_guard<std::mutex> guard(pool.lock);
+  pool.pawn_clears++;
+}
+
+void StartHelpers(int deepest) {
+  if (pool.helpers.empty()) return;
+  Start &st = pool.start;
+  {
+    std::lock_guard<std::mutex> guard(pool.lock);
+    SavePosition(st.position);
+    st.root_count = int(ply_info[0].end - ply_info[0].cur);
+    std::copy(ply_info[0].cur, ply_info[0].end, st.root);
+    st.score = search_score;
+    st.deepest = std::min(deepest, MAX_PLY - 2);
+    helper_deepest = st.deepest;
+    helper_best.store(0, std::memory_order_relaxed);
+    for (Helper *h : pool.helpers) h->nodes.store(0, std::memory_order_relaxed);
+    stop_helpers.store(false, std::memory_order_relaxed);
+    pool.running = int(pool.helpers.size());
+    pool.generation++;
+    pool.searching = true;
+  }
+  pool.wake.notify_all();
+}
+
+void StopHelpers() {
+  if (!pool.searching) return;
+  stop_helpers.store(true, std::memory_order_relaxed);
+  {
+    std::unique_lock<std::mutex> guard(pool.lock);
+    pool.done.wait(guard, [] { return pool.running == 0; });
+    pool.searching = false;
+  }
+  if (pool.pending) {
+    pool.Resize(pool.pending - 1);
+    pool.pending = 0;
+  }
+}
+
+void HelperPoll() {
+  this_helper->nodes.store(nodes, std::memory_order_relaxed);
+  if (stop_helpers.load(std::memory_order_relaxed)) stop_search = 1;
+}
+
+void MainPoll() {
+  CheckTime();
+  // At a fixed depth the search is done once any thread has reached it.
+  if (pool.searching &&
+      int(helper_best.load(std::memory_order_relaxed) >> 56) >= helper_deepest)
+    stop_search = 1;
+}
+
+int HelperResult(int *depth, int *move, int *score) {
+  uint64_t best = helper_best.load(std::memory_order_relaxed);
+  if (pool.helpers.empty() || best == 0) return 0;
+  *depth = int(best >> 56);
+  *score = int((best >> 32) & 0xFFFF) - 32768;
+  *move = int(uint32_t(best));
+  return 1;
+}
+
+uint64_t SearchNodes() {
+  uint64_t sum = nodes;
+  if (!search_helper)
+    for (Helper *h : pool.helpers) sum += h->nodes.load(std::memory_order_relaxed);
+  return sum;
+}

@@ -1,0 +1,170 @@
+// What the engine does with input that arrives while it searches: the
+// input hook the clock check calls, per kind of search.
+#include <cstring>
+
+#include "notation/notation.h"
+#include "position/position.h"
+#include "search/search.h"
+#include "shell/reader.h"
+#include "shell/shell.h"
+
+SearchPurpose search_purpose = PURPOSE_MOVE;
+bool search_abandoned = false;
+bool ponder_hit = false;
+unsigned search_arrivals = 0;
+
+namespace {
+
+// The expected reply while pondering, as the interface may send it.
+char ponder_coord[8];
+char ponder_san[16];
+int ponder_side = WHITE;
+
+const char *const STOP_WORDS[] = {"end", "quit", "force", "new", nullptr};
+const char *const MOVE_NOW_WORDS[] = {"?", nullptr};
+// Lines the hook answers itself while the engine is not thinking on its
+// move; their index is their role below.
+const char *const ANSWER_WORDS[] = {"ping", ".", "?", "time", "otim", "hard",
+                                    nullptr};
+enum { ANSWER_PING, ANSWER_STAT, ANSWER_MOVE_NOW, ANSWER_TIME, ANSWER_OTIM,
+       ANSWER_HARD };
+const char *const USERMOVE_WORDS[] = {"usermove", nullptr};
+
+// Index of line's first word in table, -1 for none; arg gets the rest.
+int WordOf(const char *line, const char *const *table, char *arg) {
+  strcpy(arg, line);
+  return LookupKeyword(arg, table);
+}
+
+// Takes the i-th waiting line, logged as if read.
+void Take(int i, const char *line) {
+  DropInputLine(i);
+  LogInputLine(line);
+}
+
+// Answers a line of ANSWER_WORDS; the argument follows in arg.
+void Answer(int role, const char *arg) {
+  switch (role) {
+    case ANSWER_PING:
+      PrintLine("pong %s", arg);
+      break;
+    case ANSWER_STAT:
+      if (search_purpose == PURPOSE_ANALYSIS) PrintStat01();
+      break;
+    case ANSWER_TIME:
+      ClockTime(arg);
+      break;
+    case ANSWER_OTIM:
+      ClockOtim(arg);
+      break;
+    case ANSWER_HARD:
+      ponder_enabled = true;
+      break;
+    default:  // "?": not thinking on its move, nothing to play
+      break;
+  }
+}
+
+// The engine thinks on its move: "?" plays the best move so far; "end",
+// "quit", "force", "new" and the end of input stop the search without a
+// move, to be executed in turn. Every other line waits, and so does every
+// line that was there before the search began (a script read from a file
+// is executed in order, as written).
+int HearDuringMove() {
+  if (InputIsFile()) return 0;
+  char line[INPUT_LINE_SIZE], arg[INPUT_LINE_SIZE];
+  unsigned arrival;
+  for (int i = 0; PeekInputLine(i, line, &arrival); i++) {
+    if (int(arrival - search_arrivals) <= 0) continue;
+    if (WordOf(line, STOP_WORDS, arg) >= 0) {
+      search_abandoned = true;
+      return 1;
+    }
+    if (WordOf(line, MOVE_NOW_WORDS, arg) >= 0) {
+      Take(i, line);
+      return 1;
+    }
+  }
+  if (InputEnded(&arrival) && int(arrival - search_arrivals) > 0) {
+    search_abandoned = true;
+    return 1;
+  }
+  return 0;
+}
+
+// The opponent's move arrived while pondering on it: the search goes on as
+// the engine's own, on the clock from now.
+void PonderHit() {
+  if (log_file) PrintToFile(log_file, "[ponder] hit");
+  ponder_hit = true;
+  search_purpose = PURPOSE_MOVE;
+  search_arrivals = input_arrivals.load(std::memory_order_relaxed);
+  infinite_search = 0;
+  ClockStart(1);
+  computer_side = ponder_side;
+  AllocateTime();
+}
+
+// Analysis and pondering: lines are looked at in order; the hook answers
+// its own words and, while pondering, the expected move; any other line
+// ends the search and waits for the command loop.
+int HearWhileWaiting() {
+  char line[INPUT_LINE_SIZE], arg[INPUT_LINE_SIZE];
+  while (PeekInputLine(0, line)) {
+    int role = WordOf(line, ANSWER_WORDS, arg);
+    if (role >= 0) {
+      Take(0, line);
+      Answer(role, arg);
+      continue;
+    }
+    if (search_purpose == PURPOSE_PONDER) {
+      const char *move = line;
+      if (WordOf(line, USERMOVE_WORDS, arg) >= 0)
+        move = arg;
+      else if (LookupCommand(strcpy(arg, line)) != 0)
+        move = nullptr;
+      while (move && (*move == ' ' || *move == '\t')) move++;
+      if (move && (strcmp(move, ponder_coord) == 0 ||
+                   strcmp(move, ponder_san) == 0)) {
+        Take(0, line);
+        PonderHit();
+        return HearDuringMove();
+      }
+      if (log_file) PrintToFile(log_file, "[ponder] miss");
+    }
+    search_abandoned = true;
+    return 1;
+  }
+  if (InputEnded()) {
+    search_abandoned = true;
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int ListenHook() {
+  if (search_purpose == PURPOSE_MOVE) return HearDuringMove();
+  return HearWhileWaiting();
+}
+
+void SetPonderMove(int move) {
+  snprintf(ponder_coord, sizeof ponder_coord, "%s", MoveToCoord(move));
+  snprintf(ponder_san, sizeof ponder_san, "%s", MoveToSan(move, 1));
+  ponder_side = stm ^ 8;
+  if (log_file) PrintToFile(log_file, "[ponder] on %s", ponder_coord);
+}
+
+void PrintStat01() {
+  int current = ply_info[0].current_move;
+  int index = 0;
+  while (index < root_count && move_stack[index].move != current) index++;
+  if (index == root_count) {
+    index = 0;
+    current = root_count > 0 ? move_stack[0].move : 0;
+  }
+  PrintLine("stat01: %d %lu %d %d %d %s", ElapsedMs() / 10,
+            (unsigned long)nodes, iteration_depth, root_count - index - 1,
+            root_count, current ? MoveToCoord(current) : "");
+}

@@ -1,0 +1,287 @@
+// The engine live through pipes: it hears lines while it searches.
+#include <random>
+#include <regex>
+
+#include "live_process.h"
+#include "test_search_fixture.h"
+
+namespace {
+
+using search_test::SearchTest;
+
+const std::string GREETING = "xboard\nprotover 2\n";
+
+// A started protocol engine.
+void Greet(LiveProcess &p) {
+  p.Write(GREETING);
+  ASSERT_TRUE(p.WaitFor("feature done=1\n", 20000)) << p.Output();
+}
+
+// The coordinate move of the first "move " line from position from on,
+// waiting at most timeout_ms; "" when none came.
+std::string NextMove(LiveProcess &p, size_t from, int timeout_ms) {
+  if (!p.WaitFor("move ", timeout_ms, from)) return "";
+  size_t at = p.Output().find("move ", from) + 5;
+  if (!p.WaitFor("\n", 2000, at)) return "";
+  return p.Output().substr(at, p.Output().find('\n', at) - at);
+}
+
+class LiveEngine : public SearchTest {
+ protected:
+  // Whether coord is a legal move after the moves played from fen.
+  static bool Legal(const char *fen, const std::vector<std::string> &played,
+                    const std::string &coord) {
+    if (!SetBoard(fen)) return false;
+    for (const auto &m : played) {
+      int move = 0;
+      for (int i = 0; i < root_count; i++)
+        if (m == MoveToCoord(root_moves[i].move)) move = root_moves[i].move;
+      if (!move) return false;
+      MakeMove(move);
+    }
+    for (int i = 0; i < root_count; i++)
+      if (coord == MoveToCoord(root_moves[i].move)) return true;
+    return false;
+  }
+};
+
+// Thinking lines "depth score time nodes pv": their depths in order.
+std::vector<int> ThinkingDepths(const std::string &out) {
+  static const std::regex line("(^|\n)([0-9]+) -?[0-9]+ [0-9]+ [0-9]+ ");
+  std::vector<int> depths;
+  for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end;
+       ++it)
+    depths.push_back(std::stoi((*it)[2]));
+  return depths;
+}
+
+TEST_F(LiveEngine, AnalysisFollowsAMoveAnswersDotAndLeavesWithoutAMove) {
+  LiveProcess p;
+  Greet(p);
+  p.Write("analyze\n");
+  LiveProcess::Sleep(3000);
+  p.Write("e2e4\n");
+  LiveProcess::Sleep(2000);
+  p.Write(".\nexit\nping 5\n");
+  ASSERT_TRUE(p.WaitFor("pong 5\n", 5000)) << p.Output();
+  std::string out = p.Output().substr(p.Output().find("feature done=1\n"));
+  // Thinking lines for the start position, then again from the first depth
+  // shown for the position after e2e4.
+  std::vector<int> depths = ThinkingDepths(out);
+  ASSERT_GE(depths.size(), 2u) << out;
+  bool restarted = false;
+  for (size_t i = 1; i < depths.size(); i++)
+    if (depths[i] < depths[i - 1]) restarted = true;
+  EXPECT_TRUE(restarted) << out;
+  EXPECT_TRUE(std::regex_search(
+      out, std::regex("\nstat01: [0-9]+ [0-9]+ [0-9]+ [0-9]+ [0-9]+ [a-h][1-8][a-h][1-8]")))
+      << out;
+  EXPECT_EQ(out.find("move "), std::string::npos) << out;
+  EXPECT_EQ(p.WaitExit(300), -1);  // still running
+  p.Write("quit\n");
+  EXPECT_EQ(p.WaitExit(2000), 0);
+}
+
+TEST_F(LiveEngine, MoveNowPlaysALegalMoveAtOnce) {
+  LiveProcess p;
+  Greet(p);
+  p.Write("new\nst 30\ngo\n");
+  LiveProcess::Sleep(1000);
+  size_t from = p.Output().size();
+  int64_t t0 = LiveProcess::NowMs();
+  p.Write("?\n");
+  std::string move = NextMove(p, from, 2000);
+  int64_t ms = LiveProcess::NowMs() - t0;
+  ASSERT_NE(move, "") << p.Output();
+  EXPECT_TRUE(Legal(START_FEN, {}, move)) << move;
+  printf("move now: %d ms\n", int(ms));
+}
+
+struct StopCase {
+  const char *line;  // written during the search; nullptr: end of input
+  int status;
+};
+
+class StopDuringSearch : public LiveEngine,
+                         public testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopDuringSearch, EndsAtOnceWithoutAMove) {
+  LiveProcess p;
+  Greet(p);
+  p.Write("new\nst 100000\ngo\n");
+  LiveProcess::Sleep(1000);
+  int64_t t0 = LiveProcess::NowMs();
+  if (GetParam().line)
+    p.Write(GetParam().line);
+  else
+    p.CloseInput();
+  EXPECT_EQ(p.WaitExit(2000), GetParam().status);
+  printf("ended after %d ms\n", int(LiveProcess::NowMs() - t0));
+  EXPECT_EQ(p.Output().find("move "), std::string::npos) << p.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, StopDuringSearch,
+                         testing::Values(StopCase{"quit\n", 0},
+                                         StopCase{nullptr, 2}));
+
+TEST_F(LiveEngine, ForceDuringASearchStopsItWithoutAMove) {
+  LiveProcess p;
+  Greet(p);
+  p.Write("new\nst 100000\ngo\n");
+  LiveProcess::Sleep(500);
+  p.Write("ping 1\nforce\nping 2\n");
+  ASSERT_TRUE(p.WaitFor("pong 2\n", 2000)) << p.Output();
+  std::string out = p.Output();
+  EXPECT_LT(out.find("pong 1\n"), out.find("pong 2\n"));
+  EXPECT_EQ(out.find("move "), std::string::npos) << out;
+  p.Write("quit\n");
+  EXPECT_EQ(p.WaitExit(2000), 0);
+}
+
+// "ping" during the search for a move is answered after the move.
+TEST_F(LiveEngine, PingDuringASearchWaitsForTheMove) {
+  LiveProcess p;
+  Greet(p);
+  p.Write("new\nst 2\ngo\n");
+  LiveProcess::Sleep(300);
+  p.Write("ping 7\n");
+  ASSERT_TRUE(p.WaitFor("pong 7\n", 10000)) << p.Output();
+  std::string out = p.Output();
+  ASSERT_NE(out.find("move "), std::string::npos) << out;
+  EXPECT_LT(out.find("move "), out.find("pong 7\n")) << out;
+  p.Write("quit\n");
+  EXPECT_EQ(p.WaitExit(2000), 0);
+}
+
+// The move pondered on, from the log: "[ponder] on e7e5".
+std::string PonderMove(LiveProcess &p, size_t count) {
+  for (int waited = 0; waited < 5000; waited += 20) {
+    std::string log = p.File("karvo.log");
+    size_t at = 0;
+    for (size_t k = 0; k < count; k++) {
+      at = log.find("[ponder] on ", at);
+      if (at == std::string::npos) break;
+      at += 12;
+    }
+    if (at != std::string::npos && at > 0) {
+      size_t nl = log.find('\n', at);
+      if (nl != std::string::npos) return log.substr(at, nl - at);
+    }
+    LiveProcess::Sleep(20);
+  }
+  return "";
+}
+
+TEST_F(LiveEngine, PonderHitPlaysOnAndPonderMissSearchesTheRealPosition) {
+  LiveProcess p("log 1\n");
+  Greet(p);
+  p.Write("new\nhard\npost\nst 1\ne2e4\n");
+  std::string reply = NextMove(p, 0, 10000);
+  ASSERT_NE(reply, "") << p.Output();
+  std::string expected = PonderMove(p, 1);
+  ASSERT_NE(expected, "") << p.File("karvo.log");
+  std::vector<std::string> played = {"e2e4", reply};
+  ASSERT_TRUE(Legal(START_FEN, played, expected));
+  LiveProcess::Sleep(300);
+
+  // A hit: the same move.
+  size_t from = p.Output().size();
+  p.Write(expected + "\n");
+  std::string second = NextMove(p, from, 10000);
+  ASSERT_NE(second, "") << p.Output();
+  played.push_back(expected);
+  EXPECT_TRUE(Legal(START_FEN, played, second)) << second;
+  played.push_back(second);
+  EXPECT_NE(p.File("karvo.log").find("[ponder] hit"), std::string::npos);
+
+  // A miss: any other legal move; the answer fits the real position.
+  std::string expected2 = PonderMove(p, 2);
+  ASSERT_NE(expected2, "") << p.File("karvo.log");
+  ASSERT_TRUE(Legal(START_FEN, played, expected2));
+  std::string other;
+  for (int i = 0; i < root_count && other.empty(); i++)
+    if (expected2 != MoveToCoord(root_moves[i].move))
+      other = MoveToCoord(root_moves[i].move);
+  ASSERT_NE(other, "");
+  LiveProcess::Sleep(300);
+  from = p.Output().size();
+  p.Write(other + "\n");
+  std::string third = NextMove(p, from, 10000);
+  ASSERT_NE(third, "") << p.Output();
+  played.push_back(other);
+  EXPECT_TRUE(Legal(START_FEN, played, third)) << third;
+  EXPECT_NE(p.File("karvo.log").find("[ponder] miss"), std::string::npos);
+  p.Write("quit\n");
+  EXPECT_EQ(p.WaitExit(2000), 0);
+}
+
+// A random legal position with 5 to 9 queens a side and White to move.
+std::string QueenPosition(std::mt19937 &rng) {
+  for (;;) {
+    char sq[64];
+    std::fill(sq, sq + 64, '.');
+    auto empty_square = [&] {
+      for (;;) {
+        int s = int(rng() % 64);
+        if (sq[s] == '.') return s;
+      }
+    };
+    int wk = empty_square();
+    sq[wk] = 'K';
+    int bk = empty_square();
+    if (std::abs(wk / 8 - bk / 8) <= 1 && std::abs(wk % 8 - bk % 8) <= 1)
+      continue;
+    sq[bk] = 'k';
+    int nw = 5 + int(rng() % 5), nb = 5 + int(rng() % 5);
+    for (int i = 0; i < nw; i++) sq[empty_square()] = 'Q';
+    for (int i = 0; i < nb; i++) sq[empty_square()] = 'q';
+    std::string fen;
+    for (int r = 7; r >= 0; r--) {
+      int run = 0;
+      for (int f = 0; f < 8; f++) {
+        char c = sq[r * 8 + f];
+        if (c == '.') {
+          run++;
+          continue;
+        }
+        if (run) fen += char('0' + run);
+        run = 0;
+        fen += c;
+      }
+      if (run) fen += char('0' + run);
+      if (r) fen += '/';
+    }
+    fen += " w - - 0 1";
+    // Black, not to move, must not stand in check; White needs a move.
+    if (!SetBoard(fen.c_str()) || root_count == 0) continue;
+    stm ^= 8;
+    bool black_in_check = InCheck();
+    stm ^= 8;
+    if (!black_in_check) return fen;
+  }
+}
+
+TEST_F(LiveEngine, QueenPositionsMoveWithinOneSecond) {
+  std::mt19937 rng(20240613);
+  LiveProcess p;
+  Greet(p);
+  p.Write("st 1\n");
+  int max_ms = 0;
+  for (int i = 0; i < 50; i++) {
+    std::string fen = QueenPosition(rng);
+    size_t from = p.Output().size();
+    int64_t t0 = LiveProcess::NowMs();
+    p.Write("force\nsetboard " + fen + "\ngo\n");
+    std::string move = NextMove(p, from, 5000);
+    int ms = int(LiveProcess::NowMs() - t0);
+    ASSERT_NE(move, "") << fen;
+    EXPECT_TRUE(Legal(fen.c_str(), {}, move)) << fen << " " << move;
+    EXPECT_LT(ms, 3000) << fen;
+    max_ms = std::max(max_ms, ms);
+  }
+  printf("queen positions: longest %d ms\n", max_ms);
+  p.Write("quit\n");
+  EXPECT_EQ(p.WaitExit(2000), 0);
+}
+
+}  // namespace

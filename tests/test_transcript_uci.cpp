@@ -1,0 +1,369 @@
+// The UCI front end on the real program: handshake, options, positions, go
+// and its limits, and every line checked by a strict UCI reader.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shell/shell.h"
+#include "tests/live_karvo.h"
+#include "tests/position_fixture.h"
+#include "tests/transcript.h"
+#include "tests/uci_reader.h"
+
+namespace {
+
+// The menu prompt and the line end that closes it: the last text before
+// UCI output begins.
+const std::string PROMPT = "\n      >\n";
+
+// The lines printed after the first line "uci", each passed through the
+// strict reader.
+std::vector<std::string> UciLines(const Transcript &t) {
+  std::vector<std::string> lines = OutputLines(OutputAfter(t, PROMPT));
+  for (const std::string &line : lines)
+    EXPECT_EQ(UciLineProblem(line), "") << line;
+  return lines;
+}
+
+std::vector<std::string> Uci(const std::string &commands,
+                             std::optional<std::string> ini = std::nullopt) {
+  Transcript t = RunKarvo("uci\n" + commands + "quit\n", std::move(ini));
+  EXPECT_EQ(t.status, 0);
+  return UciLines(t);
+}
+
+std::vector<std::string> Starting(const std::vector<std::string> &lines,
+                                  const std::string &prefix) {
+  std::vector<std::string> found;
+  for (const std::string &l : lines)
+    if (l.rfind(prefix, 0) == 0) found.push_back(l);
+  return found;
+}
+
+bool Has(const std::vector<std::string> &lines, const std::string &line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The move of the one bestmove line ("" and a failure otherwise).
+std::string BestMove(const std::vector<std::string> &lines) {
+  std::vector<std::string> best = Starting(lines, "bestmove ");
+  EXPECT_EQ(best.size(), 1u);
+  if (best.size() != 1) return "";
+  return uci_reader_detail::Split(best[0])[1];
+}
+
+// The value after field in an info line, -1 when missing.
+long long InfoField(const std::string &line, const std::string &field) {
+  std::vector<std::string> w = uci_reader_detail::Split(line);
+  for (size_t i = 0; i + 1 < w.size(); i++)
+    if (w[i] == field) return std::stoll(w[i + 1]);
+  return -1;
+}
+
+// move is legal after fen and moves (checked with the engine's own rules).
+bool LegalAfter(const char *fen, const std::vector<std::string> &moves,
+                const std::string &move) {
+  ResetEngineState();
+  if (!SetBoard(fen)) return false;
+  auto play = [](const std::string &text) {
+    for (int i = 0; i < root_count; i++)
+      if (MoveText(root_moves[i].move) == text) {
+        MakeMove(root_moves[i].move);
+        return true;
+      }
+    return false;
+  };
+  for (const std::string &m : moves)
+    if (!play(m)) return false;
+  return play(move);
+}
+
+const std::string SCHOLAR = "e2e4 e7e5 f1c4 b8c6 d1h5 g8f6";
+// After 1. e4 e5 2. Bc4 Nc6, White to move.
+const std::string ITALIAN =
+    "r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/8/PPPP1PPP/RNBQK1NR w KQkq - 2 3";
+// White mates in two: 1. Kc7 Ka7 2. Ra1#.
+const std::string MATE_IN_TWO = "k7/8/2K5/8/8/8/8/1R6 w - - 0 1";
+
+TEST(Uci, HandshakeNamesTheEngineAndItsOptions) {
+  std::vector<std::string> lines = Uci("isready\n");
+  std::vector<std::string> want = {
+      "id name Karvo v1.9.1 QX",
+      "id author the Karvo developers",
+      "option name Hash type spin default 16 min 0 max 1024",
+      "option name OwnBook type check default false",
+      "option name Ponder type check default false",
+      "option name Style type combo default Normal var Normal var Aggressive "
+      "var Conservative",
+      "option name Clear Hash type button",
+      "option name Threads type spin default 1 min 1 max 64",
+      "uciok",
+      "readyok",
+  };
+  EXPECT_EQ(lines, want);
+}
+
+TEST(Uci, StartTextIsTheOtherModesUntilTheFirstLine) {
+  Transcript uci = RunKarvo("uci\nquit\n");
+  Transcript xboard = RunKarvo("xboard\nquit\n");
+  const std::string menu_prompt = "\n      >";
+  size_t a = uci.out.find(PROMPT), b = xboard.out.find(menu_prompt);
+  ASSERT_NE(a, std::string::npos);
+  EXPECT_EQ(uci.out.substr(0, a + menu_prompt.size()),
+            xboard.out.substr(0, b + menu_prompt.size()));
+  // Nothing of the console or the protocol after it.
+  std::string rest = uci.out.substr(a + PROMPT.size());
+  EXPECT_EQ(rest.find("feature"), std::string::npos);
+  EXPECT_EQ(rest.find("Press"), std::string::npos);
+}
+
+TEST(Uci, LogRecordsTheConversation) {
+  Transcript t = RunKarvo("uci\nisready\nquit\n", "log 1\n");
+  EXPECT_EQ(t.status, 0);
+  for (const char *part : {"[input]uci\n", "id name Karvo v1.9.1 QX\n",
+                           "uciok\n", "[input]isready\nreadyok\n",
+                           "[input]quit\n", "[exit] status=0"})
+    EXPECT_NE(t.log.find(part), std::string::npos) << part << "\n" << t.log;
+}
+
+// The options listed by a second "uci" show the values set.
+TEST(Uci, SetOptionChangesWhatTheOptionListShows) {
+  struct Case {
+    const char *set, *shown;
+  };
+  for (const Case &c : {
+           Case{"Hash value 64", "option name Hash type spin default 64 min 0 max 1024"},
+           // The table size is the largest power of two not above it.
+           Case{"Hash value 3", "option name Hash type spin default 2 min 0 max 1024"},
+           Case{"OwnBook value true", "option name OwnBook type check default true"},
+           Case{"Ponder value true", "option name Ponder type check default true"},
+           Case{"Style value Aggressive", "option name Style type combo default "
+                "Aggressive var Normal var Aggressive var Conservative"},
+           Case{"style value conservative", "option name Style type combo default "
+                "Conservative var Normal var Aggressive var Conservative"},
+           Case{"Threads value 4", "option name Threads type spin default 4 min 1 max 64"},
+           Case{"Threads value 0", "option name Threads type spin default 1 min 1 max 64"},
+       }) {
+    std::vector<std::string> lines =
+        Uci(std::string("setoption name ") + c.set + "\nuci\n");
+    std::vector<std::string> options = Starting(lines, "option ");
+    ASSERT_EQ(options.size(), 12u) << c.set;
+    EXPECT_TRUE(Has(std::vector<std::string>(options.begin() + 6, options.end()),
+                    c.shown))
+        << c.set;
+  }
+}
+
+TEST(Uci, KarvoIniGivesTheDefaults) {
+  std::vector<std::string> lines = Uci("", "hash 32\nbook 1\n");
+  EXPECT_TRUE(Has(lines, "option name Hash type spin default 32 min 0 max 1024"));
+  EXPECT_TRUE(Has(lines, "option name OwnBook type check default true"));
+}
+
+TEST(Uci, UnknownOptionIsNamed) {
+  std::vector<std::string> lines = Uci("setoption name Foo Bar value 3\n");
+  EXPECT_TRUE(Has(lines, "info string no such option: Foo Bar"));
+}
+
+TEST(Uci, OwnBookAnswersFromTheBookWithoutSearching) {
+  const std::string go = "position startpos\ngo wtime 60000 btime 60000\n";
+  std::vector<std::string> book = Uci("setoption name OwnBook value true\n" + go);
+  EXPECT_TRUE(Starting(book, "info ").empty());
+  EXPECT_TRUE(LegalAfter(START_FEN, {}, BestMove(book)));
+  std::vector<std::string> search = Uci(go);
+  EXPECT_FALSE(Starting(search, "info ").empty());
+}
+
+// After Clear Hash a search starts from nothing again: the same nodes as the
+// first search, and not those of a search helped by the table.
+TEST(Uci, ClearHashForgetsTheTable) {
+  std::vector<std::string> lines =
+      Uci("position startpos\ngo depth 6\ngo depth 6\n"
+          "setoption name Clear Hash\ngo depth 6\n");
+  std::vector<long long> totals;
+  long long last = -1;
+  for (const std::string &l : lines) {
+    if (l.rfind("info ", 0) == 0) last = InfoField(l, "nodes");
+    if (l.rfind("bestmove", 0) == 0) totals.push_back(last);
+  }
+  ASSERT_EQ(totals.size(), 3u);
+  EXPECT_NE(totals[1], totals[0]);
+  EXPECT_EQ(totals[2], totals[0]);
+}
+
+TEST(Uci, PositionStartposWithMoves) {
+  std::vector<std::string> lines =
+      Uci("position startpos moves e2e4 e7e5\ngo depth 3\n");
+  EXPECT_TRUE(LegalAfter(START_FEN, {"e2e4", "e7e5"}, BestMove(lines)));
+  // The moves are played: the queen then mates.
+  lines = Uci("position startpos moves " + SCHOLAR + "\ngo depth 3\n");
+  EXPECT_EQ(BestMove(lines), "h5f7");
+  EXPECT_EQ(InfoField(Starting(lines, "info ").back(), "mate"), 1);
+}
+
+TEST(Uci, PositionFenWithMoves) {
+  std::vector<std::string> lines =
+      Uci("position fen " + ITALIAN + " moves d1h5 g8f6\ngo depth 3\n");
+  EXPECT_EQ(BestMove(lines), "h5f7");
+}
+
+// A shorter or different move list after a longer one is set up afresh.
+TEST(Uci, PositionFollowsTakeBacksAndNewGames) {
+  std::vector<std::string> lines =
+      Uci("position startpos moves " + SCHOLAR + "\n"
+          "position startpos moves e2e4 e7e5 f1c4 b8c6 d1h5\ngo depth 2\n");
+  EXPECT_TRUE(LegalAfter(START_FEN, {"e2e4", "e7e5", "f1c4", "b8c6", "d1h5"},
+                         BestMove(lines)));
+  lines = Uci("position startpos moves " + SCHOLAR +
+              "\nucinewgame\nposition startpos\ngo depth 2\n");
+  EXPECT_TRUE(LegalAfter(START_FEN, {}, BestMove(lines)));
+}
+
+TEST(Uci, RejectedPositionKeepsThePreviousOne) {
+  struct Case {
+    const char *command, *info;
+  };
+  for (const Case &c : {
+           Case{"position fen 8/8/8/8/8/8/8/8 w - - 0 1",
+                "info string rejected FEN \"8/8/8/8/8/8/8/8 w - - 0 1\": Each "
+                "side must have exactly one king"},
+           Case{"position startpos moves e2e4 e7e6 e4e6",
+                "info string illegal move e4e6 (move 3)"},
+           // The same game further on, with an illegal last move.
+           Case{"position startpos moves e2e4 e7e5 f1c4 b8c6 d1h5 g8f6 h5h8",
+                "info string illegal move h5h8 (move 7)"},
+           Case{"position fen", "info string rejected FEN \"\": Incomplete FEN"},
+           Case{"position", "info string position needs startpos or fen"},
+       }) {
+    std::vector<std::string> lines =
+        Uci("position startpos moves " + SCHOLAR + "\n" + c.command +
+            "\ngo depth 3\n");
+    EXPECT_TRUE(Has(lines, c.info)) << c.command;
+    EXPECT_EQ(BestMove(lines), "h5f7") << c.command;
+  }
+}
+
+// A line longer than the input limit, as a long game sends it.
+TEST(Uci, LongPositionLineIsReadWhole) {
+  std::vector<std::string> moves;
+  for (int i = 0; i < 30; i++)
+    for (const char *m : {"g1f3", "g8f6", "f3g1", "f6g8"}) moves.push_back(m);
+  moves.push_back("e2e4");
+  std::string line = "position startpos moves";
+  for (const std::string &m : moves) line += " " + m;
+  ASSERT_GT(line.size(), 600u);
+  std::vector<std::string> lines = Uci(line + "\ngo depth 2\n");
+  EXPECT_TRUE(LegalAfter(START_FEN, moves, BestMove(lines)));
+}
+
+TEST(Uci, GoDepthReportsEachDepth) {
+  std::vector<std::string> lines = Uci("position startpos\ngo depth 5\n");
+  std::vector<std::string> info = Starting(lines, "info ");
+  ASSERT_FALSE(info.empty());
+  long long previous = 0;
+  std::set<long long> depths;
+  for (const std::string &l : info) {
+    long long d = InfoField(l, "depth");
+    EXPECT_GE(d, previous) << l;
+    previous = d;
+    depths.insert(d);
+    EXPECT_GE(InfoField(l, "seldepth"), d) << l;
+    EXPECT_GE(InfoField(l, "nodes"), 1) << l;
+    EXPECT_NE(l.find(" pv "), std::string::npos) << l;
+  }
+  EXPECT_EQ(depths, (std::set<long long>{2, 3, 4, 5}));
+  EXPECT_TRUE(LegalAfter(START_FEN, {}, BestMove(lines)));
+}
+
+TEST(Uci, GoMateFindsTheMate) {
+  std::vector<std::string> lines =
+      Uci("position fen " + MATE_IN_TWO + "\ngo mate 2\n");
+  EXPECT_EQ(BestMove(lines), "c6c7");
+  EXPECT_NE(Starting(lines, "info ").back().find(" score mate 2 "),
+            std::string::npos);
+}
+
+TEST(Uci, GoNodesStopsAfterTheNodes) {
+  std::vector<std::string> lines = Uci("position startpos\ngo nodes 20000\n");
+  std::vector<std::string> info = Starting(lines, "info ");
+  ASSERT_FALSE(info.empty());
+  // The limit is looked at every thousand nodes or so.
+  EXPECT_LE(InfoField(info.back(), "nodes"), 20000 + 2000);
+  EXPECT_TRUE(LegalAfter(START_FEN, {}, BestMove(lines)));
+}
+
+TEST(Uci, PositionsWithoutAMove) {
+  struct Case {
+    std::string position, info;
+  };
+  for (const Case &c : {
+           Case{"position startpos moves f2f3 e7e5 g2g4 d8h4",
+                "info depth 0 score mate 0"},
+           Case{"position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",
+                "info depth 0 score cp 0"},
+           Case{"position fen 7k/5Q2/6K1/8/8/8/8/8 w - - 0 1 moves g6h6",
+                "info depth 0 score cp 0"},
+       }) {
+    std::vector<std::string> lines = Uci(c.position + "\ngo movetime 1000\n");
+    std::vector<std::string> want = {c.info, "bestmove 0000"};
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), want)
+        << c.position;
+    EXPECT_EQ(Starting(lines, "info ").size(), 1u) << c.position;
+  }
+}
+
+TEST(Uci, SingleLegalMoveStillReportsALine) {
+  std::vector<std::string> lines =
+      Uci("position fen k7/8/2K5/8/8/8/8/1R6 b - - 0 1\ngo movetime 1000\n");
+  EXPECT_EQ(BestMove(lines), "a8a7");
+  std::vector<std::string> info = Starting(lines, "info ");
+  ASSERT_EQ(info.size(), 1u);
+  EXPECT_NE(info[0].find(" pv a8a7"), std::string::npos) << info[0];
+}
+
+TEST(Uci, DebugNamesUnknownCommands) {
+  std::vector<std::string> quiet = Uci("foo bar\nisready\n");
+  EXPECT_TRUE(Starting(quiet, "info ").empty());
+  std::vector<std::string> told = Uci("debug on\nfoo bar\ndebug off\nbaz\n");
+  EXPECT_EQ(Starting(told, "info "),
+            std::vector<std::string>{"info string unknown command: foo"});
+}
+
+TEST(Uci, BestMoveCarriesALegalPonderMove) {
+  std::vector<std::string> lines = Uci("position startpos\ngo depth 4\n");
+  std::vector<std::string> best =
+      uci_reader_detail::Split(Starting(lines, "bestmove")[0]);
+  ASSERT_EQ(best.size(), 4u);
+  EXPECT_TRUE(LegalAfter(START_FEN, {best[1]}, best[3]));
+}
+
+// ---- Timing, on a live program ----
+
+int MsSince(std::chrono::steady_clock::time_point t) {
+  return int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                 std::chrono::steady_clock::now() - t)
+                 .count());
+}
+
+TEST(UciLive, MoveTimeIsKept) {
+  LiveKarvo k({"--uci"});
+  ASSERT_TRUE(k.WaitFor("uciok", 10000));
+  k.Send("position startpos moves e2e4");
+  k.Send("isready");
+  ASSERT_TRUE(k.WaitFor("readyok", 10000));
+  auto start = std::chrono::steady_clock::now();
+  k.Send("go movetime 500");
+  ASSERT_TRUE(k.WaitFor("bestmove", 10000));
+  int ms = MsSince(start);
+  // Generous against a loaded machine; the search itself stops at 350 ms.
+  EXPECT_LE(ms, 1500);
+  EXPECT_GE(ms, 200);
+  EXPECT_EQ(k.Finish(5000), 2);
+}
+
+}  // namespace
