@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 
 #include "eval/eval.h"
 
@@ -294,15 +295,27 @@ static_assert(sizeof(EvalEntry) == 24);
 
 constexpr int EVAL_CACHE_SIZE = 1 << 15;
 constexpr int16_t NO_PIECES = INT16_MIN;
-// One per search thread, like the pawn hash.
-constinit thread_local EvalEntry eval_cache[EVAL_CACHE_SIZE];
+// One per search thread, like the pawn hash; null while not allocated.
+constinit thread_local EvalEntry *eval_cache = nullptr;
 
 inline bool Fits16(int v) { return v > INT16_MIN && v <= INT16_MAX; }
 
 }  // namespace
 
+bool AllocateEvalCache() {
+  if (eval_cache == nullptr)
+    eval_cache = static_cast<EvalEntry *>(
+        std::calloc(EVAL_CACHE_SIZE, sizeof(EvalEntry)));
+  return eval_cache != nullptr;
+}
+
+void FreeEvalCache() {
+  std::free(eval_cache);
+  eval_cache = nullptr;
+}
+
 void PrefetchEvaluation() {
-  Prefetch(&eval_cache[hash_key & (EVAL_CACHE_SIZE - 1)]);
+  if (eval_cache) Prefetch(&eval_cache[hash_key & (EVAL_CACHE_SIZE - 1)]);
   if (pawn_hash) Prefetch(&pawn_hash[pawn_key & (PAWN_HASH_SIZE - 1)]);
 }
 
@@ -310,8 +323,10 @@ int Evaluate(int alpha, int beta, int ply) {
   s_eval_terms *terms = eval_terms;
   const int pawns = EvalPawns();
 
-  EvalEntry &cached = eval_cache[hash_key & (EVAL_CACHE_SIZE - 1)];
-  if (!terms && cached.key == hash_key && cached.material == material &&
+  EvalEntry spare;
+  EvalEntry &cached =
+      eval_cache ? eval_cache[hash_key & (EVAL_CACHE_SIZE - 1)] : spare;
+  if (eval_cache && !terms && cached.key == hash_key && cached.material == material &&
       cached.pawns == pawns && cached.side == computer_side &&
       cached.style == style_weight && cached.castle == castle[ply]) {
     game_phase = cached.phase;
@@ -382,7 +397,7 @@ int Evaluate(int alpha, int beta, int ply) {
   }
 
   // Cached when every field fits; the ending's recognisers are not.
-  const bool cache = !terms && Fits16(pawns) && computer_side >= 0 &&
+  const bool cache = eval_cache && !terms && Fits16(pawns) && computer_side >= 0 &&
                      computer_side < 256 && style_weight >= 0 &&
                      style_weight < 256;
   if (cache) {

@@ -12,6 +12,10 @@
 // castling state. Writes game_phase and pawn_info.
 int Evaluate(int alpha, int beta, int ply);
 
+// The evaluation cache of the calling thread, allocated with its pawn hash;
+// without one Evaluate computes every call.
+bool AllocateEvalCache();
+void FreeEvalCache();
 // Starts loading the evaluation-cache entry and the pawn-hash record of the
 // current position, ahead of its evaluation.
 void PrefetchEvaluation();

@@ -88,6 +88,7 @@ int InitHashTables() {
     pawn_hash = static_cast<s_pawn *>(std::malloc(PAWN_HASH_SIZE * sizeof(s_pawn)));
     if (pawn_hash == nullptr) return 1;
   }
+  AllocateEvalCache();
 
   FreeTable();
   int mb = hash_mb > HASH_MB_LIMIT ? HASH_MB_LIMIT : hash_mb;
@@ -110,6 +111,7 @@ int InitHashTables() {
 void FreeHashTables() {
   std::free(pawn_hash);
   pawn_hash = nullptr;
+  FreeEvalCache();
   FreeTable();
 }
 
