@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
+#include <cstdlib>
 
 #include "eval/eval.h"
 
@@ -196,7 +198,7 @@ int KnightTerm(int q, int c) {
   const U64 defenders = pawn_att[c ? WHITE : BLACK][q] & bbd[c ? BP : WP];
   if (defenders) {
     s += o;
-    if (std::popcount(defenders) == 2 &&
+    if (PopCount(defenders) == 2 &&
         !(ahead.file[c][q] & bbd[enemy_pawn])) {
       s += 2 * o;
     } else {
@@ -275,11 +277,72 @@ int PieceTerms() {
   return s;
 }
 
+// The evaluation cache: what Evaluate computed for a position, so a second
+// visit skips the terms. An entry holds everything the score depends on
+// beyond the position itself, and is used only when all of it agrees.
+struct EvalEntry {
+  U64 key;
+  int32_t cheap;    // the score before the lazy exit, White's view
+  int32_t material;
+  int16_t pawns;    // the pawn-structure score it included
+  int16_t pieces;   // side-to-move bonus plus piece terms; NO_PIECES if not yet
+  uint8_t phase;
+  uint8_t side;     // computer_side
+  uint8_t style;    // style_weight
+  uint8_t castle;   // castling rights of the ply
+};
+static_assert(sizeof(EvalEntry) == 24);
+
+constexpr int EVAL_CACHE_SIZE = 1 << 15;
+constexpr int16_t NO_PIECES = INT16_MIN;
+// One per search thread, like the pawn hash; null while not allocated.
+constinit thread_local EvalEntry *eval_cache = nullptr;
+
+inline bool Fits16(int v) { return v > INT16_MIN && v <= INT16_MAX; }
+
 }  // namespace
+
+bool AllocateEvalCache() {
+  if (eval_cache == nullptr)
+    eval_cache = static_cast<EvalEntry *>(
+        std::calloc(EVAL_CACHE_SIZE, sizeof(EvalEntry)));
+  return eval_cache != nullptr;
+}
+
+void FreeEvalCache() {
+  std::free(eval_cache);
+  eval_cache = nullptr;
+}
+
+void PrefetchEvaluation() {
+  if (eval_cache) Prefetch(&eval_cache[hash_key & (EVAL_CACHE_SIZE - 1)]);
+  if (pawn_hash) Prefetch(&pawn_hash[pawn_key & (PAWN_HASH_SIZE - 1)]);
+}
 
 int Evaluate(int alpha, int beta, int ply) {
   s_eval_terms *terms = eval_terms;
   const int pawns = EvalPawns();
+
+  EvalEntry spare;
+  EvalEntry &cached =
+      eval_cache ? eval_cache[hash_key & (EVAL_CACHE_SIZE - 1)] : spare;
+  if (eval_cache && !terms && cached.key == hash_key && cached.material == material &&
+      cached.pawns == pawns && cached.side == computer_side &&
+      cached.style == style_weight && cached.castle == castle[ply]) {
+    game_phase = cached.phase;
+    const int c = cached.cheap;
+    const int r = stm == WHITE ? c : -c;
+    if (r + lazy_margin < alpha || r - lazy_margin > beta) return r;
+    if (cached.pieces == NO_PIECES) {
+      const int rest = (stm == WHITE ? 6 : -6) + PieceTerms();
+      if (Fits16(rest)) cached.pieces = int16_t(rest);
+      const int full = c + rest;
+      return stm == WHITE ? full : -full;
+    }
+    const int full = c + cached.pieces;
+    return stm == WHITE ? full : -full;
+  }
+
   int s = material + pawns;
   int passed = 0;
   if (pawn_info.passed_files || pawn_info.outside) passed = EvalPassedPawns();
@@ -333,11 +396,28 @@ int Evaluate(int alpha, int beta, int ply) {
     return stm == WHITE ? s : -s;
   }
 
+  // Cached when every field fits; the ending's recognisers are not.
+  const bool cache = eval_cache && !terms && Fits16(pawns) && computer_side >= 0 &&
+                     computer_side < 256 && style_weight >= 0 &&
+                     style_weight < 256;
+  if (cache) {
+    cached.key = hash_key;
+    cached.cheap = s;
+    cached.material = material;
+    cached.pawns = int16_t(pawns);
+    cached.pieces = NO_PIECES;
+    cached.phase = uint8_t(game_phase);
+    cached.side = uint8_t(computer_side);
+    cached.style = uint8_t(style_weight);
+    cached.castle = uint8_t(castle[ply]);
+  }
+
   const int r = stm == WHITE ? s : -s;
   if (r + lazy_margin < alpha || r - lazy_margin > beta) return r;
 
   const int side = stm == WHITE ? 6 : -6;
   const int pieces = PieceTerms();
+  if (cache && Fits16(side + pieces)) cached.pieces = int16_t(side + pieces);
   s += side + pieces;
   if (terms) {
     terms->side = side;

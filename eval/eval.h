@@ -12,6 +12,14 @@
 // castling state. Writes game_phase and pawn_info.
 int Evaluate(int alpha, int beta, int ply);
 
+// The evaluation cache of the calling thread, allocated with its pawn hash;
+// without one Evaluate computes every call.
+bool AllocateEvalCache();
+void FreeEvalCache();
+// Starts loading the evaluation-cache entry and the pawn-hash record of the
+// current position, ahead of its evaluation.
+void PrefetchEvaluation();
+
 // 1 opening, 2 middle game, 3 ending, 4 late ending; set by every Evaluate.
 extern constinit thread_local int game_phase;
 constexpr int PHASE_OPENING = 1, PHASE_MIDDLE = 2, PHASE_ENDING = 3,

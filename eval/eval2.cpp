@@ -93,7 +93,7 @@ int TakeRearmost(int colour, U64 &set) {
   return sq;
 }
 
-int Count(U64 set) { return std::popcount(set); }
+int Count(U64 set) { return PopCount(set); }
 // Count of a set of at most two squares (pawn attackers or defenders).
 int Count2(U64 set) { return (set != 0) + ((set & (set - 1)) != 0); }
 

@@ -52,44 +52,97 @@ inline int EdgeDistance(int sq) {
   return std::min(std::min(f, 7 - f), std::min(r, 7 - r));
 }
 
+// The squares a king on k guards that lie ahead of it, towards the enemy.
+inline U64 KingFront(int k, int colour) {
+  const int kr = Rank(k);
+  if (colour == WHITE) return kr < 7 ? king_att[k] & rank_mask[kr + 1] : 0;
+  return kr > 0 ? king_att[k] & rank_mask[kr - 1] : 0;
+}
+
+// The squares one rank beyond the front squares, where there are such.
+inline U64 BeyondFront(U64 front, int colour) {
+  return colour == WHITE ? (front & ~rank_mask[7]) << 8
+                         : (front & ~rank_mask[0]) >> 8;
+}
+
+// What king safety needs of one side's men: every square they attack apart
+// from their king's, and which of them attack a square of the other king's
+// zone (its neighbours and the squares beyond its front).
+struct SideAttacks {
+  U64 squares;   // attacked by the men other than the king
+  U64 hitters;   // men, the king included, attacking the enemy king's zone
+};
+
+template <int C>
+SideAttacks Attacks(U64 enemy_zone) {
+  constexpr U64 NOT_A = ~FILE_A, NOT_H = ~(FILE_A << 7);
+  const U64 pawns = bbd[C + 1];
+  SideAttacks r;
+  U64 hitters;
+  if (C == WHITE) {
+    r.squares = ((pawns & NOT_A) << 7) | ((pawns & NOT_H) << 9);
+    hitters = pawns & (((enemy_zone & NOT_H) >> 7) | ((enemy_zone & NOT_A) >> 9));
+  } else {
+    r.squares = ((pawns & NOT_A) >> 9) | ((pawns & NOT_H) >> 7);
+    hitters = pawns & (((enemy_zone & NOT_H) << 9) | ((enemy_zone & NOT_A) << 7));
+  }
+  for (U64 b = bbd[C + 3]; b; b &= b - 1) {
+    const int s = std::countr_zero(b);
+    const U64 reach = knight_att[s];
+    r.squares |= reach;
+    if (reach & enemy_zone) hitters |= bit_mask[s];
+  }
+  const U64 sliders = bbd[C] & (bbd[DIAG] | bbd[STRAIGHT]);
+  for (U64 b = sliders; b; b &= b - 1) {
+    const int s = std::countr_zero(b);
+    const U64 bit = bit_mask[s];
+    U64 reach = 0;
+    if (bbd[DIAG] & bit) reach |= BishopAttacks(s);
+    if (bbd[STRAIGHT] & bit) reach |= RookAttacks(s);
+    r.squares |= reach;
+    if (reach & enemy_zone) hitters |= bit;
+  }
+  if (king_att[king_sq[C >> 3]] & enemy_zone) hitters |= bbd[C + 2];
+  r.hitters = hitters;
+  return r;
+}
+
 // Penalty of one king (negative) plus its shelter bonus, that king's view.
 // colour is the king's side; the attackers are the other side.
-int KingValue(int colour) {
+// own_squares: attacked by the king's side apart from the king; theirs:
+// the enemy's attacks.
+int KingValue(int colour, U64 own_squares, const SideAttacks &theirs) {
   const int k = king_sq[colour >> 3];
-  const int kr = Rank(k);
   const int enemy = colour ^ 8;
   const U64 own = bbd[colour];
-  const U64 theirs = bbd[enemy];
-  const int ahead = colour == WHITE ? 8 : -8;
-  int danger = king_base_danger[colour >> 3][k];
-  U64 attacked = 0;
+  const U64 near = king_att[k];
+  const U64 front = KingFront(k, colour);
+  const U64 enemy_squares = theirs.squares | king_att[king_sq[enemy >> 3]];
 
-  for (U64 zone = king_att[k]; zone; zone &= zone - 1) {
-    const int z = std::countr_zero(zone);
-    const bool front = colour == WHITE ? Rank(z) > kr : Rank(z) < kr;
-    const U64 a = AttacksTo(z) & clear_mask[k];
-    U64 b = a & theirs;
-    if (b) {
-      attacked |= a;
-      danger++;
-      if (!(a & own)) danger++;
-      if (front) {
-        if (!(own & bit_mask[z])) danger++;
-        for (; b; b &= b - 1) {
-          const int from = std::countr_zero(b);
-          const int d = dir_step[from][z];
-          if (d) attacked |= XrayAttacker(from, d);
-        }
-      }
+  // One for each neighbour the enemy attacks, one more where no other man
+  // of the king's side guards it, and one more for a front square that
+  // holds no man of the king's side.
+  const U64 hit = near & enemy_squares;
+  int danger = king_base_danger[colour >> 3][k] + PopCount(hit) +
+               PopCount(hit & ~own_squares) +
+               PopCount(hit & front & ~own);
+
+  // The enemy men that attack the zone, and the sliders standing behind
+  // those that attack a front square.
+  U64 attacked = theirs.hitters;
+  for (U64 f = hit & front; f; f &= f - 1) {
+    const int z = std::countr_zero(f);
+    for (U64 b = AttacksTo(z) & bbd[enemy]; b; b &= b - 1) {
+      const int from = std::countr_zero(b);
+      const int d = dir_step[from][z];
+      if (d) attacked |= XrayAttacker(from, d);
     }
-    if (front && (colour == WHITE ? Rank(z) < 7 : Rank(z) > 0))
-      attacked |= AttacksTo(z + ahead);
   }
 
   // Counts beyond a field's width are capped so the pattern stays in range.
-  const int pawns = std::min(std::popcount(attacked & bbd[enemy + 1]), 3);
+  const int pawns = std::min(PopCount(attacked & bbd[enemy + 1]), 3);
   const int pieces = std::min(
-      std::popcount(attacked & (bbd[enemy + 3] | bbd[enemy + 5] |
+      PopCount(attacked & (bbd[enemy + 3] | bbd[enemy + 5] |
                                 bbd[enemy + 6])),
       7);
   int v = pawns + 4 * pieces;
@@ -164,8 +217,13 @@ void InitEvalTables() {
 }
 
 int EvalKingSafety() {
-  int kw = KingValue(WHITE);
-  int kb = KingValue(BLACK);
+  const int wk = king_sq[0], bk = king_sq[1];
+  const U64 white_zone = king_att[wk] | BeyondFront(KingFront(wk, WHITE), WHITE);
+  const U64 black_zone = king_att[bk] | BeyondFront(KingFront(bk, BLACK), BLACK);
+  const SideAttacks white = Attacks<WHITE>(black_zone);
+  const SideAttacks black = Attacks<BLACK>(white_zone);
+  int kw = KingValue(WHITE, white.squares, black);
+  int kb = KingValue(BLACK, black.squares, white);
   if (computer_side == WHITE)
     kw = (kw * style_weight) >> 6;
   else

@@ -92,20 +92,25 @@ s_move *PawnPushes(s_move *list, U64 targets, U64 pins) {
   using S = PawnSide<C>;
   U64 empty = ~Occupied();
   U64 pawns = bbd[S::PAWN];
+  // Pushes go to empty squares: the words need only the two squares.
+  constexpr int ONE = MoveWord(0, 0, 0, 0, S::PAWN, KIND_NORMAL);
+  constexpr int TWO = MoveWord(0, 0, 0, 0, S::PAWN, KIND_PAWN2);
   U64 set = S::Shift(pawns & ~S::LAST_STEP, S::UP) & empty & targets;
-  while (set) {
-    int to = FirstSquare(set);
-    set &= clear_mask[to];
+  for (; set; set &= set - 1) {
+    int to = std::countr_zero(set);
     int from = to - S::UP;
-    if (!PinBlocks(pins, from, to)) list = Emit(list, from, to, KIND_NORMAL);
+    if (PinBlocks(pins, from, to)) continue;
+    list->move = ONE | from | (to << 6);
+    list++;
   }
   U64 once = S::Shift(pawns & S::START, S::UP) & empty;
   set = S::Shift(once, S::UP) & empty & targets;
-  while (set) {
-    int to = FirstSquare(set);
-    set &= clear_mask[to];
+  for (; set; set &= set - 1) {
+    int to = std::countr_zero(set);
     int from = to - 2 * S::UP;
-    if (!PinBlocks(pins, from, to)) list = Emit(list, from, to, KIND_PAWN2);
+    if (PinBlocks(pins, from, to)) continue;
+    list->move = TWO | from | (to << 6);
+    list++;
   }
   return list;
 }
@@ -155,6 +160,10 @@ U64 ComputePins() {
   int foe = stm ^ 8;
   U64 straight = bbd[foe + ROOK] | bbd[foe + QUEEN];
   U64 diag = bbd[foe + BISHOP] | bbd[foe + QUEEN];
+  // No pin without an enemy slider on one of the king's lines.
+  if (!(((ray[0][k] | ray[2][k] | ray[4][k] | ray[6][k]) & straight) |
+        ((ray[1][k] | ray[3][k] | ray[5][k] | ray[7][k]) & diag)))
+    return 0;
   U64 candidates = (RookAttacks(k) | BishopAttacks(k)) & bbd[stm];
   while (candidates) {
     int b = FirstSquare(candidates);
@@ -195,9 +204,12 @@ s_move *AddPieceMov(s_move *list, U64 targets, U64 &pins, U64 men) {
     }
   }
   while (men) {
-    int f = FirstSquare(men);
-    men &= clear_mask[f];
-    int kind = PieceKind(board[f]);
+    int f = std::countr_zero(men);
+    men &= men - 1;
+    const int man = board[f];
+    const int kind = PieceKind(man);
+    // The move word without its to-square and captured man.
+    const int word = MoveWord(f, 0, 0, 0, man, KIND_NORMAL);
     U64 to_set;
     switch (kind) {
       case KING: to_set = king_att[f]; break;
@@ -207,11 +219,19 @@ s_move *AddPieceMov(s_move *list, U64 targets, U64 &pins, U64 men) {
       default: to_set = RookAttacks(f) | BishopAttacks(f); break;
     }
     to_set &= targets;
-    while (to_set) {
-      int t = FirstSquare(to_set);
-      to_set &= clear_mask[t];
-      if (kind == KING && SquareAttacked(t, stm ^ 8)) continue;
-      list = Emit(list, f, t, KIND_NORMAL);
+    if (kind == KING) {
+      for (; to_set; to_set &= to_set - 1) {
+        const int t = std::countr_zero(to_set);
+        if (SquareAttacked(t, stm ^ 8)) continue;
+        list->move = word | (t << 6) | (board[t] << 16);
+        list++;
+      }
+    } else {
+      for (; to_set; to_set &= to_set - 1) {
+        const int t = std::countr_zero(to_set);
+        list->move = word | (t << 6) | (board[t] << 16);
+        list++;
+      }
     }
   }
   return list;
@@ -300,7 +320,7 @@ s_move *GenEvasions(s_move *list, int ply) {
   int k = king_sq[stm >> 3];
   int foe = stm ^ 8;
   U64 checkers = AttacksTo(k) & bbd[foe];
-  int n = std::popcount(checkers);
+  int n = PopCount(checkers);
   int c1 = FirstSquare(checkers);
   U64 targets = 0;
   if (n == 1) targets = checkers | (dir_step[c1][k] ? between[k][c1] : 0);

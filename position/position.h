@@ -247,6 +247,30 @@ void FreeAttackTables();
 // Fills the computed tables; allocates them first if needed.
 void InitAttackTables();
 
+// Number of men in a set. Where the processor has no population-count
+// instruction, std::popcount becomes a library call; the arithmetic count
+// is quicker there.
+inline int PopCount(U64 set) {
+#if defined(__POPCNT__) || defined(__ARM_NEON)
+  return std::popcount(set);
+#else
+  set = set - ((set >> 1) & 0x5555555555555555ULL);
+  set = (set & 0x3333333333333333ULL) + ((set >> 2) & 0x3333333333333333ULL);
+  set = (set + (set >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return int((set * 0x0101010101010101ULL) >> 56);
+#endif
+}
+
+// Asks the memory for the line holding p ahead of its use; nothing where
+// the compiler offers no prefetch.
+inline void Prefetch(const void *p) {
+#if defined(__GNUC__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
 // Lowest set bit; 0 for an empty set.
 inline int FirstSquare(U64 set) {
   return set ? std::countr_zero(set) : 0;

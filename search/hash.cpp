@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "base/settings.h"
 #include "eval/eval.h"
 #include "search/search.h"
@@ -48,6 +50,22 @@ inline void Save(U64 &word, U64 value) {
   std::atomic_ref<U64>(word).store(value, std::memory_order_relaxed);
 }
 
+// A zeroed table of count entries. Its start is aligned to a cache line, so
+// no two-entry bucket straddles two lines, and for large tables to 2 MB with
+// huge pages asked for, which saves most translation misses.
+TTEntry *AllocateTable(uint32_t count) {
+  const size_t bytes = size_t(count) * sizeof(TTEntry);
+  constexpr size_t HUGE_PAGE = size_t(2) << 20;
+  const size_t align = bytes >= HUGE_PAGE ? HUGE_PAGE : 64;
+  void *p = std::aligned_alloc(align, bytes);
+  if (p == nullptr) return nullptr;
+#ifdef MADV_HUGEPAGE
+  if (align == HUGE_PAGE) madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+  std::memset(p, 0, bytes);
+  return static_cast<TTEntry *>(p);
+}
+
 void FreeTable() {
   std::free(trans_table);
   trans_table = nullptr;
@@ -70,12 +88,13 @@ int InitHashTables() {
     pawn_hash = static_cast<s_pawn *>(std::malloc(PAWN_HASH_SIZE * sizeof(s_pawn)));
     if (pawn_hash == nullptr) return 1;
   }
+  AllocateEvalCache();
 
   FreeTable();
   int mb = hash_mb > HASH_MB_LIMIT ? HASH_MB_LIMIT : hash_mb;
   while (mb > 1) {
     uint32_t count = TableEntries(mb);
-    trans_table = static_cast<TTEntry *>(std::calloc(count, sizeof(TTEntry)));
+    trans_table = AllocateTable(count);
     if (trans_table != nullptr) {
       tt_size = count;
       tt_mask = count - 2;
@@ -92,6 +111,7 @@ int InitHashTables() {
 void FreeHashTables() {
   std::free(pawn_hash);
   pawn_hash = nullptr;
+  FreeEvalCache();
   FreeTable();
 }
 

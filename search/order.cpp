@@ -33,6 +33,17 @@ bool RemoveMove(s_move *first, s_move *&end, int move) {
 }  // namespace
 
 void SortMoves(s_move *first, s_move *end, int max_passes) {
+  if (max_passes == 0) {
+    // The complete stable order, by insertion: the same result as bubbling
+    // to the end, with fewer moves of the entries.
+    for (s_move *p = first + 1; p < end; p++) {
+      const s_move item = *p;
+      s_move *q = p;
+      for (; q > first && q[-1].score < item.score; q--) *q = q[-1];
+      *q = item;
+    }
+    return;
+  }
   int passes = 0;
   while (end - first >= 2) {
     bool swapped = false;

@@ -91,6 +91,7 @@ int Quiesce(int alpha, int beta, int ply) {
       UndoMove(m, ply);
       continue;
     }
+    PrefetchEvaluation();
     int score = -Quiesce(-beta, -alpha, ply + 1);
     UndoMove(m, ply);
     if (stop_search) return 0;
@@ -133,6 +134,7 @@ int QuiesceChecks(int alpha, int beta, int ply, int checks) {
       int m = p->move & ~CHECK_MARKS;
       info.current_move = m;
       DoMove(m, ply);
+      PrefetchEvaluation();
       bool child_check = checks_phase || InCheck();
       PlyInfo &child = ply_info[ply + 1];
       if (child_check) {

@@ -57,6 +57,10 @@ void HashStore(int ply, int depth, int bound, int mate_threat, int score,
                int move);
 int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
               int *move);
+// Starts loading the bucket of the current position, ahead of its probe.
+inline void PrefetchBucket() {
+  Prefetch(trans_table + (uint32_t(hash_key) & tt_mask));
+}
 // "0x" and 16 lower-case hex digits, in a static buffer.
 const char *HashKeyText(U64 key);
 // Permille of the first thousand entries written by the current search.

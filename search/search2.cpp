@@ -214,6 +214,8 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
       s = draw_score;
       pv_length[ply + 1] = ply + 1;
     } else {
+      PrefetchBucket();
+      PrefetchEvaluation();
       // 13. Check.
       int check = InCheck();
       child.in_check = check;

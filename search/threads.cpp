@@ -113,6 +113,7 @@ void HelperMain(Helper *h) {
   search_helper = true;
   this_helper = h;
   pawn_hash = static_cast<s_pawn *>(std::calloc(PAWN_HASH_SIZE, sizeof(s_pawn)));
+  AllocateEvalCache();
   unsigned seen = 0, pawn_clears = 0;
   std::unique_lock<std::mutex> guard(pool.lock);
   for (;;) {
@@ -131,6 +132,7 @@ void HelperMain(Helper *h) {
   }
   std::free(pawn_hash);
   pawn_hash = nullptr;
+  FreeEvalCache();
 }
 
 void Pool::Resize(int helper_count) {
