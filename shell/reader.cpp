@@ -60,11 +60,14 @@ struct Queue {
   bool ended = false;
   unsigned ended_at = 0;
   bool file = false;
+  Queue *older = nullptr;  // the reader released before this one
 };
 
 // Never freed: the reader may still be blocked in read when the program
 // exits, and must not find its queue destroyed.
 Queue *queue = nullptr;
+// Readers that saw the end of input and were released; kept reachable.
+Queue *released = nullptr;
 
 int SlotIndex(const Queue &q, int i) { return (q.head + i) % QUEUE_LINES; }
 char *Slot(Queue &q, int i) { return q.lines[SlotIndex(q, i)]; }
@@ -132,6 +135,17 @@ void StartInputReader(int fd) {
 }
 
 bool InputReaderStarted() { return queue != nullptr; }
+
+void ReleaseEndedInputReader() {
+  if (!queue) return;
+  {
+    std::lock_guard<std::mutex> hold(queue->lock);
+    if (!queue->ended || queue->count > 0) return;
+  }
+  queue->older = released;
+  released = queue;
+  queue = nullptr;
+}
 
 bool NextInputLine(char *buf, bool *cut) {
   Queue &q = *queue;

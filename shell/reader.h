@@ -34,6 +34,10 @@ struct LineSplitter {
 // end of the data, is the end of input.
 void StartInputReader(int fd = 0);
 bool InputReaderStarted();
+// Once the reader has seen the end of input and every line is taken,
+// ReadLine reads standard input itself again (a test process that ran a
+// reader on a pipe); a reader still running stays.
+void ReleaseEndedInputReader();
 
 // Blocks until a line waits and takes it into buf (INPUT_LINE_SIZE bytes);
 // false at the end of input once every line has been taken. *cut, when

@@ -3,6 +3,7 @@
 #include "eval/eval.h"
 #include "position/position.h"
 #include "search/search.h"
+#include "shell/reader.h"
 #include "shell/shell.h"
 
 namespace {
@@ -37,6 +38,7 @@ void ResetEngineState() {
   SetLanguage(1);
   console_utf8 = false;
   QueueInputLine(nullptr);
+  ReleaseEndedInputReader();
   style_weight = default_style_weight;
   xboard_mode = 0;
   uci_mode = 0;

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{std::string(600, 'b') + "\n",
                   {std::string(513, 'b'), std::string(87, 'b')}}));
 
-// One test process may start the reader once: on a pipe here.
+// A reader on a pipe, released once it has seen the end.
 TEST(InputReader, QueuesLinesInOrderAndTakesOneOutOfTurn) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
@@ -79,6 +79,9 @@ TEST(InputReader, QueuesLinesInOrderAndTakesOneOutOfTurn) {
   close(fds[1]);
   EXPECT_FALSE(NextInputLine(line));  // blocks until the end arrives
   EXPECT_TRUE(InputEnded());
+  // The tests after this one read standard input themselves again.
+  ReleaseEndedInputReader();
+  EXPECT_FALSE(InputReaderStarted());
 }
 
 }  // namespace
