@@ -102,12 +102,12 @@ void HelperSearch(const Start &st) {
   root_alpha = -INFINITE_SCORE;
   root_beta = INFINITE_SCORE;
   for (int d = 2; d <= st.deepest; d++) {
-    // An iteration that half the threads search already is left to them,
-    // except the last one.
+    // An iteration that a quarter of the threads (at least one) search
+    // already is left to them, except the last one.
     if (d < st.deepest) {
       int here = searching[d].load(std::memory_order_relaxed) +
                  (main_depth.load(std::memory_order_relaxed) == d);
-      if (here >= (thread_count + 1) / 2) continue;
+      if (here >= std::max(1, thread_count / 4)) continue;
     }
     searching[d].fetch_add(1, std::memory_order_relaxed);
     iteration_depth = d;
