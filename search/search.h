@@ -301,6 +301,8 @@ void HelperPoll();
 // Main thread, at every clock interval: CheckTime, and a stop once a
 // helper has completed the deepest iteration.
 void MainPoll();
+// Main thread: the iteration it starts.
+void MainIteration(int depth);
 // The deepest iteration a helper completed in the last search, with its
 // best move and score; 0 when none did.
 int HelperResult(int *depth, int *move, int *score);

@@ -260,6 +260,7 @@ int Think() {
       // 10.1 One ply deeper, unless the clock's depth limit is reached.
       iteration_depth += 1;
       if (IterationLimitReached()) break;
+      MainIteration(iteration_depth);
       int depth = ONE_PLY * iteration_depth;
       pv_length[0] = 0;
       int prev_best = first->move;

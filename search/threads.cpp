@@ -59,6 +59,10 @@ Pool pool;
 // bits 56-63, score + 32768 in bits 32-47, the best move in bits 0-31.
 std::atomic<uint64_t> helper_best{0};
 int helper_deepest = 0;  // the deepest iteration the helpers may search
+// Helpers searching each iteration now, and the main thread's iteration.
+std::atomic<int> searching[MAX_PLY];
+std::atomic<int> main_depth{0};
+int thread_count = 1;  // of the current search, the main thread included
 
 void PublishIteration(int depth, int move, int score) {
   uint64_t mine = uint64_t(depth) << 56 | uint64_t(score + 32768) << 32 |
@@ -76,9 +80,10 @@ unsigned HardwareThreads() {
 }
 
 // One helper search: the main thread's iterations without the clock, the
-// output or the stopping rules; odd helpers start a ply deeper so that the
-// threads spread over more than one tree.
-void HelperSearch(const Start &st, int index) {
+// output or the stopping rules. A helper skips an iteration that enough
+// threads search already, so that the threads spread over more than one
+// depth and the deeper ones fill the table for the others.
+void HelperSearch(const Start &st) {
   RestorePosition(st.position);
   AgeHistory();
   s_move *first = move_stack;
@@ -96,16 +101,25 @@ void HelperSearch(const Start &st, int index) {
   root_state = 0;
   root_alpha = -INFINITE_SCORE;
   root_beta = INFINITE_SCORE;
-  iteration_depth = 1 + (index & 1);
-  while (++iteration_depth <= st.deepest) {
+  for (int d = 2; d <= st.deepest; d++) {
+    // An iteration that a quarter of the threads (at least one) search
+    // already is left to them, except the last one.
+    if (d < st.deepest) {
+      int here = searching[d].load(std::memory_order_relaxed) +
+                 (main_depth.load(std::memory_order_relaxed) == d);
+      if (here >= std::max(1, thread_count / 4)) continue;
+    }
+    searching[d].fetch_add(1, std::memory_order_relaxed);
+    iteration_depth = d;
     pv_length[0] = 0;
     int prev_best = first->move;
-    AlphaBetaRoot(first, end, ONE_PLY * iteration_depth);
+    AlphaBetaRoot(first, end, ONE_PLY * d);
+    searching[d].fetch_sub(1, std::memory_order_relaxed);
     if (stop_search) break;
     root_state &= root_state - 1;
     SortMoves(first + (first->move != prev_best ? 2 : 1), end, 0);
-    PV2Hash(ONE_PLY * iteration_depth);
-    PublishIteration(iteration_depth, first->move, search_score);
+    PV2Hash(ONE_PLY * d);
+    PublishIteration(d, first->move, search_score);
   }
 }
 
@@ -125,7 +139,7 @@ void HelperMain(Helper *h) {
       pawn_clears = pool.pawn_clears;
     }
     guard.unlock();
-    HelperSearch(pool.start, h->index);
+    HelperSearch(pool.start);
     h->nodes.store(nodes, std::memory_order_relaxed);
     guard.lock();
     if (--pool.running == 0) pool.done.notify_all();
@@ -193,6 +207,8 @@ void StartHelpers(int deepest) {
     st.deepest = std::min(deepest, MAX_PLY - 2);
     helper_deepest = st.deepest;
     helper_best.store(0, std::memory_order_relaxed);
+    main_depth.store(1, std::memory_order_relaxed);
+    thread_count = int(pool.helpers.size()) + 1;
     for (Helper *h : pool.helpers) h->nodes.store(0, std::memory_order_relaxed);
     stop_helpers.store(false, std::memory_order_relaxed);
     pool.running = int(pool.helpers.size());
@@ -214,6 +230,10 @@ void StopHelpers() {
     pool.Resize(pool.pending - 1);
     pool.pending = 0;
   }
+}
+
+void MainIteration(int depth) {
+  if (pool.searching) main_depth.store(depth, std::memory_order_relaxed);
 }
 
 void HelperPoll() {
