@@ -7,7 +7,7 @@
 
 #include "eval/eval.h"
 
-constinit thread_local s_pawn pawn_info;
+constinit thread_local s_pawn pawn_info{};
 constinit thread_local s_pawn *pawn_hash = nullptr;
 
 const int pawn_rank7[64] = {

@@ -4,8 +4,8 @@
 
 #include "search/search.h"
 
-constinit thread_local s_move move_stack[MOVE_STACK_SIZE];
-constinit thread_local PlyInfo ply_info[MAX_PLY];
+constinit thread_local s_move move_stack[MOVE_STACK_SIZE]{};
+constinit thread_local PlyInfo ply_info[MAX_PLY]{};
 constinit thread_local int history[2][4096];
 constinit thread_local int history_max;
 
