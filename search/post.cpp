@@ -22,14 +22,15 @@ void ShowUciInfo(int depth, int score, int flag, const int *line, int length) {
     }
   };
   unsigned ms = unsigned(ElapsedMs());
-  uint64_t nps = uint64_t(nodes) * 1000 / (ms ? ms : 1);
+  uint64_t all_nodes = SearchNodes();
+  uint64_t nps = all_nodes * 1000 / (ms ? ms : 1);
   int mate = MateDistance(score);
   add("info depth %d seldepth %d", depth, sel_depth > depth ? sel_depth : depth);
   if (mate) add(" score mate %d", mate);
   else add(" score cp %d", score);
   if (flag == 1) add(" lowerbound");
   if (flag == -1) add(" upperbound");
-  add(" nodes %llu nps %llu time %u hashfull %d", (unsigned long long)nodes,
+  add(" nodes %llu nps %llu time %u hashfull %d", (unsigned long long)all_nodes,
       (unsigned long long)nps,
       ms, HashFullPermille());
   if (length > 0) add(" pv");

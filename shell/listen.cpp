@@ -163,7 +163,7 @@ void PrintStat01() {
     index = 0;
     current = root_count > 0 ? move_stack[0].move : 0;
   }
-  PrintLine("stat01: %d %lu %d %d %d %s", ElapsedMs() / 10,
-            (unsigned long)nodes, iteration_depth, root_count - index - 1,
+  PrintLine("stat01: %d %llu %d %d %d %s", ElapsedMs() / 10,
+            (unsigned long long)SearchNodes(), iteration_depth, root_count - index - 1,
             root_count, current ? MoveToCoord(current) : "");
 }
