@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
+#include "base/io.h"
 #include "shell/shell.h"
 
 class EngineTest : public ::testing::Test {
@@ -16,3 +20,22 @@ class EngineTestWithParam : public ::testing::TestWithParam<Param> {
  protected:
   void SetUp() override { ResetEngineState(); }
 };
+
+// Runs the command loop in protocol mode over script (which must end with
+// "quit") read as standard input, and returns what it printed.
+inline std::string RunProtocolLoop(std::string script) {
+  FILE *in = fmemopen(script.data(), script.size(), "r");
+  EXPECT_NE(in, nullptr);
+  if (!in) return "";
+  FILE *saved = stdin;
+  stdin = in;
+  int saved_mode = xboard_mode;
+  xboard_mode = 1;
+  testing::internal::CaptureStdout();
+  CommandLoop();
+  std::string out = testing::internal::GetCapturedStdout();
+  xboard_mode = saved_mode;
+  stdin = saved;
+  fclose(in);
+  return out;
+}

@@ -10,6 +10,7 @@
 #include "position/position.h"
 #include "search/search.h"
 #include "shell/shell.h"
+#include "tests/engine_fixture.h"
 #include "tests/transcript.h"
 
 namespace {
@@ -27,21 +28,9 @@ void Ready() {
 
 // Runs the loop in protocol mode over script (which must end with "quit")
 // and returns what it printed.
-std::string RunLoop(std::string script) {
+std::string RunLoop(const std::string &script) {
   Ready();
-  FILE *in = fmemopen(script.data(), script.size(), "r");
-  EXPECT_NE(in, nullptr);
-  FILE *saved = stdin;
-  stdin = in;
-  int saved_mode = xboard_mode;
-  xboard_mode = 1;
-  testing::internal::CaptureStdout();
-  CommandLoop();
-  std::string out = testing::internal::GetCapturedStdout();
-  xboard_mode = saved_mode;
-  stdin = saved;
-  fclose(in);
-  return out;
+  return RunProtocolLoop(script);
 }
 
 uint64_t Perft(int depth, int ply) {

@@ -13,20 +13,7 @@
 namespace {
 
 // Runs the loop in protocol mode over script (which must end with "quit").
-void RunLoop(std::string script) {
-  FILE *in = fmemopen(script.data(), script.size(), "r");
-  ASSERT_NE(in, nullptr);
-  FILE *saved = stdin;
-  stdin = in;
-  int saved_mode = xboard_mode;
-  xboard_mode = 1;
-  testing::internal::CaptureStdout();
-  CommandLoop();
-  testing::internal::GetCapturedStdout();
-  xboard_mode = saved_mode;
-  stdin = saved;
-  fclose(in);
-}
+void RunLoop(const std::string &script) { RunProtocolLoop(script); }
 
 struct StyleCase {
   const char *line;
