@@ -258,6 +258,8 @@ struct ReductionFacts {
 };
 // The depth change of a move after the reductions, from change, the
 // change its extensions gave.
+// The late-move reduction applies (Reduction then ignores the rest).
+bool LateMoveReduced(const ReductionFacts &r);
 int Reduction(int change, const ReductionFacts &r);
 
 // ---- Root search and iterative deepening (search1.cpp) ----

@@ -54,11 +54,14 @@ int FutilityMargin(int depth, int alpha, int balance, int own_pieces,
   return alpha >= balance + 900 && ext_flags == 0 && own_pieces > 3 ? 600 : 0;
 }
 
+bool LateMoveReduced(const ReductionFacts &r) {
+  return r.moves_tried > 15 && r.flags == 0 && r.alpha_gap < 100 &&
+         !r.alpha_raised && r.depth > ONE_PLY && r.foe_pieces > 1 &&
+         r.ply > 1 && r.ext_marks == 0;
+}
+
 int Reduction(int change, const ReductionFacts &r) {
-  if (r.moves_tried > 15 && r.flags == 0 && r.alpha_gap < 100 &&
-      !r.alpha_raised && r.depth > ONE_PLY && r.foe_pieces > 1 && r.ply > 1 &&
-      r.ext_marks == 0)
-    return -2 * ONE_PLY;
+  if (LateMoveReduced(r)) return -2 * ONE_PLY;
   if (r.quiet && r.moves_tried > 2 && r.threatened) return change - 8;
   return change;
 }
@@ -282,7 +285,8 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
       r.ext_marks = ply > 1 ? info.ext_flags | ply_info[ply - 2].ext_flags : 0;
       r.quiet = !Captured(m) && !check;
       // Looked up only where it counts.
-      r.threatened = r.quiet && i > 2 && Threatened(To(m));
+      r.threatened =
+          r.quiet && i > 2 && !LateMoveReduced(r) && Threatened(To(m));
       P = Reduction(P, r);
 
       // 17. Search the child.
