@@ -361,12 +361,18 @@ Next Style(char *arg) {
 }
 
 Next RunBench(char *arg) {
-  // "bench N": the same positions with N search threads.
+  // "bench N [D]": the same positions with N search threads, D plies
+  // deeper (0 to 8).
   int threads = ParseInt(arg);
-  if (threads > 0)
-    BenchThreads(threads);
-  else
+  if (threads > 0) {
+    const char *rest = arg;
+    while (*rest == ' ' || *rest == '\t') rest++;
+    while (*rest && *rest != ' ' && *rest != '\t') rest++;
+    int extra = ParseInt(rest);
+    BenchThreads(threads, extra >= 0 && extra <= 8 ? extra : 0);
+  } else {
     Bench();
+  }
   WaitForEnter();
   ClockSec(2);
   return NEXT_REDRAW;
@@ -476,7 +482,7 @@ constexpr CommandEntry COMMANDS[] = {
     {"style", Style, "A|C|N: aggressive, conservative or normal king safety"},
     {"st", St, "N: exactly N seconds a move"},
     {"sd", Sd, "N: at most N plies"},
-    {"bench", RunBench, "the speed test, then Press-Enter and sec 2"},
+    {"bench", RunBench, "the speed test; \"bench N [D]\": N threads, D plies deeper; then Press-Enter and sec 2"},
     {"xboard", Nothing, "protocol word, does nothing"},
     {"protover", Nothing, "N: protocol word, does nothing (read at start-up)"},
     {"variant nocastle", Nothing, "protocol words, do nothing"},

@@ -67,4 +67,29 @@ TEST_F(BenchTest, TotalIsTheSumOfTheSixSearchesAndSettingsComeBack) {
   SetBoard(START_FEN);
 }
 
+// With one thread the timed bench runs the same searches; a depth offset
+// searches every position deeper.
+TEST_F(BenchTest, ThreadBenchMatchesBenchAndGoesDeeper) {
+  ASSERT_TRUE(AllocateAttackTables());
+  if (!trans_table) {
+    ASSERT_EQ(InitHashTables(), 0);
+  }
+  InitGame();
+  SetBoard(START_FEN);
+  xboard_mode = 0;
+  testing::internal::CaptureStdout();
+  uint64_t plain = Bench();
+  uint64_t timed = BenchThreads(1);
+  uint64_t deeper = BenchThreads(1, 1);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(timed, plain);
+  EXPECT_GT(deeper, plain);
+  EXPECT_NE(out.find("\nbench, 1 threads ******"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nbench, 1 threads, depth +1 ******"), std::string::npos) << out;
+  EXPECT_NE(out.find(" nodes = " + std::to_string(deeper) + " "), std::string::npos) << out;
+  EXPECT_EQ(SearchThreads(), 1);
+  ClockSec(2);
+  SetBoard(START_FEN);
+}
+
 }  // namespace

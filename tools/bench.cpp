@@ -26,7 +26,7 @@ struct BenchRun {
 
 // Searches the positions, a star for each, with the thinking output off;
 // the game in progress and the clock come back afterwards.
-BenchRun SearchPositions() {
+BenchRun SearchPositions(int extra_depth) {
   static GameSnapshot game;
   SaveGame(game);
   Clock saved_clock = game_clock;
@@ -37,7 +37,7 @@ BenchRun SearchPositions() {
   for (const BenchPosition &p : bench_positions) {
     SetBoard(p.fen);
     PrintRaw("*");
-    ClockBenchDepth(p.depth);
+    ClockBenchDepth(p.depth + extra_depth);
     int t0 = NowMs();
     Think();
     run.ms += NowMs() - t0;
@@ -54,7 +54,7 @@ BenchRun SearchPositions() {
 
 uint64_t Bench() {
   PrintLine("bench ");
-  BenchRun run = SearchPositions();
+  BenchRun run = SearchPositions(0);
   uint64_t total_nodes = run.nodes;
   double seconds = run.ms * 0.001;
   // A run too fast to measure has no rate.
@@ -66,11 +66,14 @@ uint64_t Bench() {
   return total_nodes;
 }
 
-uint64_t BenchThreads(int threads) {
+uint64_t BenchThreads(int threads, int extra_depth) {
   int saved = SearchThreads();
   SetSearchThreads(threads);
-  PrintLine("bench, %d threads ", SearchThreads());
-  BenchRun run = SearchPositions();
+  if (extra_depth > 0)
+    PrintLine("bench, %d threads, depth +%d ", SearchThreads(), extra_depth);
+  else
+    PrintLine("bench, %d threads ", SearchThreads());
+  BenchRun run = SearchPositions(extra_depth);
   SetSearchThreads(saved);
   double rate = run.ms > 0 ? double(run.nodes) * 1000.0 / run.ms : 0;
   PrintRaw(" time = %.0f ms  nodes = %llu  n/s = %.0f\n", run.ms,

@@ -17,5 +17,6 @@ extern const BenchPosition bench_positions[6];
 uint64_t Bench();
 // The same searches with the given number of threads (clamped as the
 // setting is), printing the time to reach the depths, the nodes of all
-// threads and their rate; the thread count is restored afterwards.
-uint64_t BenchThreads(int threads);
+// threads and their rate; the thread count is restored afterwards. With
+// extra_depth > 0 every position is searched that many plies deeper.
+uint64_t BenchThreads(int threads, int extra_depth = 0);

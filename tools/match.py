@@ -9,6 +9,10 @@ crash or a time forfeit, plus the protocol errors it printed.
     tools/match.py --games 4 --tc 1 --inc 1
     tools/match.py --games 100 --tc 0:30 --mps 40 --concurrency 6
     tools/match.py --uci --games 20 --tc 1 --concurrency 4
+    tools/match.py --openings tools/match-openings.txt --games 100 --tc 1 --inc 1
+
+With --openings every game starts from one of the file's opening lines (one
+line of moves each), and each line is played twice, once with each colour.
 
 With --uci Karvo speaks UCI ("karvo --uci") and Debian's polyglot adapter
 turns it into an xboard engine.
@@ -56,6 +60,9 @@ def parse_args():
     p.add_argument("--out", default="match-out", help="folder for PGN and logs")
     p.add_argument("--uci", action="store_true",
                    help="run Karvo in UCI mode through polyglot")
+    p.add_argument("--openings",
+                   help="file of opening lines, one line of moves each; every "
+                        "line is played twice, with colours reversed")
     p.add_argument("--stall", type=float, default=120,
                    help="seconds without a line between xboard and the engines "
                         "after which an xboard instance counts as hung")
@@ -96,8 +103,28 @@ def results_in(pgn_path):
     return len(re.findall(r'^\[Result "(?:1-0|0-1|1/2-1/2)"\]', text, re.M))
 
 
+def read_openings(path):
+    lines = []
+    with open(path) as f:
+        for line in f:
+            moves = line.split("#", 1)[0].split()
+            if moves:
+                lines.append(moves)
+    if not lines:
+        sys.exit("match: no opening line in %s" % path)
+    return lines
+
+
+def write_openings_pgn(path, lines):
+    with open(path, "w") as f:
+        for i, moves in enumerate(lines):
+            text = " ".join("%d. %s" % (n // 2 + 1, m) if n % 2 == 0 else m
+                            for n, m in enumerate(moves))
+            f.write('[Event "opening %d"]\n[Result "*"]\n\n%s *\n\n' % (i + 1, text))
+
+
 class Worker:
-    def __init__(self, index, games, args, display, out_dir):
+    def __init__(self, index, games, args, display, out_dir, openings=None):
         self.index = index
         self.games = games
         self.dir = os.path.join(out_dir, "w%d" % index)
@@ -154,6 +181,11 @@ class Worker:
             cmd += ["-mps", str(args.mps)]
         if args.cores > 0:
             cmd += ["-smpCores", str(args.cores)]
+        if openings:
+            # Each opening twice, with reversed colours (xboard's index -2).
+            book = os.path.join(self.dir, "openings.pgn")
+            write_openings_pgn(book, openings)
+            cmd += ["-lgf", book, "-lgi", "-2", "-td", "0"]
         env = dict(os.environ, HOME=home, DISPLAY=display)
         self.log = open(os.path.join(self.dir, "xboard-out.txt"), "w")
         self.proc = subprocess.Popen(cmd, env=env, cwd=self.dir,
@@ -193,11 +225,19 @@ def split_games(text):
     return games
 
 
-def classify(game):
+def classify(game, karvo_first):
     """Return (karvo_colour, result, reason) of one PGN game."""
     tag = dict(re.findall(r'^\[(\w+) "([^"]*)"\]', game, re.M))
     white, black, result = tag.get("White", ""), tag.get("Black", ""), tag.get("Result", "*")
-    karvo = "w" if "Karvo" in white else ("b" if "Karvo" in black else "?")
+    if ("Karvo" in white) != ("Karvo" in black):
+        karvo = "w" if "Karvo" in white else "b"
+    else:
+        # Karvo against Karvo: the first engine has White in odd rounds.
+        rnd = tag.get("Round", "")
+        if not rnd.isdigit():
+            karvo = "?"
+        else:
+            karvo = "w" if (int(rnd) % 2 == 1) == karvo_first else "b"
     movetext = game.split("\n\n", 1)[1] if "\n\n" in game else ""
     comments = re.findall(r"\{([^}]*)\}", movetext)
     reason = comments[-1] if comments else ""
@@ -217,10 +257,22 @@ def main():
     xvfb, display = start_xvfb()
     workers = []
     try:
-        k = max(1, min(args.concurrency, args.games))
-        shares = [args.games // k + (1 if i < args.games % k else 0) for i in range(k)]
-        for i, n in enumerate(shares):
-            workers.append(Worker(i, n, args, display, out_dir))
+        if args.openings:
+            # Whole openings per instance, each played with both colours.
+            lines = read_openings(args.openings)
+            pairs = (args.games + 1) // 2
+            lines = [lines[i % len(lines)] for i in range(pairs)]
+            k = max(1, min(args.concurrency, pairs))
+            starts = [pairs * i // k for i in range(k + 1)]
+            for i in range(k):
+                mine = lines[starts[i]:starts[i + 1]]
+                workers.append(Worker(i, 2 * len(mine), args, display, out_dir, mine))
+            args.games = 2 * pairs
+        else:
+            k = max(1, min(args.concurrency, args.games))
+            shares = [args.games // k + (1 if i < args.games % k else 0) for i in range(k)]
+            for i, n in enumerate(shares):
+                workers.append(Worker(i, n, args, display, out_dir))
         while not all(w.done for w in workers):
             time.sleep(1)
             for w in workers:
@@ -252,7 +304,7 @@ def main():
             text = ""
         all_pgn.append(text)
         for g in split_games(text):
-            colour, result, reason = classify(g)
+            colour, result, reason = classify(g, w.karvo_tag == "first ")
             won = (result == "1-0" and colour == "w") or (result == "0-1" and colour == "b")
             lost = (result == "0-1" and colour == "w") or (result == "1-0" and colour == "b")
             if result == "1/2-1/2":
