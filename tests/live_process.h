@@ -23,8 +23,8 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
-#include <string>
 #include <vector>
+#include <string>
 
 class LiveProcess {
  public:
@@ -112,6 +112,33 @@ class LiveProcess {
       if (left <= 0 || !ReadSome(left)) return false;
     }
   }
+  // Line by line: sends one line; waits for the next line not yet looked at
+  // that starts with prefix (false after timeout_ms); the complete lines.
+  void Send(const std::string &line) { Write(line + "\n"); }
+  bool WaitForLine(const std::string &prefix, int timeout_ms) {
+    int64_t end = NowMs() + timeout_ms;
+    for (;;) {
+      for (size_t nl; (nl = out_.find('\n', scanned_)) != std::string::npos;) {
+        bool match = out_.compare(scanned_, prefix.size(), prefix) == 0 &&
+                     nl - scanned_ >= prefix.size();
+        scanned_ = nl + 1;
+        if (match) return true;
+      }
+      int left = int(end - NowMs());
+      if (left <= 0 || !ReadSome(left)) return false;
+    }
+  }
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    for (size_t at = 0, nl; (nl = out_.find('\n', at)) != std::string::npos; at = nl + 1)
+      lines.push_back(out_.substr(at, nl - at));
+    return lines;
+  }
+  // Ends the input and waits for the program to end; its status, or -1.
+  int Finish(int timeout_ms) {
+    CloseInput();
+    return WaitExit(timeout_ms);
+  }
   // Reads whatever arrives within ms.
   void Drain(int ms) {
     int64_t end = NowMs() + ms;
@@ -161,4 +188,5 @@ class LiveProcess {
   int to_ = -1, from_ = -1;
   int status_ = -1;
   std::string out_;
+  size_t scanned_ = 0;  // WaitForLine has looked at the lines before
 };

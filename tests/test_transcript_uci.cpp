@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "shell/shell.h"
-#include "tests/live_karvo.h"
+#include "tests/live_process.h"
 #include "tests/position_fixture.h"
 #include "tests/transcript.h"
 #include "tests/uci_reader.h"
@@ -361,14 +361,14 @@ int MsSince(std::chrono::steady_clock::time_point t) {
 }
 
 TEST(UciLive, MoveTimeIsKept) {
-  LiveKarvo k({"--uci"});
-  ASSERT_TRUE(k.WaitFor("uciok", 10000));
+  LiveProcess k(std::nullopt, {"--uci"});
+  ASSERT_TRUE(k.WaitForLine("uciok", 10000));
   k.Send("position startpos moves e2e4");
   k.Send("isready");
-  ASSERT_TRUE(k.WaitFor("readyok", 10000));
+  ASSERT_TRUE(k.WaitForLine("readyok", 10000));
   auto start = std::chrono::steady_clock::now();
   k.Send("go movetime 500");
-  ASSERT_TRUE(k.WaitFor("bestmove", 10000));
+  ASSERT_TRUE(k.WaitForLine("bestmove", 10000));
   int ms = MsSince(start);
   // Generous against a loaded machine; the search itself stops at 350 ms.
   EXPECT_LE(ms, 1500);
@@ -405,20 +405,20 @@ TEST(Uci, ScriptFromAFileRunsInOrder) {
 
 class UciListening : public ::testing::Test {
  protected:
-  UciListening() : k({"--uci"}) {}
-  void SetUp() override { ASSERT_TRUE(k.WaitFor("uciok", 10000)); }
+  UciListening() : k(std::nullopt, {"--uci"}) {}
+  void SetUp() override { ASSERT_TRUE(k.WaitForLine("uciok", 10000)); }
   // Every UCI line the program printed passes the strict reader.
   void TearDown() override {
-    const std::vector<std::string> &all = k.lines();
+    const std::vector<std::string> all = k.Lines();
     size_t from = 0;
     while (from < all.size() && all[from].rfind("id name", 0) != 0) from++;
     for (size_t i = from; i < all.size(); i++)
       EXPECT_EQ(UciLineProblem(all[i]), "") << all[i];
   }
   // The UCI lines so far.
-  std::vector<std::string> Lines() const { return k.lines(); }
+  std::vector<std::string> Lines() const { return k.Lines(); }
   size_t Count(const std::string &prefix) const {
-    return Starting(k.lines(), prefix).size();
+    return Starting(k.Lines(), prefix).size();
   }
   // Sends line and waits for a line starting with prefix; the wait in ms,
   // -1 when it did not come within timeout_ms.
@@ -426,10 +426,10 @@ class UciListening : public ::testing::Test {
             int timeout_ms) {
     auto start = std::chrono::steady_clock::now();
     k.Send(line);
-    if (!k.WaitFor(prefix, timeout_ms)) return -1;
+    if (!k.WaitForLine(prefix, timeout_ms)) return -1;
     return MsSince(start);
   }
-  LiveKarvo k;
+  LiveProcess k;
 };
 
 // Each search that only "stop" ends runs until it comes, however soon after
@@ -448,7 +448,7 @@ TEST_F(UciListening, StopEndsASearchWithoutLimits) {
     k.Send("position startpos moves e2e4");
     k.Send(c.go);
     if (c.delay_ms) {
-      k.WaitFor("bestmove", c.delay_ms);
+      k.WaitForLine("bestmove", c.delay_ms);
       EXPECT_EQ(Count("bestmove"), before) << c.go;
     }
     int ms = Timed("stop", "bestmove", 10000);
@@ -482,8 +482,8 @@ TEST_F(UciListening, SearchThatEndsByItselfWaitsForStop) {
     size_t before = Count("bestmove");
     k.Send("position " + c.position);
     k.Send("go infinite");
-    ASSERT_TRUE(k.WaitFor("info", 5000)) << c.position;
-    k.WaitFor("bestmove", 500);
+    ASSERT_TRUE(k.WaitForLine("info", 5000)) << c.position;
+    k.WaitForLine("bestmove", 500);
     EXPECT_EQ(Count("bestmove"), before) << c.position;
     ASSERT_GE(Timed("isready", "readyok", 2000), 0) << c.position;
     ASSERT_GE(Timed("stop", "bestmove", 2000), 0) << c.position;
@@ -498,7 +498,7 @@ TEST_F(UciListening, SearchThatEndsByItselfWaitsForStop) {
 TEST_F(UciListening, PonderhitTurnsPonderingIntoATimedSearch) {
   k.Send("position startpos moves e2e4 e7e5");
   k.Send("go ponder wtime 3000 btime 3000 winc 0 binc 0");
-  k.WaitFor("bestmove", 1500);
+  k.WaitForLine("bestmove", 1500);
   EXPECT_EQ(Count("bestmove"), 0u);
   int ms = Timed("ponderhit", "bestmove", 10000);
   ASSERT_GE(ms, 0);
@@ -513,9 +513,9 @@ TEST_F(UciListening, PonderhitTurnsPonderingIntoATimedSearch) {
       << best;
   // Without a clock in its go line the search goes on until "stop".
   k.Send("go ponder");
-  k.WaitFor("bestmove", 500);
+  k.WaitForLine("bestmove", 500);
   k.Send("ponderhit");
-  k.WaitFor("bestmove", 1000);
+  k.WaitForLine("bestmove", 1000);
   EXPECT_EQ(Count("bestmove"), 1u);
   ASSERT_GE(Timed("stop", "bestmove", 2000), 0);
   EXPECT_EQ(Count("bestmove"), 2u);
@@ -526,8 +526,8 @@ TEST_F(UciListening, IsReadyIsAnsweredAtOnceDuringASearch) {
     size_t before = Count("bestmove");
     k.Send("position startpos");
     k.Send(go);
-    ASSERT_TRUE(k.WaitFor("info", 5000)) << go;
-    k.WaitFor("bestmove", 500);
+    ASSERT_TRUE(k.WaitForLine("info", 5000)) << go;
+    k.WaitForLine("bestmove", 500);
     int ms = Timed("isready", "readyok", 5000);
     ASSERT_GE(ms, 0) << go;
     EXPECT_LE(ms, 1000) << go;
@@ -535,7 +535,7 @@ TEST_F(UciListening, IsReadyIsAnsweredAtOnceDuringASearch) {
     // The search still runs: its bestmove comes later.
     EXPECT_EQ(Count("bestmove"), before) << go;
     k.Send("stop");
-    ASSERT_TRUE(k.WaitFor("bestmove", 5000)) << go;
+    ASSERT_TRUE(k.WaitForLine("bestmove", 5000)) << go;
   }
 }
 
@@ -548,17 +548,17 @@ TEST_F(UciListening, OtherLinesWaitTheirTurn) {
   k.Send("uci");
   k.Send("position startpos moves e2e4");
   k.Send("isready");
-  ASSERT_TRUE(k.WaitFor("readyok", 5000));
+  ASSERT_TRUE(k.WaitForLine("readyok", 5000));
   EXPECT_EQ(Count("id name"), 1u);
   k.Send("stop");
-  ASSERT_TRUE(k.WaitFor("bestmove", 5000));
-  ASSERT_TRUE(k.WaitFor("uciok", 5000));
+  ASSERT_TRUE(k.WaitForLine("bestmove", 5000));
+  ASSERT_TRUE(k.WaitForLine("uciok", 5000));
   EXPECT_TRUE(Has(Lines(), "option name Style type combo default Aggressive "
                            "var Normal var Aggressive var Conservative"));
   // The position after the search is the one searched next; debug is on.
   k.Send("go depth 3");
   k.Send("foo");
-  ASSERT_TRUE(k.WaitFor("info string unknown command: foo", 10000));
+  ASSERT_TRUE(k.WaitForLine("info string unknown command: foo", 10000));
   std::string best = Starting(Lines(), "bestmove").back();
   EXPECT_TRUE(LegalAfter(START_FEN, {"e2e4"}, uci_reader_detail::Split(best)[1]))
       << best;
@@ -567,7 +567,7 @@ TEST_F(UciListening, OtherLinesWaitTheirTurn) {
 TEST_F(UciListening, QuitEndsTheProgramDuringASearch) {
   k.Send("position startpos");
   k.Send("go infinite");
-  ASSERT_TRUE(k.WaitFor("info", 5000));
+  ASSERT_TRUE(k.WaitForLine("info", 5000));
   auto start = std::chrono::steady_clock::now();
   k.Send("quit");
   EXPECT_EQ(k.WaitExit(3000), 0);
@@ -578,7 +578,7 @@ TEST_F(UciListening, QuitEndsTheProgramDuringASearch) {
 TEST_F(UciListening, EndOfInputEndsTheSearchWithStatusTwo) {
   k.Send("position startpos");
   k.Send("go infinite");
-  ASSERT_TRUE(k.WaitFor("info", 5000));
+  ASSERT_TRUE(k.WaitForLine("info", 5000));
   EXPECT_EQ(k.Finish(3000), 2);
   EXPECT_EQ(Count("bestmove"), 1u);
 }
