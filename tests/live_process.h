@@ -23,8 +23,8 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
-#include <vector>
 #include <string>
+#include <vector>
 
 class LiveProcess {
  public:
