@@ -153,7 +153,7 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
           for (s_move *p = info.end; p < end && !threat; p++) {
             int m = p->move;
             threat = piece_value[Captured(m)] - piece_value[Mover(m)] >= need ||
-                     SEE(m) >= need;
+                     (SeeCeiling(m) >= need && SEE(m) >= need);
           }
           UndoNull(ply);
           if (!threat) {
