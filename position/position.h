@@ -310,6 +310,11 @@ bool Threatened(int sq);
 bool MoveLandsThreatened(int m);
 // Static exchange value of m for the side making it.
 int SEE(int m);
+// No exchange gains more than the first capture (and promotion): SEE(m)
+// never exceeds this.
+inline int SeeCeiling(int m) {
+  return see_value[Captured(m)] + (Promo(m) ? 800 : 0);
+}
 
 // The side to move stands in check.
 inline bool InCheck() { return SquareAttacked(king_sq[stm >> 3], stm ^ 8); }

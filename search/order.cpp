@@ -68,7 +68,7 @@ void MoveToFront(s_move *first, s_move *item) {
   *first = t;
 }
 
-int NextMove(int ply) {
+int NextStagedMove(int ply) {
   PlyInfo &p = ply_info[ply];
   s_move *start = ply_info[ply - 1].end;
 

@@ -20,8 +20,7 @@ s_move *FilterCaptures(s_move *start, s_move *end, int need) {
     int m = p->move;
     int g = piece_value[Captured(m)] - piece_value[Mover(m)];
     if (g < need) {
-      g = SEE(m);
-      if (g < need) {
+      if (SeeCeiling(m) < need || (g = SEE(m)) < need) {
         *p = *--end;
         continue;
       }

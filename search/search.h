@@ -100,8 +100,15 @@ extern constinit thread_local PlyInfo ply_info[MAX_PLY];
 extern constinit thread_local int history[2][4096];
 extern constinit thread_local int history_max;
 
+// NextMove at the stages that generate or score.
+int NextStagedMove(int ply);
 // Next move to search at ply (>= 1), 0 when the list is exhausted.
-int NextMove(int ply);
+inline int NextMove(int ply) {
+  PlyInfo &p = ply_info[ply];
+  if (unsigned(p.stage) <= unsigned(STAGE_GOOD_CAPTURES))
+    return NextStagedMove(ply);
+  return p.cur < p.end ? (p.cur++)->move : 0;
+}
 // Sorts by score, highest first, stable, at most max_passes bubble passes
 // (0: as many as needed).
 void SortMoves(s_move *first, s_move *end, int max_passes);

@@ -153,7 +153,7 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
           for (s_move *p = info.end; p < end && !threat; p++) {
             int m = p->move;
             threat = piece_value[Captured(m)] - piece_value[Mover(m)] >= need ||
-                     SEE(m) >= need;
+                     (SeeCeiling(m) >= need && SEE(m) >= need);
           }
           UndoNull(ply);
           if (!threat) {
@@ -284,9 +284,15 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
       r.foe_pieces = Pieces(stm);
       r.ext_marks = ply > 1 ? info.ext_flags | ply_info[ply - 2].ext_flags : 0;
       r.quiet = !Captured(m) && !check;
-      // Looked up only where it counts.
-      r.threatened =
-          r.quiet && i > 2 && !LateMoveReduced(r) && Threatened(To(m));
+      // Looked up only where it counts: a quiescence child is one either
+      // way, so there the threat waits until the child beats alpha and the
+      // threat decides the search again.
+      bool threat_unknown = r.quiet && i > 2 && !LateMoveReduced(r);
+      r.threatened = 0;
+      if (threat_unknown && depth + P > 0) {
+        r.threatened = Threatened(To(m));
+        threat_unknown = false;
+      }
       P = Reduction(P, r);
 
       // 17. Search the child.
@@ -297,6 +303,10 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
         s = -AlphaBeta(-child_beta, -a, ply + 1, depth + P, 1);
 
       // 18. Search again with the full window.
+      if (s > a && i > 1 && threat_unknown) {
+        r.threatened = Threatened(To(m));
+        P = Reduction(P, r);
+      }
       if (s > a && i > 1 && (P < -ONE_PLY || s < beta)) {
         if (stop_search) {
           UndoMove(m, ply);

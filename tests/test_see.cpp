@@ -1,4 +1,5 @@
 #include "position_fixture.h"
+#include "positions.h"
 
 namespace {
 
@@ -31,6 +32,31 @@ TEST_F(AttackQueries, ExchangeValues) {
     Load(c.fen);
     EXPECT_EQ(SEE(c.move), c.value) << c.fen << " " << MoveText(c.move);
   }
+}
+
+// Quiescence drops a capture whose ceiling is below the gain it needs
+// without an exchange; a capture SEE values higher would be lost.
+TEST_F(AttackQueries, NoExchangeGainsMoreThanItsCeiling) {
+  const char *fens[] = {KIWIPETE,
+                        PERFT_POS4,
+                        PERFT_POS5,
+                        PERFT_POS6,
+                        "3rk3/8/8/3n4/8/8/3R4/3RK3 w - - 0 1",
+                        "1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1"};
+  for (const char *fen : fens) {
+    Load(fen);
+    s_move list[256];
+    s_move *end = GenCaptures(list, 1);
+    ASSERT_GT(end - list, 0) << fen;
+    for (s_move *p = list; p < end; p++)
+      EXPECT_LE(SEE(p->move), SeeCeiling(p->move))
+          << fen << " " << MoveText(p->move);
+  }
+  // The ceiling is reached where nothing takes back.
+  Load("1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1");
+  int axb8 = MoveWord(A7, B8, 7, BN, WP, KIND_PROMO);
+  EXPECT_EQ(SEE(axb8), SeeCeiling(axb8));
+  EXPECT_EQ(SeeCeiling(axb8), 1100);
 }
 
 TEST_F(AttackQueries, XrayAttackerLooksBehindTheSquare) {
