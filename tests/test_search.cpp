@@ -189,10 +189,11 @@ TEST_F(SearchTest, FindsMatesAndWinningCombinations) {
     Position(t.fen);
     int move = SearchToDepth(t.depth);
     if (*t.move) EXPECT_STREQ(MoveToCoord(move), t.move);
-    if (t.mate)
+    if (t.mate) {
       EXPECT_EQ(MateDistance(search_score), t.mate) << search_score;
-    else
+    } else {
       EXPECT_GT(search_score, 400);
+    }
   }
 }
 
