@@ -188,7 +188,9 @@ TEST_F(SearchTest, FindsMatesAndWinningCombinations) {
     SCOPED_TRACE(t.name);
     Position(t.fen);
     int move = SearchToDepth(t.depth);
-    if (*t.move) EXPECT_STREQ(MoveToCoord(move), t.move);
+    if (*t.move) {
+      EXPECT_STREQ(MoveToCoord(move), t.move);
+    }
     if (t.mate) {
       EXPECT_EQ(MateDistance(search_score), t.mate) << search_score;
     } else {
