@@ -4,6 +4,34 @@
 
 #include "position/position.h"
 
+namespace {
+
+// Per piece code: all ones where the man belongs to the pawn key, to the
+// bishop-and-queen set, to the rook-and-queen set; 1 for men other than
+// pawns. The man operations mask with these instead of branching.
+constexpr std::array<U64, 16> IN_PAWN_KEY = [] {
+  std::array<U64, 16> t{};
+  t[WP] = t[BP] = ~U64(0);
+  return t;
+}();
+constexpr std::array<U64, 16> IN_DIAG = [] {
+  std::array<U64, 16> t{};
+  for (int c = 0; c < 16; c++) t[c] = (c & 5) == 5 ? ~U64(0) : 0;
+  return t;
+}();
+constexpr std::array<U64, 16> IN_STRAIGHT = [] {
+  std::array<U64, 16> t{};
+  for (int c = 0; c < 16; c++) t[c] = (c & 6) == 6 ? ~U64(0) : 0;
+  return t;
+}();
+constexpr std::array<int, 16> NOT_PAWN = [] {
+  std::array<int, 16> t{};
+  for (int c = 0; c < 16; c++) t[c] = PieceKind(c) != PAWN;
+  return t;
+}();
+
+}  // namespace
+
 void AddPiece(int c1, int b1) {
   assert(board[b1]==0);
   U64 bit = bit_mask[b1];
@@ -18,13 +46,10 @@ void AddPiece(int c1, int b1) {
   material += piece_value_signed[c1];
   piece_count[c1 & 8] += piece_value[c1];
   board[b1] = c1;
-  if (PieceKind(c1) == PAWN) {
-    pawn_key ^= zob_piece[c1][b1];
-  } else {
-    piece_count[(c1 & 8) + PIECES_SLOT] += 1;
-    if ((c1 & 5) == 5) bbd[DIAG] |= bit;
-    if ((c1 & 6) == 6) bbd[STRAIGHT] |= bit;
-  }
+  pawn_key ^= zob_piece[c1][b1] & IN_PAWN_KEY[c1];
+  piece_count[(c1 & 8) + PIECES_SLOT] += NOT_PAWN[c1];
+  bbd[DIAG] |= bit & IN_DIAG[c1];
+  bbd[STRAIGHT] |= bit & IN_STRAIGHT[c1];
 }
 
 void RemovePiece(int c1, int b2) {
@@ -41,13 +66,10 @@ void RemovePiece(int c1, int b2) {
   material -= piece_value_signed[c1];
   piece_count[c1 & 8] -= piece_value[c1];
   board[b2] = 0;
-  if (PieceKind(c1) == PAWN) {
-    pawn_key ^= zob_piece[c1][b2];
-  } else {
-    piece_count[(c1 & 8) + PIECES_SLOT] -= 1;
-    if ((c1 & 5) == 5) bbd[DIAG] &= ~bit;
-    if ((c1 & 6) == 6) bbd[STRAIGHT] &= ~bit;
-  }
+  pawn_key ^= zob_piece[c1][b2] & IN_PAWN_KEY[c1];
+  piece_count[(c1 & 8) + PIECES_SLOT] -= NOT_PAWN[c1];
+  bbd[DIAG] &= ~(bit & IN_DIAG[c1]);
+  bbd[STRAIGHT] &= ~(bit & IN_STRAIGHT[c1]);
 }
 
 void MovePiece(int c1, int b1, int b2) {
@@ -62,12 +84,9 @@ void MovePiece(int c1, int b1, int b2) {
   hash_key ^= keys;
   board[b1] = 0;
   board[b2] = c1;
-  if (PieceKind(c1) == PAWN) {
-    pawn_key ^= keys;
-  } else {
-    if ((c1 & 5) == 5) bbd[DIAG] ^= both;
-    if ((c1 & 6) == 6) bbd[STRAIGHT] ^= both;
-  }
+  pawn_key ^= keys & IN_PAWN_KEY[c1];
+  bbd[DIAG] ^= both & IN_DIAG[c1];
+  bbd[STRAIGHT] ^= both & IN_STRAIGHT[c1];
 }
 
 namespace {
