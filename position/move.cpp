@@ -72,7 +72,9 @@ void RemovePiece(int c1, int b2) {
   bbd[STRAIGHT] &= ~(bit & IN_STRAIGHT[c1]);
 }
 
-void MovePiece(int c1, int b1, int b2) {
+namespace {
+
+inline void Move(int c1, int b1, int b2) {
   assert(board[b1]==c1 && board[b2]==0);
   U64 both = bit_mask[b1] | bit_mask[b2];
   bbd[c1] ^= both;
@@ -88,6 +90,10 @@ void MovePiece(int c1, int b1, int b2) {
   bbd[DIAG] ^= both & IN_DIAG[c1];
   bbd[STRAIGHT] ^= both & IN_STRAIGHT[c1];
 }
+
+}  // namespace
+
+void MovePiece(int c1, int b1, int b2) { Move(c1, b1, b2); }
 
 namespace {
 
@@ -168,7 +174,7 @@ void DoMove(int m, int ply) {
       break;
   }
   if (captured) RemovePiece(captured, to);
-  MovePiece(mover, from, to);
+  Move(mover, from, to);
   stm ^= 8;
   hash_key ^= zob_side;
 }
@@ -206,7 +212,7 @@ void UndoMove(int m, int ply) {
     default:
       break;
   }
-  MovePiece(mover, to, from);
+  Move(mover, to, from);
   if (captured) AddPiece(captured, to);
 }
 
