@@ -97,20 +97,20 @@ void MovePiece(int c1, int b1, int b2) { Move(c1, b1, b2); }
 
 namespace {
 
-// Castling rights that survive a move from or to each square.
+// Castling rights that survive a move from or to each square. Rights
+// stand only with their king and rook at home, so a move from or to one of
+// these squares is a move of that king or rook or a capture of that rook.
 constexpr std::array<int, 64> CASTLE_KEEP = [] {
   std::array<int, 64> t{};
   for (int &v : t) v = 15;
+  t[E1] &= ~(CASTLE_WK | CASTLE_WQ);
   t[H1] &= ~CASTLE_WK;
   t[A1] &= ~CASTLE_WQ;
+  t[E8] &= ~(CASTLE_BK | CASTLE_BQ);
   t[H8] &= ~CASTLE_BK;
   t[A8] &= ~CASTLE_BQ;
   return t;
 }();
-
-inline bool TouchesCastling(int mover, int captured) {
-  return (mover & 1) == 0 || PieceKind(captured) == ROOK;
-}
 
 }  // namespace
 
@@ -120,25 +120,12 @@ void DoMove(int m, int ply) {
   int q = ply + 1;
 
   ep[q] = 0;
-  hash_key ^= zob_misc[ep[ply]];
-  castle[q] = castle[ply];
-  fifty[q] = (captured != 0 || PieceKind(mover) == PAWN) ? 0 : fifty[ply] + 1;
-
-  if (TouchesCastling(mover, captured)) {
-    int rights = castle[ply];
-    if (mover == WK) {
-      rights &= ~(CASTLE_WK | CASTLE_WQ);
-      king_sq[0] = to;
-    } else if (mover == BK) {
-      rights &= ~(CASTLE_BK | CASTLE_BQ);
-      king_sq[1] = to;
-    } else if (mover == WR || mover == BR) {
-      rights &= CASTLE_KEEP[from];
-    }
-    if (captured == WR || captured == BR) rights &= CASTLE_KEEP[to];
-    castle[q] = rights;
-    hash_key ^= zob_misc[castle[ply]] ^ zob_misc[rights];
-  }
+  const int keep_fifty = (captured == 0) & (PieceKind(mover) != PAWN);
+  fifty[q] = keep_fifty ? fifty[ply] + 1 : 0;
+  if (PieceKind(mover) == KING) king_sq[mover >> 3] = to;
+  const int rights = castle[ply] & CASTLE_KEEP[from] & CASTLE_KEEP[to];
+  castle[q] = rights;
+  hash_key ^= zob_misc[ep[ply]] ^ zob_misc[castle[ply]] ^ zob_misc[rights];
 
   switch (kind) {
     case KIND_OO:
@@ -185,12 +172,9 @@ void UndoMove(int m, int ply) {
   int q = ply + 1;
 
   stm ^= 8;
-  hash_key ^= zob_side ^ zob_misc[ep[q]] ^ zob_misc[ep[ply]];
-  if (TouchesCastling(mover, captured)) {
-    if (mover == WK) king_sq[0] = from;
-    else if (mover == BK) king_sq[1] = from;
-    hash_key ^= zob_misc[castle[q]] ^ zob_misc[castle[ply]];
-  }
+  hash_key ^= zob_side ^ zob_misc[ep[q]] ^ zob_misc[ep[ply]] ^
+              zob_misc[castle[q]] ^ zob_misc[castle[ply]];
+  if (PieceKind(mover) == KING) king_sq[mover >> 3] = from;
 
   switch (kind) {
     case KIND_OO:
