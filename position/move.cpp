@@ -112,22 +112,12 @@ constexpr std::array<int, 64> CASTLE_KEEP = [] {
   return t;
 }();
 
-}  // namespace
-
-void DoMove(int m, int ply) {
+// Make of every move but a quiet one of kind normal: captures, castling,
+// en passant, promotions and double steps. Out of line, so the quiet
+// make needs no saved registers.
+[[gnu::noinline]] void DoMoveRest(int m, int q) {
   int from = From(m), to = To(m), captured = Captured(m), mover = Mover(m);
-  int kind = Kind(m);
-  int q = ply + 1;
-
-  ep[q] = 0;
-  const int keep_fifty = (captured == 0) & (PieceKind(mover) != PAWN);
-  fifty[q] = keep_fifty ? fifty[ply] + 1 : 0;
-  if (PieceKind(mover) == KING) king_sq[mover >> 3] = to;
-  const int rights = castle[ply] & CASTLE_KEEP[from] & CASTLE_KEEP[to];
-  castle[q] = rights;
-  hash_key ^= zob_misc[ep[ply]] ^ zob_misc[castle[ply]] ^ zob_misc[rights];
-
-  switch (kind) {
+  switch (Kind(m)) {
     case KIND_OO:
       MovePiece(mover + 4, from + 3, from + 1);
       fifty[q] = 0;
@@ -139,8 +129,6 @@ void DoMove(int m, int ply) {
     case KIND_EP:
       RemovePiece(captured, stm == WHITE ? to - 8 : to + 8);
       MovePiece(mover, from, to);
-      stm ^= 8;
-      hash_key ^= zob_side;
       return;
     case KIND_PROMO:
       RemovePiece(mover, from);
@@ -161,22 +149,13 @@ void DoMove(int m, int ply) {
       break;
   }
   if (captured) RemovePiece(captured, to);
-  Move(mover, from, to);
-  stm ^= 8;
-  hash_key ^= zob_side;
+  MovePiece(mover, from, to);
 }
 
-void UndoMove(int m, int ply) {
+// Unmake of the same moves, with stm already back.
+[[gnu::noinline]] void UndoMoveRest(int m) {
   int from = From(m), to = To(m), captured = Captured(m), mover = Mover(m);
-  int kind = Kind(m);
-  int q = ply + 1;
-
-  stm ^= 8;
-  hash_key ^= zob_side ^ zob_misc[ep[q]] ^ zob_misc[ep[ply]] ^
-              zob_misc[castle[q]] ^ zob_misc[castle[ply]];
-  if (PieceKind(mover) == KING) king_sq[mover >> 3] = from;
-
-  switch (kind) {
+  switch (Kind(m)) {
     case KIND_OO:
       MovePiece(mover + 4, from + 1, from + 3);
       MovePiece(mover, to, from);
@@ -196,8 +175,44 @@ void UndoMove(int m, int ply) {
     default:
       break;
   }
-  Move(mover, to, from);
+  MovePiece(mover, to, from);
   if (captured) AddPiece(captured, to);
+}
+
+// A quiet move of kind normal: no capture, no special rule.
+inline bool Plain(int m) { return Captured(m) == 0 && Kind(m) == KIND_NORMAL; }
+
+}  // namespace
+
+void DoMove(int m, int ply) {
+  int from = From(m), to = To(m), captured = Captured(m), mover = Mover(m);
+  int q = ply + 1;
+
+  ep[q] = 0;
+  const int keep_fifty = (captured == 0) & (PieceKind(mover) != PAWN);
+  fifty[q] = keep_fifty ? fifty[ply] + 1 : 0;
+  if (PieceKind(mover) == KING) king_sq[mover >> 3] = to;
+  const int rights = castle[ply] & CASTLE_KEEP[from] & CASTLE_KEEP[to];
+  castle[q] = rights;
+  hash_key ^= zob_misc[ep[ply]] ^ zob_misc[castle[ply]] ^ zob_misc[rights];
+
+  if (Plain(m)) Move(mover, from, to);
+  else DoMoveRest(m, q);
+  stm ^= 8;
+  hash_key ^= zob_side;
+}
+
+void UndoMove(int m, int ply) {
+  int from = From(m), to = To(m), mover = Mover(m);
+  int q = ply + 1;
+
+  stm ^= 8;
+  hash_key ^= zob_side ^ zob_misc[ep[q]] ^ zob_misc[ep[ply]] ^
+              zob_misc[castle[q]] ^ zob_misc[castle[ply]];
+  if (PieceKind(mover) == KING) king_sq[mover >> 3] = from;
+
+  if (Plain(m)) Move(mover, to, from);
+  else UndoMoveRest(m);
 }
 
 void DoNull(int ply) {
