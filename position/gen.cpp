@@ -46,10 +46,68 @@ inline bool PinBlocks(U64 pins, int from, int to) {
   return (pins & bit_mask[from]) && !(pin_line[from] & bit_mask[to]);
 }
 
-inline s_move *Emit(s_move *list, int from, int to, int kind) {
-  list->move = MoveWord(from, to, 0, board[to], board[from], kind);
-  return list + 1;
-}
+// Where the generators put their moves: words into a list, or only their
+// number. Both see the same moves; the list keeps the order of emission.
+struct ListOut {
+  s_move *p;
+  void Move(int word) { (p++)->move = word; }
+  // One move to each square of set; word holds all but the to-square and
+  // the captured man.
+  void Targets(int word, U64 set) {
+    for (; set; set &= set - 1) {
+      const int t = std::countr_zero(set);
+      (p++)->move = word | (t << 6) | (board[t] << 16);
+    }
+  }
+  // Pawn moves of step STEP to the squares of set, pinned men kept to
+  // their line; word holds the mover and kind. Pushes capture nothing.
+  template <int STEP, bool CAPTURE>
+  void Pawns(int word, U64 set, U64 pins) {
+    for (; set; set &= set - 1) {
+      const int to = std::countr_zero(set);
+      const int from = to - STEP;
+      if (PinBlocks(pins, from, to)) continue;
+      (p++)->move = word | from | (to << 6) | (CAPTURE ? board[to] << 16 : 0);
+    }
+  }
+  template <int STEP>
+  void Promotions(int word, U64 set, U64 pins, const int *kinds, int count) {
+    for (; set; set &= set - 1) {
+      const int to = std::countr_zero(set);
+      const int from = to - STEP;
+      if (PinBlocks(pins, from, to)) continue;
+      const int w = word | from | (to << 6) | (board[to] << 16);
+      for (int i = 0; i < count; i++) (p++)->move = w | (kinds[i] << 12);
+    }
+  }
+};
+
+struct CountOut {
+  int n;
+  void Move(int) { n++; }
+  void Targets(int, U64 set) { n += PopCount(set); }
+  // The to-squares of the pinned men of set, which need the line test.
+  template <int STEP>
+  static U64 PinnedTargets(U64 set, U64 pins) {
+    return set & (STEP > 0 ? pins << STEP : pins >> -STEP);
+  }
+  template <int STEP>
+  int Free(U64 set, U64 pins) {
+    U64 pinned = PinnedTargets<STEP>(set, pins);
+    int k = PopCount(set & ~pinned);
+    for (; pinned; pinned &= pinned - 1) {
+      const int to = std::countr_zero(pinned);
+      k += (pin_line[to - STEP] & bit_mask[to]) != 0;
+    }
+    return k;
+  }
+  template <int STEP, bool CAPTURE>
+  void Pawns(int, U64 set, U64 pins) { n += Free<STEP>(set, pins); }
+  template <int STEP>
+  void Promotions(int, U64 set, U64 pins, const int *, int count) {
+    n += count * Free<STEP>(set, pins);
+  }
+};
 
 // Pawn geometry per colour.
 template <int C>
@@ -65,90 +123,208 @@ struct PawnSide {
   static U64 Shift(U64 b, int d) { return d > 0 ? b << d : b >> -d; }
 };
 
-template <int C>
-s_move *PawnCaptures(s_move *list, U64 targets, U64 pins) {
+template <int C, class Out>
+Out PawnCaptures(Out out, U64 targets, U64 pins) {
   using S = PawnSide<C>;
+  constexpr int WORD = MoveWord(0, 0, 0, 0, S::PAWN, KIND_NORMAL);
   U64 pawns = bbd[S::PAWN] & ~S::LAST_STEP;
   U64 enemy = bbd[S::FOE] & targets;
-  U64 set = S::Shift(pawns & ~FILE_A, S::CAP1) & enemy;
-  while (set) {
-    int to = FirstSquare(set);
-    set &= clear_mask[to];
-    int from = to - S::CAP1;
-    if (!PinBlocks(pins, from, to)) list = Emit(list, from, to, KIND_NORMAL);
-  }
-  set = S::Shift(pawns & ~FILE_H, S::CAP2) & enemy;
-  while (set) {
-    int to = FirstSquare(set);
-    set &= clear_mask[to];
-    int from = to - S::CAP2;
-    if (!PinBlocks(pins, from, to)) list = Emit(list, from, to, KIND_NORMAL);
-  }
-  return list;
+  out.template Pawns<S::CAP1, true>(WORD, S::Shift(pawns & ~FILE_A, S::CAP1) & enemy,
+                              pins);
+  out.template Pawns<S::CAP2, true>(WORD, S::Shift(pawns & ~FILE_H, S::CAP2) & enemy,
+                              pins);
+  return out;
 }
 
-template <int C>
-s_move *PawnPushes(s_move *list, U64 targets, U64 pins) {
+template <int C, class Out>
+Out PawnPushes(Out out, U64 targets, U64 pins) {
   using S = PawnSide<C>;
   U64 empty = ~Occupied();
   U64 pawns = bbd[S::PAWN];
-  // Pushes go to empty squares: the words need only the two squares.
   constexpr int ONE = MoveWord(0, 0, 0, 0, S::PAWN, KIND_NORMAL);
   constexpr int TWO = MoveWord(0, 0, 0, 0, S::PAWN, KIND_PAWN2);
-  U64 set = S::Shift(pawns & ~S::LAST_STEP, S::UP) & empty & targets;
-  for (; set; set &= set - 1) {
-    int to = std::countr_zero(set);
-    int from = to - S::UP;
-    if (PinBlocks(pins, from, to)) continue;
-    list->move = ONE | from | (to << 6);
-    list++;
-  }
+  out.template Pawns<S::UP, false>(
+      ONE, S::Shift(pawns & ~S::LAST_STEP, S::UP) & empty & targets, pins);
   U64 once = S::Shift(pawns & S::START, S::UP) & empty;
-  set = S::Shift(once, S::UP) & empty & targets;
-  for (; set; set &= set - 1) {
-    int to = std::countr_zero(set);
-    int from = to - 2 * S::UP;
-    if (PinBlocks(pins, from, to)) continue;
-    list->move = TWO | from | (to << 6);
-    list++;
-  }
-  return list;
+  out.template Pawns<2 * S::UP, false>(TWO, S::Shift(once, S::UP) & empty & targets,
+                                pins);
+  return out;
 }
 
-template <int C>
-s_move *Promotions(s_move *list, U64 targets, U64 pins, int mode) {
+template <int C, class Out>
+Out Promotions(Out out, U64 targets, U64 pins, int mode) {
   using S = PawnSide<C>;
   static constexpr int QUEEN_ONLY[1] = {QUEEN};
   static constexpr int UNDER[3] = {KNIGHT, BISHOP, ROOK};
   static constexpr int ALL_FOUR[4] = {QUEEN, KNIGHT, BISHOP, ROOK};
   const int *kinds = mode == 1 ? QUEEN_ONLY : mode == 2 ? UNDER : ALL_FOUR;
   int count = mode == 1 ? 1 : mode == 2 ? 3 : 4;
+  constexpr int WORD = MoveWord(0, 0, 0, 0, S::PAWN, KIND_PROMO);
 
   U64 pawns = bbd[S::PAWN] & S::LAST_STEP;
-  if (!pawns) return list;
+  if (!pawns) return out;
   U64 enemy = bbd[S::FOE] & targets;
   U64 empty = ~Occupied() & targets;
-  const U64 sets[3] = {S::Shift(pawns & ~FILE_A, S::CAP1) & enemy,
-                       S::Shift(pawns, S::UP) & empty,
-                       S::Shift(pawns & ~FILE_H, S::CAP2) & enemy};
-  const int steps[3] = {S::CAP1, S::UP, S::CAP2};
-  for (int k = 0; k < 3; k++) {
-    U64 set = sets[k];
-    while (set) {
-      int to = FirstSquare(set);
-      set &= clear_mask[to];
-      int from = to - steps[k];
-      if (PinBlocks(pins, from, to)) continue;
-      for (int i = 0; i < count; i++) {
-        list->move = MoveWord(from, to, kinds[i], board[to], S::PAWN, KIND_PROMO);
-        list++;
-      }
-    }
-  }
-  return list;
+  out.template Promotions<S::CAP1>(
+      WORD, S::Shift(pawns & ~FILE_A, S::CAP1) & enemy, pins, kinds, count);
+  out.template Promotions<S::UP>(WORD, S::Shift(pawns, S::UP) & empty, pins,
+                                 kinds, count);
+  out.template Promotions<S::CAP2>(
+      WORD, S::Shift(pawns & ~FILE_H, S::CAP2) & enemy, pins, kinds, count);
+  return out;
 }
 
 inline U64 OwnPieces() { return bbd[stm] & ~bbd[stm + PAWN]; }
+
+template <class Out>
+Out PieceMoves(Out out, U64 targets, U64 &pins, U64 men) {
+  assert((men & (bbd[WP] | bbd[BP]))==0);
+  U64 pinned = men & pins;
+  while (pinned) {
+    int f = FirstSquare(pinned);
+    pinned &= clear_mask[f];
+    pins &= clear_mask[f];
+    men &= clear_mask[f];
+    U64 to_set;
+    switch (PieceKind(board[f])) {
+      case KNIGHT: to_set = 0; break;
+      case BISHOP: to_set = BishopAttacks(f); break;
+      case ROOK: to_set = RookAttacks(f); break;
+      case QUEEN: to_set = RookAttacks(f) | BishopAttacks(f); break;
+      default: assert(0); to_set = 0; break;
+    }
+    out.Targets(MoveWord(f, 0, 0, 0, board[f], KIND_NORMAL),
+                to_set & targets & pin_line[f]);
+  }
+  while (men) {
+    int f = std::countr_zero(men);
+    men &= men - 1;
+    const int man = board[f];
+    const int kind = PieceKind(man);
+    // The move word without its to-square and captured man.
+    const int word = MoveWord(f, 0, 0, 0, man, KIND_NORMAL);
+    U64 to_set;
+    switch (kind) {
+      case KING: to_set = king_att[f]; break;
+      case KNIGHT: to_set = knight_att[f]; break;
+      case BISHOP: to_set = BishopAttacks(f); break;
+      case ROOK: to_set = RookAttacks(f); break;
+      default: to_set = RookAttacks(f) | BishopAttacks(f); break;
+    }
+    to_set &= targets;
+    if (kind == KING) {
+      for (; to_set; to_set &= to_set - 1) {
+        const int t = std::countr_zero(to_set);
+        if (SquareAttacked(t, stm ^ 8)) continue;
+        out.Move(word | (t << 6) | (board[t] << 16));
+      }
+    } else {
+      out.Targets(word, to_set);
+    }
+  }
+  return out;
+}
+
+template <class Out>
+Out PawnCapturesOf(Out out, U64 targets, U64 pins) {
+  return stm == WHITE ? PawnCaptures<WHITE>(out, targets, pins)
+                      : PawnCaptures<BLACK>(out, targets, pins);
+}
+
+template <class Out>
+Out PawnPushesOf(Out out, U64 targets, U64 pins) {
+  return stm == WHITE ? PawnPushes<WHITE>(out, targets, pins)
+                      : PawnPushes<BLACK>(out, targets, pins);
+}
+
+template <class Out>
+Out PromotionsOf(Out out, U64 targets, U64 pins, int mode) {
+  return stm == WHITE ? Promotions<WHITE>(out, targets, pins, mode)
+                      : Promotions<BLACK>(out, targets, pins, mode);
+}
+
+template <class Out>
+Out EnPassant(Out out, int ep_sq, U64 pins) {
+  int own_pawn = stm + PAWN, foe = stm ^ 8;
+  int x = stm == WHITE ? ep_sq - 8 : ep_sq + 8;
+  int k = king_sq[stm >> 3];
+  U64 s = 0;
+  if (Rank(k) == Rank(x))
+    s = (bbd[foe + ROOK] | bbd[foe + QUEEN]) & rank_mask[Rank(x)];
+  U64 occ = Occupied();
+  U64 capturers = pawn_att[foe][ep_sq] & bbd[own_pawn];
+  while (capturers) {
+    int f = FirstSquare(capturers);
+    capturers &= clear_mask[f];
+    if (PinBlocks(pins, f, ep_sq)) continue;
+    if (s) {
+      if (!(between[f][k] & occ) && (RankAttacks(x) & s)) continue;
+      if (!(between[x][k] & occ) && (RankAttacks(f) & s)) continue;
+    }
+    out.Move(MoveWord(f, ep_sq, 0, foe + PAWN, own_pawn, KIND_EP));
+  }
+  return out;
+}
+
+template <class Out>
+Out Castling(Out out, int rights) {
+  int base = stm == WHITE ? 0 : 56;  // e1 or e8 rank offset
+  int foe = stm ^ 8;
+  int king = stm + 2;
+  int short_right = stm == WHITE ? CASTLE_WK : CASTLE_BK;
+  int long_right = stm == WHITE ? CASTLE_WQ : CASTLE_BQ;
+  if ((rights & short_right) && board[base + F1] == 0 && board[base + G1] == 0 &&
+      !SquareAttacked(base + F1, foe) && !SquareAttacked(base + G1, foe))
+    out.Move(MoveWord(base + E1, base + G1, 0, 0, king, KIND_OO));
+  if ((rights & long_right) && board[base + B1] == 0 && board[base + C1] == 0 &&
+      board[base + D1] == 0 && !SquareAttacked(base + C1, foe) &&
+      !SquareAttacked(base + D1, foe))
+    out.Move(MoveWord(base + E1, base + C1, 0, 0, king, KIND_OOO));
+  return out;
+}
+
+template <class Out>
+Out Evasions(Out out, int ply) {
+  int k = king_sq[stm >> 3];
+  int foe = stm ^ 8;
+  U64 checkers = AttacksTo(k) & bbd[foe];
+  int n = PopCount(checkers);
+  int c1 = FirstSquare(checkers);
+  U64 targets = 0;
+  if (n == 1) targets = checkers | (dir_step[c1][k] ? between[k][c1] : 0);
+
+  // The king may not step away from a sliding checker along its line: the
+  // attack test cannot see that square while the king still blocks the line.
+  // Every checker counts, for a set-up position may hold a triple check.
+  unsigned away = 0;
+  for (U64 c = checkers; c; c &= c - 1) {
+    int s = FirstSquare(c);
+    int d = dir_step[s][k];
+    if (d && PieceKind(board[s]) != PAWN) away |= 1u << RayIndex(d);
+  }
+
+  U64 to_set = king_att[k] & ~bbd[stm];
+  while (to_set) {
+    int t = FirstSquare(to_set);
+    to_set &= clear_mask[t];
+    if (SquareAttacked(t, foe)) continue;
+    if (away & (1u << RayIndex(dir_step[k][t]))) continue;
+    out.Move(MoveWord(k, t, 0, board[t], board[k], KIND_NORMAL));
+  }
+  if (n >= 2) return out;
+
+  U64 pins = ComputePins();
+  out = PieceMoves(out, targets, pins, OwnPieces() & ~bbd[stm + KING]);
+  out = PawnPushesOf(out, targets, pins);
+  out = PawnCapturesOf(out, targets, pins);
+  int e = ep[ply];
+  if (e) {
+    int x = stm == WHITE ? e - 8 : e + 8;
+    if ((targets & bit_mask[e]) || (checkers & bit_mask[x]))
+      out = EnPassant(out, e, pins);
+  }
+  return PromotionsOf(out, targets, pins, 3);
+}
 
 }  // namespace
 
@@ -181,98 +357,23 @@ U64 ComputePins() {
 }
 
 s_move *AddPieceMov(s_move *list, U64 targets, U64 &pins, U64 men) {
-  assert((men & (bbd[WP] | bbd[BP]))==0);
-  U64 pinned = men & pins;
-  while (pinned) {
-    int f = FirstSquare(pinned);
-    pinned &= clear_mask[f];
-    pins &= clear_mask[f];
-    men &= clear_mask[f];
-    U64 to_set;
-    switch (PieceKind(board[f])) {
-      case KNIGHT: to_set = 0; break;
-      case BISHOP: to_set = BishopAttacks(f); break;
-      case ROOK: to_set = RookAttacks(f); break;
-      case QUEEN: to_set = RookAttacks(f) | BishopAttacks(f); break;
-      default: assert(0); to_set = 0; break;
-    }
-    to_set &= targets & pin_line[f];
-    while (to_set) {
-      int t = FirstSquare(to_set);
-      to_set &= clear_mask[t];
-      list = Emit(list, f, t, KIND_NORMAL);
-    }
-  }
-  while (men) {
-    int f = std::countr_zero(men);
-    men &= men - 1;
-    const int man = board[f];
-    const int kind = PieceKind(man);
-    // The move word without its to-square and captured man.
-    const int word = MoveWord(f, 0, 0, 0, man, KIND_NORMAL);
-    U64 to_set;
-    switch (kind) {
-      case KING: to_set = king_att[f]; break;
-      case KNIGHT: to_set = knight_att[f]; break;
-      case BISHOP: to_set = BishopAttacks(f); break;
-      case ROOK: to_set = RookAttacks(f); break;
-      default: to_set = RookAttacks(f) | BishopAttacks(f); break;
-    }
-    to_set &= targets;
-    if (kind == KING) {
-      for (; to_set; to_set &= to_set - 1) {
-        const int t = std::countr_zero(to_set);
-        if (SquareAttacked(t, stm ^ 8)) continue;
-        list->move = word | (t << 6) | (board[t] << 16);
-        list++;
-      }
-    } else {
-      for (; to_set; to_set &= to_set - 1) {
-        const int t = std::countr_zero(to_set);
-        list->move = word | (t << 6) | (board[t] << 16);
-        list++;
-      }
-    }
-  }
-  return list;
+  return PieceMoves(ListOut{list}, targets, pins, men).p;
 }
 
 s_move *GenPawnCaptures(s_move *list, U64 targets, U64 pins) {
-  return stm == WHITE ? PawnCaptures<WHITE>(list, targets, pins)
-                      : PawnCaptures<BLACK>(list, targets, pins);
+  return PawnCapturesOf(ListOut{list}, targets, pins).p;
 }
 
 s_move *GenPawnPushes(s_move *list, U64 targets, U64 pins) {
-  return stm == WHITE ? PawnPushes<WHITE>(list, targets, pins)
-                      : PawnPushes<BLACK>(list, targets, pins);
+  return PawnPushesOf(ListOut{list}, targets, pins).p;
 }
 
 s_move *GenPromotions(s_move *list, U64 targets, U64 pins, int mode) {
-  return stm == WHITE ? Promotions<WHITE>(list, targets, pins, mode)
-                      : Promotions<BLACK>(list, targets, pins, mode);
+  return PromotionsOf(ListOut{list}, targets, pins, mode).p;
 }
 
 s_move *GenEnPassant(s_move *list, int ep_sq, U64 pins) {
-  int own_pawn = stm + PAWN, foe = stm ^ 8;
-  int x = stm == WHITE ? ep_sq - 8 : ep_sq + 8;
-  int k = king_sq[stm >> 3];
-  U64 s = 0;
-  if (Rank(k) == Rank(x))
-    s = (bbd[foe + ROOK] | bbd[foe + QUEEN]) & rank_mask[Rank(x)];
-  U64 occ = Occupied();
-  U64 capturers = pawn_att[foe][ep_sq] & bbd[own_pawn];
-  while (capturers) {
-    int f = FirstSquare(capturers);
-    capturers &= clear_mask[f];
-    if (PinBlocks(pins, f, ep_sq)) continue;
-    if (s) {
-      if (!(between[f][k] & occ) && (RankAttacks(x) & s)) continue;
-      if (!(between[x][k] & occ) && (RankAttacks(f) & s)) continue;
-    }
-    list->move = MoveWord(f, ep_sq, 0, foe + PAWN, own_pawn, KIND_EP);
-    list++;
-  }
-  return list;
+  return EnPassant(ListOut{list}, ep_sq, pins).p;
 }
 
 s_move *GenCaptures(s_move *list, int ply) {
@@ -293,23 +394,7 @@ s_move *GenCapturesPseudo(s_move *list, int ply) {
 
 s_move *GenNonCaptures(s_move *list, int ply) {
   U64 pins = ComputePins();
-  int rights = castle[ply];
-  int base = stm == WHITE ? 0 : 56;  // e1 or e8 rank offset
-  int foe = stm ^ 8;
-  int king = stm + 2;
-  int short_right = stm == WHITE ? CASTLE_WK : CASTLE_BK;
-  int long_right = stm == WHITE ? CASTLE_WQ : CASTLE_BQ;
-  if ((rights & short_right) && board[base + F1] == 0 && board[base + G1] == 0 &&
-      !SquareAttacked(base + F1, foe) && !SquareAttacked(base + G1, foe)) {
-    list->move = MoveWord(base + E1, base + G1, 0, 0, king, KIND_OO);
-    list++;
-  }
-  if ((rights & long_right) && board[base + B1] == 0 && board[base + C1] == 0 &&
-      board[base + D1] == 0 && !SquareAttacked(base + C1, foe) &&
-      !SquareAttacked(base + D1, foe)) {
-    list->move = MoveWord(base + E1, base + C1, 0, 0, king, KIND_OOO);
-    list++;
-  }
+  list = Castling(ListOut{list}, castle[ply]).p;
   U64 empty = ~Occupied();
   list = AddPieceMov(list, empty, pins, OwnPieces());
   list = GenPawnPushes(list, ALL, pins);
@@ -317,45 +402,18 @@ s_move *GenNonCaptures(s_move *list, int ply) {
 }
 
 s_move *GenEvasions(s_move *list, int ply) {
-  int k = king_sq[stm >> 3];
-  int foe = stm ^ 8;
-  U64 checkers = AttacksTo(k) & bbd[foe];
-  int n = PopCount(checkers);
-  int c1 = FirstSquare(checkers);
-  U64 targets = 0;
-  if (n == 1) targets = checkers | (dir_step[c1][k] ? between[k][c1] : 0);
+  return Evasions(ListOut{list}, ply).p;
+}
 
-  // The king may not step away from a sliding checker along its line: the
-  // attack test cannot see that square while the king still blocks the line.
-  // Every checker counts, for a set-up position may hold a triple check.
-  unsigned away = 0;
-  for (U64 c = checkers; c; c &= c - 1) {
-    int s = FirstSquare(c);
-    int d = dir_step[s][k];
-    if (d && PieceKind(board[s]) != PAWN) away |= 1u << RayIndex(d);
-  }
-
-  U64 to_set = king_att[k] & ~bbd[stm];
-  while (to_set) {
-    int t = FirstSquare(to_set);
-    to_set &= clear_mask[t];
-    if (SquareAttacked(t, foe)) continue;
-    if (away & (1u << RayIndex(dir_step[k][t]))) continue;
-    list = Emit(list, k, t, KIND_NORMAL);
-  }
-  if (n >= 2) return list;
-
+int CountLegal(int ply) {
+  if (InCheck()) return Evasions(CountOut{0}, ply).n;
   U64 pins = ComputePins();
-  list = AddPieceMov(list, targets, pins, OwnPieces() & ~bbd[stm + KING]);
-  list = GenPawnPushes(list, targets, pins);
-  list = GenPawnCaptures(list, targets, pins);
-  int e = ep[ply];
-  if (e) {
-    int x = stm == WHITE ? e - 8 : e + 8;
-    if ((targets & bit_mask[e]) || (checkers & bit_mask[x]))
-      list = GenEnPassant(list, e, pins);
-  }
-  return GenPromotions(list, targets, pins, 3);
+  CountOut out = Castling(CountOut{0}, castle[ply]);
+  out = PieceMoves(out, ~bbd[stm], pins, OwnPieces());
+  out = PawnCapturesOf(out, ALL, pins);
+  if (ep[ply]) out = EnPassant(out, ep[ply], pins);
+  out = PawnPushesOf(out, ALL, pins);
+  return PromotionsOf(out, ALL, pins, 3).n;
 }
 
 s_move *GenCheck(s_move *list, int ply) {

@@ -4,6 +4,34 @@
 
 #include "position/position.h"
 
+namespace {
+
+// Per piece code: all ones where the man belongs to the pawn key, to the
+// bishop-and-queen set, to the rook-and-queen set; 1 for men other than
+// pawns. The man operations mask with these instead of branching.
+constexpr std::array<U64, 16> IN_PAWN_KEY = [] {
+  std::array<U64, 16> t{};
+  t[WP] = t[BP] = ~U64(0);
+  return t;
+}();
+constexpr std::array<U64, 16> IN_DIAG = [] {
+  std::array<U64, 16> t{};
+  for (int c = 0; c < 16; c++) t[c] = (c & 5) == 5 ? ~U64(0) : 0;
+  return t;
+}();
+constexpr std::array<U64, 16> IN_STRAIGHT = [] {
+  std::array<U64, 16> t{};
+  for (int c = 0; c < 16; c++) t[c] = (c & 6) == 6 ? ~U64(0) : 0;
+  return t;
+}();
+constexpr std::array<int, 16> NOT_PAWN = [] {
+  std::array<int, 16> t{};
+  for (int c = 0; c < 16; c++) t[c] = PieceKind(c) != PAWN;
+  return t;
+}();
+
+}  // namespace
+
 void AddPiece(int c1, int b1) {
   assert(board[b1]==0);
   U64 bit = bit_mask[b1];
@@ -18,13 +46,10 @@ void AddPiece(int c1, int b1) {
   material += piece_value_signed[c1];
   piece_count[c1 & 8] += piece_value[c1];
   board[b1] = c1;
-  if (PieceKind(c1) == PAWN) {
-    pawn_key ^= zob_piece[c1][b1];
-  } else {
-    piece_count[(c1 & 8) + PIECES_SLOT] += 1;
-    if ((c1 & 5) == 5) bbd[DIAG] |= bit;
-    if ((c1 & 6) == 6) bbd[STRAIGHT] |= bit;
-  }
+  pawn_key ^= zob_piece[c1][b1] & IN_PAWN_KEY[c1];
+  piece_count[(c1 & 8) + PIECES_SLOT] += NOT_PAWN[c1];
+  bbd[DIAG] |= bit & IN_DIAG[c1];
+  bbd[STRAIGHT] |= bit & IN_STRAIGHT[c1];
 }
 
 void RemovePiece(int c1, int b2) {
@@ -41,16 +66,15 @@ void RemovePiece(int c1, int b2) {
   material -= piece_value_signed[c1];
   piece_count[c1 & 8] -= piece_value[c1];
   board[b2] = 0;
-  if (PieceKind(c1) == PAWN) {
-    pawn_key ^= zob_piece[c1][b2];
-  } else {
-    piece_count[(c1 & 8) + PIECES_SLOT] -= 1;
-    if ((c1 & 5) == 5) bbd[DIAG] &= ~bit;
-    if ((c1 & 6) == 6) bbd[STRAIGHT] &= ~bit;
-  }
+  pawn_key ^= zob_piece[c1][b2] & IN_PAWN_KEY[c1];
+  piece_count[(c1 & 8) + PIECES_SLOT] -= NOT_PAWN[c1];
+  bbd[DIAG] &= ~(bit & IN_DIAG[c1]);
+  bbd[STRAIGHT] &= ~(bit & IN_STRAIGHT[c1]);
 }
 
-void MovePiece(int c1, int b1, int b2) {
+namespace {
+
+inline void Move(int c1, int b1, int b2) {
   assert(board[b1]==c1 && board[b2]==0);
   U64 both = bit_mask[b1] | bit_mask[b2];
   bbd[c1] ^= both;
@@ -62,60 +86,38 @@ void MovePiece(int c1, int b1, int b2) {
   hash_key ^= keys;
   board[b1] = 0;
   board[b2] = c1;
-  if (PieceKind(c1) == PAWN) {
-    pawn_key ^= keys;
-  } else {
-    if ((c1 & 5) == 5) bbd[DIAG] ^= both;
-    if ((c1 & 6) == 6) bbd[STRAIGHT] ^= both;
-  }
+  pawn_key ^= keys & IN_PAWN_KEY[c1];
+  bbd[DIAG] ^= both & IN_DIAG[c1];
+  bbd[STRAIGHT] ^= both & IN_STRAIGHT[c1];
 }
+
+}  // namespace
+
+void MovePiece(int c1, int b1, int b2) { Move(c1, b1, b2); }
 
 namespace {
 
-// Castling rights that survive a move from or to each square.
+// Castling rights that survive a move from or to each square. Rights
+// stand only with their king and rook at home, so a move from or to one of
+// these squares is a move of that king or rook or a capture of that rook.
 constexpr std::array<int, 64> CASTLE_KEEP = [] {
   std::array<int, 64> t{};
   for (int &v : t) v = 15;
+  t[E1] &= ~(CASTLE_WK | CASTLE_WQ);
   t[H1] &= ~CASTLE_WK;
   t[A1] &= ~CASTLE_WQ;
+  t[E8] &= ~(CASTLE_BK | CASTLE_BQ);
   t[H8] &= ~CASTLE_BK;
   t[A8] &= ~CASTLE_BQ;
   return t;
 }();
 
-inline bool TouchesCastling(int mover, int captured) {
-  return (mover & 1) == 0 || PieceKind(captured) == ROOK;
-}
-
-}  // namespace
-
-void DoMove(int m, int ply) {
+// Make of every move but a quiet one of kind normal: captures, castling,
+// en passant, promotions and double steps. Out of line, so the quiet
+// make needs no saved registers.
+[[gnu::noinline]] void DoMoveRest(int m, int q) {
   int from = From(m), to = To(m), captured = Captured(m), mover = Mover(m);
-  int kind = Kind(m);
-  int q = ply + 1;
-
-  ep[q] = 0;
-  hash_key ^= zob_misc[ep[ply]];
-  castle[q] = castle[ply];
-  fifty[q] = (captured != 0 || PieceKind(mover) == PAWN) ? 0 : fifty[ply] + 1;
-
-  if (TouchesCastling(mover, captured)) {
-    int rights = castle[ply];
-    if (mover == WK) {
-      rights &= ~(CASTLE_WK | CASTLE_WQ);
-      king_sq[0] = to;
-    } else if (mover == BK) {
-      rights &= ~(CASTLE_BK | CASTLE_BQ);
-      king_sq[1] = to;
-    } else if (mover == WR || mover == BR) {
-      rights &= CASTLE_KEEP[from];
-    }
-    if (captured == WR || captured == BR) rights &= CASTLE_KEEP[to];
-    castle[q] = rights;
-    hash_key ^= zob_misc[castle[ply]] ^ zob_misc[rights];
-  }
-
-  switch (kind) {
+  switch (Kind(m)) {
     case KIND_OO:
       MovePiece(mover + 4, from + 3, from + 1);
       fifty[q] = 0;
@@ -127,8 +129,6 @@ void DoMove(int m, int ply) {
     case KIND_EP:
       RemovePiece(captured, stm == WHITE ? to - 8 : to + 8);
       MovePiece(mover, from, to);
-      stm ^= 8;
-      hash_key ^= zob_side;
       return;
     case KIND_PROMO:
       RemovePiece(mover, from);
@@ -150,24 +150,12 @@ void DoMove(int m, int ply) {
   }
   if (captured) RemovePiece(captured, to);
   MovePiece(mover, from, to);
-  stm ^= 8;
-  hash_key ^= zob_side;
 }
 
-void UndoMove(int m, int ply) {
+// Unmake of the same moves, with stm already back.
+[[gnu::noinline]] void UndoMoveRest(int m) {
   int from = From(m), to = To(m), captured = Captured(m), mover = Mover(m);
-  int kind = Kind(m);
-  int q = ply + 1;
-
-  stm ^= 8;
-  hash_key ^= zob_side ^ zob_misc[ep[q]] ^ zob_misc[ep[ply]];
-  if (TouchesCastling(mover, captured)) {
-    if (mover == WK) king_sq[0] = from;
-    else if (mover == BK) king_sq[1] = from;
-    hash_key ^= zob_misc[castle[q]] ^ zob_misc[castle[ply]];
-  }
-
-  switch (kind) {
+  switch (Kind(m)) {
     case KIND_OO:
       MovePiece(mover + 4, from + 1, from + 3);
       MovePiece(mover, to, from);
@@ -189,6 +177,42 @@ void UndoMove(int m, int ply) {
   }
   MovePiece(mover, to, from);
   if (captured) AddPiece(captured, to);
+}
+
+// A quiet move of kind normal: no capture, no special rule.
+inline bool Plain(int m) { return Captured(m) == 0 && Kind(m) == KIND_NORMAL; }
+
+}  // namespace
+
+void DoMove(int m, int ply) {
+  int from = From(m), to = To(m), captured = Captured(m), mover = Mover(m);
+  int q = ply + 1;
+
+  ep[q] = 0;
+  const int keep_fifty = (captured == 0) & (PieceKind(mover) != PAWN);
+  fifty[q] = keep_fifty ? fifty[ply] + 1 : 0;
+  if (PieceKind(mover) == KING) king_sq[mover >> 3] = to;
+  const int rights = castle[ply] & CASTLE_KEEP[from] & CASTLE_KEEP[to];
+  castle[q] = rights;
+  hash_key ^= zob_misc[ep[ply]] ^ zob_misc[castle[ply]] ^ zob_misc[rights];
+
+  if (Plain(m)) Move(mover, from, to);
+  else DoMoveRest(m, q);
+  stm ^= 8;
+  hash_key ^= zob_side;
+}
+
+void UndoMove(int m, int ply) {
+  int from = From(m), to = To(m), mover = Mover(m);
+  int q = ply + 1;
+
+  stm ^= 8;
+  hash_key ^= zob_side ^ zob_misc[ep[q]] ^ zob_misc[ep[ply]] ^
+              zob_misc[castle[q]] ^ zob_misc[castle[ply]];
+  if (PieceKind(mover) == KING) king_sq[mover >> 3] = from;
+
+  if (Plain(m)) Move(mover, to, from);
+  else UndoMoveRest(m);
 }
 
 void DoNull(int ply) {

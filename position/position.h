@@ -343,6 +343,9 @@ s_move *GenCapturesPseudo(s_move *list, int ply);
 s_move *GenNonCaptures(s_move *list, int ply);
 s_move *GenEvasions(s_move *list, int ply);
 s_move *GenCheck(s_move *list, int ply);
+// Number of legal moves of the side to move, the count of GenEvasions in
+// check and of GenCaptures and GenNonCaptures together otherwise.
+int CountLegal(int ply);
 
 // ---- Make and unmake (move.cpp) ----
 

@@ -7,10 +7,15 @@
 namespace {
 
 // Counts leaves with make/unmake at every node, checking every field after
-// each DoMove and each UndoMove.
+// each DoMove and each UndoMove, and the move count against the list.
 uint64_t CheckedPerft(int depth, int ply) {
   s_move list[256];
   s_move *end = GenAllLegal(list, ply);
+  if (CountLegal(ply) != end - list) {
+    ADD_FAILURE() << "CountLegal " << CountLegal(ply) << ", list " << end - list
+                  << " at ply " << ply;
+    return 0;
+  }
   if (depth == 1) return uint64_t(end - list);
   Snapshot before = Snapshot::Take();
   uint64_t total = 0;

@@ -24,9 +24,9 @@ s_move *GenLegal(s_move *list, int ply) {
 }
 
 uint64_t Perft(int depth, int ply) {
+  if (depth == 1) return uint64_t(CountLegal(ply));
   s_move list[256];
   s_move *end = GenLegal(list, ply);
-  if (depth == 1) return uint64_t(end - list);
   uint64_t total = 0;
   for (s_move *p = list; p < end; p++) {
     DoMove(p->move, ply);
