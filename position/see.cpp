@@ -5,18 +5,23 @@ constinit const int see_value[16] = {0, 100, 5000, 300, 0, 300, 500, 900,
                                      0, 100, 5000, 300, 0, 300, 500, 900};
 
 U64 AttacksTo(int sq) {
+  U64 occ = Occupancy();
   return (pawn_att[BLACK][sq] & bbd[WP]) | (pawn_att[WHITE][sq] & bbd[BP]) |
          (knight_att[sq] & (bbd[WN] | bbd[BN])) |
-         (king_att[sq] & (bbd[WK] | bbd[BK])) | (BishopAttacks(sq) & bbd[DIAG]) |
-         (RookAttacks(sq) & bbd[STRAIGHT]);
+         (king_att[sq] & (bbd[WK] | bbd[BK])) |
+         (SliderAttacks(bishop_magic[sq], occ) & bbd[DIAG]) |
+         (SliderAttacks(rook_magic[sq], occ) & bbd[STRAIGHT]);
 }
 
 bool SquareAttacked(int sq, int side) {
   int c = side ? BLACK : WHITE;
   if (pawn_att[c ^ 8][sq] & bbd[c + PAWN]) return true;
   if (knight_att[sq] & bbd[c + KNIGHT]) return true;
-  if (BishopAttacks(sq) & (bbd[c + BISHOP] | bbd[c + QUEEN])) return true;
-  if (RookAttacks(sq) & (bbd[c + ROOK] | bbd[c + QUEEN])) return true;
+  U64 occ = Occupancy();
+  if (SliderAttacks(bishop_magic[sq], occ) & (bbd[c + BISHOP] | bbd[c + QUEEN]))
+    return true;
+  if (SliderAttacks(rook_magic[sq], occ) & (bbd[c + ROOK] | bbd[c + QUEEN]))
+    return true;
   return (king_att[sq] & bbd[c + KING]) != 0;
 }
 
