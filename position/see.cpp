@@ -16,15 +16,15 @@ U64 AttacksTo(int sq) {
 }
 
 bool SquareAttacked(int sq, int side) {
-  int c = side ? BLACK : WHITE;
-  if (pawn_att[c ^ 8][sq] & bbd[c + PAWN]) return true;
-  if (knight_att[sq] & bbd[c + KNIGHT]) return true;
+  const int c = side ? BLACK : WHITE;
+  const U64 *men = bbd + c;
+  if ((pawn_att.by_side[c >> 3 ^ 1][sq] & men[PAWN]) |
+      (knight_att[sq] & men[KNIGHT]) | (king_att[sq] & men[KING]))
+    return true;
   U64 occ = Occupancy();
-  if (SliderAttacks(bishop_magic[sq], occ) & (bbd[c + BISHOP] | bbd[c + QUEEN]))
+  if (SliderAttacks(bishop_magic[sq], occ) & (men[BISHOP] | men[QUEEN]))
     return true;
-  if (SliderAttacks(rook_magic[sq], occ) & (bbd[c + ROOK] | bbd[c + QUEEN]))
-    return true;
-  return (king_att[sq] & bbd[c + KING]) != 0;
+  return (SliderAttacks(rook_magic[sq], occ) & (men[ROOK] | men[QUEEN])) != 0;
 }
 
 namespace {
