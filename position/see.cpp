@@ -6,7 +6,9 @@
 constinit const int see_value[16] = {0, 100, 5000, 300, 0, 300, 500, 900,
                                      0, 100, 5000, 300, 0, 300, 500, 900};
 
-U64 AttacksTo(int sq) {
+namespace {
+
+inline U64 Attackers(int sq) {
   U64 occ = Occupancy();
   return (pawn_att[BLACK][sq] & bbd[WP]) | (pawn_att[WHITE][sq] & bbd[BP]) |
          (knight_att[sq] & (bbd[WN] | bbd[BN])) |
@@ -14,6 +16,10 @@ U64 AttacksTo(int sq) {
          (SliderAttacks(bishop_magic[sq], occ) & bbd[DIAG]) |
          (SliderAttacks(rook_magic[sq], occ) & bbd[STRAIGHT]);
 }
+
+}  // namespace
+
+U64 AttacksTo(int sq) { return Attackers(sq); }
 
 bool SquareAttacked(int sq, int side) {
   const int c = side ? BLACK : WHITE;
@@ -116,7 +122,7 @@ int SEE(int m) {
     gain[0] = see_value[Captured(m)];
     standing = see_value[Mover(m)];
   }
-  U64 att = AttacksTo(to) & clear_mask[from];
+  U64 att = Attackers(to) & clear_mask[from];
   if (dir_step[from][to]) att |= Uncovered(from, dir_step[from][to]);
   int side = stm;
   int n = 1;
