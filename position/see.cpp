@@ -1,5 +1,7 @@
 // Attack queries on the current position and static exchange evaluation.
+#include <algorithm>
 #include <cassert>
+#include <climits>
 
 #include "position/position.h"
 
@@ -113,20 +115,23 @@ bool MoveLandsThreatened(int m) {
 
 int SEE(int m) {
   int from = From(m), to = To(m);
-  int gain[33];
-  int standing;
+  // gain: what the last capture wins for its side if the exchange stops
+  // there. The value is min(g0, max(-g1, min(g2, ...))) over the captures
+  // in turn; lo and hi bound it as far as the captures so far decide.
+  int gain, standing;
   if (Promo(m)) {
-    gain[0] = see_value[Captured(m)] + 800;
+    gain = see_value[Captured(m)] + 800;
     standing = 900;
   } else {
-    gain[0] = see_value[Captured(m)];
+    gain = see_value[Captured(m)];
     standing = see_value[Mover(m)];
   }
   U64 att = Attackers(to) & clear_mask[from];
   if (dir_step[from][to]) att |= Uncovered(from, dir_step[from][to]);
+  int lo = INT_MIN, hi = gain;
+  bool reply = false;
   int side = stm;
-  int n = 1;
-  while (n < 33) {
+  for (int n = 1; n < 33 && att; n++) {
     side ^= 8;
     U64 mine = att & bbd[side];
     if (!mine) break;
@@ -138,14 +143,18 @@ int SEE(int m) {
         break;
       }
     int sq = std::countr_zero(mine & bbd[side + kind]);
-    gain[n] = standing - gain[n - 1];
+    gain = standing - gain;
     standing = see_value[kind];
+    reply = n & 1;
+    if (reply) {
+      if (-gain >= hi) return hi;
+      lo = std::max(lo, -gain);
+    } else {
+      if (gain <= lo) return lo;
+      hi = std::min(hi, gain);
+    }
     att &= clear_mask[sq];
     if (dir_step[sq][to]) att |= Uncovered(sq, dir_step[sq][to]);
-    n++;
-    if (!att) break;
   }
-  for (int i = n - 1; i >= 1; i--)
-    if (-gain[i - 1] < gain[i]) gain[i - 1] = -gain[i];
-  return gain[0];
+  return reply ? lo : hi;
 }
