@@ -1,5 +1,6 @@
 // Attack tables: constant square tables built at compile time, the sliding
 // attack and count tables filled at start, and their allocation.
+#include <cassert>
 #include <new>
 
 #include "position/position.h"
@@ -9,50 +10,8 @@ namespace {
 using Table64 = std::array<U64, 64>;
 using Bytes64 = std::array<U8, 64>;
 
-constexpr int Abs(int x) { return x < 0 ? -x : x; }
 constexpr int Sign(int x) { return (x > 0) - (x < 0); }
 constexpr bool OnBoard(int f, int r) { return f >= 0 && f < 8 && r >= 0 && r < 8; }
-
-// Bit of a square in the rotated layouts.
-constexpr int R90Bit(int sq) { return (sq & 7) * 8 + 7 - (sq >> 3); }
-
-// First bit of the k-th diagonal (lengths 1, 2, ..., 8, ..., 2, 1).
-constexpr int DiagBase(int k) {
-  int base = 0;
-  for (int i = 0; i < k; i++) base += 8 - Abs(7 - i);
-  return base;
-}
-
-constexpr int A1H8Bit(int sq) {
-  int f = sq & 7, r = sq >> 3;
-  return DiagBase(7 - (f - r)) + (f < r ? f : r);
-}
-
-constexpr int A8H1Bit(int sq) {
-  int f = sq & 7, r = sq >> 3;
-  return DiagBase(f + r) + (f + r < 8 ? f : 7 - r);
-}
-
-template <int (*BitOf)(int)>
-constexpr Table64 MaskTable() {
-  Table64 t{};
-  for (int sq = 0; sq < 64; sq++) t[sq] = U64(1) << BitOf(sq);
-  return t;
-}
-
-template <int (*BitOf)(int)>
-constexpr Bytes64 InverseTable() {
-  Bytes64 t{};
-  for (int sq = 0; sq < 64; sq++) t[BitOf(sq)] = U8(sq);
-  return t;
-}
-
-constexpr Bytes64 MakeDiagStart() {
-  Bytes64 t{};
-  for (int k = 0; k < 15; k++)
-    for (int j = 0; j < 8 - Abs(7 - k); j++) t[DiagBase(k) + j] = U8(DiagBase(k));
-  return t;
-}
 
 constexpr Table64 LeaperTable(const int (&df)[8], const int (&dr)[8]) {
   Table64 t{};
@@ -119,19 +78,119 @@ constexpr std::array<U8, 256> ByteTable() {
   return t;
 }
 
-// The 8-bit set reached from position p of a line with 7-bit occupancy i.
-int LineAttack(int p, int i) {
-  int set = 0;
-  for (int q = p - 1; q >= 0; q--) {
-    set |= 1 << q;
-    if (i & (1 << q)) break;
-  }
-  for (int q = p + 1; q <= 7; q++) {
-    set |= 1 << q;
-    if (q < 7 && (i & (1 << q))) break;
+// Attack set of a slider on sq with the steps (df, dr), men on occ.
+U64 WalkAttacks(int sq, U64 occ, const int (&df)[4], const int (&dr)[4]) {
+  U64 set = 0;
+  for (int k = 0; k < 4; k++) {
+    int f = (sq & 7) + df[k], r = (sq >> 3) + dr[k];
+    while (OnBoard(f, r)) {
+      U64 bit = U64(1) << (r * 8 + f);
+      set |= bit;
+      if (occ & bit) break;
+      f += df[k];
+      r += dr[k];
+    }
   }
   return set;
 }
+
+constexpr int ROOK_DF[4] = {1, -1, 0, 0}, ROOK_DR[4] = {0, 0, 1, -1};
+constexpr int BISHOP_DF[4] = {1, -1, 1, -1}, BISHOP_DR[4] = {1, 1, -1, -1};
+
+// The men of a line through a square that can block it: the line's squares
+// without the square itself and the board edge at each end.
+U64 InnerMask(int sq, const int (&df)[4], const int (&dr)[4]) {
+  U64 set = 0;
+  for (int k = 0; k < 4; k++) {
+    int f = (sq & 7) + df[k], r = (sq >> 3) + dr[k];
+    while (OnBoard(f + df[k], r + dr[k])) {
+      set |= U64(1) << (r * 8 + f);
+      f += df[k];
+      r += dr[k];
+    }
+  }
+  return set;
+}
+
+// Multipliers that map every blocker set of a square to its own slot or to
+// one with the same attack set; found once by trying sparse random numbers
+// (xorshift64*, three draws ANDed) square after square.
+constexpr U64 ROOK_MULTIPLIERS[64] = {
+    0x008000400050a583ULL, 0x1040100020004000ULL, 0x0a801002a0008288ULL,
+    0x0600104084200a00ULL, 0x0200020010200408ULL, 0x03000e0100080400ULL,
+    0x2180020001000480ULL, 0x0200009042002504ULL, 0x4000802080004000ULL,
+    0x0005004000810020ULL, 0x0001002001004014ULL, 0x5054800800100080ULL,
+    0xb00a001021040a00ULL, 0x004d000401000802ULL, 0x0208808002001900ULL,
+    0x014200120400804dULL, 0x1880024000200240ULL, 0x8000820040220104ULL,
+    0x9010410010200100ULL, 0x0281010020081000ULL, 0x0012050011000800ULL,
+    0x8005010008040101ULL, 0x0082040030414802ULL, 0x225002002100408cULL,
+    0x1800802080004000ULL, 0x0020004040100028ULL, 0x0001001100402000ULL,
+    0x0080080080100081ULL, 0x0206000600281060ULL, 0x8082020080800400ULL,
+    0x4402040101000200ULL, 0x8048404a00088104ULL, 0x0800204010800080ULL,
+    0x1000804000802000ULL, 0x0000802000801000ULL, 0x0080880082801000ULL,
+    0x0002000422000810ULL, 0x0084010040400200ULL, 0x6000213004000208ULL,
+    0x0051000041000082ULL, 0x9080002000444000ULL, 0x8042402010014008ULL,
+    0x6201200441050010ULL, 0x4008220008120040ULL, 0x8000080004008080ULL,
+    0x0002000204008080ULL, 0x2020610208040010ULL, 0x0000984420820001ULL,
+    0x600840810a003200ULL, 0x0200802006401480ULL, 0x0009082000104100ULL,
+    0xc001080080100480ULL, 0x0001080004008180ULL, 0x0002000410080200ULL,
+    0x0304300801820400ULL, 0x000000a410450200ULL, 0x2102032080c81102ULL,
+    0x2120844004110021ULL, 0x0408102008408202ULL, 0x008a000810400422ULL,
+    0x6021000800100205ULL, 0x006200084c131002ULL, 0x006000902518020cULL,
+    0x0440010040208412ULL,
+};
+constexpr U64 BISHOP_MULTIPLIERS[64] = {
+    0x0084088a24040010ULL, 0x9020320420409114ULL, 0x4908086044830010ULL,
+    0x2004440082008821ULL, 0x004510c045004460ULL, 0x4003922020004008ULL,
+    0x0004130911102002ULL, 0x10a2008a00900400ULL, 0xc000210202a20400ULL,
+    0x804484108c004082ULL, 0x0004100100490002ULL, 0x0000040410804002ULL,
+    0x4001d11040000000ULL, 0x4001013010100000ULL, 0x4008240108021010ULL,
+    0x0b05021484010801ULL, 0x408a804002040400ULL, 0x0882a09002180100ULL,
+    0x0004060a44040040ULL, 0x401c002802480800ULL, 0x0409000820080288ULL,
+    0x0081000200808400ULL, 0x002c100104010402ULL, 0x8041010284884102ULL,
+    0x40a1200004040405ULL, 0x0451200011041100ULL, 0x00a80c024810c010ULL,
+    0x0004080094010431ULL, 0x0461001011004000ULL, 0x2000420100411002ULL,
+    0x0888008800642404ULL, 0x410200200200a204ULL, 0x0010022104490886ULL,
+    0x2002282000040180ULL, 0x8442016222900281ULL, 0x6110020080880080ULL,
+    0x8890008200002200ULL, 0x0000820080041010ULL, 0x045200c900020810ULL,
+    0x408c01458000540cULL, 0x2001041041002600ULL, 0x080200a415002002ULL,
+    0x0008212030000800ULL, 0x4018004208000080ULL, 0x084082020c001202ULL,
+    0x0022008102050100ULL, 0x0320081e26443080ULL, 0x0042008102100100ULL,
+    0x040200a404400200ULL, 0x8801010090040200ULL, 0x0027010288442000ULL,
+    0x0000180084040140ULL, 0x0240002020410008ULL, 0x100a400204144000ULL,
+    0x0088200124210020ULL, 0x08040f4c05021014ULL, 0x0201002821080800ULL,
+    0x0020010088044200ULL, 0x0842000090480800ULL, 0x000040018704090cULL,
+    0x0c00000020420480ULL, 0x0c44048411022201ULL, 0x0005420282020200ULL,
+    0x28101000a0808200ULL,
+};
+
+// Fills each square's block of attack sets from table onwards; returns the
+// end of the blocks.
+U64 *FillMagics(SliderMagic *magics, const U64 (&multipliers)[64], U64 *table,
+                const int (&df)[4], const int (&dr)[4]) {
+  for (int sq = 0; sq < 64; sq++) {
+    SliderMagic &m = magics[sq];
+    m.mask = InnerMask(sq, df, dr);
+    m.multiplier = multipliers[sq];
+    m.shift = unsigned(64 - std::popcount(m.mask));
+    m.attacks = table;
+    const U64 size = U64(1) << std::popcount(m.mask);
+    for (U64 i = 0; i < size; i++) table[i] = 0;
+    U64 sub = 0;
+    do {
+      U64 &slot = table[((sub * m.multiplier) >> m.shift)];
+      U64 set = WalkAttacks(sq, sub, df, dr);
+      assert(!slot || slot == set);
+      slot = set;
+      sub = (sub - m.mask) & m.mask;
+    } while (sub);
+    table += size;
+  }
+  return table;
+}
+
+constexpr int ROOK_ENTRIES = 102400;
+constexpr int BISHOP_ENTRIES = 5248;
 
 }  // namespace
 
@@ -145,26 +204,18 @@ constinit const std::array<U64, 64> clear_mask = [] {
   for (int sq = 0; sq < 64; sq++) t[sq] = ~(U64(1) << sq);
   return t;
 }();
-constexpr Table64 ROT90_MASK = MaskTable<R90Bit>();
-constexpr Table64 A1H8_MASK = MaskTable<A1H8Bit>();
-constexpr Table64 A8H1_MASK = MaskTable<A8H1Bit>();
-constinit const std::array<U64, 64> rot90_mask = ROT90_MASK;
-constinit const std::array<U64, 64> a1h8_mask = A1H8_MASK;
-constinit const std::array<U64, 64> a8h1_mask = A8H1_MASK;
-constinit const std::array<U8, 64> r90_square = InverseTable<R90Bit>();
-constinit const std::array<U8, 64> a1h8_square = InverseTable<A1H8Bit>();
-constinit const std::array<U8, 64> a8h1_square = InverseTable<A8H1Bit>();
-constinit const std::array<U8, 64> diag_start = MakeDiagStart();
-constinit const std::array<U8, 64> a1h8_shift = [] {
-  constexpr Bytes64 start = MakeDiagStart();
-  Bytes64 t{};
-  for (int sq = 0; sq < 64; sq++) t[sq] = start[A1H8Bit(sq)];
+constinit const std::array<U64, 64> a1h8_line = [] {
+  Table64 t{};
+  for (int sq = 0; sq < 64; sq++)
+    for (int s = 0; s < 64; s++)
+      if ((s & 7) - (s >> 3) == (sq & 7) - (sq >> 3)) t[sq] |= U64(1) << s;
   return t;
 }();
-constinit const std::array<U8, 64> a8h1_shift = [] {
-  constexpr Bytes64 start = MakeDiagStart();
-  Bytes64 t{};
-  for (int sq = 0; sq < 64; sq++) t[sq] = start[A8H1Bit(sq)];
+constinit const std::array<U64, 64> a8h1_line = [] {
+  Table64 t{};
+  for (int sq = 0; sq < 64; sq++)
+    for (int s = 0; s < 64; s++)
+      if ((s & 7) + (s >> 3) == (sq & 7) + (sq >> 3)) t[sq] |= U64(1) << s;
   return t;
 }();
 constinit const std::array<U64, 64> knight_att = LeaperTable(KNIGHT_DF, KNIGHT_DR);
@@ -196,49 +247,43 @@ constinit const int byte_bit[8] = {1, 2, 4, 8, 16, 32, 64, 128};
 
 int (*dir_step)[64];
 U64 (*between)[64];
-U64 (*att_rank)[128];
-U64 (*att_file)[128];
-U64 (*att_a1h8)[128];
-U64 (*att_a8h1)[128];
-int (*mob_rank)[128];
-int (*mob_file)[128];
-int (*mob_a1h8)[128];
-int (*mob_a8h1)[128];
+U8 (*mob_rank)[128];
+U8 (*mob_file)[128];
+U8 (*mob_a1h8)[128];
+U8 (*mob_a8h1)[128];
+SliderMagic rook_magic[64];
+SliderMagic bishop_magic[64];
 
 namespace {
 bool tables_filled = false;
+U64 *slider_table;
 }
 
 bool AllocateAttackTables() {
   if (!dir_step) dir_step = new (std::nothrow) int[64][64];
   if (!between) between = new (std::nothrow) U64[64][64];
-  if (!att_rank) att_rank = new (std::nothrow) U64[64][128];
-  if (!att_file) att_file = new (std::nothrow) U64[64][128];
-  if (!att_a1h8) att_a1h8 = new (std::nothrow) U64[64][128];
-  if (!att_a8h1) att_a8h1 = new (std::nothrow) U64[64][128];
-  if (!mob_rank) mob_rank = new (std::nothrow) int[64][128];
-  if (!mob_file) mob_file = new (std::nothrow) int[64][128];
-  if (!mob_a1h8) mob_a1h8 = new (std::nothrow) int[64][128];
-  if (!mob_a8h1) mob_a8h1 = new (std::nothrow) int[64][128];
-  return dir_step && between && att_rank && att_file && att_a1h8 &&
-         att_a8h1 && mob_rank && mob_file && mob_a1h8 && mob_a8h1;
+  if (!mob_rank) mob_rank = new (std::nothrow) U8[64][128];
+  if (!mob_file) mob_file = new (std::nothrow) U8[64][128];
+  if (!mob_a1h8) mob_a1h8 = new (std::nothrow) U8[64][128];
+  if (!mob_a8h1) mob_a8h1 = new (std::nothrow) U8[64][128];
+  if (!slider_table)
+    slider_table = new (std::nothrow) U64[ROOK_ENTRIES + BISHOP_ENTRIES];
+  return dir_step && between && mob_rank && mob_file && mob_a1h8 &&
+         mob_a8h1 && slider_table;
 }
 
 void FreeAttackTables() {
   delete[] dir_step;
   delete[] between;
-  delete[] att_rank;
-  delete[] att_file;
-  delete[] att_a1h8;
-  delete[] att_a8h1;
   delete[] mob_rank;
   delete[] mob_file;
   delete[] mob_a1h8;
   delete[] mob_a8h1;
+  delete[] slider_table;
   dir_step = nullptr;
   between = nullptr;
-  att_rank = att_file = att_a1h8 = att_a8h1 = nullptr;
   mob_rank = mob_file = mob_a1h8 = mob_a8h1 = nullptr;
+  slider_table = nullptr;
   tables_filled = false;
 }
 
@@ -258,38 +303,29 @@ void InitAttackTables() {
       between[a][b] = set;
     }
 
+  U64 *end = FillMagics(rook_magic, ROOK_MULTIPLIERS, slider_table, ROOK_DF,
+                        ROOK_DR);
+  FillMagics(bishop_magic, BISHOP_MULTIPLIERS, end, BISHOP_DF, BISHOP_DR);
+
+  // Index bit j stands for the line's square on file j (rank), rank 7 - j
+  // (file) or file j + 1 (diagonals).
   for (int sq = 0; sq < 64; sq++) {
     int f = sq & 7, r = sq >> 3;
-    int d1 = f - r;
-    int n1 = 8 - Abs(d1);
-    int p1 = f < r ? f : r;
-    int s2 = f + r;
-    int n2 = s2 < 8 ? s2 + 1 : 15 - s2;
-    int p2 = f <= 7 - r ? f : 7 - r;
-    int base1 = diag_start[A1H8Bit(sq)];
-    int base2 = diag_start[A8H1Bit(sq)];
     for (int i = 0; i < 128; i++) {
-      U64 rank_set = 0, file_set = 0, d1_set = 0, d2_set = 0;
-      int line = LineAttack(f, i);
-      for (int j = 0; j < 8; j++)
-        if (line & (1 << j)) rank_set |= bit_mask[r * 8 + j];
-      line = LineAttack(7 - r, i);
-      for (int j = 0; j < 8; j++)
-        if (line & (1 << j)) file_set |= bit_mask[r90_square[f * 8 + j]];
-      line = LineAttack(p1, i) & ((1 << n1) - 1);
-      for (int j = 0; j < n1; j++)
-        if (line & (1 << j)) d1_set |= bit_mask[a1h8_square[base1 + j]];
-      line = LineAttack(p2, i) & ((1 << n2) - 1);
-      for (int j = 0; j < n2; j++)
-        if (line & (1 << j)) d2_set |= bit_mask[a8h1_square[base2 + j]];
-      att_rank[sq][i] = rank_set;
-      att_file[sq][i] = file_set;
-      att_a1h8[sq][i] = d1_set;
-      att_a8h1[sq][i] = d2_set;
-      mob_rank[sq][i] = std::popcount(rank_set);
-      mob_file[sq][i] = std::popcount(file_set);
-      mob_a1h8[sq][i] = std::popcount(d1_set);
-      mob_a8h1[sq][i] = std::popcount(d2_set);
+      U64 rank = 0, file = 0, d1 = 0, d2 = 0;
+      for (int j = 0; j < 7; j++) {
+        if (!(i & (1 << j))) continue;
+        rank |= bit_mask[r * 8 + j];
+        file |= bit_mask[(7 - j) * 8 + f];
+        d1 |= a1h8_line[sq] & file_mask[j + 1];
+        d2 |= a8h1_line[sq] & file_mask[j + 1];
+      }
+      U64 straight = WalkAttacks(sq, rank | file, ROOK_DF, ROOK_DR);
+      U64 diagonal = WalkAttacks(sq, d1 | d2, BISHOP_DF, BISHOP_DR);
+      mob_rank[sq][i] = U8(std::popcount(straight & rank_mask[r]));
+      mob_file[sq][i] = U8(std::popcount(straight & file_mask[f]));
+      mob_a1h8[sq][i] = U8(std::popcount(diagonal & a1h8_line[sq]));
+      mob_a8h1[sq][i] = U8(std::popcount(diagonal & a8h1_line[sq]));
     }
   }
   tables_filled = true;

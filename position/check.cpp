@@ -21,7 +21,6 @@ std::string CheckPosition(int ply) {
   if (stm != WHITE && stm != BLACK) return Mismatch("stm", U64(stm), 0);
 
   U64 want_bbd[16] = {};
-  U64 r90 = 0, a1h8 = 0, a8h1 = 0;
   U64 key = 0, pkey = 0;
   int count[16] = {};
   int men = 0, mat = 0;
@@ -36,9 +35,6 @@ std::string CheckPosition(int ply) {
     want_bbd[c & 8] |= bit;
     if ((c & 5) == 5) want_bbd[DIAG] |= bit;
     if ((c & 6) == 6) want_bbd[STRAIGHT] |= bit;
-    r90 |= rot90_mask[sq];
-    a1h8 |= a1h8_mask[sq];
-    a8h1 |= a8h1_mask[sq];
     key ^= zob_piece[c][sq];
     count[c]++;
     count[c & 8] += piece_value[c];
@@ -65,9 +61,6 @@ std::string CheckPosition(int ply) {
       std::snprintf(name, sizeof name, "bbd[%d]", c);
       return Mismatch(name, bbd[c], want_bbd[c]);
     }
-  if (occ_r90 != r90) return Mismatch("occ_r90", occ_r90, r90);
-  if (occ_a1h8 != a1h8) return Mismatch("occ_a1h8", occ_a1h8, a1h8);
-  if (occ_a8h1 != a8h1) return Mismatch("occ_a8h1", occ_a8h1, a8h1);
   for (int side = 0; side < 2; side++) {
     if (kings[side] < 0) return side ? "no black king" : "no white king";
     if (king_sq[side] != kings[side]) {

@@ -37,9 +37,6 @@ void AddPiece(int c1, int b1) {
   U64 bit = bit_mask[b1];
   bbd[c1] |= bit;
   bbd[c1 & 8] |= bit;
-  occ_r90 |= rot90_mask[b1];
-  occ_a1h8 |= a1h8_mask[b1];
-  occ_a8h1 |= a8h1_mask[b1];
   hash_key ^= zob_piece[c1][b1];
   piece_count[c1] += 1;
   total_pieces += 1;
@@ -57,9 +54,6 @@ void RemovePiece(int c1, int b2) {
   U64 bit = bit_mask[b2];
   bbd[c1] &= ~bit;
   bbd[c1 & 8] &= ~bit;
-  occ_r90 &= ~rot90_mask[b2];
-  occ_a1h8 &= ~a1h8_mask[b2];
-  occ_a8h1 &= ~a8h1_mask[b2];
   hash_key ^= zob_piece[c1][b2];
   piece_count[c1] -= 1;
   total_pieces -= 1;
@@ -79,9 +73,6 @@ inline void Move(int c1, int b1, int b2) {
   U64 both = bit_mask[b1] | bit_mask[b2];
   bbd[c1] ^= both;
   bbd[c1 & 8] ^= both;
-  occ_r90 ^= rot90_mask[b1] | rot90_mask[b2];
-  occ_a1h8 ^= a1h8_mask[b1] | a1h8_mask[b2];
-  occ_a8h1 ^= a8h1_mask[b1] | a8h1_mask[b2];
   U64 keys = zob_piece[c1][b1] ^ zob_piece[c1][b2];
   hash_key ^= keys;
   board[b1] = 0;

@@ -10,7 +10,6 @@ constinit thread_local int piece_value_signed[16] = {0, 100, 0, 300, 0, 300, 500
 
 constinit thread_local int board[64];
 constinit thread_local U64 bbd[16];
-constinit thread_local U64 occ_r90, occ_a1h8, occ_a8h1;
 constinit thread_local int stm;
 constinit thread_local int king_sq[2];
 constinit thread_local U64 hash_key;
@@ -48,9 +47,6 @@ void EachPart(PositionCopy &c, F f) {
   f(c.piece_value_signed, piece_value_signed);
   f(c.board, board);
   f(c.bbd, bbd);
-  f(c.occ_r90, occ_r90);
-  f(c.occ_a1h8, occ_a1h8);
-  f(c.occ_a8h1, occ_a8h1);
   f(c.stm, stm);
   f(c.king_sq, king_sq);
   f(c.hash_key, hash_key);

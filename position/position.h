@@ -1,5 +1,5 @@
 // The position and the rules of the game: the one global position with its
-// rotated bitboards, keys and counters, the per-ply state, the move word,
+// bitboards, keys and counters, the per-ply state, the move word,
 // attack tables and queries, move generation, make and unmake, set-up from
 // FEN and the game record.
 #pragma once
@@ -120,7 +120,6 @@ extern constinit thread_local int piece_value_signed[16];
 // The position.
 extern constinit thread_local int board[64];
 extern constinit thread_local U64 bbd[16];
-extern constinit thread_local U64 occ_r90, occ_a1h8, occ_a8h1;
 extern constinit thread_local int stm;
 extern constinit thread_local int king_sq[2];
 extern constinit thread_local U64 hash_key;
@@ -160,7 +159,6 @@ struct PositionCopy {
   int piece_value_signed[16];
   int board[64];
   U64 bbd[16];
-  U64 occ_r90, occ_a1h8, occ_a8h1;
   int stm;
   int king_sq[2];
   U64 hash_key, pawn_key;
@@ -194,17 +192,9 @@ using U8 = uint8_t;
 
 extern const std::array<U64, 64> bit_mask;
 extern const std::array<U64, 64> clear_mask;
-// Square to bit in each rotated occupancy, and back.
-extern const std::array<U64, 64> rot90_mask;
-extern const std::array<U64, 64> a1h8_mask;
-extern const std::array<U64, 64> a8h1_mask;
-extern const std::array<U8, 64> r90_square;
-extern const std::array<U8, 64> a1h8_square;
-extern const std::array<U8, 64> a8h1_square;
-// Rotated diagonal bit -> first bit of its diagonal; square -> that start.
-extern const std::array<U8, 64> diag_start;
-extern const std::array<U8, 64> a1h8_shift;
-extern const std::array<U8, 64> a8h1_shift;
+// The two diagonals through each square, the square included.
+extern const std::array<U64, 64> a1h8_line;
+extern const std::array<U64, 64> a8h1_line;
 extern const std::array<U64, 64> knight_att;
 extern const std::array<U64, 64> king_att;
 extern const std::array<U64, 64> queen_rays;
@@ -231,16 +221,25 @@ extern const int byte_bit[8];
 // Tables computed at start (AllocateAttackTables, then InitAttackTables).
 extern int (*dir_step)[64];
 extern U64 (*between)[64];
-extern U64 (*att_rank)[128];
-extern U64 (*att_file)[128];
-extern U64 (*att_a1h8)[128];
-extern U64 (*att_a8h1)[128];
-extern int (*mob_rank)[128];
-extern int (*mob_file)[128];
-extern int (*mob_a1h8)[128];
-extern int (*mob_a8h1)[128];
+// Men on each line through a square, by the line's 7-bit occupancy index.
+extern U8 (*mob_rank)[128];
+extern U8 (*mob_file)[128];
+extern U8 (*mob_a1h8)[128];
+extern U8 (*mob_a8h1)[128];
 
-// Allocates the ten computed tables (once; later calls do nothing).
+// Sliding attacks by multiply-and-shift: the men on a square's lines
+// (edges left out) times the multiplier, shifted, index the square's block
+// of attack sets.
+struct SliderMagic {
+  U64 mask;
+  U64 multiplier;
+  const U64 *attacks;
+  unsigned shift;
+};
+extern SliderMagic rook_magic[64];
+extern SliderMagic bishop_magic[64];
+
+// Allocates the computed tables (once; later calls do nothing).
 // Returns false when memory runs out.
 bool AllocateAttackTables();
 void FreeAttackTables();
@@ -276,23 +275,34 @@ inline int FirstSquare(U64 set) {
   return set ? std::countr_zero(set) : 0;
 }
 
-// 7-bit occupancy indexes of the four lines through sq.
-inline int RankIndex(int sq) {
-  return int(((bbd[WHITE] | bbd[BLACK]) >> (sq & 56)) & 127);
-}
-inline int FileIndex(int sq) { return int((occ_r90 >> ((sq & 7) * 8)) & 127); }
-inline int A1H8Index(int sq) { return int((occ_a1h8 >> a1h8_shift[sq]) & 127); }
-inline int A8H1Index(int sq) { return int((occ_a8h1 >> a8h1_shift[sq]) & 127); }
+inline U64 Occupancy() { return bbd[WHITE] | bbd[BLACK]; }
 
-inline U64 RankAttacks(int sq) { return att_rank[sq][RankIndex(sq)]; }
-inline U64 FileAttacks(int sq) { return att_file[sq][FileIndex(sq)]; }
-inline U64 DiagA1H8Attacks(int sq) { return att_a1h8[sq][A1H8Index(sq)]; }
-inline U64 DiagA8H1Attacks(int sq) { return att_a8h1[sq][A8H1Index(sq)]; }
-inline U64 RookAttacks(int sq) { return RankAttacks(sq) | FileAttacks(sq); }
+// 7-bit occupancy indexes of the four lines through sq: the rank by file
+// (a..g), the file by rank (8..2), the diagonals by file (b..h).
+inline int RankIndex(int sq) { return int((Occupancy() >> (sq & 56)) & 127); }
+inline int FileIndex(int sq) {
+  U64 file = (Occupancy() >> (sq & 7)) & FILE_A;
+  return int(((file * 0x8040201008040201ULL) >> 56) & 127);
+}
+inline int A1H8Index(int sq) {
+  return int(((Occupancy() & a1h8_line[sq]) * FILE_A) >> 57);
+}
+inline int A8H1Index(int sq) {
+  return int(((Occupancy() & a8h1_line[sq]) * FILE_A) >> 57);
+}
+
+inline U64 SliderAttacks(const SliderMagic &m, U64 occ) {
+  return m.attacks[((occ & m.mask) * m.multiplier) >> m.shift];
+}
+inline U64 RookAttacks(int sq) { return SliderAttacks(rook_magic[sq], Occupancy()); }
 inline U64 BishopAttacks(int sq) {
-  return DiagA1H8Attacks(sq) | DiagA8H1Attacks(sq);
+  return SliderAttacks(bishop_magic[sq], Occupancy());
 }
 inline U64 QueenAttacks(int sq) { return RookAttacks(sq) | BishopAttacks(sq); }
+inline U64 RankAttacks(int sq) { return RookAttacks(sq) & rank_mask[sq >> 3]; }
+inline U64 FileAttacks(int sq) { return RookAttacks(sq) & file_mask[sq & 7]; }
+inline U64 DiagA1H8Attacks(int sq) { return BishopAttacks(sq) & a1h8_line[sq]; }
+inline U64 DiagA8H1Attacks(int sq) { return BishopAttacks(sq) & a8h1_line[sq]; }
 
 // ---- Attack queries and exchange evaluation (see.cpp) ----
 

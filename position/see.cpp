@@ -1,37 +1,76 @@
 // Attack queries on the current position and static exchange evaluation.
+#include <algorithm>
+#include <cassert>
+#include <climits>
+
 #include "position/position.h"
 
 constinit const int see_value[16] = {0, 100, 5000, 300, 0, 300, 500, 900,
                                      0, 100, 5000, 300, 0, 300, 500, 900};
 
-U64 AttacksTo(int sq) {
+namespace {
+
+inline U64 Attackers(int sq) {
+  U64 occ = Occupancy();
   return (pawn_att[BLACK][sq] & bbd[WP]) | (pawn_att[WHITE][sq] & bbd[BP]) |
          (knight_att[sq] & (bbd[WN] | bbd[BN])) |
-         (king_att[sq] & (bbd[WK] | bbd[BK])) | (BishopAttacks(sq) & bbd[DIAG]) |
-         (RookAttacks(sq) & bbd[STRAIGHT]);
+         (king_att[sq] & (bbd[WK] | bbd[BK])) |
+         (SliderAttacks(bishop_magic[sq], occ) & bbd[DIAG]) |
+         (SliderAttacks(rook_magic[sq], occ) & bbd[STRAIGHT]);
 }
+
+}  // namespace
+
+U64 AttacksTo(int sq) { return Attackers(sq); }
 
 bool SquareAttacked(int sq, int side) {
-  int c = side ? BLACK : WHITE;
-  if (pawn_att[c ^ 8][sq] & bbd[c + PAWN]) return true;
-  if (knight_att[sq] & bbd[c + KNIGHT]) return true;
-  if (BishopAttacks(sq) & (bbd[c + BISHOP] | bbd[c + QUEEN])) return true;
-  if (RookAttacks(sq) & (bbd[c + ROOK] | bbd[c + QUEEN])) return true;
-  return (king_att[sq] & bbd[c + KING]) != 0;
+  const int c = side ? BLACK : WHITE;
+  const U64 *men = bbd + c;
+  if ((pawn_att.by_side[c >> 3 ^ 1][sq] & men[PAWN]) |
+      (knight_att[sq] & men[KNIGHT]) | (king_att[sq] & men[KING]))
+    return true;
+  U64 occ = Occupancy();
+  if (SliderAttacks(bishop_magic[sq], occ) & (men[BISHOP] | men[QUEEN]))
+    return true;
+  return (SliderAttacks(rook_magic[sq], occ) & (men[ROOK] | men[QUEEN])) != 0;
 }
 
-U64 XrayAttacker(int sq, int d) {
-  switch (d) {
-    case 1: return ray[4][sq] & RankAttacks(sq) & bbd[STRAIGHT];
-    case -1: return ray[0][sq] & RankAttacks(sq) & bbd[STRAIGHT];
-    case 8: return ray[6][sq] & FileAttacks(sq) & bbd[STRAIGHT];
-    case -8: return ray[2][sq] & FileAttacks(sq) & bbd[STRAIGHT];
-    case 9: return ray[7][sq] & DiagA1H8Attacks(sq) & bbd[DIAG];
-    case -9: return ray[3][sq] & DiagA1H8Attacks(sq) & bbd[DIAG];
-    case 7: return ray[5][sq] & DiagA8H1Attacks(sq) & bbd[DIAG];
-    case -7: return ray[1][sq] & DiagA8H1Attacks(sq) & bbd[DIAG];
-    default: return 0;
+namespace {
+
+// For each step d + 9 toward the target: the ray that leads away from it
+// and the sliders that move along it (no man for steps that are no line).
+struct Behind {
+  U8 ray;
+  U8 sliders;
+  bool line;
+};
+constexpr std::array<Behind, 19> BEHIND = [] {
+  std::array<Behind, 19> t{};
+  const int steps[8] = {1, 7, 8, 9, -1, -7, -8, -9};
+  for (int k = 0; k < 8; k++) {
+    int d = steps[k];
+    bool straight = d == 1 || d == -1 || d == 8 || d == -8;
+    t[d + 9] = {U8(k ^ 4), U8(straight ? STRAIGHT : DIAG), true};
   }
+  return t;
+}();
+
+// The first man behind sq seen from the target, if a slider of that line;
+// d is a line's step.
+inline U64 Uncovered(int sq, int d) {
+  const Behind &b = BEHIND[d + 9];
+  U64 men = ray[b.ray][sq] & Occupancy();
+  if (!men) return 0;
+  // A step up the board leads away downwards: the nearest man is the highest.
+  int first = d > 0 ? 63 - std::countl_zero(men) : std::countr_zero(men);
+  return bit_mask[first] & bbd[b.sliders];
+}
+
+}  // namespace
+
+U64 XrayAttacker(int sq, int d) {
+  if (d < -9 || d > 9 || !BEHIND[d + 9].line) return 0;
+  return Uncovered(sq, d);
 }
 
 namespace {
@@ -70,49 +109,52 @@ bool MoveLandsThreatened(int m) {
   if (PieceKind(man) == KING || man == 0) return false;
   U64 att = AttacksTo(to) & clear_mask[from];
   int d = dir_step[from][to];
-  if (d) att |= XrayAttacker(from, d);
+  if (d) att |= Uncovered(from, d);
   return Threat(man, att);
 }
 
 int SEE(int m) {
   int from = From(m), to = To(m);
-  int gain[33];
-  int standing;
+  // gain: what the last capture wins for its side if the exchange stops
+  // there. The value is min(g0, max(-g1, min(g2, ...))) over the captures
+  // in turn; lo and hi bound it as far as the captures so far decide.
+  int gain, standing;
   if (Promo(m)) {
-    gain[0] = see_value[Captured(m)] + 800;
+    gain = see_value[Captured(m)] + 800;
     standing = 900;
   } else {
-    gain[0] = see_value[Captured(m)];
+    gain = see_value[Captured(m)];
     standing = see_value[Mover(m)];
   }
-  U64 att = AttacksTo(to) & clear_mask[from];
-  if (dir_step[from][to]) att |= XrayAttacker(from, dir_step[from][to]);
+  U64 att = Attackers(to) & clear_mask[from];
+  if (dir_step[from][to]) att |= Uncovered(from, dir_step[from][to]);
+  int lo = INT_MIN, hi = gain;
+  bool reply = false;
   int side = stm;
-  int n = 1;
-  while (n < 33) {
+  for (int n = 1; n < 33 && att; n++) {
     side ^= 8;
-    int sq = -1;
-    static constexpr int ORDER[5] = {1, 3, 5, 6, 7};
-    for (int kind : ORDER) {
-      U64 group = att & bbd[side + kind];
-      if (group) {
-        sq = FirstSquare(group);
+    U64 mine = att & bbd[side];
+    if (!mine) break;
+    static constexpr int ORDER[5] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN};
+    int kind = KING;
+    for (int k : ORDER)
+      if (mine & bbd[side + k]) {
+        kind = k;
         break;
       }
+    int sq = std::countr_zero(mine & bbd[side + kind]);
+    gain = standing - gain;
+    standing = see_value[kind];
+    reply = n & 1;
+    if (reply) {
+      if (-gain >= hi) return hi;
+      lo = std::max(lo, -gain);
+    } else {
+      if (gain <= lo) return lo;
+      hi = std::min(hi, gain);
     }
-    if (sq < 0) {
-      int k = king_sq[side >> 3];
-      if (att & bit_mask[k]) sq = k;
-      else break;
-    }
-    gain[n] = standing - gain[n - 1];
-    standing = see_value[board[sq]];
     att &= clear_mask[sq];
-    if (dir_step[sq][to]) att |= XrayAttacker(sq, dir_step[sq][to]);
-    n++;
-    if (!att) break;
+    if (dir_step[sq][to]) att |= Uncovered(sq, dir_step[sq][to]);
   }
-  for (int i = n - 1; i >= 1; i--)
-    if (-gain[i - 1] < gain[i]) gain[i - 1] = -gain[i];
-  return gain[0];
+  return reply ? lo : hi;
 }

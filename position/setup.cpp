@@ -215,7 +215,6 @@ bool ValidatePieceCounts() {
 void RebuildPosition() {
   for (U64 &b : bbd) b = 0;
   for (int &n : piece_count) n = 0;
-  occ_r90 = occ_a1h8 = occ_a8h1 = 0;
   hash_key = pawn_key = 0;
   material = 0;
   total_pieces = 0;

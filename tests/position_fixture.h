@@ -60,16 +60,13 @@ inline std::vector<std::string> SortedTexts(const s_move *first, const s_move *e
 struct Snapshot {
   int board_[64];
   U64 bbd_[16];
-  U64 r90, a1h8, a8h1, key, pkey;
+  U64 key, pkey;
   int stm_, kings[2], count[16], men, mat;
 
   static Snapshot Take() {
     Snapshot s;
     std::memcpy(s.board_, board, sizeof board);
     std::memcpy(s.bbd_, bbd, sizeof bbd);
-    s.r90 = occ_r90;
-    s.a1h8 = occ_a1h8;
-    s.a8h1 = occ_a8h1;
     s.key = hash_key;
     s.pkey = pawn_key;
     s.stm_ = stm;
@@ -82,8 +79,8 @@ struct Snapshot {
   }
   bool operator==(const Snapshot &o) const {
     return std::memcmp(board_, o.board_, sizeof board_) == 0 &&
-           std::memcmp(bbd_, o.bbd_, sizeof bbd_) == 0 && r90 == o.r90 &&
-           a1h8 == o.a1h8 && a8h1 == o.a8h1 && key == o.key && pkey == o.pkey &&
+           std::memcmp(bbd_, o.bbd_, sizeof bbd_) == 0 &&
+           key == o.key && pkey == o.pkey &&
            stm_ == o.stm_ && kings[0] == o.kings[0] && kings[1] == o.kings[1] &&
            std::memcmp(count, o.count, sizeof count) == 0 && men == o.men &&
            mat == o.mat;

@@ -33,52 +33,31 @@ U64 WalkAttacks(int sq, U64 occ, const int (&df)[4], const int (&dr)[4]) {
   return set;
 }
 
-TEST_F(AttackTables, RotatedMapsPlaceTheNamedSquares) {
-  struct Case { const U64 *table; int sq; int bit; } cases[] = {
-      {a1h8_mask.data(), A1, 28}, {a1h8_mask.data(), H1, 0},
-      {a1h8_mask.data(), B1, 21}, {a1h8_mask.data(), A8, 63},
-      {a1h8_mask.data(), H8, 35}, {a8h1_mask.data(), A1, 0},
-      {a8h1_mask.data(), A2, 1},  {a8h1_mask.data(), B1, 2},
-      {a8h1_mask.data(), A3, 3},  {a8h1_mask.data(), B2, 4},
-      {a8h1_mask.data(), C1, 5},  {a8h1_mask.data(), H8, 63},
-      {rot90_mask.data(), A8, 0}, {rot90_mask.data(), A1, 7},
-      {rot90_mask.data(), H1, 63},
-  };
-  for (const Case &c : cases)
-    EXPECT_EQ(c.table[c.sq], U64(1) << c.bit) << "square " << c.sq;
-
-  const int a1h8_first[10] = {7, 6, 15, 5, 14, 23, 4, 13, 22, 31};
-  const int a8h1_first[10] = {0, 8, 1, 16, 9, 2, 24, 17, 10, 3};
-  for (int i = 0; i < 10; i++) {
-    EXPECT_EQ(a1h8_square[i], a1h8_first[i]);
-    EXPECT_EQ(a8h1_square[i], a8h1_first[i]);
-  }
-  for (int sq = 0; sq < 64; sq++) {
-    EXPECT_EQ(r90_square[std::countr_zero(rot90_mask[sq])], sq);
-    EXPECT_EQ(a1h8_square[std::countr_zero(a1h8_mask[sq])], sq);
-    EXPECT_EQ(a8h1_square[std::countr_zero(a8h1_mask[sq])], sq);
-  }
+TEST_F(AttackTables, DiagonalLines) {
+  EXPECT_EQ(a1h8_line[A1], Squares({A1, B2, C3, D4, E5, F6, G7, H8}));
+  EXPECT_EQ(a1h8_line[H1], Squares({H1}));
+  EXPECT_EQ(a1h8_line[C1], Squares({C1, D2, E3, F4, G5, H6}));
+  EXPECT_EQ(a1h8_line[A7], Squares({A7, B8}));
+  EXPECT_EQ(a8h1_line[A1], Squares({A1}));
+  EXPECT_EQ(a8h1_line[E4], Squares({B7, A8, C6, D5, E4, F3, G2, H1}));
+  EXPECT_EQ(a8h1_line[G8], Squares({G8, H7}));
 }
 
-TEST_F(AttackTables, DiagonalStartsAndShifts) {
-  std::vector<int> want = {0, 1, 1, 3, 3, 3, 6, 6, 6, 6};
-  const int runs[][2] = {{10, 5}, {15, 6}, {21, 7}, {28, 8}, {36, 7}, {43, 6},
-                         {49, 5}, {54, 4}, {58, 3}, {61, 2}, {63, 1}};
-  for (auto &run : runs) want.insert(want.end(), run[1], run[0]);
-  ASSERT_EQ(want.size(), 64u);
-  for (int i = 0; i < 64; i++) EXPECT_EQ(diag_start[i], want[i]) << "bit " << i;
-
-  EXPECT_EQ(a1h8_shift[A1], 28);
-  EXPECT_EQ(a1h8_shift[B1], 21);
-  EXPECT_EQ(a1h8_shift[H1], 0);
-  EXPECT_EQ(a1h8_shift[A2], 36);
-  EXPECT_EQ(a1h8_shift[H8], 28);
-  EXPECT_EQ(a8h1_shift[A1], 0);
-  EXPECT_EQ(a8h1_shift[B1], 1);
-  EXPECT_EQ(a8h1_shift[C1], 3);
-  EXPECT_EQ(a8h1_shift[H1], 28);
-  EXPECT_EQ(a8h1_shift[A8], 28);
-  EXPECT_EQ(a8h1_shift[H8], 63);
+// Each line index counts the line's men in a fixed order of bits; the
+// squares of the other lines leave it unchanged.
+TEST_F(AttackTables, LineIndexBits) {
+  U64 saved[2] = {bbd[WHITE], bbd[BLACK]};
+  bbd[BLACK] = 0;
+  bbd[WHITE] = Squares({A4, C4, H4});
+  EXPECT_EQ(RankIndex(D4), 0b101);
+  bbd[WHITE] = Squares({D8, D6, D1, A4, E5});
+  EXPECT_EQ(FileIndex(D4), 0b101);
+  bbd[WHITE] = Squares({A1, C3, H8, D5, B1});
+  EXPECT_EQ(A1H8Index(E5), 0b1000010);
+  bbd[WHITE] = Squares({A8, C6, H1, D3, G8});
+  EXPECT_EQ(A8H1Index(E4), 0b1000010);
+  bbd[WHITE] = saved[0];
+  bbd[BLACK] = saved[1];
 }
 
 TEST_F(AttackTables, LeaperAndPawnSets) {
@@ -125,15 +104,14 @@ TEST_F(AttackTables, BetweenAndDirection) {
   EXPECT_EQ(dir_step[E4][E4], 0);
 }
 
-TEST_F(AttackTables, LineTablesAtTheEdges) {
-  EXPECT_EQ(att_rank[A1][0], Squares({B1, C1, D1, E1, F1, G1, H1}));
-  EXPECT_EQ(att_rank[A1][1 << 3], Squares({B1, C1, D1}));
-  EXPECT_EQ(att_a1h8[A1][0], Squares({B2, C3, D4, E5, F6, G7, H8}));
+TEST_F(AttackTables, CountTablesAtTheEdges) {
+  EXPECT_EQ(mob_rank[A1][0], 7);
+  EXPECT_EQ(mob_rank[A1][1 << 3], 3);
+  EXPECT_EQ(mob_file[A1][0], 7);
   EXPECT_EQ(mob_a1h8[A1][0], 7);
   EXPECT_EQ(mob_a8h1[A1][0], 0);
-  EXPECT_EQ(att_a8h1[A1][0], 0u);
-  for (int i = 0; i < 128; i++) EXPECT_EQ(att_a1h8[H1][i], 0u);
-  EXPECT_EQ(att_a8h1[H1][0], Squares({G2, F3, E4, D5, C6, B7, A8}));
+  for (int i = 0; i < 128; i++) EXPECT_EQ(mob_a1h8[H1][i], 0);
+  EXPECT_EQ(mob_a8h1[H1][0], 7);
 }
 
 TEST(FirstSquare, LowestBitAndEmptySet) {
@@ -143,39 +121,39 @@ TEST(FirstSquare, LowestBitAndEmptySet) {
   EXPECT_EQ(FirstSquare((U64(1) << 40) | (U64(1) << 50)), 40);
 }
 
-// The four lookups, on random occupancies, against a walk along the board.
+// The lookups and counts, on random occupancies, against a walk along the
+// board.
 TEST_F(AttackTables, LookupsMatchWalkingOnRandomOccupancies) {
-  U64 saved[5] = {bbd[WHITE], bbd[BLACK], occ_r90, occ_a1h8, occ_a8h1};
+  U64 saved[2] = {bbd[WHITE], bbd[BLACK]};
   std::mt19937_64 rng(12345);
   const int rook_df[4] = {1, -1, 0, 0}, rook_dr[4] = {0, 0, 1, -1};
   const int bishop_df[4] = {1, -1, 1, -1}, bishop_dr[4] = {1, 1, -1, -1};
   for (int trial = 0; trial < 400; trial++) {
     U64 occ = rng() & rng();
     if (trial % 4 == 0) occ |= rng();
-    bbd[WHITE] = occ;
-    bbd[BLACK] = 0;
-    occ_r90 = occ_a1h8 = occ_a8h1 = 0;
-    for (int sq = 0; sq < 64; sq++)
-      if (occ & bit_mask[sq]) {
-        occ_r90 |= rot90_mask[sq];
-        occ_a1h8 |= a1h8_mask[sq];
-        occ_a8h1 |= a8h1_mask[sq];
-      }
+    if (trial % 4 == 1) occ &= rng();
+    bbd[WHITE] = occ & rng();
+    bbd[BLACK] = occ & ~bbd[WHITE];
     for (int sq = 0; sq < 64; sq++) {
-      ASSERT_EQ(RookAttacks(sq), WalkAttacks(sq, occ, rook_df, rook_dr))
-          << "square " << sq << " occupancy " << occ;
-      ASSERT_EQ(BishopAttacks(sq), WalkAttacks(sq, occ, bishop_df, bishop_dr))
-          << "square " << sq << " occupancy " << occ;
-      int mob = mob_rank[sq][RankIndex(sq)] + mob_file[sq][FileIndex(sq)] +
-                mob_a1h8[sq][A1H8Index(sq)] + mob_a8h1[sq][A8H1Index(sq)];
-      ASSERT_EQ(mob, std::popcount(QueenAttacks(sq)));
+      const U64 rook = WalkAttacks(sq, occ, rook_df, rook_dr);
+      const U64 bishop = WalkAttacks(sq, occ, bishop_df, bishop_dr);
+      const U64 rank = rook & rank_mask[sq >> 3], file = rook & file_mask[sq & 7];
+      const U64 d1 = bishop & a1h8_line[sq], d2 = bishop & a8h1_line[sq];
+      ASSERT_EQ(RookAttacks(sq), rook) << "square " << sq << " occupancy " << occ;
+      ASSERT_EQ(BishopAttacks(sq), bishop) << "square " << sq << " occupancy " << occ;
+      ASSERT_EQ(QueenAttacks(sq), rook | bishop) << "square " << sq;
+      ASSERT_EQ(RankAttacks(sq), rank) << "square " << sq;
+      ASSERT_EQ(FileAttacks(sq), file) << "square " << sq;
+      ASSERT_EQ(DiagA1H8Attacks(sq), d1) << "square " << sq;
+      ASSERT_EQ(DiagA8H1Attacks(sq), d2) << "square " << sq;
+      ASSERT_EQ(mob_rank[sq][RankIndex(sq)], std::popcount(rank)) << "square " << sq;
+      ASSERT_EQ(mob_file[sq][FileIndex(sq)], std::popcount(file)) << "square " << sq;
+      ASSERT_EQ(mob_a1h8[sq][A1H8Index(sq)], std::popcount(d1)) << "square " << sq;
+      ASSERT_EQ(mob_a8h1[sq][A8H1Index(sq)], std::popcount(d2)) << "square " << sq;
     }
   }
   bbd[WHITE] = saved[0];
   bbd[BLACK] = saved[1];
-  occ_r90 = saved[2];
-  occ_a1h8 = saved[3];
-  occ_a8h1 = saved[4];
 }
 
 }  // namespace

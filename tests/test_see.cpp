@@ -27,6 +27,11 @@ TEST_F(AttackQueries, ExchangeValues) {
       {"4k3/8/8/8/8/2p5/3p4/4K3 w - - 0 1", MoveWord(E1, D2, 0, BP, WK, 0), -4900},
       // Black to move: the bishop takes a rook the king defends.
       {"4k3/8/2b5/8/8/8/6R1/7K b - - 0 1", MoveWord(C6, G2, 0, WR, BB, 0), 200},
+      // Pawn, queen behind the rook, queen: [300, 200, -100, 1000].
+      {"3qk3/8/4p3/3n4/8/8/3R4/3QK3 w - - 0 1", MoveWord(D2, D5, 0, BN, WR, 0), -200},
+      // The rook behind the queen would retake the knight, but white keeps
+      // the knight already: [300, -200, 1100, -800].
+      {"3rk3/8/3q4/3n4/4P3/2N5/8/4K3 w - - 0 1", MoveWord(E4, D5, 0, BN, WP, 0), 300},
   };
   for (const Case &c : cases) {
     Load(c.fen);
