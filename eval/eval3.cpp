@@ -92,15 +92,23 @@ SideAttacks Attacks(U64 enemy_zone) {
     r.squares |= reach;
     if (reach & enemy_zone) hitters |= bit_mask[s];
   }
-  const U64 sliders = bbd[C] & (bbd[DIAG] | bbd[STRAIGHT]);
-  for (U64 b = sliders; b; b &= b - 1) {
+  for (U64 b = bbd[C + 5]; b; b &= b - 1) {
     const int s = std::countr_zero(b);
-    const U64 bit = bit_mask[s];
-    U64 reach = 0;
-    if (bbd[DIAG] & bit) reach |= BishopAttacks(s);
-    if (bbd[STRAIGHT] & bit) reach |= RookAttacks(s);
+    const U64 reach = BishopAttacks(s);
     r.squares |= reach;
-    if (reach & enemy_zone) hitters |= bit;
+    if (reach & enemy_zone) hitters |= bit_mask[s];
+  }
+  for (U64 b = bbd[C + 6]; b; b &= b - 1) {
+    const int s = std::countr_zero(b);
+    const U64 reach = RookAttacks(s);
+    r.squares |= reach;
+    if (reach & enemy_zone) hitters |= bit_mask[s];
+  }
+  for (U64 b = bbd[C + 7]; b; b &= b - 1) {
+    const int s = std::countr_zero(b);
+    const U64 reach = BishopAttacks(s) | RookAttacks(s);
+    r.squares |= reach;
+    if (reach & enemy_zone) hitters |= bit_mask[s];
   }
   if (king_att[king_sq[C >> 3]] & enemy_zone) hitters |= bbd[C + 2];
   r.hitters = hitters;
