@@ -137,9 +137,15 @@ int KingValue(int colour, U64 own_squares, const SideAttacks &theirs) {
 
   // The enemy men that attack the zone, and the sliders standing behind
   // those that attack a front square.
+  // Every enemy man attacking a front square is among the hitters already;
+  // only an enemy slider that is not, on a line through the square, can
+  // add to them from behind.
   U64 attacked = theirs.hitters;
+  const U64 behind =
+      (bbd[enemy + 5] | bbd[enemy + 6] | bbd[enemy + 7]) & ~attacked;
   for (U64 f = hit & front; f; f &= f - 1) {
     const int z = std::countr_zero(f);
+    if (!(behind & queen_rays[z])) continue;
     for (U64 b = AttacksTo(z) & bbd[enemy]; b; b &= b - 1) {
       const int from = std::countr_zero(b);
       const int d = dir_step[from][z];
