@@ -117,14 +117,13 @@ SideAttacks Attacks(U64 enemy_zone) {
 
 // Penalty of one king (negative) plus its shelter bonus, that king's view.
 // colour is the king's side; the attackers are the other side.
-// own_squares: attacked by the king's side apart from the king; theirs:
-// the enemy's attacks.
-int KingValue(int colour, U64 own_squares, const SideAttacks &theirs) {
+// front: KingFront of the king; own_squares: attacked by the king's side
+// apart from the king; theirs: the enemy's attacks.
+int KingValue(int colour, U64 front, U64 own_squares, const SideAttacks &theirs) {
   const int k = king_sq[colour >> 3];
   const int enemy = colour ^ 8;
   const U64 own = bbd[colour];
   const U64 near = king_att[k];
-  const U64 front = KingFront(k, colour);
   const U64 enemy_squares = theirs.squares | king_att[king_sq[enemy >> 3]];
 
   // One for each neighbour the enemy attacks, one more where no other man
@@ -232,12 +231,13 @@ void InitEvalTables() {
 
 int EvalKingSafety() {
   const int wk = king_sq[0], bk = king_sq[1];
-  const U64 white_zone = king_att[wk] | BeyondFront(KingFront(wk, WHITE), WHITE);
-  const U64 black_zone = king_att[bk] | BeyondFront(KingFront(bk, BLACK), BLACK);
+  const U64 white_front = KingFront(wk, WHITE), black_front = KingFront(bk, BLACK);
+  const U64 white_zone = king_att[wk] | BeyondFront(white_front, WHITE);
+  const U64 black_zone = king_att[bk] | BeyondFront(black_front, BLACK);
   const SideAttacks white = Attacks<WHITE>(black_zone);
   const SideAttacks black = Attacks<BLACK>(white_zone);
-  int kw = KingValue(WHITE, white.squares, black);
-  int kb = KingValue(BLACK, black.squares, white);
+  int kw = KingValue(WHITE, white_front, white.squares, black);
+  int kb = KingValue(BLACK, black_front, black.squares, white);
   if (computer_side == WHITE)
     kw = (kw * style_weight) >> 6;
   else
