@@ -65,6 +65,25 @@ inline U64 BeyondFront(U64 front, int colour) {
                          : (front & ~rank_mask[0]) >> 8;
 }
 
+// PopCount(a) + PopCount(b) + PopCount(c). Without a population-count
+// instruction the three arithmetic counts share their last steps: the
+// nibble counts (4 at most each) add up to 12 at most.
+inline int PopCount3(U64 a, U64 b, U64 c) {
+#if defined(__POPCNT__) || defined(__ARM_NEON)
+  return PopCount(a) + PopCount(b) + PopCount(c);
+#else
+  constexpr U64 M1 = 0x5555555555555555ULL, M2 = 0x3333333333333333ULL,
+                M4 = 0x0F0F0F0F0F0F0F0FULL;
+  a -= (a >> 1) & M1;
+  b -= (b >> 1) & M1;
+  c -= (c >> 1) & M1;
+  U64 sum = (a & M2) + ((a >> 2) & M2) + (b & M2) + ((b >> 2) & M2) +
+            (c & M2) + ((c >> 2) & M2);
+  sum = (sum & M4) + ((sum >> 4) & M4);
+  return int((sum * 0x0101010101010101ULL) >> 56);
+#endif
+}
+
 // What king safety needs of one side's men: every square they attack apart
 // from their king's, and which of them attack a square of the other king's
 // zone (its neighbours and the squares beyond its front).
@@ -130,9 +149,8 @@ int KingValue(int colour, U64 front, U64 own_squares, const SideAttacks &theirs)
   // of the king's side guards it, and one more for a front square that
   // holds no man of the king's side.
   const U64 hit = near & enemy_squares;
-  int danger = king_base_danger[colour >> 3][k] + PopCount(hit) +
-               PopCount(hit & ~own_squares) +
-               PopCount(hit & front & ~own);
+  int danger = king_base_danger[colour >> 3][k] +
+               PopCount3(hit, hit & ~own_squares, hit & front & ~own);
 
   // The enemy men that attack the zone, and the sliders standing behind
   // those that attack a front square.
