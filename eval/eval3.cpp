@@ -207,6 +207,13 @@ inline bool PieceOn(int sq, int colour) {
   return c != 0 && (c & 8) == colour && PieceKind(c) != PAWN;
 }
 
+// The set with its ranks mirrored (a square sq goes to sq ^ 56).
+constexpr U64 Mirror(U64 set) {
+  U64 m = 0;
+  for (int r = 0; r < 8; r++) m |= ((set >> (8 * r)) & 0xFF) << (8 * (7 - r));
+  return m;
+}
+
 // Nearest corner distance of the bishop's colour.
 int BishopCornerDistance(int king, int bishop) {
   if (DARK_SQUARES & bit_mask[bishop])
@@ -290,20 +297,26 @@ int EvalTrap() {
   // A bishop in the corner behind a pawn it cannot win.
   static constexpr int bishop_sq[4] = {B1, G1, A2, H2};
   static constexpr int pawn_sq[4] = {C2, F2, B3, G3};
-  if (bbd[BB]) {
+  // The squares the patterns need the man on, for a Black man; the White
+  // man's are their mirrors.
+  constexpr U64 BISHOP_CORNERS =
+      (1ULL << B1) | (1ULL << G1) | (1ULL << A2) | (1ULL << H2);
+  constexpr U64 KNIGHT_CORNERS =
+      (1ULL << A1) | (1ULL << H1) | (1ULL << A2) | (1ULL << H2);
+  if (bbd[BB] & BISHOP_CORNERS) {
     for (int i = 0; i < 4; i++)
       if (board[bishop_sq[i]] == BB && board[pawn_sq[i]] == WP &&
           !Threatened(pawn_sq[i]))
         s += 160;
   }
-  if (bbd[WB]) {
+  if (bbd[WB] & Mirror(BISHOP_CORNERS)) {
     for (int i = 0; i < 4; i++)
       if (board[bishop_sq[i] ^ 56] == WB && board[pawn_sq[i] ^ 56] == BP &&
           !Threatened(pawn_sq[i] ^ 56))
         s -= 160;
   }
   // A knight in the corner whose way out is covered.
-  if (bbd[BN]) {
+  if (bbd[BN] & KNIGHT_CORNERS) {
     if (board[A1] == BN && (board[A2] == WP || board[C2] == WP) &&
         SquareAttacked(C2, WHITE))
       s += 120;
@@ -317,7 +330,7 @@ int EvalTrap() {
         (board[F3] == WP || board[H3] == WP))
       s += 120;
   }
-  if (bbd[WN]) {
+  if (bbd[WN] & Mirror(KNIGHT_CORNERS)) {
     if (board[A8] == WN && (board[A7] == BP || board[C7] == BP) &&
         SquareAttacked(C7, BLACK))
       s -= 120;
