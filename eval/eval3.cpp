@@ -138,9 +138,10 @@ SideAttacks Attacks(U64 enemy_zone) {
 // colour is the king's side; the attackers are the other side.
 // front: KingFront of the king; own_squares: attacked by the king's side
 // apart from the king; theirs: the enemy's attacks.
-int KingValue(int colour, U64 front, U64 own_squares, const SideAttacks &theirs) {
+template <int colour>
+int KingValue(U64 front, U64 own_squares, const SideAttacks &theirs) {
   const int k = king_sq[colour >> 3];
-  const int enemy = colour ^ 8;
+  constexpr int enemy = colour ^ 8;
   const U64 own = bbd[colour];
   const U64 near = king_att[k];
   const U64 enemy_squares = theirs.squares | king_att[king_sq[enemy >> 3]];
@@ -261,8 +262,8 @@ int EvalKingSafety() {
   const U64 black_zone = king_att[bk] | BeyondFront(black_front, BLACK);
   const SideAttacks white = Attacks<WHITE>(black_zone);
   const SideAttacks black = Attacks<BLACK>(white_zone);
-  int kw = KingValue(WHITE, white_front, white.squares, black);
-  int kb = KingValue(BLACK, black_front, black.squares, white);
+  int kw = KingValue<WHITE>(white_front, white.squares, black);
+  int kb = KingValue<BLACK>(black_front, black.squares, white);
   if (computer_side == WHITE)
     kw = (kw * style_weight) >> 6;
   else
