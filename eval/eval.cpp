@@ -280,18 +280,17 @@ int PieceTerms() {
 // The evaluation cache: what Evaluate computed for a position, so a second
 // visit skips the terms. An entry holds everything the score depends on
 // beyond the position itself, and is used only when all of it agrees.
+// 16 bytes, so that no entry straddles two cache lines.
 struct EvalEntry {
-  U64 key;
-  int32_t cheap;    // the score before the lazy exit, White's view
-  int32_t material;
-  int16_t pawns;    // the pawn-structure score it included
+  U64 key;          // EntryKey of the position
+  int16_t cheap;    // the score before the lazy exit, White's view
   int16_t pieces;   // side-to-move bonus plus piece terms; NO_PIECES if not yet
   uint8_t phase;
   uint8_t side;     // computer_side
   uint8_t style;    // style_weight
   uint8_t castle;   // castling rights of the ply
 };
-static_assert(sizeof(EvalEntry) == 24);
+static_assert(sizeof(EvalEntry) == 16);
 
 constexpr int EVAL_CACHE_SIZE = 1 << 15;
 constexpr int16_t NO_PIECES = INT16_MIN;
@@ -299,6 +298,13 @@ constexpr int16_t NO_PIECES = INT16_MIN;
 constinit thread_local EvalEntry *eval_cache = nullptr;
 
 inline bool Fits16(int v) { return v > INT16_MIN && v <= INT16_MAX; }
+
+// hash_key with the material and the pawn-structure score (which must fit
+// 16 bits) folded in, each into bits of its own: an entry of another
+// material or pawn score has another key.
+inline U64 EntryKey(int pawns) {
+  return hash_key ^ (U64(uint32_t(material)) << 16) ^ uint16_t(pawns);
+}
 
 }  // namespace
 
@@ -323,24 +329,28 @@ int Evaluate(int alpha, int beta, int ply) {
   s_eval_terms *terms = eval_terms;
   const int pawns = EvalPawns();
 
-  EvalEntry spare;
-  EvalEntry &cached =
-      eval_cache ? eval_cache[hash_key & (EVAL_CACHE_SIZE - 1)] : spare;
-  if (eval_cache && !terms && cached.key == hash_key && cached.material == material &&
-      cached.pawns == pawns && cached.side == computer_side &&
-      cached.style == style_weight && cached.castle == castle[ply]) {
-    game_phase = cached.phase;
-    const int c = cached.cheap;
-    const int r = stm == WHITE ? c : -c;
-    if (r + lazy_margin < alpha || r - lazy_margin > beta) return r;
-    if (cached.pieces == NO_PIECES) {
-      const int rest = (stm == WHITE ? 6 : -6) + PieceTerms();
-      if (Fits16(rest)) cached.pieces = int16_t(rest);
-      const int full = c + rest;
+  // The entry of the position, where every field fits one.
+  EvalEntry *cached = nullptr;
+  U64 key = 0;
+  if (eval_cache && !terms && Fits16(pawns) && computer_side >= 0 &&
+      computer_side < 256 && style_weight >= 0 && style_weight < 256) {
+    cached = &eval_cache[hash_key & (EVAL_CACHE_SIZE - 1)];
+    key = EntryKey(pawns);
+    if (cached->key == key && cached->side == computer_side &&
+        cached->style == style_weight && cached->castle == castle[ply]) {
+      game_phase = cached->phase;
+      const int c = cached->cheap;
+      const int r = stm == WHITE ? c : -c;
+      if (r + lazy_margin < alpha || r - lazy_margin > beta) return r;
+      if (cached->pieces == NO_PIECES) {
+        const int rest = (stm == WHITE ? 6 : -6) + PieceTerms();
+        if (Fits16(rest)) cached->pieces = int16_t(rest);
+        const int full = c + rest;
+        return stm == WHITE ? full : -full;
+      }
+      const int full = c + cached->pieces;
       return stm == WHITE ? full : -full;
     }
-    const int full = c + cached.pieces;
-    return stm == WHITE ? full : -full;
   }
 
   int s = material + pawns;
@@ -397,19 +407,15 @@ int Evaluate(int alpha, int beta, int ply) {
   }
 
   // Cached when every field fits; the ending's recognisers are not.
-  const bool cache = eval_cache && !terms && Fits16(pawns) && computer_side >= 0 &&
-                     computer_side < 256 && style_weight >= 0 &&
-                     style_weight < 256;
-  if (cache) {
-    cached.key = hash_key;
-    cached.cheap = s;
-    cached.material = material;
-    cached.pawns = int16_t(pawns);
-    cached.pieces = NO_PIECES;
-    cached.phase = uint8_t(game_phase);
-    cached.side = uint8_t(computer_side);
-    cached.style = uint8_t(style_weight);
-    cached.castle = uint8_t(castle[ply]);
+  if (cached && !Fits16(s)) cached = nullptr;
+  if (cached) {
+    cached->key = key;
+    cached->cheap = int16_t(s);
+    cached->pieces = NO_PIECES;
+    cached->phase = uint8_t(game_phase);
+    cached->side = uint8_t(computer_side);
+    cached->style = uint8_t(style_weight);
+    cached->castle = uint8_t(castle[ply]);
   }
 
   const int r = stm == WHITE ? s : -s;
@@ -417,7 +423,7 @@ int Evaluate(int alpha, int beta, int ply) {
 
   const int side = stm == WHITE ? 6 : -6;
   const int pieces = PieceTerms();
-  if (cache && Fits16(side + pieces)) cached.pieces = int16_t(side + pieces);
+  if (cached && Fits16(side + pieces)) cached->pieces = int16_t(side + pieces);
   s += side + pieces;
   if (terms) {
     terms->side = side;

@@ -149,8 +149,14 @@ void InitPawnGeometry(int colour, int pawn, int step) {
   }
 }
 
-int EvalPawnStr(int colour) {
+namespace {
+
+// EvalPawnStr built for each colour.
+template <int colour>
+int PawnStructure() {
   const PawnGeometry &g = pawn_geo[colour >> 3];
+  constexpr int step = colour == WHITE ? 8 : -8;
+  assert(g.step == step);
   const U64 own = bbd[g.pawn];
   const U64 enemy = bbd[g.pawn ^ 8];
   const U64 all = own | enemy;
@@ -160,7 +166,7 @@ int EvalPawnStr(int colour) {
   U64 safe = own;
   for (U64 set = own; set; set &= set - 1) {
     int q = std::countr_zero(set);
-    for (int x = q + g.step; OnBoard(x); x += g.step) {
+    for (int x = q + step; OnBoard(x); x += step) {
       if ((all & Bit(x)) || pawn_rank7[x]) break;
       if (Count2(g.attackers[x] & enemy) > Count2(g.defenders[x] & own)) break;
       safe |= Bit(x);
@@ -200,7 +206,7 @@ int EvalPawnStr(int colour) {
     if (g.attackers[q] & enemy) {
       is_mobile = true;
     } else {
-      for (int x = q + g.step; OnBoard(x); x += g.step) {
+      for (int x = q + step; OnBoard(x); x += step) {
         if (all & Bit(x)) break;
         int na = Count2(g.attackers[x] & enemy);
         if (na == 0) {
@@ -230,9 +236,9 @@ int EvalPawnStr(int colour) {
     }
 
     // Candidate passer: the first contested square ahead is held.
-    int x = q + g.step;
+    int x = q + step;
     if (!(g.front[q] & enemy) && !(g.attackers[q] & enemy)) {
-      for (; OnBoard(x); x += g.step) {
+      for (; OnBoard(x); x += step) {
         if (all & Bit(x)) break;
         int na = Count2(g.attackers[x] & enemy);
         if (na == 0) {
@@ -241,7 +247,7 @@ int EvalPawnStr(int colour) {
           continue;
         }
         int nd = Count2(g.defenders[x] & safe);
-        if (nd > 0 && na <= nd && !(g.passed[x + g.step] & enemy))
+        if (nd > 0 && na <= nd && !(g.passed[x + step] & enemy))
           pawn_info.candidate_files |= file_bit;
         break;
       }
@@ -251,7 +257,7 @@ int EvalPawnStr(int colour) {
     // a pawn whose only opponent ahead is the blocker.
     if (OnBoard(x) && pawn_rank7[x] && (enemy & Bit(x)) &&
         (g.defenders[q] & own) && File(q) > 0) {
-      int d = q - g.step - 1;
+      int d = q - step - 1;
       if ((own & Bit(d)) && !(g.passed[d] & enemy & ~Bit(x))) structure += 16;
     }
   }
@@ -259,6 +265,12 @@ int EvalPawnStr(int colour) {
   structure -= isolated_penalty[isolated] + open_isolated_penalty[open_isolated];
   if (piece_count[WP] + piece_count[BP] > 8) structure += pawn_mobility[mobile];
   return (STRUCTURE_WEIGHT * structure + PASSED_WEIGHT * passed) >> 6;
+}
+
+}  // namespace
+
+int EvalPawnStr(int colour) {
+  return colour == WHITE ? PawnStructure<WHITE>() : PawnStructure<BLACK>();
 }
 
 int PawnShelter(int colour, int square) {

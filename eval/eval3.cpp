@@ -65,6 +65,25 @@ inline U64 BeyondFront(U64 front, int colour) {
                          : (front & ~rank_mask[0]) >> 8;
 }
 
+// PopCount(a) + PopCount(b) + PopCount(c). Without a population-count
+// instruction the three arithmetic counts share their last steps: the
+// nibble counts (4 at most each) add up to 12 at most.
+inline int PopCount3(U64 a, U64 b, U64 c) {
+#if defined(__POPCNT__) || defined(__ARM_NEON)
+  return PopCount(a) + PopCount(b) + PopCount(c);
+#else
+  constexpr U64 M1 = 0x5555555555555555ULL, M2 = 0x3333333333333333ULL,
+                M4 = 0x0F0F0F0F0F0F0F0FULL;
+  a -= (a >> 1) & M1;
+  b -= (b >> 1) & M1;
+  c -= (c >> 1) & M1;
+  U64 sum = (a & M2) + ((a >> 2) & M2) + (b & M2) + ((b >> 2) & M2) +
+            (c & M2) + ((c >> 2) & M2);
+  sum = (sum & M4) + ((sum >> 4) & M4);
+  return int((sum * 0x0101010101010101ULL) >> 56);
+#endif
+}
+
 // What king safety needs of one side's men: every square they attack apart
 // from their king's, and which of them attack a square of the other king's
 // zone (its neighbours and the squares beyond its front).
@@ -92,15 +111,23 @@ SideAttacks Attacks(U64 enemy_zone) {
     r.squares |= reach;
     if (reach & enemy_zone) hitters |= bit_mask[s];
   }
-  const U64 sliders = bbd[C] & (bbd[DIAG] | bbd[STRAIGHT]);
-  for (U64 b = sliders; b; b &= b - 1) {
+  for (U64 b = bbd[C + 5]; b; b &= b - 1) {
     const int s = std::countr_zero(b);
-    const U64 bit = bit_mask[s];
-    U64 reach = 0;
-    if (bbd[DIAG] & bit) reach |= BishopAttacks(s);
-    if (bbd[STRAIGHT] & bit) reach |= RookAttacks(s);
+    const U64 reach = BishopAttacks(s);
     r.squares |= reach;
-    if (reach & enemy_zone) hitters |= bit;
+    if (reach & enemy_zone) hitters |= bit_mask[s];
+  }
+  for (U64 b = bbd[C + 6]; b; b &= b - 1) {
+    const int s = std::countr_zero(b);
+    const U64 reach = RookAttacks(s);
+    r.squares |= reach;
+    if (reach & enemy_zone) hitters |= bit_mask[s];
+  }
+  for (U64 b = bbd[C + 7]; b; b &= b - 1) {
+    const int s = std::countr_zero(b);
+    const U64 reach = BishopAttacks(s) | RookAttacks(s);
+    r.squares |= reach;
+    if (reach & enemy_zone) hitters |= bit_mask[s];
   }
   if (king_att[king_sq[C >> 3]] & enemy_zone) hitters |= bbd[C + 2];
   r.hitters = hitters;
@@ -109,29 +136,34 @@ SideAttacks Attacks(U64 enemy_zone) {
 
 // Penalty of one king (negative) plus its shelter bonus, that king's view.
 // colour is the king's side; the attackers are the other side.
-// own_squares: attacked by the king's side apart from the king; theirs:
-// the enemy's attacks.
-int KingValue(int colour, U64 own_squares, const SideAttacks &theirs) {
+// front: KingFront of the king; own_squares: attacked by the king's side
+// apart from the king; theirs: the enemy's attacks.
+template <int colour>
+int KingValue(U64 front, U64 own_squares, const SideAttacks &theirs) {
   const int k = king_sq[colour >> 3];
-  const int enemy = colour ^ 8;
+  constexpr int enemy = colour ^ 8;
   const U64 own = bbd[colour];
   const U64 near = king_att[k];
-  const U64 front = KingFront(k, colour);
   const U64 enemy_squares = theirs.squares | king_att[king_sq[enemy >> 3]];
 
   // One for each neighbour the enemy attacks, one more where no other man
   // of the king's side guards it, and one more for a front square that
   // holds no man of the king's side.
   const U64 hit = near & enemy_squares;
-  int danger = king_base_danger[colour >> 3][k] + PopCount(hit) +
-               PopCount(hit & ~own_squares) +
-               PopCount(hit & front & ~own);
+  int danger = king_base_danger[colour >> 3][k] +
+               PopCount3(hit, hit & ~own_squares, hit & front & ~own);
 
   // The enemy men that attack the zone, and the sliders standing behind
   // those that attack a front square.
+  // Every enemy man attacking a front square is among the hitters already;
+  // only an enemy slider that is not, on a line through the square, can
+  // add to them from behind.
   U64 attacked = theirs.hitters;
+  const U64 behind =
+      (bbd[enemy + 5] | bbd[enemy + 6] | bbd[enemy + 7]) & ~attacked;
   for (U64 f = hit & front; f; f &= f - 1) {
     const int z = std::countr_zero(f);
+    if (!(behind & queen_rays[z])) continue;
     for (U64 b = AttacksTo(z) & bbd[enemy]; b; b &= b - 1) {
       const int from = std::countr_zero(b);
       const int d = dir_step[from][z];
@@ -176,6 +208,13 @@ inline bool PieceOn(int sq, int colour) {
   return c != 0 && (c & 8) == colour && PieceKind(c) != PAWN;
 }
 
+// The set with its ranks mirrored (a square sq goes to sq ^ 56).
+constexpr U64 Mirror(U64 set) {
+  U64 m = 0;
+  for (int r = 0; r < 8; r++) m |= ((set >> (8 * r)) & 0xFF) << (8 * (7 - r));
+  return m;
+}
+
 // Nearest corner distance of the bishop's colour.
 int BishopCornerDistance(int king, int bishop) {
   if (DARK_SQUARES & bit_mask[bishop])
@@ -218,12 +257,13 @@ void InitEvalTables() {
 
 int EvalKingSafety() {
   const int wk = king_sq[0], bk = king_sq[1];
-  const U64 white_zone = king_att[wk] | BeyondFront(KingFront(wk, WHITE), WHITE);
-  const U64 black_zone = king_att[bk] | BeyondFront(KingFront(bk, BLACK), BLACK);
+  const U64 white_front = KingFront(wk, WHITE), black_front = KingFront(bk, BLACK);
+  const U64 white_zone = king_att[wk] | BeyondFront(white_front, WHITE);
+  const U64 black_zone = king_att[bk] | BeyondFront(black_front, BLACK);
   const SideAttacks white = Attacks<WHITE>(black_zone);
   const SideAttacks black = Attacks<BLACK>(white_zone);
-  int kw = KingValue(WHITE, white.squares, black);
-  int kb = KingValue(BLACK, black.squares, white);
+  int kw = KingValue<WHITE>(white_front, white.squares, black);
+  int kb = KingValue<BLACK>(black_front, black.squares, white);
   if (computer_side == WHITE)
     kw = (kw * style_weight) >> 6;
   else
@@ -258,20 +298,26 @@ int EvalTrap() {
   // A bishop in the corner behind a pawn it cannot win.
   static constexpr int bishop_sq[4] = {B1, G1, A2, H2};
   static constexpr int pawn_sq[4] = {C2, F2, B3, G3};
-  if (bbd[BB]) {
+  // The squares the patterns need the man on, for a Black man; the White
+  // man's are their mirrors.
+  constexpr U64 BISHOP_CORNERS =
+      (1ULL << B1) | (1ULL << G1) | (1ULL << A2) | (1ULL << H2);
+  constexpr U64 KNIGHT_CORNERS =
+      (1ULL << A1) | (1ULL << H1) | (1ULL << A2) | (1ULL << H2);
+  if (bbd[BB] & BISHOP_CORNERS) {
     for (int i = 0; i < 4; i++)
       if (board[bishop_sq[i]] == BB && board[pawn_sq[i]] == WP &&
           !Threatened(pawn_sq[i]))
         s += 160;
   }
-  if (bbd[WB]) {
+  if (bbd[WB] & Mirror(BISHOP_CORNERS)) {
     for (int i = 0; i < 4; i++)
       if (board[bishop_sq[i] ^ 56] == WB && board[pawn_sq[i] ^ 56] == BP &&
           !Threatened(pawn_sq[i] ^ 56))
         s -= 160;
   }
   // A knight in the corner whose way out is covered.
-  if (bbd[BN]) {
+  if (bbd[BN] & KNIGHT_CORNERS) {
     if (board[A1] == BN && (board[A2] == WP || board[C2] == WP) &&
         SquareAttacked(C2, WHITE))
       s += 120;
@@ -285,7 +331,7 @@ int EvalTrap() {
         (board[F3] == WP || board[H3] == WP))
       s += 120;
   }
-  if (bbd[WN]) {
+  if (bbd[WN] & Mirror(KNIGHT_CORNERS)) {
     if (board[A8] == WN && (board[A7] == BP || board[C7] == BP) &&
         SquareAttacked(C7, BLACK))
       s -= 120;

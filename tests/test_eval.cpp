@@ -301,6 +301,66 @@ TEST_F(EvaluateTest, ColourMirrorOfRandomGames) {
   }
 }
 
+// A score from the evaluation cache equals the score computed afresh after
+// anything it depends on beyond the position changed: the engine's colour,
+// the style weight, the material count, the pawn-structure score or the
+// castling rights of the ply.
+TEST_F(EvaluateTest, CachedScoresEqualFreshOnes) {
+  ASSERT_TRUE(AllocateEvalCache());
+  auto fresh = [](int ply) {
+    s_eval_terms t{};
+    eval_terms = &t;
+    const int score = Evaluate(-32767, 32767, ply);
+    eval_terms = nullptr;
+    return score;
+  };
+  struct Change {
+    const char *what;
+    void (*apply)(int sign);
+    int changed_scores;
+  };
+  Change changes[] = {
+      {"computer side", [](int) { computer_side ^= BLACK; }, 0},
+      {"style weight", [](int sign) { style_weight += sign * 40; }, 0},
+      {"material", [](int sign) { material += sign * 100; }, 0},
+      {"pawn score",
+       [](int sign) {
+         s_pawn &slot = pawn_hash[pawn_key & (PAWN_HASH_SIZE - 1)];
+         ASSERT_EQ(slot.key, pawn_key);
+         slot.score = int16_t(slot.score + sign * 10);
+       },
+       0},
+      {"castling rights", [](int) { castle[1] ^= 15; }, 0},
+  };
+  // A style weight off 64 makes the engine's colour count.
+  EvalTestInit();
+  const int saved_style = style_weight;
+  style_weight = 100;
+  for (const std::string &fen : SymmetryPositions()) {
+    ASSERT_TRUE(EvalTestSet(fen));
+    ASSERT_NE(pawn_hash, nullptr);
+    castle[1] = castle[0];
+    for (Change &change : changes) {
+      SCOPED_TRACE(fen + " / " + change.what);
+      int before[2];
+      for (int ply : {0, 1}) before[ply] = Evaluate(-32767, 32767, ply);
+      change.apply(1);
+      for (int ply : {0, 1}) {
+        const int score = fresh(ply);
+        if (score != before[ply]) change.changed_scores++;
+        EXPECT_EQ(Evaluate(-32767, 32767, ply), score);
+        EXPECT_EQ(Evaluate(-32767, 32767, ply), score);
+      }
+      change.apply(-1);
+    }
+  }
+  style_weight = saved_style;
+  for (const Change &change : changes) {
+    SCOPED_TRACE(change.what);
+    EXPECT_GT(change.changed_scores, 0);
+  }
+}
+
 TEST_F(EvaluateTest, LeavesThePositionUnchanged) {
   ASSERT_TRUE(EvalTestSet(SymmetryPositions()[1]));
   const U64 key = hash_key;
