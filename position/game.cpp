@@ -27,8 +27,12 @@ s_move *GenAllMoves(s_move *list, int ply, bool in_check) {
 
 }  // namespace
 
-int Repetition(int ply, int found) {
-  for (int d = 4; d <= fifty[ply]; d += 2) {
+namespace {
+
+// Repetition of the position with key reached at ply after count
+// reversible half-moves.
+inline int Repeats(U64 key_now, int ply, int count, int found) {
+  for (int d = 4; d <= count; d += 2) {
     int i = ply - d;
     U64 key;
     if (i >= 0) {
@@ -38,12 +42,18 @@ int Repetition(int ply, int found) {
       if (g < 0) break;
       key = game_hist[g].key;
     }
-    if (key == hash_key) {
+    if (key == key_now) {
       if (found) return 1;
       found = 1;
     }
   }
   return 0;
+}
+
+}  // namespace
+
+int Repetition(int ply, int found) {
+  return Repeats(hash_key, ply, fifty[ply], found);
 }
 
 int MatingMaterial() {
@@ -61,6 +71,20 @@ int DoMoveCheckDraw(int m, int ply) {
   }
   if (total_pieces > 6) return 0;
   return MatingMaterial() == 0 ? 1 : 0;
+}
+
+bool PlainMoveNoDraw(int m, int ply) {
+  assert(Plain(m));
+  int next = ply + 1;
+  // A pawn move starts the count again.
+  int count = PieceKind(Mover(m)) == PAWN ? 0 : fifty[ply] + 1;
+  if (count > 3) {
+    if (count > 99) return false;
+    if (Repeats(KeyAfterPlain(m, ply), next, count, next > 2 ? 1 : 0))
+      return false;
+  }
+  // A plain move leaves the material as it is.
+  return total_pieces > 6 || MatingMaterial() != 0;
 }
 
 void GenRootMoves() {

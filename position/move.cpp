@@ -170,9 +170,6 @@ constexpr std::array<int, 64> CASTLE_KEEP = [] {
   if (captured) AddPiece(captured, to);
 }
 
-// A quiet move of kind normal: no capture, no special rule.
-inline bool Plain(int m) { return Captured(m) == 0 && Kind(m) == KIND_NORMAL; }
-
 }  // namespace
 
 void DoMove(int m, int ply) {
@@ -191,6 +188,15 @@ void DoMove(int m, int ply) {
   else DoMoveRest(m, q);
   stm ^= 8;
   hash_key ^= zob_side;
+}
+
+U64 KeyAfterPlain(int m, int ply) {
+  assert(Plain(m));
+  int from = From(m), to = To(m), mover = Mover(m);
+  const int rights = castle[ply] & CASTLE_KEEP[from] & CASTLE_KEEP[to];
+  return hash_key ^ zob_misc[ep[ply]] ^ zob_misc[castle[ply]] ^
+         zob_misc[rights] ^ zob_piece[mover][from] ^ zob_piece[mover][to] ^
+         zob_side;
 }
 
 void UndoMove(int m, int ply) {

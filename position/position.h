@@ -328,6 +328,8 @@ inline int SeeCeiling(int m) {
 
 // The side to move stands in check.
 inline bool InCheck() { return SquareAttacked(king_sq[stm >> 3], stm ^ 8); }
+// The plain move m would give check, directly or by discovery.
+bool GivesCheck(int m);
 // The king of the side that has just moved stands attacked.
 inline bool MoverInCheck() {
   return SquareAttacked(king_sq[(stm ^ 8) >> 3], stm);
@@ -362,8 +364,12 @@ int CountLegal(int ply);
 void AddPiece(int c1, int b1);
 void MovePiece(int c1, int b1, int b2);
 void RemovePiece(int c1, int b2);
+// A quiet move of kind normal: no capture, no special rule.
+inline bool Plain(int m) { return Captured(m) == 0 && Kind(m) == KIND_NORMAL; }
 void DoMove(int m, int ply);
 void UndoMove(int m, int ply);
+// hash_key after DoMove(m, ply) of the plain move m, without making it.
+U64 KeyAfterPlain(int m, int ply);
 void DoNull(int ply);
 void UndoNull(int ply);
 
@@ -421,6 +427,9 @@ int MatingMaterial();
 // DoMove(m, ply) and 1 when the position reached is a draw; the caller
 // unmakes m either way.
 int DoMoveCheckDraw(int m, int ply);
+// The plain move m at ply surely reaches no draw: DoMoveCheckDraw would
+// return 0. false when unsure.
+bool PlainMoveNoDraw(int m, int ply);
 // Rebuilds root_moves and root_count with their root flags.
 void GenRootMoves();
 

@@ -35,6 +35,22 @@ bool SquareAttacked(int sq, int side) {
   return (SliderAttacks(rook_magic[sq], occ) & (men[ROOK] | men[QUEEN])) != 0;
 }
 
+bool GivesCheck(int m) {
+  assert(Plain(m));
+  const int k = king_sq[(stm ^ 8) >> 3], kind = PieceKind(Mover(m));
+  const U64 both = bit_mask[From(m)] | bit_mask[To(m)];
+  const U64 *men = bbd + stm;
+  // The men of the side to move as they stand after m.
+  auto after = [&](int piece) { return men[piece] ^ (kind == piece ? both : 0); };
+  if ((pawn_att.by_side[stm >> 3 ^ 1][k] & after(PAWN)) |
+      (knight_att[k] & after(KNIGHT)) | (king_att[k] & after(KING)))
+    return true;
+  U64 occ = Occupancy() ^ both;
+  if (SliderAttacks(bishop_magic[k], occ) & (after(BISHOP) | after(QUEEN)))
+    return true;
+  return (SliderAttacks(rook_magic[k], occ) & (after(ROOK) | after(QUEEN))) != 0;
+}
+
 namespace {
 
 // For each step d + 9 toward the target: the ray that leads away from it

@@ -211,6 +211,14 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
     // 11. Make the move.
     i += 1;
     info.current_move = m;
+    // A plain move that step 14 would prune is decided unmade: it keeps
+    // the balance, and it neither checks nor draws.
+    if (margin > 0 && child_beta == a + 1 && a > margin + Balance(stm) &&
+        Plain(m) && !GivesCheck(m) && PlainMoveNoDraw(m, ply)) {
+      child.in_check = 0;
+      pruned = 1;
+      continue;
+    }
     int draw = DoMoveCheckDraw(m, ply);
     if (draw) {
       // 12. A draw by rule ends the line.

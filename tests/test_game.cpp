@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "positions.h"
 #include "position/position.h"
 #include "search/search.h"
 #include "shell/shell.h"
@@ -133,6 +134,77 @@ TEST_F(GameTest, RepetitionInTheSearch) {
     EXPECT_EQ(SearchLine(c.search), c.draws) << c.search[0];
     EXPECT_EQ(hash_key, key);
   }
+}
+
+// The answers for a plain move left unmade against making it, over the
+// tree below the set position: the key, check, and no draw where promised.
+struct PlainTally {
+  int checks = 0, draws = 0;
+};
+
+std::string Coord(int m) {
+  char text[8];
+  return CoordText(text, m);
+}
+
+void CheckPlainMoves(int ply, int depth, PlainTally &tally) {
+  s_move buf[256];
+  s_move *end = InCheck() ? GenEvasions(buf, ply)
+                          : GenNonCaptures(GenCaptures(buf, ply), ply);
+  for (const s_move *p = buf; p < end; p++) {
+    int m = p->move;
+    bool plain = Plain(m);
+    U64 key = plain ? KeyAfterPlain(m, ply) : 0;
+    bool check = plain && GivesCheck(m);
+    bool no_draw = plain && PlainMoveNoDraw(m, ply);
+    ply_info[ply + 1].end = ply_info[ply].end;
+    int draw = DoMoveCheckDraw(m, ply);
+    if (plain) {
+      EXPECT_EQ(hash_key, key) << Coord(m) << " at ply " << ply;
+      EXPECT_EQ(InCheck(), check) << Coord(m) << " at ply " << ply;
+      if (no_draw) {
+        EXPECT_EQ(draw, 0) << Coord(m) << " at ply " << ply;
+      }
+      tally.checks += check;
+      tally.draws += draw;
+    }
+    if (depth > 1 && !draw) CheckPlainMoves(ply + 1, depth - 1, tally);
+    UndoMove(m, ply);
+    // The first fault is enough.
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+TEST_F(GameTest, PlainMoveAnswersMatchMakingIt) {
+  struct Case {
+    const char *fen;
+    std::vector<std::string> game;
+    int depth;
+  };
+  const Case cases[] = {
+      {KIWIPETE, {}, 3},
+      // Discovered checks by rook and pawn, rook checks along the rank.
+      {PERFT_POS3, {}, 4},
+      {PERFT_POS4, {}, 3},
+      {PERFT_POS5, {}, 3},
+      {PERFT_POS6, {}, 3},
+      // Repetitions inside the tree.
+      {START_FEN, {"g1f3", "g8f6", "f3g1", "f6g8"}, 4},
+      // The hundredth half-move, and checks from a queen and king.
+      {"8/8/8/4k3/8/8/3QK3/8 w - - 97 80", {}, 3},
+      // Too little to mate: every move draws.
+      {"8/8/4k3/8/8/3NK3/8/8 w - - 0 1", {}, 2},
+  };
+  PlainTally tally;
+  for (const Case &c : cases) {
+    Set(c.fen);
+    for (const std::string &m : c.game) ASSERT_EQ(Play(m), 0) << m;
+    BeginSearch();
+    CheckPlainMoves(0, c.depth, tally);
+    EXPECT_EQ(CheckPosition(0), "") << c.fen;
+  }
+  EXPECT_GT(tally.checks, 0);
+  EXPECT_GT(tally.draws, 0);
 }
 
 TEST_F(GameTest, DoMoveCheckDrawRecordsTheKey) {
