@@ -328,7 +328,8 @@ inline int SeeCeiling(int m) {
 
 // The side to move stands in check.
 inline bool InCheck() { return SquareAttacked(king_sq[stm >> 3], stm ^ 8); }
-// The plain move m would give check, directly or by discovery.
+// The plain move m would give check, directly or by discovery (the side
+// to move gives none yet).
 bool GivesCheck(int m);
 // The king of the side that has just moved stands attacked.
 inline bool MoverInCheck() {

@@ -39,16 +39,21 @@ bool GivesCheck(int m) {
   assert(Plain(m));
   const int k = king_sq[(stm ^ 8) >> 3], kind = PieceKind(Mover(m));
   const U64 both = bit_mask[From(m)] | bit_mask[To(m)];
+  // The king stood unattacked, so only the man on to or a line through
+  // from or to can attack it now.
+  if (kind == PAWN &&
+      (pawn_att.by_side[stm >> 3 ^ 1][k] & bit_mask[To(m)]))
+    return true;
+  if (kind == KNIGHT && (knight_att[k] & bit_mask[To(m)])) return true;
   const U64 *men = bbd + stm;
   // The men of the side to move as they stand after m.
   auto after = [&](int piece) { return men[piece] ^ (kind == piece ? both : 0); };
-  if ((pawn_att.by_side[stm >> 3 ^ 1][k] & after(PAWN)) |
-      (knight_att[k] & after(KNIGHT)) | (king_att[k] & after(KING)))
-    return true;
   U64 occ = Occupancy() ^ both;
-  if (SliderAttacks(bishop_magic[k], occ) & (after(BISHOP) | after(QUEEN)))
+  if (((a1h8_line[k] | a8h1_line[k]) & both) &&
+      (SliderAttacks(bishop_magic[k], occ) & (after(BISHOP) | after(QUEEN))))
     return true;
-  return (SliderAttacks(rook_magic[k], occ) & (after(ROOK) | after(QUEEN))) != 0;
+  return ((rank_mask[k >> 3] | file_mask[k & 7]) & both) &&
+         (SliderAttacks(rook_magic[k], occ) & (after(ROOK) | after(QUEEN)));
 }
 
 namespace {
