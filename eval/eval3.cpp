@@ -150,8 +150,8 @@ int KingValue(U64 front, U64 own_squares, const SideAttacks &theirs) {
   // of the king's side guards it, and one more for a front square that
   // holds no man of the king's side.
   const U64 hit = near & enemy_squares;
-  int danger = king_base_danger[colour >> 3][k] +
-               PopCount3(hit, hit & ~own_squares, hit & front & ~own);
+  int danger = king_base_danger[colour >> 3][k];
+  if (hit) danger += PopCount3(hit, hit & ~own_squares, hit & front & ~own);
 
   // The enemy men that attack the zone, and the sliders standing behind
   // those that attack a front square.
