@@ -187,11 +187,12 @@ int KingPlacement() {
 }
 
 // Knight on q for colour c (0 White, 1 Black); White's view of the value.
-int KnightTerm(int q, int c) {
+template <int c>
+int KnightTerm(int q) {
   const int rel = c ? q ^ 56 : q;
   int s = knight_table[rel];
   const int o = knight_outpost[rel];
-  const int enemy_pawn = c ? WP : BP;
+  constexpr int enemy_pawn = c ? WP : BP;
   if (o == 0 || (ahead.sides[c][q] & bbd[enemy_pawn])) return c ? -s : s;
   s += o;
   // Own pawns diagonally behind q.
@@ -204,7 +205,7 @@ int KnightTerm(int q, int c) {
     } else {
       const U64 colour_squares =
           (DARK_SQUARES & bit_mask[q]) ? DARK_SQUARES : ~DARK_SQUARES;
-      const int en = c ? WN : BN, eb = c ? WB : BB;
+      constexpr int en = c ? WN : BN, eb = c ? WB : BB;
       if (!bbd[en] && !(bbd[eb] & colour_squares)) s += o;
     }
   }
@@ -213,7 +214,8 @@ int KnightTerm(int q, int c) {
   return c ? -s : s;
 }
 
-int BishopTerm(int q, int c) {
+template <int c>
+int BishopTerm(int q) {
   const int s = bishop_table[c ? q ^ 56 : q] +
                 3 * (mob_a1h8[q][A1H8Index(q)] | mob_a8h1[q][A8H1Index(q)]);
   return c ? -s : s;
@@ -221,11 +223,12 @@ int BishopTerm(int q, int c) {
 
 // Rook or queen on the 7th rank against a king on the 8th or pawns on the
 // 7th, more when doubled along the rank.
-int SeventhRank(int q, int c) {
+template <int c>
+int SeventhRank(int q) {
   const int rel = c ? q ^ 56 : q;
   if (Rank(rel) != 6) return 0;
   const int enemy_king = king_sq[c ^ 1];
-  const int their_back = c ? 0 : 7;
+  constexpr int their_back = c ? 0 : 7;
   const U64 their_pawns_7th = bbd[c ? WP : BP] & rank_mask[c ? 1 : 6];
   if (Rank(enemy_king) != their_back && !their_pawns_7th) return 0;
   int s = 24;
@@ -233,13 +236,14 @@ int SeventhRank(int q, int c) {
   return s;
 }
 
-int RookTerm(int q, int c) {
+// phase: game_phase; own_files, their_files: the pawn files of the rook's
+// side and of the other.
+template <int c>
+int RookTerm(int q, int phase, int own_files, int their_files) {
   const int rel = c ? q ^ 56 : q;
   const int f = File(q);
   int s = rook_table[rel];
-  if (game_phase >= PHASE_MIDDLE) s += 2 * mob_rank[q][RankIndex(q)];
-  const int own_files = c ? pawn_info.black_files : pawn_info.white_files;
-  const int their_files = c ? pawn_info.white_files : pawn_info.black_files;
+  if (phase >= PHASE_MIDDLE) s += 2 * mob_rank[q][RankIndex(q)];
   if (own_files & (1 << f)) {
     if ((pawn_info.passed_files & (1 << f)) &&
         (ahead.file[c][q] & bbd[c ? BP : WP]))
@@ -248,32 +252,41 @@ int RookTerm(int q, int c) {
     s += 4;
     if (!(their_files & (1 << f))) {
       s += 12;
-      if ((FileAttacks(q) | RankAttacks(q)) & bbd[c ? BR : WR]) s += 8;
+      // A rook attacks along its rank and file only.
+      if (RookAttacks(q) & bbd[c ? BR : WR]) s += 8;
     }
   }
-  s += SeventhRank(q, c);
+  s += SeventhRank<c>(q);
   return c ? -s : s;
 }
 
-int QueenTerm(int q, int c) {
+template <int c>
+int QueenTerm(int q, int phase) {
   int s = queen_table[c ? q ^ 56 : q];
-  if (game_phase == PHASE_ENDING)
+  if (phase == PHASE_ENDING)
     s += mob_rank[q][RankIndex(q)] | mob_file[q][FileIndex(q)] |
          mob_a1h8[q][A1H8Index(q)] | mob_a8h1[q][A8H1Index(q)];
-  s += SeventhRank(q, c);
+  s += SeventhRank<c>(q);
   return c ? -s : s;
 }
 
 int PieceTerms() {
+  const int phase = game_phase;
+  const int white_files = pawn_info.white_files;
+  const int black_files = pawn_info.black_files;
   int s = 0;
-  for (U64 b = bbd[WN]; b; b &= b - 1) s += KnightTerm(std::countr_zero(b), 0);
-  for (U64 b = bbd[BN]; b; b &= b - 1) s += KnightTerm(std::countr_zero(b), 1);
-  for (U64 b = bbd[WB]; b; b &= b - 1) s += BishopTerm(std::countr_zero(b), 0);
-  for (U64 b = bbd[BB]; b; b &= b - 1) s += BishopTerm(std::countr_zero(b), 1);
-  for (U64 b = bbd[WR]; b; b &= b - 1) s += RookTerm(std::countr_zero(b), 0);
-  for (U64 b = bbd[BR]; b; b &= b - 1) s += RookTerm(std::countr_zero(b), 1);
-  for (U64 b = bbd[WQ]; b; b &= b - 1) s += QueenTerm(std::countr_zero(b), 0);
-  for (U64 b = bbd[BQ]; b; b &= b - 1) s += QueenTerm(std::countr_zero(b), 1);
+  for (U64 b = bbd[WN]; b; b &= b - 1) s += KnightTerm<0>(std::countr_zero(b));
+  for (U64 b = bbd[BN]; b; b &= b - 1) s += KnightTerm<1>(std::countr_zero(b));
+  for (U64 b = bbd[WB]; b; b &= b - 1) s += BishopTerm<0>(std::countr_zero(b));
+  for (U64 b = bbd[BB]; b; b &= b - 1) s += BishopTerm<1>(std::countr_zero(b));
+  for (U64 b = bbd[WR]; b; b &= b - 1)
+    s += RookTerm<0>(std::countr_zero(b), phase, white_files, black_files);
+  for (U64 b = bbd[BR]; b; b &= b - 1)
+    s += RookTerm<1>(std::countr_zero(b), phase, black_files, white_files);
+  for (U64 b = bbd[WQ]; b; b &= b - 1)
+    s += QueenTerm<0>(std::countr_zero(b), phase);
+  for (U64 b = bbd[BQ]; b; b &= b - 1)
+    s += QueenTerm<1>(std::countr_zero(b), phase);
   return s;
 }
 

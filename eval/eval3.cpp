@@ -150,8 +150,8 @@ int KingValue(U64 front, U64 own_squares, const SideAttacks &theirs) {
   // of the king's side guards it, and one more for a front square that
   // holds no man of the king's side.
   const U64 hit = near & enemy_squares;
-  int danger = king_base_danger[colour >> 3][k] +
-               PopCount3(hit, hit & ~own_squares, hit & front & ~own);
+  int danger = king_base_danger[colour >> 3][k];
+  if (hit) danger += PopCount3(hit, hit & ~own_squares, hit & front & ~own);
 
   // The enemy men that attack the zone, and the sliders standing behind
   // those that attack a front square.
@@ -172,11 +172,12 @@ int KingValue(U64 front, U64 own_squares, const SideAttacks &theirs) {
   }
 
   // Counts beyond a field's width are capped so the pattern stays in range.
-  const int pawns = std::min(PopCount(attacked & bbd[enemy + 1]), 3);
-  const int pieces = std::min(
-      PopCount(attacked & (bbd[enemy + 3] | bbd[enemy + 5] |
-                                bbd[enemy + 6])),
-      7);
+  // Most often no pawn and few pieces attack the zone.
+  const U64 pawn_set = attacked & bbd[enemy + 1];
+  const U64 piece_set =
+      attacked & (bbd[enemy + 3] | bbd[enemy + 5] | bbd[enemy + 6]);
+  const int pawns = pawn_set ? std::min(PopCount(pawn_set), 3) : 0;
+  const int pieces = piece_set ? std::min(PopCount(piece_set), 7) : 0;
   int v = pawns + 4 * pieces;
   if (attacked & bbd[enemy + 7]) v += 32;
   if (attacked & bbd[enemy + 2]) v += 64;
