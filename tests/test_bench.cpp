@@ -11,15 +11,21 @@
 
 namespace {
 
-class BenchTest : public EngineTest {};
+// A fresh game at the start position, with the tables bench needs.
+class BenchTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_TRUE(AllocateAttackTables());
+    if (!trans_table) {
+      ASSERT_EQ(InitHashTables(), 0);
+    }
+    InitGame();
+    SetBoard(START_FEN);
+  }
+};
 
 TEST_F(BenchTest, TotalIsTheSumOfTheSixSearchesAndSettingsComeBack) {
-  ASSERT_TRUE(AllocateAttackTables());
-  if (!trans_table) {
-    ASSERT_EQ(InitHashTables(), 0);
-  }
-  InitGame();
-  SetBoard(START_FEN);
   // A game in progress, which bench leaves as it was.
   int e4 = 0;
   for (int i = 0; i < root_count; i++)
@@ -70,12 +76,6 @@ TEST_F(BenchTest, TotalIsTheSumOfTheSixSearchesAndSettingsComeBack) {
 // With one thread the timed bench runs the same searches; a depth offset
 // searches every position deeper.
 TEST_F(BenchTest, ThreadBenchMatchesBenchAndGoesDeeper) {
-  ASSERT_TRUE(AllocateAttackTables());
-  if (!trans_table) {
-    ASSERT_EQ(InitHashTables(), 0);
-  }
-  InitGame();
-  SetBoard(START_FEN);
   xboard_mode = 0;
   testing::internal::CaptureStdout();
   uint64_t plain = Bench();
