@@ -60,6 +60,13 @@ int MatingMaterial() {
   return (CanMate(WHITE) ? 1 : 0) | (CanMate(BLACK) ? 2 : 0);
 }
 
+namespace {
+
+// Too few men left for either side to mate.
+inline bool MaterialDraw() { return total_pieces <= 6 && MatingMaterial() == 0; }
+
+}  // namespace
+
 int DoMoveCheckDraw(int m, int ply) {
   DoMove(m, ply);
   int next = ply + 1;
@@ -69,8 +76,7 @@ int DoMoveCheckDraw(int m, int ply) {
     // The hundredth half-move draws unless it mates.
     if (fifty[next] > 99) return !InCheck() || HasEvasion(next) ? 1 : 0;
   }
-  if (total_pieces > 6) return 0;
-  return MatingMaterial() == 0 ? 1 : 0;
+  return MaterialDraw() ? 1 : 0;
 }
 
 bool PlainMoveNoDraw(int m, int ply) {
@@ -84,7 +90,7 @@ bool PlainMoveNoDraw(int m, int ply) {
       return false;
   }
   // A plain move leaves the material as it is.
-  return total_pieces > 6 || MatingMaterial() != 0;
+  return !MaterialDraw();
 }
 
 void GenRootMoves() {
