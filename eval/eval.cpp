@@ -333,9 +333,11 @@ void FreeEvalCache() {
   eval_cache = nullptr;
 }
 
-void PrefetchEvaluation() {
-  if (eval_cache) Prefetch(&eval_cache[hash_key & (EVAL_CACHE_SIZE - 1)]);
-  if (pawn_hash) Prefetch(&pawn_hash[pawn_key & (PAWN_HASH_SIZE - 1)]);
+void PrefetchEvaluation() { PrefetchEvaluationOf(hash_key, pawn_key); }
+
+void PrefetchEvaluationOf(U64 key, U64 pawns) {
+  if (eval_cache) Prefetch(&eval_cache[key & (EVAL_CACHE_SIZE - 1)]);
+  if (pawn_hash) Prefetch(&pawn_hash[pawns & (PAWN_HASH_SIZE - 1)]);
 }
 
 int Evaluate(int alpha, int beta, int ply) {

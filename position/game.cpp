@@ -86,7 +86,7 @@ bool PlainMoveNoDraw(int m, int ply) {
   int count = PieceKind(Mover(m)) == PAWN ? 0 : fifty[ply] + 1;
   if (count > 3) {
     if (count > 99) return false;
-    if (Repeats(KeyAfterPlain(m, ply), next, count, next > 2 ? 1 : 0))
+    if (Repeats(KeyAfterNormal(m, ply), next, count, next > 2 ? 1 : 0))
       return false;
   }
   // A plain move leaves the material as it is.

@@ -190,13 +190,24 @@ void DoMove(int m, int ply) {
   hash_key ^= zob_side;
 }
 
-U64 KeyAfterPlain(int m, int ply) {
-  assert(Plain(m));
-  int from = From(m), to = To(m), mover = Mover(m);
+U64 KeyAfterNormal(int m, int ply) {
+  assert(Kind(m) == KIND_NORMAL);
+  int from = From(m), to = To(m), captured = Captured(m), mover = Mover(m);
   const int rights = castle[ply] & CASTLE_KEEP[from] & CASTLE_KEEP[to];
-  return hash_key ^ zob_misc[ep[ply]] ^ zob_misc[castle[ply]] ^
-         zob_misc[rights] ^ zob_piece[mover][from] ^ zob_piece[mover][to] ^
-         zob_side;
+  U64 key = hash_key ^ zob_misc[ep[ply]] ^ zob_misc[castle[ply]] ^
+            zob_misc[rights] ^ zob_piece[mover][from] ^ zob_piece[mover][to] ^
+            zob_side;
+  if (captured) key ^= zob_piece[captured][to];
+  return key;
+}
+
+U64 PawnKeyAfterNormal(int m) {
+  assert(Kind(m) == KIND_NORMAL);
+  int to = To(m), captured = Captured(m), mover = Mover(m);
+  return pawn_key ^
+         ((zob_piece[mover][From(m)] ^ zob_piece[mover][to]) &
+          IN_PAWN_KEY[mover]) ^
+         (zob_piece[captured][to] & IN_PAWN_KEY[captured]);
 }
 
 void UndoMove(int m, int ply) {

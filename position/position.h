@@ -369,8 +369,10 @@ void RemovePiece(int c1, int b2);
 inline bool Plain(int m) { return Captured(m) == 0 && Kind(m) == KIND_NORMAL; }
 void DoMove(int m, int ply);
 void UndoMove(int m, int ply);
-// hash_key after DoMove(m, ply) of the plain move m, without making it.
-U64 KeyAfterPlain(int m, int ply);
+// hash_key and pawn_key after DoMove(m, ply) of the move m of kind normal
+// (a capture or not), without making it.
+U64 KeyAfterNormal(int m, int ply);
+U64 PawnKeyAfterNormal(int m);
 void DoNull(int ply);
 void UndoNull(int ply);
 

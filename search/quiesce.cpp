@@ -84,6 +84,9 @@ int Quiesce(int alpha, int beta, int ply) {
 
   for (s_move *p = start; p < end; p++) {
     int m = p->move;
+    // The next child's entries load while this capture is searched.
+    if (p + 1 < end && Kind(p[1].move) == KIND_NORMAL)
+      PrefetchChild(p[1].move, ply, false);
     info.current_move = m;
     DoMove(m, ply);
     if (MoverInCheck()) {  // pins were ignored
@@ -131,6 +134,8 @@ int QuiesceChecks(int alpha, int beta, int ply, int checks) {
       // The check marks of GenCheck are no root flags; keep them out of
       // the principal variation.
       int m = p->move & ~CHECK_MARKS;
+      if (p + 1 < end && Kind(p[1].move) == KIND_NORMAL)
+        PrefetchChild(p[1].move, ply, false);
       info.current_move = m;
       DoMove(m, ply);
       PrefetchEvaluation();

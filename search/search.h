@@ -3,6 +3,7 @@
 // the root search with iterative deepening and the thinking output.
 #pragma once
 
+#include "eval/eval.h"
 #include "position/position.h"
 
 // ---- Transposition table and hash memory (hash.cpp) ----
@@ -61,6 +62,13 @@ int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
 inline void PrefetchBucket() {
   Prefetch(trans_table + (uint32_t(hash_key) & tt_mask));
 }
+// The same, before the move m of kind normal is made, for its child: the
+// evaluation entries, and the bucket where the child searches on (full).
+inline void PrefetchChild(int m, int ply, bool full) {
+  const U64 key = KeyAfterNormal(m, ply);
+  if (full) Prefetch(trans_table + (uint32_t(key) & tt_mask));
+  PrefetchEvaluationOf(key, PawnKeyAfterNormal(m));
+}
 // "0x" and 16 lower-case hex digits, in a static buffer.
 const char *HashKeyText(U64 key);
 // Permille of the first thousand entries written by the current search.
@@ -108,6 +116,13 @@ inline int NextMove(int ply) {
   if (unsigned(p.stage) <= unsigned(STAGE_GOOD_CAPTURES))
     return NextStagedMove(ply);
   return p.cur < p.end ? (p.cur++)->move : 0;
+}
+// The move NextMove(ply) hands out next where it is already known (a list
+// handed out in order), else 0.
+inline int PeekMove(int ply) {
+  const PlyInfo &p = ply_info[ply];
+  if (unsigned(p.stage) <= unsigned(STAGE_GOOD_CAPTURES)) return 0;
+  return p.cur < p.end ? p.cur->move : 0;
 }
 // Sorts by score, highest first, stable, at most max_passes bubble passes
 // (0: as many as needed).

@@ -206,6 +206,9 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
   info.stage = STAGE_START;
   int m;
   while ((m = NextMove(ply)) != 0) {
+    // The next child's entries load while this move is searched.
+    if (const int next = PeekMove(ply); Kind(next) == KIND_NORMAL && next)
+      PrefetchChild(next, ply, depth > ONE_PLY);
     PlyInfo &child = ply_info[ply + 1];
     int s;
     // 11. Make the move.

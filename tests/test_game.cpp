@@ -136,8 +136,9 @@ TEST_F(GameTest, RepetitionInTheSearch) {
   }
 }
 
-// The answers for a plain move left unmade against making it, over the
-// tree below the set position: the key, check, and no draw where promised.
+// The answers for a move left unmade against making it, over the tree below
+// the set position: the keys after a move of kind normal; check, and no
+// draw where promised, after a plain move.
 struct PlainTally {
   int checks = 0, draws = 0;
 };
@@ -153,14 +154,18 @@ void CheckPlainMoves(int ply, int depth, PlainTally &tally) {
                           : GenNonCaptures(GenCaptures(buf, ply), ply);
   for (const s_move *p = buf; p < end; p++) {
     int m = p->move;
-    bool plain = Plain(m);
-    U64 key = plain ? KeyAfterPlain(m, ply) : 0;
+    bool plain = Plain(m), normal = Kind(m) == KIND_NORMAL;
+    U64 key = normal ? KeyAfterNormal(m, ply) : 0;
+    U64 pawns = normal ? PawnKeyAfterNormal(m) : 0;
     bool check = plain && GivesCheck(m);
     bool no_draw = plain && PlainMoveNoDraw(m, ply);
     ply_info[ply + 1].end = ply_info[ply].end;
     int draw = DoMoveCheckDraw(m, ply);
-    if (plain) {
+    if (normal) {
       EXPECT_EQ(hash_key, key) << Coord(m) << " at ply " << ply;
+      EXPECT_EQ(pawn_key, pawns) << Coord(m) << " at ply " << ply;
+    }
+    if (plain) {
       EXPECT_EQ(InCheck(), check) << Coord(m) << " at ply " << ply;
       if (no_draw) {
         EXPECT_EQ(draw, 0) << Coord(m) << " at ply " << ply;
