@@ -88,21 +88,6 @@ void MovePiece(int c1, int b1, int b2) { Move(c1, b1, b2); }
 
 namespace {
 
-// Castling rights that survive a move from or to each square. Rights
-// stand only with their king and rook at home, so a move from or to one of
-// these squares is a move of that king or rook or a capture of that rook.
-constexpr std::array<int, 64> CASTLE_KEEP = [] {
-  std::array<int, 64> t{};
-  for (int &v : t) v = 15;
-  t[E1] &= ~(CASTLE_WK | CASTLE_WQ);
-  t[H1] &= ~CASTLE_WK;
-  t[A1] &= ~CASTLE_WQ;
-  t[E8] &= ~(CASTLE_BK | CASTLE_BQ);
-  t[H8] &= ~CASTLE_BK;
-  t[A8] &= ~CASTLE_BQ;
-  return t;
-}();
-
 // Make of every move but a quiet one of kind normal: captures, castling,
 // en passant, promotions and double steps. Out of line, so the quiet
 // make needs no saved registers.
@@ -188,26 +173,6 @@ void DoMove(int m, int ply) {
   else DoMoveRest(m, q);
   stm ^= 8;
   hash_key ^= zob_side;
-}
-
-U64 KeyAfterNormal(int m, int ply) {
-  assert(Kind(m) == KIND_NORMAL);
-  int from = From(m), to = To(m), captured = Captured(m), mover = Mover(m);
-  const int rights = castle[ply] & CASTLE_KEEP[from] & CASTLE_KEEP[to];
-  U64 key = hash_key ^ zob_misc[ep[ply]] ^ zob_misc[castle[ply]] ^
-            zob_misc[rights] ^ zob_piece[mover][from] ^ zob_piece[mover][to] ^
-            zob_side;
-  if (captured) key ^= zob_piece[captured][to];
-  return key;
-}
-
-U64 PawnKeyAfterNormal(int m) {
-  assert(Kind(m) == KIND_NORMAL);
-  int to = To(m), captured = Captured(m), mover = Mover(m);
-  return pawn_key ^
-         ((zob_piece[mover][From(m)] ^ zob_piece[mover][to]) &
-          IN_PAWN_KEY[mover]) ^
-         (zob_piece[captured][to] & IN_PAWN_KEY[captured]);
 }
 
 void UndoMove(int m, int ply) {

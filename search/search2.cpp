@@ -206,9 +206,6 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
   info.stage = STAGE_START;
   int m;
   while ((m = NextMove(ply)) != 0) {
-    // The next child's entries load while this move is searched.
-    if (const int next = PeekMove(ply); Kind(next) == KIND_NORMAL && next)
-      PrefetchChild(next, ply, depth > ONE_PLY);
     PlyInfo &child = ply_info[ply + 1];
     int s;
     // 11. Make the move.
@@ -216,12 +213,18 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
     info.current_move = m;
     // A plain move that step 14 would prune is decided unmade: it keeps
     // the balance, and it neither checks nor draws.
-    if (margin > 0 && child_beta == a + 1 && a > margin + Balance(stm) &&
-        Plain(m) && !GivesCheck(m) && PlainMoveNoDraw(m, ply)) {
+    const bool futile =
+        margin > 0 && child_beta == a + 1 && a > margin + Balance(stm);
+    if (futile && Plain(m) && !GivesCheck(m) && PlainMoveNoDraw(m, ply)) {
       child.in_check = 0;
       pruned = 1;
       continue;
     }
+    // The next child's entries load while this move is searched; quiet
+    // ones only where step 14 would not prune them.
+    if (const int next = PeekMove(ply);
+        Kind(next) == KIND_NORMAL && next && (!futile || Captured(next)))
+      PrefetchChild(next, ply, depth > ONE_PLY);
     int draw = DoMoveCheckDraw(m, ply);
     if (draw) {
       // 12. A draw by rule ends the line.
