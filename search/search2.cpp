@@ -204,6 +204,12 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
   int a = alpha, child_beta = beta;
   int prev_move = ply_info[ply - 1].current_move;
   info.stage = STAGE_START;
+  // Step 14 prunes quiet moves while this holds.
+  bool futile = margin > 0 && child_beta == a + 1 && a > margin + balance;
+  ReductionFacts r;
+  r.depth = depth;
+  r.ply = ply;
+  r.ext_marks = ply > 1 ? info.ext_flags | ply_info[ply - 2].ext_flags : 0;
   int m;
   while ((m = NextMove(ply)) != 0) {
     PlyInfo &child = ply_info[ply + 1];
@@ -213,8 +219,6 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
     info.current_move = m;
     // A plain move that step 14 would prune is decided unmade: it keeps
     // the balance, and it neither checks nor draws.
-    const bool futile =
-        margin > 0 && child_beta == a + 1 && a > margin + Balance(stm);
     if (futile && Plain(m) && !GivesCheck(m) && PlainMoveNoDraw(m, ply)) {
       child.in_check = 0;
       pruned = 1;
@@ -288,15 +292,11 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
       // that beats alpha is searched again at full depth (step 18). A quiet
       // move to a square where it stands en prise rarely holds, so it loses
       // a fraction of a ply.
-      ReductionFacts r;
       r.moves_tried = i;
       r.flags = f;
       r.alpha_raised = a != alpha;
       r.alpha_gap = alpha - mover_balance;
-      r.depth = depth;
-      r.ply = ply;
       r.foe_pieces = Pieces(stm);
-      r.ext_marks = ply > 1 ? info.ext_flags | ply_info[ply - 2].ext_flags : 0;
       r.quiet = !Captured(m) && !check;
       // Looked up only where it counts: a quiescence child is one either
       // way, so there the threat waits until the child beats alpha and the
@@ -358,6 +358,7 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
     }
     // 21. Null window for the moves that follow.
     child_beta = a + 1;
+    futile = margin > 0 && a > margin + balance;
   }
 
   // 22. Node exit.
