@@ -227,7 +227,7 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
     // The next child's entries load while this move is searched; quiet
     // ones only where step 14 would not prune them.
     if (const int next = PeekMove(ply);
-        Kind(next) == KIND_NORMAL && next && (!futile || Captured(next)))
+        next && Kind(next) == KIND_NORMAL && (!futile || Captured(next)))
       PrefetchChild(next, ply, depth > ONE_PLY);
     int draw = DoMoveCheckDraw(m, ply);
     if (draw) {
