@@ -297,7 +297,7 @@ int PieceTerms() {
 struct EvalEntry {
   U64 key;          // EntryKey of the position
   int16_t cheap;    // the score before the lazy exit, White's view
-  int16_t pieces;   // side-to-move bonus plus piece terms; NO_PIECES if not yet
+  int16_t pieces;   // piece terms, White's view; NO_PIECES if not yet
   uint8_t phase;
   uint8_t side;     // computer_side
   uint8_t style;    // style_weight
@@ -312,11 +312,17 @@ constinit thread_local EvalEntry *eval_cache = nullptr;
 
 inline bool Fits16(int v) { return v > INT16_MIN && v <= INT16_MAX; }
 
-// hash_key with the material and the pawn-structure score (which must fit
-// 16 bits) folded in, each into bits of its own: an entry of another
-// material or pawn score has another key.
-inline U64 EntryKey(int pawns) {
-  return hash_key ^ (U64(uint32_t(material)) << 16) ^ uint16_t(pawns);
+// The key of the board with White to move, which places the entry: both
+// sides to move share one slot.
+inline U64 WhiteToMoveKey(U64 key, int side) {
+  return side == WHITE ? key : key ^ zob_side;
+}
+
+// key with the material and the pawn-structure score (which must fit 16
+// bits) folded in, each into bits of its own: an entry of another material
+// or pawn score has another key.
+inline U64 EntryKey(U64 key, int pawns) {
+  return key ^ (U64(uint32_t(material)) << 16) ^ uint16_t(pawns);
 }
 
 }  // namespace
@@ -333,10 +339,11 @@ void FreeEvalCache() {
   eval_cache = nullptr;
 }
 
-void PrefetchEvaluation() { PrefetchEvaluationOf(hash_key, pawn_key); }
+void PrefetchEvaluation() { PrefetchEvaluationOf(hash_key, pawn_key, stm); }
 
-void PrefetchEvaluationOf(U64 key, U64 pawns) {
-  if (eval_cache) Prefetch(&eval_cache[key & (EVAL_CACHE_SIZE - 1)]);
+void PrefetchEvaluationOf(U64 key, U64 pawns, int side) {
+  if (eval_cache)
+    Prefetch(&eval_cache[WhiteToMoveKey(key, side) & (EVAL_CACHE_SIZE - 1)]);
   if (pawn_hash) Prefetch(&pawn_hash[pawns & (PAWN_HASH_SIZE - 1)]);
 }
 
@@ -344,13 +351,22 @@ int Evaluate(int alpha, int beta, int ply) {
   s_eval_terms *terms = eval_terms;
   const int pawns = EvalPawns();
 
-  // The entry of the position, where every field fits one.
+  const int w_units = piece_count[WN] + piece_count[WB] + piece_count[WR] +
+                      2 * piece_count[WQ];
+  const int b_units = piece_count[BN] + piece_count[BB] + piece_count[BR] +
+                      2 * piece_count[BQ];
+  const int side = stm == WHITE ? 6 : -6;
+
+  // The entry of the position, where every field fits one. Without pawn
+  // races (each side keeps more than one piece unit) no term depends on
+  // the side to move, and both sides to move share the entry.
   EvalEntry *cached = nullptr;
   U64 key = 0;
   if (eval_cache && !terms && Fits16(pawns) && computer_side >= 0 &&
       computer_side < 256 && style_weight >= 0 && style_weight < 256) {
-    cached = &eval_cache[hash_key & (EVAL_CACHE_SIZE - 1)];
-    key = EntryKey(pawns);
+    const U64 board = WhiteToMoveKey(hash_key, stm);
+    cached = &eval_cache[board & (EVAL_CACHE_SIZE - 1)];
+    key = EntryKey(w_units > 1 && b_units > 1 ? board : hash_key, pawns);
     if (cached->key == key && cached->side == computer_side &&
         cached->style == style_weight && cached->castle == castle[ply]) {
       game_phase = cached->phase;
@@ -358,12 +374,12 @@ int Evaluate(int alpha, int beta, int ply) {
       const int r = stm == WHITE ? c : -c;
       if (r + lazy_margin < alpha || r - lazy_margin > beta) return r;
       if (cached->pieces == NO_PIECES) {
-        const int rest = (stm == WHITE ? 6 : -6) + PieceTerms();
-        if (Fits16(rest)) cached->pieces = int16_t(rest);
-        const int full = c + rest;
+        const int pieces = PieceTerms();
+        if (Fits16(pieces)) cached->pieces = int16_t(pieces);
+        const int full = c + side + pieces;
         return stm == WHITE ? full : -full;
       }
-      const int full = c + cached->pieces;
+      const int full = c + side + cached->pieces;
       return stm == WHITE ? full : -full;
     }
   }
@@ -373,10 +389,6 @@ int Evaluate(int alpha, int beta, int ply) {
   if (pawn_info.passed_files || pawn_info.outside) passed = EvalPassedPawns();
   s += passed;
 
-  const int w_units = piece_count[WN] + piece_count[WB] + piece_count[WR] +
-                      2 * piece_count[WQ];
-  const int b_units = piece_count[BN] + piece_count[BB] + piece_count[BR] +
-                      2 * piece_count[BQ];
   game_phase = PhaseOf(w_units + b_units, ply);
 
   const int imbalance = Imbalance(w_units, b_units);
@@ -436,9 +448,8 @@ int Evaluate(int alpha, int beta, int ply) {
   const int r = stm == WHITE ? s : -s;
   if (r + lazy_margin < alpha || r - lazy_margin > beta) return r;
 
-  const int side = stm == WHITE ? 6 : -6;
   const int pieces = PieceTerms();
-  if (cached && Fits16(side + pieces)) cached->pieces = int16_t(side + pieces);
+  if (cached && Fits16(pieces)) cached->pieces = int16_t(pieces);
   s += side + pieces;
   if (terms) {
     terms->side = side;

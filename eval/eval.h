@@ -19,8 +19,9 @@ void FreeEvalCache();
 // Starts loading the evaluation-cache entry and the pawn-hash record of the
 // current position, ahead of its evaluation.
 void PrefetchEvaluation();
-// The same for the position of hash_key key and pawn_key pawns.
-void PrefetchEvaluationOf(U64 key, U64 pawns);
+// The same for the position of hash_key key and pawn_key pawns, side to
+// move side.
+void PrefetchEvaluationOf(U64 key, U64 pawns, int side);
 
 // 1 opening, 2 middle game, 3 ending, 4 late ending; set by every Evaluate.
 extern constinit thread_local int game_phase;

@@ -67,7 +67,7 @@ inline void PrefetchBucket() {
 inline void PrefetchChild(int m, int ply, bool full) {
   const U64 key = KeyAfterNormal(m, ply);
   if (full) Prefetch(trans_table + (uint32_t(key) & tt_mask));
-  PrefetchEvaluationOf(key, PawnKeyAfterNormal(m));
+  PrefetchEvaluationOf(key, PawnKeyAfterNormal(m), stm ^ 8);
 }
 // "0x" and 16 lower-case hex digits, in a static buffer.
 const char *HashKeyText(U64 key);

@@ -303,8 +303,9 @@ TEST_F(EvaluateTest, ColourMirrorOfRandomGames) {
 
 // A score from the evaluation cache equals the score computed afresh after
 // anything it depends on beyond the position changed: the engine's colour,
-// the style weight, the material count, the pawn-structure score or the
-// castling rights of the ply.
+// the style weight, the material count, the pawn-structure score, the
+// castling rights of the ply or the side to move (which a pawn race
+// against a side without pieces depends on).
 TEST_F(EvaluateTest, CachedScoresEqualFreshOnes) {
   ASSERT_TRUE(AllocateEvalCache());
   auto fresh = [](int ply) {
@@ -331,12 +332,21 @@ TEST_F(EvaluateTest, CachedScoresEqualFreshOnes) {
        },
        0},
       {"castling rights", [](int) { castle[1] ^= 15; }, 0},
+      {"side to move",
+       [](int) {
+         stm ^= 8;
+         hash_key ^= zob_side;
+       },
+       0},
   };
   // A style weight off 64 makes the engine's colour count.
   EvalTestInit();
   const int saved_style = style_weight;
   style_weight = 100;
-  for (const std::string &fen : SymmetryPositions()) {
+  std::vector<std::string> positions = SymmetryPositions();
+  // The a-pawn wins the race only with White to move.
+  positions.push_back("8/4kppp/8/P7/8/8/5PPP/6K1 w - - 0 1");
+  for (const std::string &fen : positions) {
     ASSERT_TRUE(EvalTestSet(fen));
     ASSERT_NE(pawn_hash, nullptr);
     castle[1] = castle[0];
