@@ -305,7 +305,8 @@ struct EvalEntry {
 };
 static_assert(sizeof(EvalEntry) == 16);
 
-constexpr int EVAL_CACHE_SIZE = 1 << 15;
+// 4 MB a thread: a larger cache saves more evaluations than its misses cost.
+constexpr int EVAL_CACHE_SIZE = 1 << 18;
 constexpr int16_t NO_PIECES = INT16_MIN;
 // One per search thread, like the pawn hash; null while not allocated.
 constinit thread_local EvalEntry *eval_cache = nullptr;
