@@ -35,8 +35,10 @@ s_move *FilterCaptures(s_move *start, s_move *end, int need) {
 }
 
 // Node entry and stand pat: returns true with *result when the node is
-// done (the deepest ply stops the search).
-bool StandPat(int &alpha, int beta, int ply, int &need, int &result) {
+// done (the deepest ply stops the search). Inline in both quiescence
+// searches, where the call and its reference arguments cost more than it.
+[[gnu::always_inline]] inline bool StandPat(int &alpha, int beta, int ply,
+                                            int &need, int &result) {
   nodes += 1;
   if (ply > sel_depth) sel_depth = ply;
   pv_length[ply] = ply;
