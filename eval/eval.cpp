@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "base/memory.h"
 #include "eval/eval.h"
 
 constinit thread_local int game_phase;
@@ -331,7 +332,7 @@ inline U64 EntryKey(U64 key, int pawns) {
 bool AllocateEvalCache() {
   if (eval_cache == nullptr)
     eval_cache = static_cast<EvalEntry *>(
-        std::calloc(EVAL_CACHE_SIZE, sizeof(EvalEntry)));
+        AllocateZeroed(EVAL_CACHE_SIZE * sizeof(EvalEntry)));
   return eval_cache != nullptr;
 }
 

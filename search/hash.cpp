@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/mman.h>
-
+#include "base/memory.h"
 #include "base/settings.h"
 #include "eval/eval.h"
 #include "search/search.h"
@@ -50,20 +49,10 @@ inline void Save(U64 &word, U64 value) {
   std::atomic_ref<U64>(word).store(value, std::memory_order_relaxed);
 }
 
-// A zeroed table of count entries. Its start is aligned to a cache line, so
-// no two-entry bucket straddles two lines, and for large tables to 2 MB with
-// huge pages asked for, which saves most translation misses.
+// A zeroed table of count entries; its start is aligned to a cache line,
+// so no two-entry bucket straddles two lines.
 TTEntry *AllocateTable(uint32_t count) {
-  const size_t bytes = size_t(count) * sizeof(TTEntry);
-  constexpr size_t HUGE_PAGE = size_t(2) << 20;
-  const size_t align = bytes >= HUGE_PAGE ? HUGE_PAGE : 64;
-  void *p = std::aligned_alloc(align, bytes);
-  if (p == nullptr) return nullptr;
-#ifdef MADV_HUGEPAGE
-  if (align == HUGE_PAGE) madvise(p, bytes, MADV_HUGEPAGE);
-#endif
-  std::memset(p, 0, bytes);
-  return static_cast<TTEntry *>(p);
+  return static_cast<TTEntry *>(AllocateZeroed(size_t(count) * sizeof(TTEntry)));
 }
 
 void FreeTable() {
