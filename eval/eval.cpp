@@ -131,42 +131,37 @@ constexpr AheadMasks MakeAheadMasks() {
 
 constexpr AheadMasks ahead = MakeAheadMasks();
 
-inline int Sign(int x) { return (x > 0) - (x < 0); }
-
+// w_units, b_units: the piece units of each side.
 int Imbalance(int w_units, int b_units) {
   if (w_units <= 1 && b_units <= 1) return 0;
+  // Major units; the minor pieces are the rest of the units.
   const int mw = piece_count[WR] + 2 * piece_count[WQ];
-  const int nw = piece_count[WN] + piece_count[WB];
   const int mb = piece_count[BR] + 2 * piece_count[BQ];
-  const int nb = piece_count[BN] + piece_count[BB];
-  switch (3 * Sign(mw - mb) + Sign(nw - nb)) {
-    case 3: case 1:
-      return 96;
-    case -1: case -3:
-      return -96;
-    case 2:
-      if (mb == mw - 1) return nb <= nw + 1 ? 32 : -64;
-      if (mb == mw - 2 && nb > nw + 2) return -64;
-      return 0;
-    case -2:
-      if (mw == mb - 1) return nw <= nb + 1 ? -32 : 64;
-      if (mw == mb - 2 && nw > nb + 2) return 64;
-      return 0;
-    case 0: {
-      int s = 0;
-      if (piece_count[WQ] && !piece_count[BQ])
-        s += 24;
-      else if (piece_count[BQ] && !piece_count[WQ])
-        s -= 24;
-      if (piece_count[WB] == 2 && piece_count[BB] <= 1)
-        s += 24;
-      else if (piece_count[BB] == 2 && piece_count[WB] <= 1)
-        s -= 24;
-      return s;
-    }
-    default:
-      return 0;
+  const int nw = w_units - mw, nb = b_units - mb;
+  if (mw == mb) {
+    if (nw != nb) return nw > nb ? 96 : -96;
+    int s = 0;
+    if (piece_count[WQ] && !piece_count[BQ])
+      s += 24;
+    else if (piece_count[BQ] && !piece_count[WQ])
+      s -= 24;
+    if (piece_count[WB] == 2 && piece_count[BB] <= 1)
+      s += 24;
+    else if (piece_count[BB] == 2 && piece_count[WB] <= 1)
+      s -= 24;
+    return s;
   }
+  if (nw == nb) return mw > mb ? 96 : -96;
+  // One side ahead in both.
+  if ((mw > mb) == (nw > nb)) return 0;
+  if (mw > mb) {
+    if (mb == mw - 1) return nb <= nw + 1 ? 32 : -64;
+    if (mb == mw - 2 && nb > nw + 2) return -64;
+    return 0;
+  }
+  if (mw == mb - 1) return nw <= nb + 1 ? -32 : 64;
+  if (mw == mb - 2 && nw > nb + 2) return 64;
+  return 0;
 }
 
 inline int PhaseOf(int units, int ply) {
@@ -371,10 +366,9 @@ int Evaluate(int alpha, int beta, int ply) {
   if (pawn_info.passed_files || pawn_info.outside) passed = EvalPassedPawns();
   s += passed;
 
-  const int w_units = piece_count[WN] + piece_count[WB] + piece_count[WR] +
-                      2 * piece_count[WQ];
-  const int b_units = piece_count[BN] + piece_count[BB] + piece_count[BR] +
-                      2 * piece_count[BQ];
+  // A queen counts twice; Pieces counts every man but the pawns and the king.
+  const int w_units = Pieces(WHITE) + piece_count[WQ];
+  const int b_units = Pieces(BLACK) + piece_count[BQ];
   game_phase = PhaseOf(w_units + b_units, ply);
 
   const int imbalance = Imbalance(w_units, b_units);
