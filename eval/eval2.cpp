@@ -384,47 +384,60 @@ int PawnRace(int square) {
   return 2 * PromotionDistance(colour, b1) - to_move;
 }
 
+namespace {
+
+// Connected passers of colour far advanced, and out of reach of a bare
+// king; files: the passed files of colour; that colour's view.
+template <int colour>
+int ConnectedPassers(int files, int enemy_units) {
+  int bonus = 0;
+  for (U64 links = LinkBases(files); links;) {
+    int f = 63 - std::countl_zero(links);
+    links &= ~Bit(f);
+    int p1 = MostAdvanced(colour, f);
+    int p2 = MostAdvanced(colour, f + 1);
+    if (RelRank(colour, p1) < 4 || RelRank(colour, p2) < 4) continue;
+    bonus += 72;
+    if (enemy_units <= 1 && (PawnRace(p1) != 0 || PawnRace(p2) != 0))
+      bonus += 72;
+  }
+  return bonus;
+}
+
+// Single passers of colour blocked, or escorted by their king; that
+// colour's view.
+template <int colour>
+int SinglePassers(int files) {
+  constexpr int step = colour == WHITE ? 8 : -8;
+  const U64 king_near = king_att[king_sq[colour >> 3]];
+  int bonus = 0;
+  for (; files; files &= files - 1) {
+    int p = MostAdvanced(colour, std::countr_zero(unsigned(files)));
+    int x = p + step;
+    if (!OnBoard(x)) continue;
+    int r = RelRank(colour, p);
+    if (board[x]) bonus -= blocked_passer[r];
+    if (king_near & Bit(x)) bonus += king_supported_passer[r];
+  }
+  return bonus;
+}
+
+}  // namespace
+
 int EvalPassedPawns() {
-  const int units_w = piece_count[WN] + piece_count[WB] + piece_count[WR] +
-                      2 * piece_count[WQ];
-  const int units_b = piece_count[BN] + piece_count[BB] + piece_count[BR] +
-                      2 * piece_count[BQ];
+  const int units_w = Pieces(WHITE) + piece_count[WQ];
+  const int units_b = Pieces(BLACK) + piece_count[BQ];
   const int passed_w = pawn_info.passed_files & pawn_info.white_files;
   const int passed_b = pawn_info.passed_files & pawn_info.black_files;
   int bonus = 0;
 
-  // Connected passers far advanced, and out of reach of a bare king.
-  for (int colour : {WHITE, BLACK}) {
-    const int sign = colour == WHITE ? 1 : -1;
-    const int enemy_units = colour == WHITE ? units_b : units_w;
-    U64 links = LinkBases(colour == WHITE ? passed_w : passed_b);
-    while (links) {
-      int f = 63 - std::countl_zero(links);
-      links &= ~Bit(f);
-      int p1 = MostAdvanced(colour, f);
-      int p2 = MostAdvanced(colour, f + 1);
-      if (RelRank(colour, p1) < 4 || RelRank(colour, p2) < 4) continue;
-      bonus += sign * 72;
-      if (enemy_units <= 1 && (PawnRace(p1) != 0 || PawnRace(p2) != 0))
-        bonus += sign * 72;
-    }
+  if (passed_w) {
+    bonus += ConnectedPassers<WHITE>(passed_w, units_b);
+    bonus += SinglePassers<WHITE>(passed_w);
   }
-
-  // Single passers: blocked, or escorted by their king.
-  for (int colour : {WHITE, BLACK}) {
-    const int sign = colour == WHITE ? 1 : -1;
-    const int king = king_sq[colour >> 3];
-    int files = colour == WHITE ? passed_w : passed_b;
-    while (files) {
-      int f = std::countr_zero(unsigned(files));
-      files &= files - 1;
-      int p = MostAdvanced(colour, f);
-      int x = p + pawn_geo[colour >> 3].step;
-      if (!OnBoard(x)) continue;
-      int r = RelRank(colour, p);
-      if (board[x]) bonus -= sign * blocked_passer[r];
-      if (Distance(king, x) == 1) bonus += sign * king_supported_passer[r];
-    }
+  if (passed_b) {
+    bonus -= ConnectedPassers<BLACK>(passed_b, units_w);
+    bonus -= SinglePassers<BLACK>(passed_b);
   }
 
   const int p = outside_passer[std::min(units_w, 7)];
