@@ -216,19 +216,23 @@ int BishopTerm(int q) {
   return c ? -s : s;
 }
 
-// Rook or queen on the 7th rank against a king on the 8th or pawns on the
-// 7th, more when doubled along the rank.
+// Rooks and queens on the 7th rank against a king on the 8th or pawns on
+// the 7th, more when doubled along the rank; White's view.
 template <int c>
-int SeventhRank(int q) {
-  const int rel = c ? q ^ 56 : q;
-  if (Rank(rel) != 6) return 0;
+int SeventhRank() {
+  const U64 seventh = rank_mask[c ? 1 : 6];
+  const U64 majors = bbd[c ? BQ : WQ] | bbd[c ? BR : WR];
+  if (!(majors & seventh)) return 0;
   const int enemy_king = king_sq[c ^ 1];
   constexpr int their_back = c ? 0 : 7;
-  const U64 their_pawns_7th = bbd[c ? WP : BP] & rank_mask[c ? 1 : 6];
+  const U64 their_pawns_7th = bbd[c ? WP : BP] & seventh;
   if (Rank(enemy_king) != their_back && !their_pawns_7th) return 0;
-  int s = 24;
-  if (RankAttacks(q) & (bbd[c ? BQ : WQ] | bbd[c ? BR : WR])) s += 12;
-  return s;
+  int s = 0;
+  for (U64 b = majors & seventh; b; b &= b - 1) {
+    s += 24;
+    if (RankAttacks(std::countr_zero(b)) & majors) s += 12;
+  }
+  return c ? -s : s;
 }
 
 // phase: game_phase; own_files, their_files: the pawn files of the rook's
@@ -251,7 +255,6 @@ int RookTerm(int q, int phase, int own_files, int their_files) {
       if (RookAttacks(q) & bbd[c ? BR : WR]) s += 8;
     }
   }
-  s += SeventhRank<c>(q);
   return c ? -s : s;
 }
 
@@ -261,7 +264,6 @@ int QueenTerm(int q, int phase) {
   if (phase == PHASE_ENDING)
     s += mob_rank[q][RankIndex(q)] | mob_file[q][FileIndex(q)] |
          mob_a1h8[q][A1H8Index(q)] | mob_a8h1[q][A8H1Index(q)];
-  s += SeventhRank<c>(q);
   return c ? -s : s;
 }
 
@@ -282,7 +284,7 @@ int PieceTerms() {
     s += QueenTerm<0>(std::countr_zero(b), phase);
   for (U64 b = bbd[BQ]; b; b &= b - 1)
     s += QueenTerm<1>(std::countr_zero(b), phase);
-  return s;
+  return s + SeventhRank<0>() + SeventhRank<1>();
 }
 
 // The evaluation cache: what Evaluate computed for a position, so a second
