@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstdlib>
 
@@ -209,10 +210,19 @@ int KnightTerm(int q) {
   return c ? -s : s;
 }
 
+// The bishop mobility term, 3 x the OR of the line counts of the two
+// diagonals, by square and magic index: one block per square, indexed like
+// the square's block of bishop attack sets.
+constexpr int BISHOP_MOBILITY_ENTRIES = 5248;
+uint8_t bishop_mobility[BISHOP_MOBILITY_ENTRIES];
+const uint8_t *bishop_mobility_block[64];
+
 template <int c>
 int BishopTerm(int q) {
-  const int s = bishop_table[c ? q ^ 56 : q] +
-                3 * (mob_a1h8[q][A1H8Index(q)] | mob_a8h1[q][A8H1Index(q)]);
+  const SliderMagic &m = bishop_magic[q];
+  const int s =
+      bishop_table[c ? q ^ 56 : q] +
+      bishop_mobility_block[q][((Occupancy() & m.mask) * m.multiplier) >> m.shift];
   return c ? -s : s;
 }
 
@@ -317,6 +327,26 @@ inline U64 EntryKey(int pawns) {
 }
 
 }  // namespace
+
+void InitBishopMobility() {
+  int used = 0;
+  for (int sq = 0; sq < 64; sq++) {
+    const SliderMagic &m = bishop_magic[sq];
+    assert(used + (1 << (64 - m.shift)) <= BISHOP_MOBILITY_ENTRIES);
+    uint8_t *block = bishop_mobility + used;
+    bishop_mobility_block[sq] = block;
+    used += 1 << (64 - m.shift);
+    // Every occupancy of the lines inside the board edges.
+    U64 occ = 0;
+    do {
+      const int a1h8 = int(((occ & a1h8_line[sq]) * FILE_A) >> 57);
+      const int a8h1 = int(((occ & a8h1_line[sq]) * FILE_A) >> 57);
+      block[(occ * m.multiplier) >> m.shift] =
+          uint8_t(3 * (mob_a1h8[sq][a1h8] | mob_a8h1[sq][a8h1]));
+      occ = (occ - m.mask) & m.mask;
+    } while (occ);
+  }
+}
 
 bool AllocateEvalCache() {
   if (eval_cache == nullptr)

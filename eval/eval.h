@@ -12,6 +12,10 @@
 // castling state. Writes game_phase and pawn_info.
 int Evaluate(int alpha, int beta, int ply);
 
+// Builds the bishop mobility table from the attack and count tables (part
+// of InitEvalTables).
+void InitBishopMobility();
+
 // The evaluation cache of the calling thread, allocated with its pawn hash;
 // without one Evaluate computes every call.
 bool AllocateEvalCache();
@@ -120,7 +124,8 @@ extern const int shelter_bonus[16];
 // Bonus by king distance 0..7.
 extern const int closeness[8];
 
-// Fills king_danger and attack_weight; once at start-up.
+// Fills king_danger, attack_weight and the bishop mobility table; once at
+// start-up, after the attack tables.
 void InitEvalTables();
 // King safety of both kings, White's view (opening and middle game).
 int EvalKingSafety();

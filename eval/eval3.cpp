@@ -267,6 +267,7 @@ int CornerDistance(int king) {
 }  // namespace
 
 void InitEvalTables() {
+  InitBishopMobility();
   for (int i = 0; i < 32; i++) {
     int v;
     if (i <= DANGER_KNEE)
