@@ -5,6 +5,15 @@
 
 #include "position/position.h"
 
+// Bit f set for each file f holding a man of set: the ranks folded onto
+// rank 1.
+inline int FilesOf(U64 set) {
+  set |= set >> 32;
+  set |= set >> 16;
+  set |= set >> 8;
+  return int(set & 0xFF);
+}
+
 // ---- Evaluation driver (eval.cpp) ----
 
 // Static score in centipawns from the side to move's view. alpha and beta

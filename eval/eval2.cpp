@@ -330,11 +330,8 @@ int EvalPawns() {
 
   pawn_info = s_pawn{};
   pawn_info.key = pawn_key;
-  int white_files = 0, black_files = 0;
-  for (int f = 0; f < 8; f++) {
-    if (bbd[WP] & FileSet(f)) white_files |= 1 << f;
-    if (bbd[BP] & FileSet(f)) black_files |= 1 << f;
-  }
+  const int white_files = FilesOf(bbd[WP]);
+  const int black_files = FilesOf(bbd[BP]);
   pawn_info.white_files = uint8_t(white_files);
   pawn_info.black_files = uint8_t(black_files);
 

@@ -248,11 +248,7 @@ int KingValue(U64 front, U64 own_squares, const SideAttacks &theirs) {
 // Lowest and highest file holding a man of the set; false when empty.
 inline bool FileSpan(U64 set, int &low, int &high) {
   if (!set) return false;
-  // The ranks folded onto rank 1: bit f for each file f holding a man.
-  set |= set >> 32;
-  set |= set >> 16;
-  set |= set >> 8;
-  const unsigned files = unsigned(set & 0xFF);
+  const unsigned files = unsigned(FilesOf(set));
   low = std::countr_zero(files);
   high = 31 - std::countl_zero(files);
   return true;
