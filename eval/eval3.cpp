@@ -55,27 +55,35 @@ inline int EdgeDistance(int sq) {
 // The squares around a king on each square, by the king's colour (0 White,
 // 1 Black): its front (the squares it guards that lie ahead of it, towards
 // the enemy), its zone (its neighbours and the squares one rank beyond the
-// front), the squares from which an enemy pawn attacks the zone, and the
-// shift that picks its shelter value (8 where it takes no shelter bonus).
+// front), the squares from which an enemy pawn or the enemy king attacks
+// the zone, and the shift that picks its shelter value (8 where it takes
+// no shelter bonus).
 struct KingZones {
   U64 front[2][64];
   U64 zone[2][64];
   U64 pawn_sources[2][64];
+  U64 king_sources[2][64];
   uint8_t shelter_shift[2][64];
 };
+
+// The squares next to k.
+constexpr U64 Neighbours(int k) {
+  U64 near = 0;
+  for (int dr = -1; dr <= 1; dr++)
+    for (int df = -1; df <= 1; df++) {
+      const int r = Rank(k) + dr, f = File(k) + df;
+      if ((dr || df) && r >= 0 && r < 8 && f >= 0 && f < 8)
+        near |= U64(1) << (8 * r + f);
+    }
+  return near;
+}
 
 constexpr KingZones MakeKingZones() {
   constexpr U64 NOT_A = ~FILE_A, NOT_H = ~(FILE_A << 7);
   constexpr U64 RANK_1 = 0xFF, RANK_8 = RANK_1 << 56;
   KingZones z{};
   for (int k = 0; k < 64; k++) {
-    U64 near = 0;
-    for (int dr = -1; dr <= 1; dr++)
-      for (int df = -1; df <= 1; df++) {
-        const int r = Rank(k) + dr, f = File(k) + df;
-        if ((dr || df) && r >= 0 && r < 8 && f >= 0 && f < 8)
-          near |= U64(1) << (8 * r + f);
-      }
+    const U64 near = Neighbours(k);
     const int kr = Rank(k);
     const U64 white_front = kr < 7 ? near & (RANK_1 << (8 * (kr + 1))) : 0;
     const U64 black_front = kr > 0 ? near & (RANK_1 << (8 * (kr - 1))) : 0;
@@ -91,6 +99,10 @@ constexpr KingZones MakeKingZones() {
         ((white_zone & NOT_H) << 9) | ((white_zone & NOT_A) << 7);
     z.pawn_sources[1][k] =
         ((black_zone & NOT_H) >> 7) | ((black_zone & NOT_A) >> 9);
+    for (int sq = 0; sq < 64; sq++) {
+      if ((white_zone >> sq) & 1) z.king_sources[0][k] |= Neighbours(sq);
+      if ((black_zone >> sq) & 1) z.king_sources[1][k] |= Neighbours(sq);
+    }
     // Files f to h read the low nibble, files a to c the high one.
     const int nibble = File(k) >= 5 ? 0 : 4;
     z.shelter_shift[0][k] =
@@ -167,7 +179,7 @@ SideAttacks Attacks() {
     r.squares |= reach;
     if (reach & enemy_zone) hitters |= bit_mask[s];
   }
-  if (king_att[king_sq[C >> 3]] & enemy_zone) hitters |= bbd[C + 2];
+  hitters |= bbd[C + 2] & king_zones.king_sources[enemy][enemy_king];
   r.hitters = hitters;
   return r;
 }
