@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstdlib>
 
@@ -132,42 +133,37 @@ constexpr AheadMasks MakeAheadMasks() {
 
 constexpr AheadMasks ahead = MakeAheadMasks();
 
-inline int Sign(int x) { return (x > 0) - (x < 0); }
-
+// w_units, b_units: the piece units of each side.
 int Imbalance(int w_units, int b_units) {
   if (w_units <= 1 && b_units <= 1) return 0;
+  // Major units; the minor pieces are the rest of the units.
   const int mw = piece_count[WR] + 2 * piece_count[WQ];
-  const int nw = piece_count[WN] + piece_count[WB];
   const int mb = piece_count[BR] + 2 * piece_count[BQ];
-  const int nb = piece_count[BN] + piece_count[BB];
-  switch (3 * Sign(mw - mb) + Sign(nw - nb)) {
-    case 3: case 1:
-      return 96;
-    case -1: case -3:
-      return -96;
-    case 2:
-      if (mb == mw - 1) return nb <= nw + 1 ? 32 : -64;
-      if (mb == mw - 2 && nb > nw + 2) return -64;
-      return 0;
-    case -2:
-      if (mw == mb - 1) return nw <= nb + 1 ? -32 : 64;
-      if (mw == mb - 2 && nw > nb + 2) return 64;
-      return 0;
-    case 0: {
-      int s = 0;
-      if (piece_count[WQ] && !piece_count[BQ])
-        s += 24;
-      else if (piece_count[BQ] && !piece_count[WQ])
-        s -= 24;
-      if (piece_count[WB] == 2 && piece_count[BB] <= 1)
-        s += 24;
-      else if (piece_count[BB] == 2 && piece_count[WB] <= 1)
-        s -= 24;
-      return s;
-    }
-    default:
-      return 0;
+  const int nw = w_units - mw, nb = b_units - mb;
+  if (mw == mb) {
+    if (nw != nb) return nw > nb ? 96 : -96;
+    int s = 0;
+    if (piece_count[WQ] && !piece_count[BQ])
+      s += 24;
+    else if (piece_count[BQ] && !piece_count[WQ])
+      s -= 24;
+    if (piece_count[WB] == 2 && piece_count[BB] <= 1)
+      s += 24;
+    else if (piece_count[BB] == 2 && piece_count[WB] <= 1)
+      s -= 24;
+    return s;
   }
+  if (nw == nb) return mw > mb ? 96 : -96;
+  // One side ahead in both.
+  if ((mw > mb) == (nw > nb)) return 0;
+  if (mw > mb) {
+    if (mb == mw - 1) return nb <= nw + 1 ? 32 : -64;
+    if (mb == mw - 2 && nb > nw + 2) return -64;
+    return 0;
+  }
+  if (mw == mb - 1) return nw <= nb + 1 ? -32 : 64;
+  if (mw == mb - 2 && nw > nb + 2) return 64;
+  return 0;
 }
 
 inline int PhaseOf(int units, int ply) {
@@ -215,26 +211,39 @@ int KnightTerm(int q) {
   return c ? -s : s;
 }
 
+// The bishop mobility term, 3 x the OR of the line counts of the two
+// diagonals, by square and magic index: one block per square, indexed like
+// the square's block of bishop attack sets.
+constexpr int BISHOP_MOBILITY_ENTRIES = 5248;
+uint8_t bishop_mobility[BISHOP_MOBILITY_ENTRIES];
+const uint8_t *bishop_mobility_block[64];
+
 template <int c>
 int BishopTerm(int q) {
-  const int s = bishop_table[c ? q ^ 56 : q] +
-                3 * (mob_a1h8[q][A1H8Index(q)] | mob_a8h1[q][A8H1Index(q)]);
+  const SliderMagic &m = bishop_magic[q];
+  const int s =
+      bishop_table[c ? q ^ 56 : q] +
+      bishop_mobility_block[q][((Occupancy() & m.mask) * m.multiplier) >> m.shift];
   return c ? -s : s;
 }
 
-// Rook or queen on the 7th rank against a king on the 8th or pawns on the
-// 7th, more when doubled along the rank.
+// Rooks and queens on the 7th rank against a king on the 8th or pawns on
+// the 7th, more when doubled along the rank; White's view.
 template <int c>
-int SeventhRank(int q) {
-  const int rel = c ? q ^ 56 : q;
-  if (Rank(rel) != 6) return 0;
+int SeventhRank() {
+  const U64 seventh = rank_mask[c ? 1 : 6];
+  const U64 majors = bbd[c ? BQ : WQ] | bbd[c ? BR : WR];
+  if (!(majors & seventh)) return 0;
   const int enemy_king = king_sq[c ^ 1];
   constexpr int their_back = c ? 0 : 7;
-  const U64 their_pawns_7th = bbd[c ? WP : BP] & rank_mask[c ? 1 : 6];
+  const U64 their_pawns_7th = bbd[c ? WP : BP] & seventh;
   if (Rank(enemy_king) != their_back && !their_pawns_7th) return 0;
-  int s = 24;
-  if (RankAttacks(q) & (bbd[c ? BQ : WQ] | bbd[c ? BR : WR])) s += 12;
-  return s;
+  int s = 0;
+  for (U64 b = majors & seventh; b; b &= b - 1) {
+    s += 24;
+    if (RankAttacks(std::countr_zero(b)) & majors) s += 12;
+  }
+  return c ? -s : s;
 }
 
 // phase: game_phase; own_files, their_files: the pawn files of the rook's
@@ -257,7 +266,6 @@ int RookTerm(int q, int phase, int own_files, int their_files) {
       if (RookAttacks(q) & bbd[c ? BR : WR]) s += 8;
     }
   }
-  s += SeventhRank<c>(q);
   return c ? -s : s;
 }
 
@@ -267,7 +275,6 @@ int QueenTerm(int q, int phase) {
   if (phase == PHASE_ENDING)
     s += mob_rank[q][RankIndex(q)] | mob_file[q][FileIndex(q)] |
          mob_a1h8[q][A1H8Index(q)] | mob_a8h1[q][A8H1Index(q)];
-  s += SeventhRank<c>(q);
   return c ? -s : s;
 }
 
@@ -288,7 +295,7 @@ int PieceTerms() {
     s += QueenTerm<0>(std::countr_zero(b), phase);
   for (U64 b = bbd[BQ]; b; b &= b - 1)
     s += QueenTerm<1>(std::countr_zero(b), phase);
-  return s;
+  return s + SeventhRank<0>() + SeventhRank<1>();
 }
 
 // The evaluation cache: what Evaluate computed for a position, so a second
@@ -329,6 +336,26 @@ inline U64 EntryKey(U64 key, int pawns) {
 
 }  // namespace
 
+void InitBishopMobility() {
+  int used = 0;
+  for (int sq = 0; sq < 64; sq++) {
+    const SliderMagic &m = bishop_magic[sq];
+    assert(used + (1 << (64 - m.shift)) <= BISHOP_MOBILITY_ENTRIES);
+    uint8_t *block = bishop_mobility + used;
+    bishop_mobility_block[sq] = block;
+    used += 1 << (64 - m.shift);
+    // Every occupancy of the lines inside the board edges.
+    U64 occ = 0;
+    do {
+      const int a1h8 = int(((occ & a1h8_line[sq]) * FILE_A) >> 57);
+      const int a8h1 = int(((occ & a8h1_line[sq]) * FILE_A) >> 57);
+      block[(occ * m.multiplier) >> m.shift] =
+          uint8_t(3 * (mob_a1h8[sq][a1h8] | mob_a8h1[sq][a8h1]));
+      occ = (occ - m.mask) & m.mask;
+    } while (occ);
+  }
+}
+
 bool AllocateEvalCache() {
   if (eval_cache == nullptr)
     eval_cache = static_cast<EvalEntry *>(
@@ -353,10 +380,9 @@ int Evaluate(int alpha, int beta, int ply) {
   s_eval_terms *terms = eval_terms;
   const int pawns = EvalPawns();
 
-  const int w_units = piece_count[WN] + piece_count[WB] + piece_count[WR] +
-                      2 * piece_count[WQ];
-  const int b_units = piece_count[BN] + piece_count[BB] + piece_count[BR] +
-                      2 * piece_count[BQ];
+  // A queen counts twice; Pieces counts every man but the pawns and the king.
+  const int w_units = Pieces(WHITE) + piece_count[WQ];
+  const int b_units = Pieces(BLACK) + piece_count[BQ];
   const int side = stm == WHITE ? 6 : -6;
 
   // The entry of the position, where every field fits one. Without pawn

@@ -5,12 +5,25 @@
 
 #include "position/position.h"
 
+// Bit f set for each file f holding a man of set: the ranks folded onto
+// rank 1.
+inline int FilesOf(U64 set) {
+  set |= set >> 32;
+  set |= set >> 16;
+  set |= set >> 8;
+  return int(set & 0xFF);
+}
+
 // ---- Evaluation driver (eval.cpp) ----
 
 // Static score in centipawns from the side to move's view. alpha and beta
 // are the caller's window and serve only the lazy exit; ply selects the
 // castling state. Writes game_phase and pawn_info.
 int Evaluate(int alpha, int beta, int ply);
+
+// Builds the bishop mobility table from the attack and count tables (part
+// of InitEvalTables).
+void InitBishopMobility();
 
 // The evaluation cache of the calling thread, allocated with its pawn hash;
 // without one Evaluate computes every call.
@@ -123,7 +136,8 @@ extern const int shelter_bonus[16];
 // Bonus by king distance 0..7.
 extern const int closeness[8];
 
-// Fills king_danger and attack_weight; once at start-up.
+// Fills king_danger, attack_weight and the bishop mobility table; once at
+// start-up, after the attack tables.
 void InitEvalTables();
 // King safety of both kings, White's view (opening and middle game).
 int EvalKingSafety();

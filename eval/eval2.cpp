@@ -41,8 +41,6 @@ constexpr int outside_passer[8] = {120, 96, 64, 48, 32, 24, 16, 12};
 struct PawnGeometry {
   int pawn;  // WP or BP
   int step;  // +8 or -8
-  U64 attackers[64];   // squares from which an enemy pawn attacks sq
-  U64 defenders[64];   // squares from which an own pawn defends sq
   U64 front[64];       // ahead of sq on its file
   U64 passed[64];      // ahead of sq on its file and the neighbouring files
   U64 neighbours[64];  // the neighbouring files
@@ -94,8 +92,6 @@ int TakeRearmost(int colour, U64 &set) {
 }
 
 int Count(U64 set) { return PopCount(set); }
-// Count of a set of at most two squares (pawn attackers or defenders).
-int Count2(U64 set) { return (set != 0) + ((set & (set - 1)) != 0); }
 
 // Links of a file set: pairs of neighbouring files, one per set bit whose
 // upper neighbour is set too.
@@ -114,24 +110,14 @@ void InitPawnGeometry(int colour, int pawn, int step) {
   g.step = step;
   for (int sq = 0; sq < 64; sq++) {
     int f = File(sq);
-    U64 att = 0, def = 0, front = 0, beside = 0, neighbours = 0;
+    U64 front = 0, beside = 0, neighbours = 0;
     for (int x = sq + step; OnBoard(x); x += step) front |= Bit(x);
-    if (OnBoard(sq + step)) {
-      if (f > 0) att |= Bit(sq + step - 1);
-      if (f < 7) att |= Bit(sq + step + 1);
-    }
-    if (OnBoard(sq - step)) {
-      if (f > 0) def |= Bit(sq - step - 1);
-      if (f < 7) def |= Bit(sq - step + 1);
-    }
     if (f > 0) neighbours |= FileSet(f - 1);
     if (f < 7) neighbours |= FileSet(f + 1);
     if (Rank(sq) != 0 && Rank(sq) != 7) {
       if (f > 0) beside |= Bit(sq - 1);
       if (f < 7) beside |= Bit(sq + 1);
     }
-    g.attackers[sq] = att;
-    g.defenders[sq] = def;
     g.front[sq] = front;
     g.passed[sq] = front | (front << 1 & ~FileSet(0)) | (front >> 1 & ~FileSet(7));
     g.neighbours[sq] = neighbours;
@@ -151,6 +137,32 @@ void InitPawnGeometry(int colour, int pawn, int step) {
 
 namespace {
 
+// Squares that pawns of colour on the set attack: at least once (one) and
+// twice (two).
+struct PawnCover {
+  U64 one, two;
+};
+
+template <int colour>
+PawnCover CoverOf(U64 pawns) {
+  constexpr U64 NOT_A = ~FILE_A, NOT_H = ~(FILE_A << 7);
+  const U64 left = colour == WHITE ? (pawns & NOT_A) << 7 : (pawns & NOT_A) >> 9;
+  const U64 right = colour == WHITE ? (pawns & NOT_H) << 9 : (pawns & NOT_H) >> 7;
+  return {left | right, left & right};
+}
+
+// Squares one step ahead for colour.
+template <int colour>
+U64 StepAhead(U64 set) {
+  return colour == WHITE ? set << 8 : set >> 8;
+}
+
+// The first square of set on the way ahead for colour (set not empty).
+template <int colour>
+int FirstAhead(U64 set) {
+  return colour == WHITE ? std::countr_zero(set) : 63 - std::countl_zero(set);
+}
+
 // EvalPawnStr built for each colour.
 template <int colour>
 int PawnStructure() {
@@ -162,16 +174,28 @@ int PawnStructure() {
   const U64 all = own | enemy;
   if (!own) return 0;
 
+  // The squares of pawn_rank7.
+  constexpr U64 RANKS_1278 = 0xFF000000000000FFULL | 0x00FF00000000FF00ULL;
+  const PawnCover attacked = CoverOf<colour ^ 8>(enemy);
+  const PawnCover defended = CoverOf<colour>(own);
+  // More enemy pawns attack these squares than own pawns defend them.
+  const U64 outnumbered = (attacked.two & ~defended.two) |
+                          (attacked.one & ~defended.one);
+
   // Squares the own pawns reach without being outnumbered on the way.
   U64 safe = own;
-  for (U64 set = own; set; set &= set - 1) {
-    int q = std::countr_zero(set);
-    for (int x = q + step; OnBoard(x); x += step) {
-      if ((all & Bit(x)) || pawn_rank7[x]) break;
-      if (Count2(g.attackers[x] & enemy) > Count2(g.defenders[x] & own)) break;
-      safe |= Bit(x);
-    }
-  }
+  const U64 open = ~(all | RANKS_1278 | outnumbered);
+  for (U64 front = StepAhead<colour>(own) & open; front;
+       front = StepAhead<colour>(front) & open)
+    safe |= front;
+
+  // Attacked squares that the squares of safe hold: defended at least as
+  // often as attacked, and at least once.
+  const PawnCover held_by = CoverOf<colour>(safe);
+  const U64 held = held_by.two | (held_by.one & ~attacked.two);
+  // A walk ahead of a pawn ends at a pawn, an attacked square or a square
+  // of pawn_rank7.
+  const U64 walk_end = all | attacked.one | RANKS_1278;
 
   int structure = 0, passed = 0;
   int isolated = 0, open_isolated = 0, mobile = 0;
@@ -183,8 +207,7 @@ int PawnStructure() {
     int r = RelRank(colour, q);
     int file_bit = 1 << File(q);
 
-    if (Count2(g.attackers[q] & enemy) > Count2(g.defenders[q] & own))
-      structure -= 14;
+    if (outnumbered & Bit(q)) structure -= 14;
 
     if (g.front[q] & own) {
       structure -= 7;
@@ -201,62 +224,44 @@ int PawnStructure() {
     }
 
     // Mobile: it can capture, or walk on until a square where its own
-    // pawns hold their ground.
-    bool is_mobile = false;
-    if (g.attackers[q] & enemy) {
+    // pawns hold their ground. Only a pawn on its last rank has no walk.
+    const U64 stops = g.front[q] & walk_end;
+    const int end = stops ? FirstAhead<colour>(stops) : 0;
+    const U64 end_bit = stops ? Bit(end) : 0;
+    bool is_mobile;
+    if (attacked.one & Bit(q))
       is_mobile = true;
-    } else {
-      for (int x = q + step; OnBoard(x); x += step) {
-        if (all & Bit(x)) break;
-        int na = Count2(g.attackers[x] & enemy);
-        if (na == 0) {
-          if (pawn_rank7[x]) {
-            is_mobile = true;
-            break;
-          }
-          continue;
-        }
-        int nd = Count2(g.defenders[x] & safe);
-        is_mobile = nd > 0 && na <= nd;
-        break;
-      }
-    }
+    else if (!end_bit || (all & end_bit))
+      is_mobile = false;
+    else if (attacked.one & end_bit)
+      is_mobile = (held & end_bit) != 0;
+    else
+      is_mobile = true;
     if (is_mobile) mobile++;
 
     if (g.beside[q] & own) {
       structure += 3;
-    } else if (!(g.defenders[q] & safe)) {
+    } else if (!(held_by.one & Bit(q))) {
       structure -= (g.front[q] & enemy) ? 9 : 14;
     }
 
     if (own_passed & file_bit) {
-      if ((g.defenders[q] & own) || (g.beside[q] & own))
+      if ((defended.one & Bit(q)) || (g.beside[q] & own))
         structure += protected_bonus[r];
       continue;
     }
 
     // Candidate passer: the first contested square ahead is held.
-    int x = q + step;
-    if (!(g.front[q] & enemy) && !(g.attackers[q] & enemy)) {
-      for (; OnBoard(x); x += step) {
-        if (all & Bit(x)) break;
-        int na = Count2(g.attackers[x] & enemy);
-        if (na == 0) {
-          // Only a pawn on its first or last rank gets here.
-          if (pawn_rank7[x]) break;
-          continue;
-        }
-        int nd = Count2(g.defenders[x] & safe);
-        if (nd > 0 && na <= nd && !(g.passed[x + step] & enemy))
-          pawn_info.candidate_files |= file_bit;
-        break;
-      }
-    }
+    if (!(g.front[q] & enemy) && !(attacked.one & Bit(q)) &&
+        (attacked.one & held & ~all & end_bit) &&
+        !(g.passed[end + step] & enemy))
+      pawn_info.candidate_files |= file_bit;
 
     // Breakthrough: blocked on the 6th, backed from the a-side diagonal by
     // a pawn whose only opponent ahead is the blocker.
+    const int x = q + step;
     if (OnBoard(x) && pawn_rank7[x] && (enemy & Bit(x)) &&
-        (g.defenders[q] & own) && File(q) > 0) {
+        (defended.one & Bit(q)) && File(q) > 0) {
       int d = q - step - 1;
       if ((own & Bit(d)) && !(g.passed[d] & enemy & ~Bit(x))) structure += 16;
     }
@@ -325,11 +330,8 @@ int EvalPawns() {
 
   pawn_info = s_pawn{};
   pawn_info.key = pawn_key;
-  int white_files = 0, black_files = 0;
-  for (int f = 0; f < 8; f++) {
-    if (bbd[WP] & FileSet(f)) white_files |= 1 << f;
-    if (bbd[BP] & FileSet(f)) black_files |= 1 << f;
-  }
+  const int white_files = FilesOf(bbd[WP]);
+  const int black_files = FilesOf(bbd[BP]);
   pawn_info.white_files = uint8_t(white_files);
   pawn_info.black_files = uint8_t(black_files);
 
@@ -384,47 +386,60 @@ int PawnRace(int square) {
   return 2 * PromotionDistance(colour, b1) - to_move;
 }
 
+namespace {
+
+// Connected passers of colour far advanced, and out of reach of a bare
+// king; files: the passed files of colour; that colour's view.
+template <int colour>
+int ConnectedPassers(int files, int enemy_units) {
+  int bonus = 0;
+  for (U64 links = LinkBases(files); links;) {
+    int f = 63 - std::countl_zero(links);
+    links &= ~Bit(f);
+    int p1 = MostAdvanced(colour, f);
+    int p2 = MostAdvanced(colour, f + 1);
+    if (RelRank(colour, p1) < 4 || RelRank(colour, p2) < 4) continue;
+    bonus += 72;
+    if (enemy_units <= 1 && (PawnRace(p1) != 0 || PawnRace(p2) != 0))
+      bonus += 72;
+  }
+  return bonus;
+}
+
+// Single passers of colour blocked, or escorted by their king; that
+// colour's view.
+template <int colour>
+int SinglePassers(int files) {
+  constexpr int step = colour == WHITE ? 8 : -8;
+  const U64 king_near = king_att[king_sq[colour >> 3]];
+  int bonus = 0;
+  for (; files; files &= files - 1) {
+    int p = MostAdvanced(colour, std::countr_zero(unsigned(files)));
+    int x = p + step;
+    if (!OnBoard(x)) continue;
+    int r = RelRank(colour, p);
+    if (board[x]) bonus -= blocked_passer[r];
+    if (king_near & Bit(x)) bonus += king_supported_passer[r];
+  }
+  return bonus;
+}
+
+}  // namespace
+
 int EvalPassedPawns() {
-  const int units_w = piece_count[WN] + piece_count[WB] + piece_count[WR] +
-                      2 * piece_count[WQ];
-  const int units_b = piece_count[BN] + piece_count[BB] + piece_count[BR] +
-                      2 * piece_count[BQ];
+  const int units_w = Pieces(WHITE) + piece_count[WQ];
+  const int units_b = Pieces(BLACK) + piece_count[BQ];
   const int passed_w = pawn_info.passed_files & pawn_info.white_files;
   const int passed_b = pawn_info.passed_files & pawn_info.black_files;
   int bonus = 0;
 
-  // Connected passers far advanced, and out of reach of a bare king.
-  for (int colour : {WHITE, BLACK}) {
-    const int sign = colour == WHITE ? 1 : -1;
-    const int enemy_units = colour == WHITE ? units_b : units_w;
-    U64 links = LinkBases(colour == WHITE ? passed_w : passed_b);
-    while (links) {
-      int f = 63 - std::countl_zero(links);
-      links &= ~Bit(f);
-      int p1 = MostAdvanced(colour, f);
-      int p2 = MostAdvanced(colour, f + 1);
-      if (RelRank(colour, p1) < 4 || RelRank(colour, p2) < 4) continue;
-      bonus += sign * 72;
-      if (enemy_units <= 1 && (PawnRace(p1) != 0 || PawnRace(p2) != 0))
-        bonus += sign * 72;
-    }
+  if (passed_w) {
+    bonus += ConnectedPassers<WHITE>(passed_w, units_b);
+    bonus += SinglePassers<WHITE>(passed_w);
   }
-
-  // Single passers: blocked, or escorted by their king.
-  for (int colour : {WHITE, BLACK}) {
-    const int sign = colour == WHITE ? 1 : -1;
-    const int king = king_sq[colour >> 3];
-    int files = colour == WHITE ? passed_w : passed_b;
-    while (files) {
-      int f = std::countr_zero(unsigned(files));
-      files &= files - 1;
-      int p = MostAdvanced(colour, f);
-      int x = p + pawn_geo[colour >> 3].step;
-      if (!OnBoard(x)) continue;
-      int r = RelRank(colour, p);
-      if (board[x]) bonus -= sign * blocked_passer[r];
-      if (Distance(king, x) == 1) bonus += sign * king_supported_passer[r];
-    }
+  if (passed_b) {
+    bonus -= ConnectedPassers<BLACK>(passed_b, units_w);
+    bonus -= SinglePassers<BLACK>(passed_b);
   }
 
   const int p = outside_passer[std::min(units_w, 7)];

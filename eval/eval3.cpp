@@ -52,18 +52,68 @@ inline int EdgeDistance(int sq) {
   return std::min(std::min(f, 7 - f), std::min(r, 7 - r));
 }
 
-// The squares a king on k guards that lie ahead of it, towards the enemy.
-inline U64 KingFront(int k, int colour) {
-  const int kr = Rank(k);
-  if (colour == WHITE) return kr < 7 ? king_att[k] & rank_mask[kr + 1] : 0;
-  return kr > 0 ? king_att[k] & rank_mask[kr - 1] : 0;
+// The squares around a king on each square, by the king's colour (0 White,
+// 1 Black): its front (the squares it guards that lie ahead of it, towards
+// the enemy), its zone (its neighbours and the squares one rank beyond the
+// front), the squares from which an enemy pawn or the enemy king attacks
+// the zone, and the shift that picks its shelter value (8 where it takes
+// no shelter bonus).
+struct KingZones {
+  U64 front[2][64];
+  U64 zone[2][64];
+  U64 pawn_sources[2][64];
+  U64 king_sources[2][64];
+  uint8_t shelter_shift[2][64];
+};
+
+// The squares next to k.
+constexpr U64 Neighbours(int k) {
+  U64 near = 0;
+  for (int dr = -1; dr <= 1; dr++)
+    for (int df = -1; df <= 1; df++) {
+      const int r = Rank(k) + dr, f = File(k) + df;
+      if ((dr || df) && r >= 0 && r < 8 && f >= 0 && f < 8)
+        near |= U64(1) << (8 * r + f);
+    }
+  return near;
 }
 
-// The squares one rank beyond the front squares, where there are such.
-inline U64 BeyondFront(U64 front, int colour) {
-  return colour == WHITE ? (front & ~rank_mask[7]) << 8
-                         : (front & ~rank_mask[0]) >> 8;
+constexpr KingZones MakeKingZones() {
+  constexpr U64 NOT_A = ~FILE_A, NOT_H = ~(FILE_A << 7);
+  constexpr U64 RANK_1 = 0xFF, RANK_8 = RANK_1 << 56;
+  KingZones z{};
+  for (int k = 0; k < 64; k++) {
+    const U64 near = Neighbours(k);
+    const int kr = Rank(k);
+    const U64 white_front = kr < 7 ? near & (RANK_1 << (8 * (kr + 1))) : 0;
+    const U64 black_front = kr > 0 ? near & (RANK_1 << (8 * (kr - 1))) : 0;
+    const U64 white_zone = near | (white_front & ~RANK_8) << 8;
+    const U64 black_zone = near | (black_front & ~RANK_1) >> 8;
+    z.front[0][k] = white_front;
+    z.front[1][k] = black_front;
+    z.zone[0][k] = white_zone;
+    z.zone[1][k] = black_zone;
+    // The White king's zone is attacked by Black pawns, which take
+    // downwards; the Black king's by White pawns.
+    z.pawn_sources[0][k] =
+        ((white_zone & NOT_H) << 9) | ((white_zone & NOT_A) << 7);
+    z.pawn_sources[1][k] =
+        ((black_zone & NOT_H) >> 7) | ((black_zone & NOT_A) >> 9);
+    for (int sq = 0; sq < 64; sq++) {
+      if ((white_zone >> sq) & 1) z.king_sources[0][k] |= Neighbours(sq);
+      if ((black_zone >> sq) & 1) z.king_sources[1][k] |= Neighbours(sq);
+    }
+    // Files f to h read the low nibble, files a to c the high one.
+    const int nibble = File(k) >= 5 ? 0 : 4;
+    z.shelter_shift[0][k] =
+        uint8_t((WHITE_SHELTER_SQUARES >> k) & 1 ? nibble : 8);
+    z.shelter_shift[1][k] =
+        uint8_t((BLACK_SHELTER_SQUARES >> k) & 1 ? nibble : 8);
+  }
+  return z;
 }
+
+constexpr KingZones king_zones = MakeKingZones();
 
 // PopCount(a) + PopCount(b) + PopCount(c). Without a population-count
 // instruction the three arithmetic counts share their last steps: the
@@ -93,18 +143,18 @@ struct SideAttacks {
 };
 
 template <int C>
-SideAttacks Attacks(U64 enemy_zone) {
+SideAttacks Attacks() {
   constexpr U64 NOT_A = ~FILE_A, NOT_H = ~(FILE_A << 7);
+  constexpr int enemy = (C ^ 8) >> 3;
+  const int enemy_king = king_sq[enemy];
+  const U64 enemy_zone = king_zones.zone[enemy][enemy_king];
   const U64 pawns = bbd[C + 1];
   SideAttacks r;
-  U64 hitters;
-  if (C == WHITE) {
+  U64 hitters = pawns & king_zones.pawn_sources[enemy][enemy_king];
+  if (C == WHITE)
     r.squares = ((pawns & NOT_A) << 7) | ((pawns & NOT_H) << 9);
-    hitters = pawns & (((enemy_zone & NOT_H) >> 7) | ((enemy_zone & NOT_A) >> 9));
-  } else {
+  else
     r.squares = ((pawns & NOT_A) >> 9) | ((pawns & NOT_H) >> 7);
-    hitters = pawns & (((enemy_zone & NOT_H) << 9) | ((enemy_zone & NOT_A) << 7));
-  }
   for (U64 b = bbd[C + 3]; b; b &= b - 1) {
     const int s = std::countr_zero(b);
     const U64 reach = knight_att[s];
@@ -129,7 +179,7 @@ SideAttacks Attacks(U64 enemy_zone) {
     r.squares |= reach;
     if (reach & enemy_zone) hitters |= bit_mask[s];
   }
-  if (king_att[king_sq[C >> 3]] & enemy_zone) hitters |= bbd[C + 2];
+  hitters |= bbd[C + 2] & king_zones.king_sources[enemy][enemy_king];
   r.hitters = hitters;
   return r;
 }
@@ -158,16 +208,32 @@ int KingValue(U64 front, U64 own_squares, const SideAttacks &theirs) {
   // Every enemy man attacking a front square is among the hitters already;
   // only an enemy slider that is not, on a line through the square, can
   // add to them from behind.
+  // Such a slider stands behind exactly one man between it and the
+  // square, an enemy man that attacks the square along their line.
   U64 attacked = theirs.hitters;
   const U64 behind =
       (bbd[enemy + 5] | bbd[enemy + 6] | bbd[enemy + 7]) & ~attacked;
-  for (U64 f = hit & front; f; f &= f - 1) {
+  for (U64 f = hit & front; f && behind; f &= f - 1) {
     const int z = std::countr_zero(f);
-    if (!(behind & queen_rays[z])) continue;
-    for (U64 b = AttacksTo(z) & bbd[enemy]; b; b &= b - 1) {
-      const int from = std::countr_zero(b);
-      const int d = dir_step[from][z];
-      if (d) attacked |= XrayAttacker(from, d);
+    for (U64 b = behind & queen_rays[z]; b; b &= b - 1) {
+      const int s = std::countr_zero(b);
+      const U64 men = between[z][s] & Occupancy();
+      if (!men || (men & (men - 1)) || !(men & bbd[enemy])) continue;
+      const bool straight = File(z) == File(s) || Rank(z) == Rank(s);
+      if (!(bbd[straight ? enemy + 6 : enemy + 5] & bit_mask[s]) &&
+          !(bbd[enemy + 7] & bit_mask[s]))
+        continue;
+      const int m = std::countr_zero(men);
+      bool hits;
+      switch (PieceKind(board[m])) {
+        case PAWN: hits = (pawn_att[enemy][m] & bit_mask[z]) != 0; break;
+        case KING: hits = (king_att[m] & bit_mask[z]) != 0; break;
+        case BISHOP: hits = !straight; break;
+        case ROOK: hits = straight; break;
+        case QUEEN: hits = true; break;
+        default: hits = false; break;
+      }
+      if (hits) attacked |= bit_mask[s];
     }
   }
 
@@ -186,20 +252,17 @@ int KingValue(U64 front, U64 own_squares, const SideAttacks &theirs) {
 
   const s_pawn &pi = pawn_info;
   const int shelter = colour == WHITE ? pi.white_shelter : pi.black_shelter;
-  const U64 shelter_squares =
-      colour == WHITE ? WHITE_SHELTER_SQUARES : BLACK_SHELTER_SQUARES;
-  if (shelter_squares & bit_mask[k])
-    value += shelter_bonus[File(k) >= 5 ? shelter & 15 : shelter >> 4];
-  return value;
+  // Shifted by 8 the shelter value is 0, which has no bonus.
+  return value +
+         shelter_bonus[(shelter >> king_zones.shelter_shift[colour >> 3][k]) & 15];
 }
 
 // Lowest and highest file holding a man of the set; false when empty.
 inline bool FileSpan(U64 set, int &low, int &high) {
   if (!set) return false;
-  int files = 0;
-  for (; set; set &= set - 1) files |= 1 << File(std::countr_zero(set));
-  low = std::countr_zero(unsigned(files));
-  high = 31 - std::countl_zero(unsigned(files));
+  const unsigned files = unsigned(FilesOf(set));
+  low = std::countr_zero(files);
+  high = 31 - std::countl_zero(files);
   return true;
 }
 
@@ -231,6 +294,7 @@ int CornerDistance(int king) {
 }  // namespace
 
 void InitEvalTables() {
+  InitBishopMobility();
   for (int i = 0; i < 32; i++) {
     int v;
     if (i <= DANGER_KNEE)
@@ -257,12 +321,10 @@ void InitEvalTables() {
 }
 
 int EvalKingSafety() {
-  const int wk = king_sq[0], bk = king_sq[1];
-  const U64 white_front = KingFront(wk, WHITE), black_front = KingFront(bk, BLACK);
-  const U64 white_zone = king_att[wk] | BeyondFront(white_front, WHITE);
-  const U64 black_zone = king_att[bk] | BeyondFront(black_front, BLACK);
-  const SideAttacks white = Attacks<WHITE>(black_zone);
-  const SideAttacks black = Attacks<BLACK>(white_zone);
+  const U64 white_front = king_zones.front[0][king_sq[0]];
+  const U64 black_front = king_zones.front[1][king_sq[1]];
+  const SideAttacks white = Attacks<WHITE>();
+  const SideAttacks black = Attacks<BLACK>();
   int kw = KingValue<WHITE>(white_front, white.squares, black);
   int kb = KingValue<BLACK>(black_front, black.squares, white);
   if (computer_side == WHITE)
