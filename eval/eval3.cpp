@@ -208,32 +208,16 @@ int KingValue(U64 front, U64 own_squares, const SideAttacks &theirs) {
   // Every enemy man attacking a front square is among the hitters already;
   // only an enemy slider that is not, on a line through the square, can
   // add to them from behind.
-  // Such a slider stands behind exactly one man between it and the
-  // square, an enemy man that attacks the square along their line.
   U64 attacked = theirs.hitters;
   const U64 behind =
       (bbd[enemy + 5] | bbd[enemy + 6] | bbd[enemy + 7]) & ~attacked;
-  for (U64 f = hit & front; f && behind; f &= f - 1) {
+  for (U64 f = hit & front; f; f &= f - 1) {
     const int z = std::countr_zero(f);
-    for (U64 b = behind & queen_rays[z]; b; b &= b - 1) {
-      const int s = std::countr_zero(b);
-      const U64 men = between[z][s] & Occupancy();
-      if (!men || (men & (men - 1)) || !(men & bbd[enemy])) continue;
-      const bool straight = File(z) == File(s) || Rank(z) == Rank(s);
-      if (!(bbd[straight ? enemy + 6 : enemy + 5] & bit_mask[s]) &&
-          !(bbd[enemy + 7] & bit_mask[s]))
-        continue;
-      const int m = std::countr_zero(men);
-      bool hits;
-      switch (PieceKind(board[m])) {
-        case PAWN: hits = (pawn_att[enemy][m] & bit_mask[z]) != 0; break;
-        case KING: hits = (king_att[m] & bit_mask[z]) != 0; break;
-        case BISHOP: hits = !straight; break;
-        case ROOK: hits = straight; break;
-        case QUEEN: hits = true; break;
-        default: hits = false; break;
-      }
-      if (hits) attacked |= bit_mask[s];
+    if (!(behind & queen_rays[z])) continue;
+    for (U64 b = AttacksTo(z) & bbd[enemy]; b; b &= b - 1) {
+      const int from = std::countr_zero(b);
+      const int d = dir_step[from][z];
+      if (d) attacked |= XrayAttacker(from, d);
     }
   }
 
