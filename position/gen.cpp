@@ -52,11 +52,12 @@ struct ListOut {
   s_move *p;
   void Move(int word) { (p++)->move = word; }
   // One move to each square of set; word holds all but the to-square and
-  // the captured man.
+  // the captured man. QUIET: the squares are empty.
+  template <bool QUIET>
   void Targets(int word, U64 set) {
     for (; set; set &= set - 1) {
       const int t = std::countr_zero(set);
-      (p++)->move = word | (t << 6) | (board[t] << 16);
+      (p++)->move = word | (t << 6) | (QUIET ? 0 : board[t] << 16);
     }
   }
   // Pawn moves of step STEP to the squares of set, pinned men kept to
@@ -85,6 +86,7 @@ struct ListOut {
 struct CountOut {
   int n;
   void Move(int) { n++; }
+  template <bool QUIET>
   void Targets(int, U64 set) { n += PopCount(set); }
   // The to-squares of the pinned men of set, which need the line test.
   template <int STEP>
@@ -176,9 +178,11 @@ Out Promotions(Out out, U64 targets, U64 pins, int mode) {
 
 inline U64 OwnPieces() { return bbd[stm] & ~bbd[stm + PAWN]; }
 
-template <class Out>
+// QUIET: the targets are empty squares.
+template <bool QUIET = false, class Out>
 Out PieceMoves(Out out, U64 targets, U64 &pins, U64 men) {
   assert((men & (bbd[WP] | bbd[BP]))==0);
+  assert(!QUIET || !(targets & Occupied()));
   U64 pinned = men & pins;
   while (pinned) {
     int f = FirstSquare(pinned);
@@ -193,8 +197,8 @@ Out PieceMoves(Out out, U64 targets, U64 &pins, U64 men) {
       case QUEEN: to_set = RookAttacks(f) | BishopAttacks(f); break;
       default: assert(0); to_set = 0; break;
     }
-    out.Targets(MoveWord(f, 0, 0, 0, board[f], KIND_NORMAL),
-                to_set & targets & pin_line[f]);
+    out.template Targets<QUIET>(MoveWord(f, 0, 0, 0, board[f], KIND_NORMAL),
+                                to_set & targets & pin_line[f]);
   }
   while (men) {
     int f = std::countr_zero(men);
@@ -216,10 +220,10 @@ Out PieceMoves(Out out, U64 targets, U64 &pins, U64 men) {
       for (; to_set; to_set &= to_set - 1) {
         const int t = std::countr_zero(to_set);
         if (SquareAttacked(t, stm ^ 8)) continue;
-        out.Move(word | (t << 6) | (board[t] << 16));
+        out.Move(word | (t << 6) | (QUIET ? 0 : board[t] << 16));
       }
     } else {
-      out.Targets(word, to_set);
+      out.template Targets<QUIET>(word, to_set);
     }
   }
   return out;
@@ -326,6 +330,11 @@ Out Evasions(Out out, int ply) {
   return PromotionsOf(out, targets, pins, 3);
 }
 
+// AddPieceMov to empty squares only.
+s_move *AddQuietMoves(s_move *list, U64 targets, U64 &pins, U64 men) {
+  return PieceMoves<true>(ListOut{list}, targets, pins, men).p;
+}
+
 }  // namespace
 
 U64 ComputePins() {
@@ -396,7 +405,7 @@ s_move *GenNonCaptures(s_move *list, int ply) {
   U64 pins = ComputePins();
   list = Castling(ListOut{list}, castle[ply]).p;
   U64 empty = ~Occupied();
-  list = AddPieceMov(list, empty, pins, OwnPieces());
+  list = AddQuietMoves(list, empty, pins, OwnPieces());
   list = GenPawnPushes(list, ALL, pins);
   return GenPromotions(list, ALL, pins, 2);
 }
@@ -443,18 +452,18 @@ s_move *GenCheck(s_move *list, int ply) {
         break;
       case KING: {
         U64 line = ray[RayIndex(d)][b] | ray[RayIndex(-d)][b];
-        list = AddPieceMov(list, empty & ~line, pins, bit_mask[b]);
+        list = AddQuietMoves(list, empty & ~line, pins, bit_mask[b]);
         break;
       }
       case KNIGHT:
         knights &= clear_mask[b];
-        list = AddPieceMov(list, empty, pins, bit_mask[b]);
+        list = AddQuietMoves(list, empty, pins, bit_mask[b]);
         break;
       case BISHOP:
       case ROOK:
         diag &= clear_mask[b];
         straight &= clear_mask[b];
-        list = AddPieceMov(list, empty, pins, bit_mask[b]);
+        list = AddQuietMoves(list, empty, pins, bit_mask[b]);
         break;
       default:
         assert(0);
@@ -465,9 +474,9 @@ s_move *GenCheck(s_move *list, int ply) {
 
   start = list;
   list = GenPawnPushes(list, pawn_att[stm ^ 8][e] & empty, pins);
-  list = AddPieceMov(list, knight_att[e] & empty, pins, knights);
-  list = AddPieceMov(list, BishopAttacks(e) & empty, pins, diag);
-  list = AddPieceMov(list, RookAttacks(e) & empty, pins, straight);
+  list = AddQuietMoves(list, knight_att[e] & empty, pins, knights);
+  list = AddQuietMoves(list, BishopAttacks(e) & empty, pins, diag);
+  list = AddQuietMoves(list, RookAttacks(e) & empty, pins, straight);
   for (s_move *p = start; p < list; p++) p->move |= root_mv_check;
   return list;
 }
