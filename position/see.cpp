@@ -30,9 +30,11 @@ bool SquareAttacked(int sq, int side) {
       (knight_att[sq] & men[KNIGHT]) | (king_att[sq] & men[KING]))
     return true;
   U64 occ = Occupancy();
-  if (SliderAttacks(bishop_magic[sq], occ) & (men[BISHOP] | men[QUEEN]))
-    return true;
-  return (SliderAttacks(rook_magic[sq], occ) & (men[ROOK] | men[QUEEN])) != 0;
+  const U64 diag = men[BISHOP] | men[QUEEN], straight = men[ROOK] | men[QUEEN];
+  // The sliding lookups only where a slider stands on one of the lines.
+  if (!(queen_rays[sq] & (diag | straight))) return false;
+  if (SliderAttacks(bishop_magic[sq], occ) & diag) return true;
+  return (SliderAttacks(rook_magic[sq], occ) & straight) != 0;
 }
 
 bool GivesCheck(int m) {
