@@ -18,16 +18,6 @@ constexpr U64 ALL = ~U64(0);
 
 inline U64 Occupied() { return bbd[WHITE] | bbd[BLACK]; }
 
-// Sliding lookup of sq along the line of step d.
-inline U64 LineAttacks(int sq, int d) {
-  switch (d < 0 ? -d : d) {
-    case 1: return RankAttacks(sq);
-    case 8: return FileAttacks(sq);
-    case 7: return DiagA8H1Attacks(sq);
-    default: return DiagA1H8Attacks(sq);
-  }
-}
-
 // Index into ray[] of step d.
 inline int RayIndex(int d) {
   switch (d) {
@@ -340,29 +330,26 @@ s_move *AddQuietMoves(s_move *list, U64 targets, U64 &pins, U64 men) {
 U64 ComputePins() {
   if (hash_key == pin_key) return pin_set;
   pin_key = hash_key;
-  pin_set = 0;
-  int k = king_sq[stm >> 3];
-  int foe = stm ^ 8;
-  U64 straight = bbd[foe + ROOK] | bbd[foe + QUEEN];
-  U64 diag = bbd[foe + BISHOP] | bbd[foe + QUEEN];
-  // No pin without an enemy slider on one of the king's lines.
-  if (!(((ray[0][k] | ray[2][k] | ray[4][k] | ray[6][k]) & straight) |
-        ((ray[1][k] | ray[3][k] | ray[5][k] | ray[7][k]) & diag)))
-    return 0;
-  U64 candidates = (RookAttacks(k) | BishopAttacks(k)) & bbd[stm];
-  while (candidates) {
-    int b = FirstSquare(candidates);
-    candidates &= clear_mask[b];
-    int d = dir_step[k][b];
-    int ad = d < 0 ? -d : d;
-    U64 beyond = LineAttacks(b, d) & (ad == 1 || ad == 8 ? straight : diag);
-    if (beyond) {
-      int p = FirstSquare(beyond);
-      pin_set |= bit_mask[b];
-      pin_line[b] = between[k][p] | bit_mask[p];
+  const int k = king_sq[stm >> 3];
+  const int foe = stm ^ 8;
+  // Enemy sliders on the king's lines, each with one man between: the
+  // man is pinned when it is the king's own.
+  U64 snipers =
+      ((rank_mask[k >> 3] | file_mask[k & 7]) &
+       (bbd[foe + ROOK] | bbd[foe + QUEEN])) |
+      ((a1h8_line[k] | a8h1_line[k]) & (bbd[foe + BISHOP] | bbd[foe + QUEEN]));
+  const U64 occ = Occupied();
+  U64 pins = 0;
+  for (; snipers; snipers &= snipers - 1) {
+    const int s = std::countr_zero(snipers);
+    const U64 b = between[k][s] & occ;
+    if (b && !(b & (b - 1)) && (b & bbd[stm])) {
+      pins |= b;
+      pin_line[std::countr_zero(b)] = between[k][s] | bit_mask[s];
     }
   }
-  return pin_set;
+  pin_set = pins;
+  return pins;
 }
 
 s_move *AddPieceMov(s_move *list, U64 targets, U64 &pins, U64 men) {
