@@ -231,6 +231,12 @@ Out PawnPushesOf(Out out, U64 targets, U64 pins) {
                       : PawnPushes<BLACK>(out, targets, pins);
 }
 
+// Whether a pawn of the side to move stands one step from promotion; the
+// promotion generator, costly to enter, runs only then.
+inline bool PromotionNear() {
+  return (bbd[stm + PAWN] & (stm == WHITE ? RANK_7 : RANK_2)) != 0;
+}
+
 template <class Out>
 Out PromotionsOf(Out out, U64 targets, U64 pins, int mode) {
   return stm == WHITE ? Promotions<WHITE>(out, targets, pins, mode)
@@ -317,7 +323,7 @@ Out Evasions(Out out, int ply) {
     if ((targets & bit_mask[e]) || (checkers & bit_mask[x]))
       out = EnPassant(out, e, pins);
   }
-  return PromotionsOf(out, targets, pins, 3);
+  return PromotionNear() ? PromotionsOf(out, targets, pins, 3) : out;
 }
 
 // AddPieceMov to empty squares only.
@@ -365,6 +371,7 @@ s_move *GenPawnPushes(s_move *list, U64 targets, U64 pins) {
 }
 
 s_move *GenPromotions(s_move *list, U64 targets, U64 pins, int mode) {
+  if (!PromotionNear()) return list;
   return PromotionsOf(ListOut{list}, targets, pins, mode).p;
 }
 
