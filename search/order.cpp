@@ -62,6 +62,11 @@ void BubblePasses(s_move *first, s_move *end, int k) {
       continue;
     }
     p[k] = buf[head];
+    // Below all the others: e is the new lowest.
+    if (k == 1 || e.score < buf[(head + 1) & MASK].score) {
+      buf[head] = e;
+      continue;
+    }
     head = (head + 1) & MASK;
     take(e, k - 1);
   }
