@@ -47,6 +47,8 @@ bool GivesCheck(int m) {
       (pawn_att.by_side[stm >> 3 ^ 1][k] & bit_mask[To(m)]))
     return true;
   if (kind == KNIGHT && (knight_att[k] & bit_mask[To(m)])) return true;
+  // Neither square on a line through the king: no slider gives check.
+  if (!(queen_rays[k] & both)) return false;
   const U64 *men = bbd + stm;
   // The men of the side to move as they stand after m.
   auto after = [&](int piece) { return men[piece] ^ (kind == piece ? both : 0); };
