@@ -64,7 +64,8 @@ namespace {
 
 // For each step d + 9 toward the target: the ray that leads away from it
 // and the sliders that move along it (no man for steps that are no line).
-struct Behind {
+// Four bytes, so that an index scales by a shift.
+struct alignas(4) Behind {
   U8 ray;
   U8 sliders;
   bool line;
