@@ -18,16 +18,6 @@ constexpr U64 ALL = ~U64(0);
 
 inline U64 Occupied() { return bbd[WHITE] | bbd[BLACK]; }
 
-// Sliding lookup of sq along the line of step d.
-inline U64 LineAttacks(int sq, int d) {
-  switch (d < 0 ? -d : d) {
-    case 1: return RankAttacks(sq);
-    case 8: return FileAttacks(sq);
-    case 7: return DiagA8H1Attacks(sq);
-    default: return DiagA1H8Attacks(sq);
-  }
-}
-
 // Index into ray[] of step d.
 inline int RayIndex(int d) {
   switch (d) {
@@ -52,11 +42,12 @@ struct ListOut {
   s_move *p;
   void Move(int word) { (p++)->move = word; }
   // One move to each square of set; word holds all but the to-square and
-  // the captured man.
+  // the captured man. QUIET: the squares are empty.
+  template <bool QUIET>
   void Targets(int word, U64 set) {
     for (; set; set &= set - 1) {
       const int t = std::countr_zero(set);
-      (p++)->move = word | (t << 6) | (board[t] << 16);
+      (p++)->move = word | (t << 6) | (QUIET ? 0 : board[t] << 16);
     }
   }
   // Pawn moves of step STEP to the squares of set, pinned men kept to
@@ -85,6 +76,7 @@ struct ListOut {
 struct CountOut {
   int n;
   void Move(int) { n++; }
+  template <bool QUIET>
   void Targets(int, U64 set) { n += PopCount(set); }
   // The to-squares of the pinned men of set, which need the line test.
   template <int STEP>
@@ -176,9 +168,11 @@ Out Promotions(Out out, U64 targets, U64 pins, int mode) {
 
 inline U64 OwnPieces() { return bbd[stm] & ~bbd[stm + PAWN]; }
 
-template <class Out>
+// QUIET: the targets are empty squares.
+template <bool QUIET = false, class Out>
 Out PieceMoves(Out out, U64 targets, U64 &pins, U64 men) {
   assert((men & (bbd[WP] | bbd[BP]))==0);
+  assert(!QUIET || !(targets & Occupied()));
   U64 pinned = men & pins;
   while (pinned) {
     int f = FirstSquare(pinned);
@@ -193,8 +187,8 @@ Out PieceMoves(Out out, U64 targets, U64 &pins, U64 men) {
       case QUEEN: to_set = RookAttacks(f) | BishopAttacks(f); break;
       default: assert(0); to_set = 0; break;
     }
-    out.Targets(MoveWord(f, 0, 0, 0, board[f], KIND_NORMAL),
-                to_set & targets & pin_line[f]);
+    out.template Targets<QUIET>(MoveWord(f, 0, 0, 0, board[f], KIND_NORMAL),
+                                to_set & targets & pin_line[f]);
   }
   while (men) {
     int f = std::countr_zero(men);
@@ -216,10 +210,10 @@ Out PieceMoves(Out out, U64 targets, U64 &pins, U64 men) {
       for (; to_set; to_set &= to_set - 1) {
         const int t = std::countr_zero(to_set);
         if (SquareAttacked(t, stm ^ 8)) continue;
-        out.Move(word | (t << 6) | (board[t] << 16));
+        out.Move(word | (t << 6) | (QUIET ? 0 : board[t] << 16));
       }
     } else {
-      out.Targets(word, to_set);
+      out.template Targets<QUIET>(word, to_set);
     }
   }
   return out;
@@ -235,6 +229,12 @@ template <class Out>
 Out PawnPushesOf(Out out, U64 targets, U64 pins) {
   return stm == WHITE ? PawnPushes<WHITE>(out, targets, pins)
                       : PawnPushes<BLACK>(out, targets, pins);
+}
+
+// Whether a pawn of the side to move stands one step from promotion; the
+// promotion generator, costly to enter, runs only then.
+inline bool PromotionNear() {
+  return (bbd[stm + PAWN] & (stm == WHITE ? RANK_7 : RANK_2)) != 0;
 }
 
 template <class Out>
@@ -323,7 +323,12 @@ Out Evasions(Out out, int ply) {
     if ((targets & bit_mask[e]) || (checkers & bit_mask[x]))
       out = EnPassant(out, e, pins);
   }
-  return PromotionsOf(out, targets, pins, 3);
+  return PromotionNear() ? PromotionsOf(out, targets, pins, 3) : out;
+}
+
+// AddPieceMov to empty squares only.
+s_move *AddQuietMoves(s_move *list, U64 targets, U64 &pins, U64 men) {
+  return PieceMoves<true>(ListOut{list}, targets, pins, men).p;
 }
 
 }  // namespace
@@ -331,29 +336,26 @@ Out Evasions(Out out, int ply) {
 U64 ComputePins() {
   if (hash_key == pin_key) return pin_set;
   pin_key = hash_key;
-  pin_set = 0;
-  int k = king_sq[stm >> 3];
-  int foe = stm ^ 8;
-  U64 straight = bbd[foe + ROOK] | bbd[foe + QUEEN];
-  U64 diag = bbd[foe + BISHOP] | bbd[foe + QUEEN];
-  // No pin without an enemy slider on one of the king's lines.
-  if (!(((ray[0][k] | ray[2][k] | ray[4][k] | ray[6][k]) & straight) |
-        ((ray[1][k] | ray[3][k] | ray[5][k] | ray[7][k]) & diag)))
-    return 0;
-  U64 candidates = (RookAttacks(k) | BishopAttacks(k)) & bbd[stm];
-  while (candidates) {
-    int b = FirstSquare(candidates);
-    candidates &= clear_mask[b];
-    int d = dir_step[k][b];
-    int ad = d < 0 ? -d : d;
-    U64 beyond = LineAttacks(b, d) & (ad == 1 || ad == 8 ? straight : diag);
-    if (beyond) {
-      int p = FirstSquare(beyond);
-      pin_set |= bit_mask[b];
-      pin_line[b] = between[k][p] | bit_mask[p];
+  const int k = king_sq[stm >> 3];
+  const int foe = stm ^ 8;
+  // Enemy sliders on the king's lines, each with one man between: the
+  // man is pinned when it is the king's own.
+  U64 snipers =
+      ((rank_mask[k >> 3] | file_mask[k & 7]) &
+       (bbd[foe + ROOK] | bbd[foe + QUEEN])) |
+      ((a1h8_line[k] | a8h1_line[k]) & (bbd[foe + BISHOP] | bbd[foe + QUEEN]));
+  const U64 occ = Occupied();
+  U64 pins = 0;
+  for (; snipers; snipers &= snipers - 1) {
+    const int s = std::countr_zero(snipers);
+    const U64 b = between[k][s] & occ;
+    if (b && !(b & (b - 1)) && (b & bbd[stm])) {
+      pins |= b;
+      pin_line[std::countr_zero(b)] = between[k][s] | bit_mask[s];
     }
   }
-  return pin_set;
+  pin_set = pins;
+  return pins;
 }
 
 s_move *AddPieceMov(s_move *list, U64 targets, U64 &pins, U64 men) {
@@ -369,6 +371,7 @@ s_move *GenPawnPushes(s_move *list, U64 targets, U64 pins) {
 }
 
 s_move *GenPromotions(s_move *list, U64 targets, U64 pins, int mode) {
+  if (!PromotionNear()) return list;
   return PromotionsOf(ListOut{list}, targets, pins, mode).p;
 }
 
@@ -396,7 +399,7 @@ s_move *GenNonCaptures(s_move *list, int ply) {
   U64 pins = ComputePins();
   list = Castling(ListOut{list}, castle[ply]).p;
   U64 empty = ~Occupied();
-  list = AddPieceMov(list, empty, pins, OwnPieces());
+  list = AddQuietMoves(list, empty, pins, OwnPieces());
   list = GenPawnPushes(list, ALL, pins);
   return GenPromotions(list, ALL, pins, 2);
 }
@@ -443,18 +446,18 @@ s_move *GenCheck(s_move *list, int ply) {
         break;
       case KING: {
         U64 line = ray[RayIndex(d)][b] | ray[RayIndex(-d)][b];
-        list = AddPieceMov(list, empty & ~line, pins, bit_mask[b]);
+        list = AddQuietMoves(list, empty & ~line, pins, bit_mask[b]);
         break;
       }
       case KNIGHT:
         knights &= clear_mask[b];
-        list = AddPieceMov(list, empty, pins, bit_mask[b]);
+        list = AddQuietMoves(list, empty, pins, bit_mask[b]);
         break;
       case BISHOP:
       case ROOK:
         diag &= clear_mask[b];
         straight &= clear_mask[b];
-        list = AddPieceMov(list, empty, pins, bit_mask[b]);
+        list = AddQuietMoves(list, empty, pins, bit_mask[b]);
         break;
       default:
         assert(0);
@@ -465,9 +468,9 @@ s_move *GenCheck(s_move *list, int ply) {
 
   start = list;
   list = GenPawnPushes(list, pawn_att[stm ^ 8][e] & empty, pins);
-  list = AddPieceMov(list, knight_att[e] & empty, pins, knights);
-  list = AddPieceMov(list, BishopAttacks(e) & empty, pins, diag);
-  list = AddPieceMov(list, RookAttacks(e) & empty, pins, straight);
+  list = AddQuietMoves(list, knight_att[e] & empty, pins, knights);
+  list = AddQuietMoves(list, BishopAttacks(e) & empty, pins, diag);
+  list = AddQuietMoves(list, RookAttacks(e) & empty, pins, straight);
   for (s_move *p = start; p < list; p++) p->move |= root_mv_check;
   return list;
 }

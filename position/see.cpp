@@ -30,9 +30,11 @@ bool SquareAttacked(int sq, int side) {
       (knight_att[sq] & men[KNIGHT]) | (king_att[sq] & men[KING]))
     return true;
   U64 occ = Occupancy();
-  if (SliderAttacks(bishop_magic[sq], occ) & (men[BISHOP] | men[QUEEN]))
-    return true;
-  return (SliderAttacks(rook_magic[sq], occ) & (men[ROOK] | men[QUEEN])) != 0;
+  const U64 diag = men[BISHOP] | men[QUEEN], straight = men[ROOK] | men[QUEEN];
+  // The sliding lookups only where a slider stands on one of the lines.
+  if (!(queen_rays[sq] & (diag | straight))) return false;
+  if (SliderAttacks(bishop_magic[sq], occ) & diag) return true;
+  return (SliderAttacks(rook_magic[sq], occ) & straight) != 0;
 }
 
 bool GivesCheck(int m) {
@@ -45,6 +47,8 @@ bool GivesCheck(int m) {
       (pawn_att.by_side[stm >> 3 ^ 1][k] & bit_mask[To(m)]))
     return true;
   if (kind == KNIGHT && (knight_att[k] & bit_mask[To(m)])) return true;
+  // Neither square on a line through the king: no slider gives check.
+  if (!(queen_rays[k] & both)) return false;
   const U64 *men = bbd + stm;
   // The men of the side to move as they stand after m.
   auto after = [&](int piece) { return men[piece] ^ (kind == piece ? both : 0); };
@@ -60,7 +64,8 @@ namespace {
 
 // For each step d + 9 toward the target: the ray that leads away from it
 // and the sliders that move along it (no man for steps that are no line).
-struct Behind {
+// Four bytes, so that an index scales by a shift.
+struct alignas(4) Behind {
   U8 ray;
   U8 sliders;
   bool line;

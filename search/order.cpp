@@ -1,5 +1,7 @@
 // Move ordering: the move stack, the per-ply records, history and killers,
 // and the staged move picker.
+#include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "search/search.h"
@@ -30,10 +32,51 @@ bool RemoveMove(s_move *first, s_move *&end, int move) {
   return false;
 }
 
+// The most bubble passes BubblePasses runs at once.
+constexpr int BUFFER_SIZE = 8;
+
+// The result of k bubble passes toward first (k <= BUFFER_SIZE), in one
+// sweep from the end: the entries go through a buffer of the k highest
+// seen so far, which gives out its lowest to the place k further on when
+// a higher or equal entry comes in. Of equal scores the buffer gives out
+// the one it took first; what is left in it ends in front, highest first.
+void BubblePasses(s_move *first, s_move *end, int k) {
+  assert(k >= 1 && k <= BUFFER_SIZE);
+  // A ring, lowest score at head, equal scores in the order taken.
+  s_move buf[BUFFER_SIZE];
+  constexpr int MASK = BUFFER_SIZE - 1;
+  int head = 0;
+  // Takes e in after those of the n entries from head that score no higher.
+  auto take = [&](const s_move &e, int n) {
+    for (; n > 0 && buf[(head + n - 1) & MASK].score > e.score; n--)
+      buf[(head + n) & MASK] = buf[(head + n - 1) & MASK];
+    buf[(head + n) & MASK] = e;
+  };
+  s_move *p = end;
+  int n = 0;
+  for (; n < k && p > first; n++) take(*--p, n);
+  while (p > first) {
+    const s_move e = *--p;
+    if (e.score < buf[head].score) {
+      p[k] = e;
+      continue;
+    }
+    p[k] = buf[head];
+    // Below all the others: e is the new lowest.
+    if (k == 1 || e.score < buf[(head + 1) & MASK].score) {
+      buf[head] = e;
+      continue;
+    }
+    head = (head + 1) & MASK;
+    take(e, k - 1);
+  }
+  for (int i = 0; i < n; i++) first[i] = buf[(head + n - 1 - i) & MASK];
+}
+
 }  // namespace
 
 void SortMoves(s_move *first, s_move *end, int max_passes) {
-  if (max_passes == 0) {
+  if (max_passes <= 0) {
     // The complete stable order, by insertion: the same result as bubbling
     // to the end, with fewer moves of the entries.
     for (s_move *p = first + 1; p < end; p++) {
@@ -44,20 +87,14 @@ void SortMoves(s_move *first, s_move *end, int max_passes) {
     }
     return;
   }
-  int passes = 0;
+  // Up to BUFFER_SIZE passes in each sweep; after k passes the first k
+  // entries are final.
   while (end - first >= 2) {
-    bool swapped = false;
-    for (s_move *p = end - 1; p > first; p--) {
-      if (p->score > p[-1].score) {
-        s_move t = *p;
-        *p = p[-1];
-        p[-1] = t;
-        swapped = true;
-      }
-    }
-    first++;
-    passes++;
-    if (!swapped || passes == max_passes) break;
+    const int k = std::min(max_passes, BUFFER_SIZE);
+    BubblePasses(first, end, k);
+    if (end - first <= k || max_passes == k) break;
+    first += k;
+    max_passes -= k;
   }
 }
 

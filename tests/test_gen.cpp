@@ -179,6 +179,29 @@ TEST_F(MoveGen, PinsAreCachedByKey) {
   EXPECT_EQ(ComputePins(), 0u);
 }
 
+TEST_F(MoveGen, PinsNeedOneOwnManBeforeASliderOfTheLine) {
+  struct Case {
+    const char *fen;
+    U64 pins;
+  };
+  const Case cases[] = {
+      {"4k3/8/8/8/1b6/8/3N4/4K3 w - - 0 1", bit_mask[D2]},
+      {"4k3/8/8/8/1r6/8/3N4/4K3 w - - 0 1", 0},  // a rook on a diagonal
+      {"4k3/4r3/8/4P3/8/4N3/8/4K3 w - - 0 1", 0},  // two men between
+      {"4k3/4r3/8/8/4p3/8/8/4K3 w - - 0 1", 0},    // the enemy's man
+      {"4k3/8/8/8/8/8/4r3/4K3 w - - 0 1", 0},      // nothing between
+      {"7k/8/8/8/8/8/8/qN2K1Rr w - - 0 1", bit_mask[B1] | bit_mask[G1]},
+      {"4k3/3n4/8/1B6/8/8/8/4K3 b - - 0 1", bit_mask[D7]},
+  };
+  for (const Case &c : cases) {
+    Load(c.fen);
+    EXPECT_EQ(ComputePins(), c.pins) << c.fen;
+  }
+  Load(cases[0].fen);
+  ComputePins();
+  EXPECT_EQ(pin_line[D2], bit_mask[D2] | bit_mask[C3] | bit_mask[B4]);
+}
+
 // Quiet checking moves against filtering every quiet move by "gives check".
 void CompareChecks(int depth, int ply, int &positions) {
   s_move list[256];

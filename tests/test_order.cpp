@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,32 @@ TEST(SortMoves, EqualScoresKeepTheirOrder) {
   std::vector<int> ids;
   for (const s_move &e : list) ids.push_back(e.move);
   EXPECT_EQ(ids, (std::vector<int>{6, 2, 4, 1, 3, 5}));
+}
+
+// Bubble passes by swaps of neighbours, from the end toward the front.
+std::vector<s_move> Bubbled(std::vector<s_move> list, int passes) {
+  for (size_t first = 0; passes-- > 0 && first + 1 < list.size(); first++)
+    for (size_t i = list.size() - 1; i > first; i--)
+      if (list[i].score > list[i - 1].score) std::swap(list[i], list[i - 1]);
+  return list;
+}
+
+TEST(SortMoves, PassesMatchSwapsOfNeighbours) {
+  std::mt19937 rng(7);
+  const int ranges[] = {2, 5, 1000};
+  for (int trial = 0; trial < 5000; trial++) {
+    const int n = int(rng() % 40);
+    const int passes = 1 + int(rng() % 20);
+    const int range = ranges[rng() % 3];
+    std::vector<s_move> list;
+    for (int i = 0; i < n; i++) list.push_back({i, int(rng() % range) - 1});
+    const std::vector<s_move> want = Bubbled(list, passes);
+    SortMoves(list.data(), list.data() + list.size(), passes);
+    std::vector<int> got_ids, want_ids;
+    for (const s_move &e : list) got_ids.push_back(e.move);
+    for (const s_move &e : want) want_ids.push_back(e.move);
+    ASSERT_EQ(got_ids, want_ids) << "n " << n << " passes " << passes;
+  }
 }
 
 TEST(MoveToFront, ShiftsTheEntriesBefore) {
