@@ -392,9 +392,9 @@ int Evaluate(int alpha, int beta, int ply) {
   U64 key = 0;
   if (eval_cache && !terms && Fits16(pawns) && computer_side >= 0 &&
       computer_side < 256 && style_weight >= 0 && style_weight < 256) {
-    const U64 board = WhiteToMoveKey(hash_key, stm);
-    cached = &eval_cache[board & (EVAL_CACHE_SIZE - 1)];
-    key = EntryKey(w_units > 1 && b_units > 1 ? board : hash_key, pawns);
+    const U64 white_key = WhiteToMoveKey(hash_key, stm);
+    cached = &eval_cache[white_key & (EVAL_CACHE_SIZE - 1)];
+    key = EntryKey(w_units > 1 && b_units > 1 ? white_key : hash_key, pawns);
     if (cached->key == key && cached->side == computer_side &&
         cached->style == style_weight && cached->castle == castle[ply]) {
       game_phase = cached->phase;
