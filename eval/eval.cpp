@@ -220,10 +220,9 @@ const uint8_t *bishop_mobility_block[64];
 
 template <int c>
 int BishopTerm(int q) {
-  const SliderMagic &m = bishop_magic[q];
-  const int s =
-      bishop_table[c ? q ^ 56 : q] +
-      bishop_mobility_block[q][((Occupancy() & m.mask) * m.multiplier) >> m.shift];
+  const int mobility =
+      bishop_mobility_block[q][MagicIndex(bishop_magic[q], Occupancy())];
+  const int s = bishop_table[c ? q ^ 56 : q] + mobility;
   return c ? -s : s;
 }
 
@@ -347,10 +346,9 @@ void InitBishopMobility() {
     // Every occupancy of the lines inside the board edges.
     U64 occ = 0;
     do {
-      const int a1h8 = int(((occ & a1h8_line[sq]) * FILE_A) >> 57);
-      const int a8h1 = int(((occ & a8h1_line[sq]) * FILE_A) >> 57);
-      block[(occ * m.multiplier) >> m.shift] =
-          uint8_t(3 * (mob_a1h8[sq][a1h8] | mob_a8h1[sq][a8h1]));
+      const int lines =
+          mob_a1h8[sq][A1H8Index(sq, occ)] | mob_a8h1[sq][A8H1Index(sq, occ)];
+      block[MagicIndex(m, occ)] = uint8_t(3 * lines);
       occ = (occ - m.mask) & m.mask;
     } while (occ);
   }

@@ -178,7 +178,7 @@ U64 *FillMagics(SliderMagic *magics, const U64 (&multipliers)[64], U64 *table,
     for (U64 i = 0; i < size; i++) table[i] = 0;
     U64 sub = 0;
     do {
-      U64 &slot = table[((sub * m.multiplier) >> m.shift)];
+      U64 &slot = table[MagicIndex(m, sub)];
       U64 set = WalkAttacks(sq, sub, df, dr);
       assert(!slot || slot == set);
       slot = set;

@@ -285,15 +285,21 @@ inline int FileIndex(int sq) {
   U64 file = (Occupancy() >> (sq & 7)) & FILE_A;
   return int(((file * 0x8040201008040201ULL) >> 56) & 127);
 }
-inline int A1H8Index(int sq) {
-  return int(((Occupancy() & a1h8_line[sq]) * FILE_A) >> 57);
+inline int A1H8Index(int sq, U64 occ) {
+  return int(((occ & a1h8_line[sq]) * FILE_A) >> 57);
 }
-inline int A8H1Index(int sq) {
-  return int(((Occupancy() & a8h1_line[sq]) * FILE_A) >> 57);
+inline int A8H1Index(int sq, U64 occ) {
+  return int(((occ & a8h1_line[sq]) * FILE_A) >> 57);
 }
+inline int A1H8Index(int sq) { return A1H8Index(sq, Occupancy()); }
+inline int A8H1Index(int sq) { return A8H1Index(sq, Occupancy()); }
 
+// The entry for occupancy occ in a table laid out like m's attack sets.
+inline int MagicIndex(const SliderMagic &m, U64 occ) {
+  return int(((occ & m.mask) * m.multiplier) >> m.shift);
+}
 inline U64 SliderAttacks(const SliderMagic &m, U64 occ) {
-  return m.attacks[((occ & m.mask) * m.multiplier) >> m.shift];
+  return m.attacks[MagicIndex(m, occ)];
 }
 inline U64 RookAttacks(int sq) { return SliderAttacks(rook_magic[sq], Occupancy()); }
 inline U64 BishopAttacks(int sq) {
