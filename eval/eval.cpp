@@ -214,8 +214,7 @@ int KnightTerm(int q) {
 // The bishop mobility term, 3 x the OR of the line counts of the two
 // diagonals, by square and magic index: one block per square, indexed like
 // the square's block of bishop attack sets.
-constexpr int BISHOP_MOBILITY_ENTRIES = 5248;
-uint8_t bishop_mobility[BISHOP_MOBILITY_ENTRIES];
+uint8_t bishop_mobility[BISHOP_MAGIC_ENTRIES];
 const uint8_t *bishop_mobility_block[64];
 
 template <int c>
@@ -339,7 +338,7 @@ void InitBishopMobility() {
   int used = 0;
   for (int sq = 0; sq < 64; sq++) {
     const SliderMagic &m = bishop_magic[sq];
-    assert(used + (1 << (64 - m.shift)) <= BISHOP_MOBILITY_ENTRIES);
+    assert(used + (1 << (64 - m.shift)) <= BISHOP_MAGIC_ENTRIES);
     uint8_t *block = bishop_mobility + used;
     bishop_mobility_block[sq] = block;
     used += 1 << (64 - m.shift);

@@ -145,9 +145,8 @@ struct PawnCover {
 
 template <int colour>
 PawnCover CoverOf(U64 pawns) {
-  constexpr U64 NOT_A = ~FILE_A, NOT_H = ~(FILE_A << 7);
-  const U64 left = colour == WHITE ? (pawns & NOT_A) << 7 : (pawns & NOT_A) >> 9;
-  const U64 right = colour == WHITE ? (pawns & NOT_H) << 9 : (pawns & NOT_H) >> 7;
+  const U64 left = PawnAttacksWest(pawns, colour);
+  const U64 right = PawnAttacksEast(pawns, colour);
   return {left | right, left & right};
 }
 

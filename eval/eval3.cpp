@@ -79,8 +79,6 @@ constexpr U64 Neighbours(int k) {
 }
 
 constexpr KingZones MakeKingZones() {
-  constexpr U64 NOT_A = ~FILE_A, NOT_H = ~(FILE_A << 7);
-  constexpr U64 RANK_1 = 0xFF, RANK_8 = RANK_1 << 56;
   KingZones z{};
   for (int k = 0; k < 64; k++) {
     const U64 near = Neighbours(k);
@@ -93,12 +91,10 @@ constexpr KingZones MakeKingZones() {
     z.front[1][k] = black_front;
     z.zone[0][k] = white_zone;
     z.zone[1][k] = black_zone;
-    // The White king's zone is attacked by Black pawns, which take
-    // downwards; the Black king's by White pawns.
-    z.pawn_sources[0][k] =
-        ((white_zone & NOT_H) << 9) | ((white_zone & NOT_A) << 7);
-    z.pawn_sources[1][k] =
-        ((black_zone & NOT_H) >> 7) | ((black_zone & NOT_A) >> 9);
+    // A Black pawn attacks the White king's zone from the squares a White
+    // pawn on the zone would attack, and the other way round.
+    z.pawn_sources[0][k] = PawnAttacksOf(white_zone, WHITE);
+    z.pawn_sources[1][k] = PawnAttacksOf(black_zone, BLACK);
     for (int sq = 0; sq < 64; sq++) {
       if ((white_zone >> sq) & 1) z.king_sources[0][k] |= Neighbours(sq);
       if ((black_zone >> sq) & 1) z.king_sources[1][k] |= Neighbours(sq);
@@ -144,17 +140,13 @@ struct SideAttacks {
 
 template <int C>
 SideAttacks Attacks() {
-  constexpr U64 NOT_A = ~FILE_A, NOT_H = ~(FILE_A << 7);
   constexpr int enemy = (C ^ 8) >> 3;
   const int enemy_king = king_sq[enemy];
   const U64 enemy_zone = king_zones.zone[enemy][enemy_king];
   const U64 pawns = bbd[C + 1];
   SideAttacks r;
   U64 hitters = pawns & king_zones.pawn_sources[enemy][enemy_king];
-  if (C == WHITE)
-    r.squares = ((pawns & NOT_A) << 7) | ((pawns & NOT_H) << 9);
-  else
-    r.squares = ((pawns & NOT_A) >> 9) | ((pawns & NOT_H) >> 7);
+  r.squares = PawnAttacksOf(pawns, C);
   for (U64 b = bbd[C + 3]; b; b &= b - 1) {
     const int s = std::countr_zero(b);
     const U64 reach = knight_att[s];

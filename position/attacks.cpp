@@ -190,7 +190,6 @@ U64 *FillMagics(SliderMagic *magics, const U64 (&multipliers)[64], U64 *table,
 }
 
 constexpr int ROOK_ENTRIES = 102400;
-constexpr int BISHOP_ENTRIES = 5248;
 
 }  // namespace
 
@@ -267,7 +266,7 @@ bool AllocateAttackTables() {
   if (!mob_a1h8) mob_a1h8 = new (std::nothrow) U8[64][128];
   if (!mob_a8h1) mob_a8h1 = new (std::nothrow) U8[64][128];
   if (!slider_table)
-    slider_table = new (std::nothrow) U64[ROOK_ENTRIES + BISHOP_ENTRIES];
+    slider_table = new (std::nothrow) U64[ROOK_ENTRIES + BISHOP_MAGIC_ENTRIES];
   return dir_step && between && mob_rank && mob_file && mob_a1h8 &&
          mob_a8h1 && slider_table;
 }

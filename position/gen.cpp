@@ -10,10 +10,6 @@ constinit thread_local U64 pin_set;
 
 namespace {
 
-constexpr U64 FILE_A = 0x0101010101010101ULL;
-constexpr U64 FILE_H = FILE_A << 7;
-constexpr U64 RANK_2 = 0xffULL << 8;
-constexpr U64 RANK_7 = 0xffULL << 48;
 constexpr U64 ALL = ~U64(0);
 
 inline U64 Occupied() { return bbd[WHITE] | bbd[BLACK]; }

@@ -47,9 +47,25 @@ constexpr int Distance(int a, int b) {
   return df > dr ? df : dr;
 }
 
-// Square sets: the a-file (shift left by f for file f) and the dark squares.
+// Square sets: the a-file (shift left by f for file f), the h-file, ranks
+// 1, 2, 7 and 8, and the dark squares.
 constexpr uint64_t FILE_A = 0x0101010101010101ULL;
+constexpr uint64_t FILE_H = FILE_A << 7;
+constexpr uint64_t RANK_1 = 0xFFULL, RANK_2 = RANK_1 << 8;
+constexpr uint64_t RANK_7 = RANK_1 << 48, RANK_8 = RANK_1 << 56;
 constexpr uint64_t DARK_SQUARES = 0xAA55AA55AA55AA55ULL;
+
+// The squares that pawns of colour on set attack towards the a-file,
+// towards the h-file, and both.
+constexpr uint64_t PawnAttacksWest(uint64_t set, int colour) {
+  return colour == WHITE ? (set & ~FILE_A) << 7 : (set & ~FILE_A) >> 9;
+}
+constexpr uint64_t PawnAttacksEast(uint64_t set, int colour) {
+  return colour == WHITE ? (set & ~FILE_H) << 9 : (set & ~FILE_H) >> 7;
+}
+constexpr uint64_t PawnAttacksOf(uint64_t set, int colour) {
+  return PawnAttacksWest(set, colour) | PawnAttacksEast(set, colour);
+}
 
 // Square text "e4": writes two characters at p and returns p + 2.
 constexpr char *PutSquare(char *p, int sq) {
@@ -239,6 +255,8 @@ struct SliderMagic {
 };
 extern SliderMagic rook_magic[64];
 extern SliderMagic bishop_magic[64];
+// Attack sets in all the bishops' blocks together.
+constexpr int BISHOP_MAGIC_ENTRIES = 5248;
 
 // Allocates the computed tables (once; later calls do nothing).
 // Returns false when memory runs out.
