@@ -313,8 +313,8 @@ inline int A1H8Index(int sq) { return A1H8Index(sq, Occupancy()); }
 inline int A8H1Index(int sq) { return A8H1Index(sq, Occupancy()); }
 
 // The entry for occupancy occ in a table laid out like m's attack sets.
-inline int MagicIndex(const SliderMagic &m, U64 occ) {
-  return int(((occ & m.mask) * m.multiplier) >> m.shift);
+inline U64 MagicIndex(const SliderMagic &m, U64 occ) {
+  return ((occ & m.mask) * m.multiplier) >> m.shift;
 }
 inline U64 SliderAttacks(const SliderMagic &m, U64 occ) {
   return m.attacks[MagicIndex(m, occ)];
