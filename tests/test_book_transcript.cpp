@@ -10,17 +10,28 @@
 
 namespace {
 
-// For each "move" line of a protocol transcript: whether the book line came
-// right before it.
-std::vector<bool> BookMoves(const std::string &out) {
-  std::vector<bool> book;
+// A "move" line of a protocol transcript: whether the book line came right
+// before it, and its half-move number in its game (counted again from 1
+// after a result line: a finished game gives way to a new one).
+struct MoveLine {
+  bool book;
+  int ply;
+};
+
+std::vector<MoveLine> MoveLines(const std::string &out) {
+  std::vector<MoveLine> moves;
   std::istringstream in(out);
   std::string line, previous;
+  int ply = 0;
   while (std::getline(in, line)) {
-    if (line.rfind("move ", 0) == 0) book.push_back(previous == "0 0 0 0 (Book)");
+    if (line.rfind("move ", 0) == 0)
+      moves.push_back({previous == "0 0 0 0 (Book)", ++ply});
+    if (line.rfind("1-0 ", 0) == 0 || line.rfind("0-1 ", 0) == 0 ||
+        line.rfind("1/2-1/2 ", 0) == 0)
+      ply = 0;
     if (!line.empty()) previous = line;
   }
-  return book;
+  return moves;
 }
 
 // The engine plays both sides, 32 half-moves (the longest book line has 29),
@@ -34,18 +45,22 @@ std::string SelfPlay() {
 TEST(BookTranscript, ProtocolGameOpensFromTheBookThenSearches) {
   Transcript t = RunKarvo(SelfPlay(), "book 1\n");
   EXPECT_EQ(t.status, 0);
-  std::vector<bool> book = BookMoves(t.out);
-  ASSERT_EQ(book.size(), 32u) << t.out;
-  EXPECT_TRUE(book[0]);
+  const std::vector<MoveLine> moves = MoveLines(t.out);
+  ASSERT_EQ(moves.size(), 32u) << t.out;
+  EXPECT_TRUE(moves[0].book);
   // The reply to 1. e4 comes from a record whose weights sum to 100; other
   // first moves may meet a record of 90, which leaves one game in ten to
   // the search.
   size_t first = t.out.find("\nmove ");
   if (first != std::string::npos && t.out.compare(first, 11, "\nmove e2e4\n") == 0) {
-    EXPECT_TRUE(book[1]);
+    EXPECT_TRUE(moves[1].book);
   }
-  // Every line of the book ends before the 30th half-move.
-  EXPECT_FALSE(book.back());
+  // Every line of the book ends before the 30th half-move of a game.
+  for (const MoveLine &m : moves) {
+    if (m.ply >= 30) {
+      EXPECT_FALSE(m.book) << "half-move " << m.ply;
+    }
+  }
   EXPECT_EQ(t.err, "");
 }
 
@@ -53,8 +68,7 @@ TEST(BookTranscript, BookOffPlaysNoBookMove) {
   for (const char *ini : {"", "book 0\n", "book 2\n"}) {
     Transcript t = RunKarvo(SelfPlay(), std::string(ini));
     EXPECT_EQ(t.status, 0);
-    std::vector<bool> book = BookMoves(t.out);
-    EXPECT_EQ(book.size(), 32u) << ini;
+    EXPECT_EQ(MoveLines(t.out).size(), 32u) << ini;
     EXPECT_EQ(t.out.find("(Book)"), std::string::npos) << ini;
   }
 }
