@@ -1,8 +1,13 @@
-// The settings read from karvo.ini (the reader is the shell's ReadConfig).
+// The engine's settings: karvo.ini, UCI options and the protocol commands
+// write them, the engine reads them. Main thread only, between searches.
 #pragma once
 
-extern int hash_mb;       // requested, then obtained, transposition table MB
-extern int qcd;           // quiescence check budget, 0..64
-extern int nad;           // null-move depth setting in twelfths of a ply
-extern int tsf;           // time safety reserve in seconds, 0..60
-extern int book_enabled;  // 1 when the opening book is used
+struct Settings {
+  int hash_mb = 16;       // requested, then obtained, transposition table MB
+  int qcd = 0;            // quiescence check budget, 0..64
+  int nad = 72;           // null-move depth setting in twelfths of a ply
+  int tsf = 0;            // time safety reserve in seconds, 0..60
+  int book_enabled = 0;   // 1 when the opening book is used
+  int style_weight = 64;  // king-safety style: 32, 64 or 96
+};
+extern Settings settings;

@@ -51,7 +51,7 @@ void Ready() {
 }
 
 // Forgets the cached pins, so every generator call computes them.
-void ForgetPins() { pin_key = ~hash_key; }
+void ForgetPins() { pos.pin_key = ~pos.hash_key; }
 
 // Each benchmark runs on one position, its argument indexing the table.
 void Load(benchmark::State &state, const char *const *fens) {
@@ -95,7 +95,7 @@ void BM_MakeUnmake(benchmark::State &state) {
       UndoMove(p->move, 0);
     }
     n += end - list;
-    benchmark::DoNotOptimize(hash_key);
+    benchmark::DoNotOptimize(pos.hash_key);
   }
   state.counters["moves"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
 }
@@ -134,9 +134,9 @@ void BM_SEE(benchmark::State &state) {
 void Eval(benchmark::State &state, int alpha, int beta, bool breakdown) {
   Load(state, POSITIONS);
   s_eval_terms terms;
-  eval_terms = breakdown ? &terms : nullptr;
+  eval_state.eval_terms = breakdown ? &terms : nullptr;
   for (auto _ : state) benchmark::DoNotOptimize(Evaluate(alpha, beta, 0));
-  eval_terms = nullptr;
+  eval_state.eval_terms = nullptr;
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -155,24 +155,24 @@ void BM_PawnHashProbe(benchmark::State &state) {
 // Stores and probes of pseudo-random keys spread over the whole table.
 void BM_HashStoreProbe(benchmark::State &state) {
   Ready();
-  U64 saved = hash_key;
+  U64 saved = pos.hash_key;
   U64 x = 0x9E3779B97F4A7C15ULL;
   for (auto _ : state) {
     for (int i = 0; i < 1000; i++) {
       x ^= x << 13;
       x ^= x >> 7;
       x ^= x << 17;
-      hash_key = x;
+      pos.hash_key = x;
       HashStore(1, 24 + (i & 63), BOUND_EXACT, 0, i & 255, 0x1234);
       x ^= x << 13;
       x ^= x >> 7;
       x ^= x << 17;
-      hash_key = x;
+      pos.hash_key = x;
       int d, b, mt, sc, mv;
       benchmark::DoNotOptimize(HashProbe(1, &d, &b, &mt, &sc, &mv));
     }
   }
-  hash_key = saved;
+  pos.hash_key = saved;
   state.SetItemsProcessed(state.iterations() * 2000);
 }
 
@@ -188,7 +188,7 @@ void BM_BenchSearch(benchmark::State &state) {
       ClockSd(999);
       ClockBenchDepth(std::atoi(p[1]));
       Think();
-      total += nodes;
+      total += worker.nodes;
     }
   }
   state.counters["nodes"] = benchmark::Counter(double(total), benchmark::Counter::kIsRate);

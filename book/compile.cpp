@@ -51,7 +51,7 @@ struct Compiler {
     BookPosition &p = positions[key];
     p.key = key;
     std::copy(image, image + BOOK_IMAGE_SIZE, p.image);
-    p.men = total_pieces;
+    p.men = pos.total_pieces;
     p.line = line;
     p.path = path.empty() ? "the start" : path;
     if (p.men < MIN_MEN) {
@@ -82,7 +82,7 @@ struct Compiler {
       }
       weight = std::atoi(w.c_str());
     }
-    int m = ParseMove(san.c_str(), root_moves, root_moves + root_count);
+    int m = ParseMove(san.c_str(), game.root_moves, game.root_moves + game.root_count);
     if (m <= 0) {
       const char *what = m == -3   ? "ambiguous move "
                          : m == -2 ? "illegal move "

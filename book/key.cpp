@@ -14,19 +14,19 @@ constexpr unsigned char BOOK_CODE_OF_KIND[8] = {0, BOOK_PAWN,   BOOK_KING,
 
 void BookImage(unsigned char *image) {
   for (int sq = 0; sq < 64; sq++) {
-    int code = board[sq];
+    int code = pos.board[sq];
     image[sq] = code ? (code & 8) | BOOK_CODE_OF_KIND[code & 7] : 0;
   }
   // A rook that may still castle has a code of its own.
-  int rights = castle[0];
-  if (board[A1] == WR && (rights & CASTLE_WQ)) image[A1] = BOOK_CASTLE_ROOK;
-  if (board[H1] == WR && (rights & CASTLE_WK)) image[H1] = BOOK_CASTLE_ROOK;
-  if (board[A8] == BR && (rights & CASTLE_BQ))
+  int rights = pos.castle[0];
+  if (pos.board[A1] == WR && (rights & CASTLE_WQ)) image[A1] = BOOK_CASTLE_ROOK;
+  if (pos.board[H1] == WR && (rights & CASTLE_WK)) image[H1] = BOOK_CASTLE_ROOK;
+  if (pos.board[A8] == BR && (rights & CASTLE_BQ))
     image[A8] = BLACK | BOOK_CASTLE_ROOK;
-  if (board[H8] == BR && (rights & CASTLE_BK))
+  if (pos.board[H8] == BR && (rights & CASTLE_BK))
     image[H8] = BLACK | BOOK_CASTLE_ROOK;
-  image[64] = static_cast<unsigned char>(stm);
-  image[65] = static_cast<unsigned char>(ep[0]);
+  image[64] = static_cast<unsigned char>(pos.stm);
+  image[65] = static_cast<unsigned char>(pos.ep[0]);
 }
 
 U64 BookKey(const unsigned char *image) {

@@ -164,7 +164,7 @@ int BookCandidates(int *moves, int *weights) {
   for (int slot = 0; slot < opening_book.move_count; slot++) {
     char text[8];
     BookMoveText(opening_book.move[slot], text);
-    int m = ParseMove(text, root_moves, root_moves + root_count);
+    int m = ParseMove(text, game.root_moves, game.root_moves + game.root_count);
     if (m <= 0) continue;
     moves[n] = m;
     weights[n++] = opening_book.weight[slot];
@@ -177,7 +177,7 @@ int BookProbe() {
   BookImage(image);
   const char *text = BookChooseMove(image);
   if (text[0] == 0) return 0;
-  int m = ParseMove(text, root_moves, root_moves + root_count);
+  int m = ParseMove(text, game.root_moves, game.root_moves + game.root_count);
   if (m > 0) return m;
   if (FILE *err = std::fopen("karvo.err", "a")) {
     std::fprintf(err, "bad book move = %s pos = %s\n", text,

@@ -8,12 +8,12 @@
 #include <cstdlib>
 
 #include "base/memory.h"
+#include "base/settings.h"
 #include "eval/eval.h"
 
-constinit thread_local int game_phase;
 int lazy_margin = 2 * 100;
 int draw_score = 0;
-constinit thread_local s_eval_terms *eval_terms = nullptr;
+constinit thread_local EvalState eval_state;
 
 // Rows from rank 1 up.
 const int knight_table[64] = {
@@ -137,19 +137,19 @@ constexpr AheadMasks ahead = MakeAheadMasks();
 int Imbalance(int w_units, int b_units) {
   if (w_units <= 1 && b_units <= 1) return 0;
   // Major units; the minor pieces are the rest of the units.
-  const int mw = piece_count[WR] + 2 * piece_count[WQ];
-  const int mb = piece_count[BR] + 2 * piece_count[BQ];
+  const int mw = pos.piece_count[WR] + 2 * pos.piece_count[WQ];
+  const int mb = pos.piece_count[BR] + 2 * pos.piece_count[BQ];
   const int nw = w_units - mw, nb = b_units - mb;
   if (mw == mb) {
     if (nw != nb) return nw > nb ? 96 : -96;
     int s = 0;
-    if (piece_count[WQ] && !piece_count[BQ])
+    if (pos.piece_count[WQ] && !pos.piece_count[BQ])
       s += 24;
-    else if (piece_count[BQ] && !piece_count[WQ])
+    else if (pos.piece_count[BQ] && !pos.piece_count[WQ])
       s -= 24;
-    if (piece_count[WB] == 2 && piece_count[BB] <= 1)
+    if (pos.piece_count[WB] == 2 && pos.piece_count[BB] <= 1)
       s += 24;
-    else if (piece_count[BB] == 2 && piece_count[WB] <= 1)
+    else if (pos.piece_count[BB] == 2 && pos.piece_count[WB] <= 1)
       s -= 24;
     return s;
   }
@@ -167,20 +167,20 @@ int Imbalance(int w_units, int b_units) {
 }
 
 inline int PhaseOf(int units, int ply) {
-  if (units > 13 || (units > 11 && castle[ply])) return PHASE_OPENING;
-  const bool queens = piece_count[WQ] || piece_count[BQ];
+  if (units > 13 || (units > 11 && pos.castle[ply])) return PHASE_OPENING;
+  const bool queens = pos.piece_count[WQ] || pos.piece_count[BQ];
   if ((queens && units > 5) || (!queens && units > 9)) return PHASE_MIDDLE;
-  return total_pieces <= 5 ? PHASE_LATE_ENDING : PHASE_ENDING;
+  return pos.total_pieces <= 5 ? PHASE_LATE_ENDING : PHASE_ENDING;
 }
 
 int KingPlacement() {
-  const int files = pawn_info.white_files | pawn_info.black_files;
+  const int files = eval_state.pawn_info.white_files | eval_state.pawn_info.black_files;
   int t = KING_END_BOTH;
   if (files && !(files & 0x0F))
     t = KING_END_KSIDE;
   else if (files && !(files & 0xF0))
     t = KING_END_QSIDE;
-  return king_end_table[t][king_sq[0]] - king_end_table[t][king_sq[1]];
+  return king_end_table[t][pos.king_sq[0]] - king_end_table[t][pos.king_sq[1]];
 }
 
 // Knight on q for colour c (0 White, 1 Black); White's view of the value.
@@ -190,23 +190,23 @@ int KnightTerm(int q) {
   int s = knight_table[rel];
   const int o = knight_outpost[rel];
   constexpr int enemy_pawn = c ? WP : BP;
-  if (o == 0 || (ahead.sides[c][q] & bbd[enemy_pawn])) return c ? -s : s;
+  if (o == 0 || (ahead.sides[c][q] & pos.bbd[enemy_pawn])) return c ? -s : s;
   s += o;
   // Own pawns diagonally behind q.
-  const U64 defenders = pawn_att[c ? WHITE : BLACK][q] & bbd[c ? BP : WP];
+  const U64 defenders = pawn_att[c ? WHITE : BLACK][q] & pos.bbd[c ? BP : WP];
   if (defenders) {
     s += o;
     if (PopCount(defenders) == 2 &&
-        !(ahead.file[c][q] & bbd[enemy_pawn])) {
+        !(ahead.file[c][q] & pos.bbd[enemy_pawn])) {
       s += 2 * o;
     } else {
       const U64 colour_squares =
           (DARK_SQUARES & bit_mask[q]) ? DARK_SQUARES : ~DARK_SQUARES;
       constexpr int en = c ? WN : BN, eb = c ? WB : BB;
-      if (!bbd[en] && !(bbd[eb] & colour_squares)) s += o;
+      if (!pos.bbd[en] && !(pos.bbd[eb] & colour_squares)) s += o;
     }
   }
-  if ((rel == D6 || rel == E6) && board[c ? q - 8 : q + 8] == enemy_pawn)
+  if ((rel == D6 || rel == E6) && pos.board[c ? q - 8 : q + 8] == enemy_pawn)
     s += 9;
   return c ? -s : s;
 }
@@ -230,11 +230,11 @@ int BishopTerm(int q) {
 template <int c>
 int SeventhRank() {
   const U64 seventh = rank_mask[c ? 1 : 6];
-  const U64 majors = bbd[c ? BQ : WQ] | bbd[c ? BR : WR];
+  const U64 majors = pos.bbd[c ? BQ : WQ] | pos.bbd[c ? BR : WR];
   if (!(majors & seventh)) return 0;
-  const int enemy_king = king_sq[c ^ 1];
+  const int enemy_king = pos.king_sq[c ^ 1];
   constexpr int their_back = c ? 0 : 7;
-  const U64 their_pawns_7th = bbd[c ? WP : BP] & seventh;
+  const U64 their_pawns_7th = pos.bbd[c ? WP : BP] & seventh;
   if (Rank(enemy_king) != their_back && !their_pawns_7th) return 0;
   int s = 0;
   for (U64 b = majors & seventh; b; b &= b - 1) {
@@ -253,15 +253,15 @@ int RookTerm(int q, int phase, int own_files, int their_files) {
   int s = rook_table[rel];
   if (phase >= PHASE_MIDDLE) s += 2 * mob_rank[q][RankIndex(q)];
   if (own_files & (1 << f)) {
-    if ((pawn_info.passed_files & (1 << f)) &&
-        (ahead.file[c][q] & bbd[c ? BP : WP]))
+    if ((eval_state.pawn_info.passed_files & (1 << f)) &&
+        (ahead.file[c][q] & pos.bbd[c ? BP : WP]))
       s += 32;
   } else {
     s += 4;
     if (!(their_files & (1 << f))) {
       s += 12;
       // A rook attacks along its rank and file only.
-      if (RookAttacks(q) & bbd[c ? BR : WR]) s += 8;
+      if (RookAttacks(q) & pos.bbd[c ? BR : WR]) s += 8;
     }
   }
   return c ? -s : s;
@@ -277,45 +277,29 @@ int QueenTerm(int q, int phase) {
 }
 
 int PieceTerms() {
-  const int phase = game_phase;
-  const int white_files = pawn_info.white_files;
-  const int black_files = pawn_info.black_files;
+  const int phase = eval_state.game_phase;
+  const int white_files = eval_state.pawn_info.white_files;
+  const int black_files = eval_state.pawn_info.black_files;
   int s = 0;
-  for (U64 b = bbd[WN]; b; b &= b - 1) s += KnightTerm<0>(std::countr_zero(b));
-  for (U64 b = bbd[BN]; b; b &= b - 1) s += KnightTerm<1>(std::countr_zero(b));
-  for (U64 b = bbd[WB]; b; b &= b - 1) s += BishopTerm<0>(std::countr_zero(b));
-  for (U64 b = bbd[BB]; b; b &= b - 1) s += BishopTerm<1>(std::countr_zero(b));
-  for (U64 b = bbd[WR]; b; b &= b - 1)
+  for (U64 b = pos.bbd[WN]; b; b &= b - 1) s += KnightTerm<0>(std::countr_zero(b));
+  for (U64 b = pos.bbd[BN]; b; b &= b - 1) s += KnightTerm<1>(std::countr_zero(b));
+  for (U64 b = pos.bbd[WB]; b; b &= b - 1) s += BishopTerm<0>(std::countr_zero(b));
+  for (U64 b = pos.bbd[BB]; b; b &= b - 1) s += BishopTerm<1>(std::countr_zero(b));
+  for (U64 b = pos.bbd[WR]; b; b &= b - 1)
     s += RookTerm<0>(std::countr_zero(b), phase, white_files, black_files);
-  for (U64 b = bbd[BR]; b; b &= b - 1)
+  for (U64 b = pos.bbd[BR]; b; b &= b - 1)
     s += RookTerm<1>(std::countr_zero(b), phase, black_files, white_files);
-  for (U64 b = bbd[WQ]; b; b &= b - 1)
+  for (U64 b = pos.bbd[WQ]; b; b &= b - 1)
     s += QueenTerm<0>(std::countr_zero(b), phase);
-  for (U64 b = bbd[BQ]; b; b &= b - 1)
+  for (U64 b = pos.bbd[BQ]; b; b &= b - 1)
     s += QueenTerm<1>(std::countr_zero(b), phase);
   return s + SeventhRank<0>() + SeventhRank<1>();
 }
 
-// The evaluation cache: what Evaluate computed for a position, so a second
-// visit skips the terms. An entry holds everything the score depends on
-// beyond the position itself, and is used only when all of it agrees.
-// 16 bytes, so that no entry straddles two cache lines.
-struct EvalEntry {
-  U64 key;          // EntryKey of the position
-  int16_t cheap;    // the score before the lazy exit, White's view
-  int16_t pieces;   // piece terms, White's view; NO_PIECES if not yet
-  uint8_t phase;
-  uint8_t side;     // computer_side
-  uint8_t style;    // style_weight
-  uint8_t castle;   // castling rights of the ply
-};
-static_assert(sizeof(EvalEntry) == 16);
 
 // 4 MB a thread: a larger cache saves more evaluations than its misses cost.
 constexpr int EVAL_CACHE_SIZE = 1 << 18;
 constexpr int16_t NO_PIECES = INT16_MIN;
-// One per search thread, like the pawn hash; null while not allocated.
-constinit thread_local EvalEntry *eval_cache = nullptr;
 
 inline bool Fits16(int v) { return v > INT16_MIN && v <= INT16_MAX; }
 
@@ -329,7 +313,7 @@ inline U64 WhiteToMoveKey(U64 key, int side) {
 // bits) folded in, each into bits of its own: an entry of another material
 // or pawn score has another key.
 inline U64 EntryKey(U64 key, int pawns) {
-  return key ^ (U64(uint32_t(material)) << 16) ^ uint16_t(pawns);
+  return key ^ (U64(uint32_t(pos.material)) << 16) ^ uint16_t(pawns);
 }
 
 }  // namespace
@@ -354,67 +338,67 @@ void InitBishopMobility() {
 }
 
 bool AllocateEvalCache() {
-  if (eval_cache == nullptr)
-    eval_cache = static_cast<EvalEntry *>(
+  if (eval_state.eval_cache == nullptr)
+    eval_state.eval_cache = static_cast<EvalEntry *>(
         AllocateZeroed(EVAL_CACHE_SIZE * sizeof(EvalEntry)));
-  return eval_cache != nullptr;
+  return eval_state.eval_cache != nullptr;
 }
 
 void FreeEvalCache() {
-  std::free(eval_cache);
-  eval_cache = nullptr;
+  std::free(eval_state.eval_cache);
+  eval_state.eval_cache = nullptr;
 }
 
-void PrefetchEvaluation() { PrefetchEvaluationOf(hash_key, pawn_key, stm); }
+void PrefetchEvaluation() { PrefetchEvaluationOf(pos.hash_key, pos.pawn_key, pos.stm); }
 
 void PrefetchEvaluationOf(U64 key, U64 pawns, int side) {
-  if (eval_cache)
-    Prefetch(&eval_cache[WhiteToMoveKey(key, side) & (EVAL_CACHE_SIZE - 1)]);
-  if (pawn_hash) Prefetch(&pawn_hash[pawns & (PAWN_HASH_SIZE - 1)]);
+  if (eval_state.eval_cache)
+    Prefetch(&eval_state.eval_cache[WhiteToMoveKey(key, side) & (EVAL_CACHE_SIZE - 1)]);
+  if (eval_state.pawn_hash) Prefetch(&eval_state.pawn_hash[pawns & (PAWN_HASH_SIZE - 1)]);
 }
 
 int Evaluate(int alpha, int beta, int ply) {
-  s_eval_terms *terms = eval_terms;
+  s_eval_terms *terms = eval_state.eval_terms;
   const int pawns = EvalPawns();
 
   // A queen counts twice; Pieces counts every man but the pawns and the king.
-  const int w_units = Pieces(WHITE) + piece_count[WQ];
-  const int b_units = Pieces(BLACK) + piece_count[BQ];
-  const int side = stm == WHITE ? 6 : -6;
+  const int w_units = Pieces(WHITE) + pos.piece_count[WQ];
+  const int b_units = Pieces(BLACK) + pos.piece_count[BQ];
+  const int side = pos.stm == WHITE ? 6 : -6;
 
   // The entry of the position, where every field fits one. Without pawn
   // races (each side keeps more than one piece unit) no term depends on
   // the side to move, and both sides to move share the entry.
   EvalEntry *cached = nullptr;
   U64 key = 0;
-  if (eval_cache && !terms && Fits16(pawns) && computer_side >= 0 &&
-      computer_side < 256 && style_weight >= 0 && style_weight < 256) {
-    const U64 white_key = WhiteToMoveKey(hash_key, stm);
-    cached = &eval_cache[white_key & (EVAL_CACHE_SIZE - 1)];
-    key = EntryKey(w_units > 1 && b_units > 1 ? white_key : hash_key, pawns);
-    if (cached->key == key && cached->side == computer_side &&
-        cached->style == style_weight && cached->castle == castle[ply]) {
-      game_phase = cached->phase;
+  if (eval_state.eval_cache && !terms && Fits16(pawns) && game.computer_side >= 0 &&
+      game.computer_side < 256 && settings.style_weight >= 0 && settings.style_weight < 256) {
+    const U64 white_key = WhiteToMoveKey(pos.hash_key, pos.stm);
+    cached = &eval_state.eval_cache[white_key & (EVAL_CACHE_SIZE - 1)];
+    key = EntryKey(w_units > 1 && b_units > 1 ? white_key : pos.hash_key, pawns);
+    if (cached->key == key && cached->side == game.computer_side &&
+        cached->style == settings.style_weight && cached->castle == pos.castle[ply]) {
+      eval_state.game_phase = cached->phase;
       const int c = cached->cheap;
-      const int r = stm == WHITE ? c : -c;
+      const int r = pos.stm == WHITE ? c : -c;
       if (r + lazy_margin < alpha || r - lazy_margin > beta) return r;
       if (cached->pieces == NO_PIECES) {
         const int pieces = PieceTerms();
         if (Fits16(pieces)) cached->pieces = int16_t(pieces);
         const int full = c + side + pieces;
-        return stm == WHITE ? full : -full;
+        return pos.stm == WHITE ? full : -full;
       }
       const int full = c + side + cached->pieces;
-      return stm == WHITE ? full : -full;
+      return pos.stm == WHITE ? full : -full;
     }
   }
 
-  int s = material + pawns;
+  int s = pos.material + pawns;
   int passed = 0;
-  if (pawn_info.passed_files || pawn_info.outside) passed = EvalPassedPawns();
+  if (eval_state.pawn_info.passed_files || eval_state.pawn_info.outside) passed = EvalPassedPawns();
   s += passed;
 
-  game_phase = PhaseOf(w_units + b_units, ply);
+  eval_state.game_phase = PhaseOf(w_units + b_units, ply);
 
   const int imbalance = Imbalance(w_units, b_units);
   s += imbalance;
@@ -422,9 +406,9 @@ int Evaluate(int alpha, int beta, int ply) {
   s += traps;
 
   int king = 0, development = 0;
-  if (game_phase <= PHASE_MIDDLE) {
+  if (eval_state.game_phase <= PHASE_MIDDLE) {
     king = EvalKingSafety();
-    if (game_phase == PHASE_OPENING) development = EvalDevelopment(ply);
+    if (eval_state.game_phase == PHASE_OPENING) development = EvalDevelopment(ply);
   } else {
     king = KingPlacement();
   }
@@ -432,7 +416,7 @@ int Evaluate(int alpha, int beta, int ply) {
 
   if (terms) {
     *terms = s_eval_terms{};
-    terms->material = material;
+    terms->material = pos.material;
     terms->pawns = pawns;
     terms->passed = passed;
     terms->imbalance = imbalance;
@@ -441,7 +425,7 @@ int Evaluate(int alpha, int beta, int ply) {
     terms->development = development;
   }
 
-  if (game_phase == PHASE_LATE_ENDING) {
+  if (eval_state.game_phase == PHASE_LATE_ENDING) {
     const int ending = EvalEnding();
     s += ending;
     const int before = s;
@@ -455,7 +439,7 @@ int Evaluate(int alpha, int beta, int ply) {
       terms->king += ending;
       terms->mating = s - before;
     }
-    return stm == WHITE ? s : -s;
+    return pos.stm == WHITE ? s : -s;
   }
 
   // Cached when every field fits; the ending's recognisers are not.
@@ -464,13 +448,13 @@ int Evaluate(int alpha, int beta, int ply) {
     cached->key = key;
     cached->cheap = int16_t(s);
     cached->pieces = NO_PIECES;
-    cached->phase = uint8_t(game_phase);
-    cached->side = uint8_t(computer_side);
-    cached->style = uint8_t(style_weight);
-    cached->castle = uint8_t(castle[ply]);
+    cached->phase = uint8_t(eval_state.game_phase);
+    cached->side = uint8_t(game.computer_side);
+    cached->style = uint8_t(settings.style_weight);
+    cached->castle = uint8_t(pos.castle[ply]);
   }
 
-  const int r = stm == WHITE ? s : -s;
+  const int r = pos.stm == WHITE ? s : -s;
   if (r + lazy_margin < alpha || r - lazy_margin > beta) return r;
 
   const int pieces = PieceTerms();
@@ -480,5 +464,5 @@ int Evaluate(int alpha, int beta, int ply) {
     terms->side = side;
     terms->pieces = pieces;
   }
-  return stm == WHITE ? s : -s;
+  return pos.stm == WHITE ? s : -s;
 }

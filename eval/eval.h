@@ -36,8 +36,7 @@ void PrefetchEvaluation();
 // move side.
 void PrefetchEvaluationOf(U64 key, U64 pawns, int side);
 
-// 1 opening, 2 middle game, 3 ending, 4 late ending; set by every Evaluate.
-extern constinit thread_local int game_phase;
+// Game phases: Evaluate sets eval_state.game_phase to one of them.
 constexpr int PHASE_OPENING = 1, PHASE_MIDDLE = 2, PHASE_ENDING = 3,
               PHASE_LATE_ENDING = 4;
 // The lazy exit answers when the window lies this far from the cheap score.
@@ -69,7 +68,6 @@ struct s_eval_terms {
   int pieces;       // knights, bishops, rooks and queens
   int side;         // side-to-move bonus
 };
-extern constinit thread_local s_eval_terms *eval_terms;
 
 // ---- Pawn structure (eval2.cpp) ----
 
@@ -94,12 +92,41 @@ constexpr int OUTSIDE_H_WHITE = 4, OUTSIDE_H_BLACK = 8;
 
 constexpr int PAWN_HASH_SIZE = 16384;  // records; slot = pawn_key & 16383
 
-// The record of the last EvalPawns call.
-extern constinit thread_local s_pawn pawn_info;
-// PAWN_HASH_SIZE records (393216 bytes). The pointer lives in eval2.cpp;
-// InitHashTables allocates and zeroes it, ClearHashTables zeroes it,
-// FreeHashTables releases it. While it is null EvalPawns works unhashed.
-extern constinit thread_local s_pawn *pawn_hash;
+// The evaluation cache: what Evaluate computed for a position, so a second
+// visit skips the terms. An entry holds everything the score depends on
+// beyond the position itself, and is used only when all of it agrees.
+// 16 bytes, so that no entry straddles two cache lines.
+struct EvalEntry {
+  U64 key;          // EntryKey of the position
+  int16_t cheap;    // the score before the lazy exit, White's view
+  int16_t pieces;   // piece terms, White's view; NO_PIECES if not yet
+  uint8_t phase;
+  uint8_t side;     // computer_side
+  uint8_t style;    // style_weight
+  uint8_t castle;   // castling rights of the ply
+};
+static_assert(sizeof(EvalEntry) == 16);
+
+// One search thread's evaluation state: the phase and pawn record of the
+// last evaluation and the thread's two caches. Each thread has its own
+// (eval_state).
+struct EvalState {
+  // 1 opening, 2 middle game, 3 ending, 4 late ending; set by every
+  // Evaluate.
+  int game_phase = 0;
+  // The score by groups is written here while it points at a record.
+  s_eval_terms *eval_terms = nullptr;
+  // The record of the last EvalPawns call.
+  s_pawn pawn_info = {};
+  // PAWN_HASH_SIZE records (393216 bytes). InitHashTables allocates and
+  // zeroes it, ClearHashTables zeroes it, FreeHashTables releases it. While
+  // it is null EvalPawns works unhashed.
+  s_pawn *pawn_hash = nullptr;
+  // The evaluation cache; null while not allocated.
+  EvalEntry *eval_cache = nullptr;
+};
+// The calling thread's evaluation state.
+extern constinit thread_local EvalState eval_state;
 
 // 1 on ranks 1, 2, 7 and 8: squares a pawn walk never enters.
 extern const int pawn_rank7[64];

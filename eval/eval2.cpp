@@ -7,8 +7,6 @@
 
 #include "eval/eval.h"
 
-constinit thread_local s_pawn pawn_info{};
-constinit thread_local s_pawn *pawn_hash = nullptr;
 
 const int pawn_rank7[64] = {
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
@@ -73,7 +71,7 @@ int PromotionSquare(int colour, int sq) {
 
 // The own pawn on a file nearest its promotion rank (the file holds one).
 int MostAdvanced(int colour, int file) {
-  U64 set = bbd[colour + WP] & FileSet(file);
+  U64 set = pos.bbd[colour + WP] & FileSet(file);
   return colour == WHITE ? 63 - std::countl_zero(set) : std::countr_zero(set);
 }
 
@@ -168,8 +166,8 @@ int PawnStructure() {
   const PawnGeometry &g = pawn_geo[colour >> 3];
   constexpr int step = colour == WHITE ? 8 : -8;
   assert(g.step == step);
-  const U64 own = bbd[g.pawn];
-  const U64 enemy = bbd[g.pawn ^ 8];
+  const U64 own = pos.bbd[g.pawn];
+  const U64 enemy = pos.bbd[g.pawn ^ 8];
   const U64 all = own | enemy;
   if (!own) return 0;
 
@@ -213,7 +211,7 @@ int PawnStructure() {
     } else if (!(g.passed[q] & enemy)) {
       passed += passed_bonus[r];
       own_passed |= file_bit;
-      pawn_info.passed_files |= file_bit;
+      eval_state.pawn_info.passed_files |= file_bit;
     }
 
     if (!(g.neighbours[q] & own)) {
@@ -254,7 +252,7 @@ int PawnStructure() {
     if (!(g.front[q] & enemy) && !(attacked.one & Bit(q)) &&
         (attacked.one & held & ~all & end_bit) &&
         !(g.passed[end + step] & enemy))
-      pawn_info.candidate_files |= file_bit;
+      eval_state.pawn_info.candidate_files |= file_bit;
 
     // Breakthrough: blocked on the 6th, backed from the a-side diagonal by
     // a pawn whose only opponent ahead is the blocker.
@@ -267,7 +265,7 @@ int PawnStructure() {
   }
 
   structure -= isolated_penalty[isolated] + open_isolated_penalty[open_isolated];
-  if (piece_count[WP] + piece_count[BP] > 8) structure += pawn_mobility[mobile];
+  if (pos.piece_count[WP] + pos.piece_count[BP] > 8) structure += pawn_mobility[mobile];
   return (STRUCTURE_WEIGHT * structure + PASSED_WEIGHT * passed) >> 6;
 }
 
@@ -279,8 +277,8 @@ int EvalPawnStr(int colour) {
 
 int PawnShelter(int colour, int square) {
   const PawnGeometry &g = pawn_geo[colour >> 3];
-  const U64 own = bbd[g.pawn];
-  const U64 enemy = bbd[g.pawn ^ 8];
+  const U64 own = pos.bbd[g.pawn];
+  const U64 enemy = pos.bbd[g.pawn ^ 8];
   const int dir = File(square) >= 4 ? 1 : -1;
   const int second = square;  // 2nd-rank square of file 0
   const int third = square + g.step;
@@ -321,66 +319,66 @@ int PawnShelter(int colour, int square) {
 }
 
 int EvalPawns() {
-  s_pawn *slot = pawn_hash ? &pawn_hash[pawn_key & (PAWN_HASH_SIZE - 1)] : nullptr;
-  if (slot && slot->key == pawn_key) {
-    pawn_info = *slot;
-    return pawn_info.score;
+  s_pawn *slot = eval_state.pawn_hash ? &eval_state.pawn_hash[pos.pawn_key & (PAWN_HASH_SIZE - 1)] : nullptr;
+  if (slot && slot->key == pos.pawn_key) {
+    eval_state.pawn_info = *slot;
+    return eval_state.pawn_info.score;
   }
 
-  pawn_info = s_pawn{};
-  pawn_info.key = pawn_key;
-  const int white_files = FilesOf(bbd[WP]);
-  const int black_files = FilesOf(bbd[BP]);
-  pawn_info.white_files = uint8_t(white_files);
-  pawn_info.black_files = uint8_t(black_files);
+  eval_state.pawn_info = s_pawn{};
+  eval_state.pawn_info.key = pos.pawn_key;
+  const int white_files = FilesOf(pos.bbd[WP]);
+  const int black_files = FilesOf(pos.bbd[BP]);
+  eval_state.pawn_info.white_files = uint8_t(white_files);
+  eval_state.pawn_info.black_files = uint8_t(black_files);
 
   int s = EvalPawnStr(WHITE);
   s -= EvalPawnStr(BLACK);
-  if (!bbd[WP] && bbd[BP]) s -= 64;
-  if (!bbd[BP] && bbd[WP]) s += 64;
+  if (!pos.bbd[WP] && pos.bbd[BP]) s -= 64;
+  if (!pos.bbd[BP] && pos.bbd[WP]) s += 64;
 
   // Outside passers: a passed or candidate file that is an extreme pawn file.
   int files = white_files | black_files;
   if (files) {
     int lo = std::countr_zero(unsigned(files));
     int hi = 31 - std::countl_zero(unsigned(files));
-    int runners = pawn_info.passed_files | pawn_info.candidate_files;
+    int runners = eval_state.pawn_info.passed_files | eval_state.pawn_info.candidate_files;
     int outside = 0;
     bool lo_out = runners & (1 << lo);
     bool hi_out = (runners & (1 << hi)) && hi != lo;
     if (lo_out) outside |= (white_files & (1 << lo)) ? OUTSIDE_A_WHITE : OUTSIDE_A_BLACK;
     if (hi_out) outside |= (white_files & (1 << hi)) ? OUTSIDE_H_WHITE : OUTSIDE_H_BLACK;
-    pawn_info.outside = uint8_t(outside);
+    eval_state.pawn_info.outside = uint8_t(outside);
   }
 
-  if (pawn_info.passed_files) {
-    int w = Count(LinkBases(pawn_info.passed_files & white_files));
-    int b = Count(LinkBases(pawn_info.passed_files & black_files));
+  if (eval_state.pawn_info.passed_files) {
+    int w = Count(LinkBases(eval_state.pawn_info.passed_files & white_files));
+    int b = Count(LinkBases(eval_state.pawn_info.passed_files & black_files));
     s += (PASSED_WEIGHT * (connected_passers[w] - connected_passers[b])) >> 6;
   }
 
   if (CROSSED_PAIRS_ON) {
-    int n = Count(bbd[WP] & (bbd[BP] << 8));
+    int n = Count(pos.bbd[WP] & (pos.bbd[BP] << 8));
     int pen = (CROSSED_WEIGHT * crossed_pairs[n]) >> 6;
-    if (computer_side == WHITE && piece_count[WP] > 5) s -= pen;
-    if (computer_side == BLACK && piece_count[BP] > 5) s += pen;
+    if (game.computer_side == WHITE && pos.piece_count[WP] > 5) s -= pen;
+    if (game.computer_side == BLACK && pos.piece_count[BP] > 5) s += pen;
   }
 
-  pawn_info.white_shelter = uint8_t(PawnShelter(WHITE, F2) + 16 * PawnShelter(WHITE, C2));
-  pawn_info.black_shelter = uint8_t(PawnShelter(BLACK, F7) + 16 * PawnShelter(BLACK, C7));
+  eval_state.pawn_info.white_shelter = uint8_t(PawnShelter(WHITE, F2) + 16 * PawnShelter(WHITE, C2));
+  eval_state.pawn_info.black_shelter = uint8_t(PawnShelter(BLACK, F7) + 16 * PawnShelter(BLACK, C7));
 
-  pawn_info.score = int16_t(s);
-  if (slot) *slot = pawn_info;
+  eval_state.pawn_info.score = int16_t(s);
+  if (slot) *slot = eval_state.pawn_info;
   return s;
 }
 
 int PawnRace(int square) {
   int b1 = square;
-  assert((board[b1] & 7) == 1);
-  int colour = board[b1] & 8;
+  assert((pos.board[b1] & 7) == 1);
+  int colour = pos.board[b1] & 8;
   const PawnGeometry &g = pawn_geo[colour >> 3];
-  int to_move = stm == colour;
-  int enemy_king = king_sq[(colour ^ 8) >> 3];
+  int to_move = pos.stm == colour;
+  int enemy_king = pos.king_sq[(colour ^ 8) >> 3];
   if (g.race_square[to_move][b1] & Bit(enemy_king)) return 0;
   return 2 * PromotionDistance(colour, b1) - to_move;
 }
@@ -410,14 +408,14 @@ int ConnectedPassers(int files, int enemy_units) {
 template <int colour>
 int SinglePassers(int files) {
   constexpr int step = colour == WHITE ? 8 : -8;
-  const U64 king_near = king_att[king_sq[colour >> 3]];
+  const U64 king_near = king_att[pos.king_sq[colour >> 3]];
   int bonus = 0;
   for (; files; files &= files - 1) {
     int p = MostAdvanced(colour, std::countr_zero(unsigned(files)));
     int x = p + step;
     if (!OnBoard(x)) continue;
     int r = RelRank(colour, p);
-    if (board[x]) bonus -= blocked_passer[r];
+    if (pos.board[x]) bonus -= blocked_passer[r];
     if (king_near & Bit(x)) bonus += king_supported_passer[r];
   }
   return bonus;
@@ -426,10 +424,10 @@ int SinglePassers(int files) {
 }  // namespace
 
 int EvalPassedPawns() {
-  const int units_w = Pieces(WHITE) + piece_count[WQ];
-  const int units_b = Pieces(BLACK) + piece_count[BQ];
-  const int passed_w = pawn_info.passed_files & pawn_info.white_files;
-  const int passed_b = pawn_info.passed_files & pawn_info.black_files;
+  const int units_w = Pieces(WHITE) + pos.piece_count[WQ];
+  const int units_b = Pieces(BLACK) + pos.piece_count[BQ];
+  const int passed_w = eval_state.pawn_info.passed_files & eval_state.pawn_info.white_files;
+  const int passed_b = eval_state.pawn_info.passed_files & eval_state.pawn_info.black_files;
   int bonus = 0;
 
   if (passed_w) {
@@ -443,7 +441,7 @@ int EvalPassedPawns() {
 
   const int p = outside_passer[std::min(units_w, 7)];
   const int q = outside_passer[std::min(units_b, 7)];
-  switch (pawn_info.outside) {
+  switch (eval_state.pawn_info.outside) {
     case OUTSIDE_A_WHITE:
     case OUTSIDE_H_WHITE: bonus += p / 2; break;
     case OUTSIDE_A_WHITE | OUTSIDE_H_WHITE: bonus += p; break;
@@ -486,8 +484,8 @@ int EvalPassedPawns() {
       // Close race: does the first new queen check or cover the other's
       // promotion square?
       const U64 occupied =
-          (bbd[WHITE] | bbd[BLACK]) & ~Bit(white_pawn) & ~Bit(black_pawn);
-      const int wk = king_sq[0], bk = king_sq[1];
+          (pos.bbd[WHITE] | pos.bbd[BLACK]) & ~Bit(white_pawn) & ~Bit(black_pawn);
+      const int wk = pos.king_sq[0], bk = pos.king_sq[1];
       if (h < w) {
         if (SeesAlong(pw, bk, occupied) ||
             (SeesAlong(pw, pb, occupied) && Distance(bk, pb) != 1))
@@ -506,13 +504,13 @@ int EvalPassedPawns() {
 
 int PawnEndingWin(int colour) {
   const PawnGeometry &g = pawn_geo[colour >> 3];
-  const int own_king = king_sq[colour >> 3];
-  const int other_king = king_sq[(colour ^ 8) >> 3];
-  const bool to_move = stm == colour;
+  const int own_king = pos.king_sq[colour >> 3];
+  const int other_king = pos.king_sq[(colour ^ 8) >> 3];
+  const bool to_move = pos.stm == colour;
   // Ranks counted from the promotion rank.
   auto togo = [&](int sq) { return 7 - RelRank(colour, sq); };
 
-  for (U64 set = bbd[g.pawn]; set;) {
+  for (U64 set = pos.bbd[g.pawn]; set;) {
     int b = TakeRearmost(colour, set);
     if (PawnRace(b) != 0) return 0;
     if (!(g.race_square[1][b] & Bit(own_king))) continue;

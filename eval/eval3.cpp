@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdlib>
 
+#include "base/settings.h"
 #include "eval/eval.h"
 
 int16_t king_danger[32];
@@ -141,37 +142,37 @@ struct SideAttacks {
 template <int C>
 SideAttacks Attacks() {
   constexpr int enemy = (C ^ 8) >> 3;
-  const int enemy_king = king_sq[enemy];
+  const int enemy_king = pos.king_sq[enemy];
   const U64 enemy_zone = king_zones.zone[enemy][enemy_king];
-  const U64 pawns = bbd[C + 1];
+  const U64 pawns = pos.bbd[C + 1];
   SideAttacks r;
   U64 hitters = pawns & king_zones.pawn_sources[enemy][enemy_king];
   r.squares = PawnAttacksOf(pawns, C);
-  for (U64 b = bbd[C + 3]; b; b &= b - 1) {
+  for (U64 b = pos.bbd[C + 3]; b; b &= b - 1) {
     const int s = std::countr_zero(b);
     const U64 reach = knight_att[s];
     r.squares |= reach;
     if (reach & enemy_zone) hitters |= bit_mask[s];
   }
-  for (U64 b = bbd[C + 5]; b; b &= b - 1) {
+  for (U64 b = pos.bbd[C + 5]; b; b &= b - 1) {
     const int s = std::countr_zero(b);
     const U64 reach = BishopAttacks(s);
     r.squares |= reach;
     if (reach & enemy_zone) hitters |= bit_mask[s];
   }
-  for (U64 b = bbd[C + 6]; b; b &= b - 1) {
+  for (U64 b = pos.bbd[C + 6]; b; b &= b - 1) {
     const int s = std::countr_zero(b);
     const U64 reach = RookAttacks(s);
     r.squares |= reach;
     if (reach & enemy_zone) hitters |= bit_mask[s];
   }
-  for (U64 b = bbd[C + 7]; b; b &= b - 1) {
+  for (U64 b = pos.bbd[C + 7]; b; b &= b - 1) {
     const int s = std::countr_zero(b);
     const U64 reach = BishopAttacks(s) | RookAttacks(s);
     r.squares |= reach;
     if (reach & enemy_zone) hitters |= bit_mask[s];
   }
-  hitters |= bbd[C + 2] & king_zones.king_sources[enemy][enemy_king];
+  hitters |= pos.bbd[C + 2] & king_zones.king_sources[enemy][enemy_king];
   r.hitters = hitters;
   return r;
 }
@@ -182,11 +183,11 @@ SideAttacks Attacks() {
 // apart from the king; theirs: the enemy's attacks.
 template <int colour>
 int KingValue(U64 front, U64 own_squares, const SideAttacks &theirs) {
-  const int k = king_sq[colour >> 3];
+  const int k = pos.king_sq[colour >> 3];
   constexpr int enemy = colour ^ 8;
-  const U64 own = bbd[colour];
+  const U64 own = pos.bbd[colour];
   const U64 near = king_att[k];
-  const U64 enemy_squares = theirs.squares | king_att[king_sq[enemy >> 3]];
+  const U64 enemy_squares = theirs.squares | king_att[pos.king_sq[enemy >> 3]];
 
   // One for each neighbour the enemy attacks, one more where no other man
   // of the king's side guards it, and one more for a front square that
@@ -202,11 +203,11 @@ int KingValue(U64 front, U64 own_squares, const SideAttacks &theirs) {
   // add to them from behind.
   U64 attacked = theirs.hitters;
   const U64 behind =
-      (bbd[enemy + 5] | bbd[enemy + 6] | bbd[enemy + 7]) & ~attacked;
+      (pos.bbd[enemy + 5] | pos.bbd[enemy + 6] | pos.bbd[enemy + 7]) & ~attacked;
   for (U64 f = hit & front; f; f &= f - 1) {
     const int z = std::countr_zero(f);
     if (!(behind & queen_rays[z])) continue;
-    for (U64 b = AttacksTo(z) & bbd[enemy]; b; b &= b - 1) {
+    for (U64 b = AttacksTo(z) & pos.bbd[enemy]; b; b &= b - 1) {
       const int from = std::countr_zero(b);
       const int d = dir_step[from][z];
       if (d) attacked |= XrayAttacker(from, d);
@@ -215,18 +216,18 @@ int KingValue(U64 front, U64 own_squares, const SideAttacks &theirs) {
 
   // Counts beyond a field's width are capped so the pattern stays in range.
   // Most often no pawn and few pieces attack the zone.
-  const U64 pawn_set = attacked & bbd[enemy + 1];
+  const U64 pawn_set = attacked & pos.bbd[enemy + 1];
   const U64 piece_set =
-      attacked & (bbd[enemy + 3] | bbd[enemy + 5] | bbd[enemy + 6]);
+      attacked & (pos.bbd[enemy + 3] | pos.bbd[enemy + 5] | pos.bbd[enemy + 6]);
   const int pawns = pawn_set ? std::min(PopCount(pawn_set), 3) : 0;
   const int pieces = piece_set ? std::min(PopCount(piece_set), 7) : 0;
   int v = pawns + 4 * pieces;
-  if (attacked & bbd[enemy + 7]) v += 32;
-  if (attacked & bbd[enemy + 2]) v += 64;
+  if (attacked & pos.bbd[enemy + 7]) v += 32;
+  if (attacked & pos.bbd[enemy + 2]) v += 64;
 
   int value = -king_danger[attack_weight[v] + danger];
 
-  const s_pawn &pi = pawn_info;
+  const s_pawn &pi = eval_state.pawn_info;
   const int shelter = colour == WHITE ? pi.white_shelter : pi.black_shelter;
   // Shifted by 8 the shelter value is 0, which has no bonus.
   return value +
@@ -244,7 +245,7 @@ inline bool FileSpan(U64 set, int &low, int &high) {
 
 // True when a man of colour other than a pawn stands on sq.
 inline bool PieceOn(int sq, int colour) {
-  const int c = board[sq];
+  const int c = pos.board[sq];
   return c != 0 && (c & 8) == colour && PieceKind(c) != PAWN;
 }
 
@@ -297,38 +298,38 @@ void InitEvalTables() {
 }
 
 int EvalKingSafety() {
-  const U64 white_front = king_zones.front[0][king_sq[0]];
-  const U64 black_front = king_zones.front[1][king_sq[1]];
+  const U64 white_front = king_zones.front[0][pos.king_sq[0]];
+  const U64 black_front = king_zones.front[1][pos.king_sq[1]];
   const SideAttacks white = Attacks<WHITE>();
   const SideAttacks black = Attacks<BLACK>();
   int kw = KingValue<WHITE>(white_front, white.squares, black);
   int kb = KingValue<BLACK>(black_front, black.squares, white);
-  if (computer_side == WHITE)
-    kw = (kw * style_weight) >> 6;
+  if (game.computer_side == WHITE)
+    kw = (kw * settings.style_weight) >> 6;
   else
-    kb = (kb * style_weight) >> 6;
+    kb = (kb * settings.style_weight) >> 6;
   return kw - kb;
 }
 
 int EvalDevelopment(int ply) {
   int s = 0;
   int low, high;
-  if (!(castle[ply] & (CASTLE_WK | CASTLE_WQ)) && FileSpan(bbd[WR], low, high)) {
-    const int f = File(king_sq[0]);
+  if (!(pos.castle[ply] & (CASTLE_WK | CASTLE_WQ)) && FileSpan(pos.bbd[WR], low, high)) {
+    const int f = File(pos.king_sq[0]);
     if (f > low && f < high) s -= 32;
   }
-  if (!(castle[ply] & (CASTLE_BK | CASTLE_BQ)) && FileSpan(bbd[BR], low, high)) {
-    const int f = File(king_sq[1]);
+  if (!(pos.castle[ply] & (CASTLE_BK | CASTLE_BQ)) && FileSpan(pos.bbd[BR], low, high)) {
+    const int f = File(pos.king_sq[1]);
     if (f > low && f < high) s += 32;
   }
-  if ((board[D2] == WP && PieceOn(D3, WHITE)) ||
-      (board[E2] == WP && PieceOn(E3, WHITE)))
+  if ((pos.board[D2] == WP && PieceOn(D3, WHITE)) ||
+      (pos.board[E2] == WP && PieceOn(E3, WHITE)))
     s -= 12;
-  if ((board[D7] == BP && PieceOn(D6, BLACK)) ||
-      (board[E7] == BP && PieceOn(E6, BLACK)))
+  if ((pos.board[D7] == BP && PieceOn(D6, BLACK)) ||
+      (pos.board[E7] == BP && PieceOn(E6, BLACK)))
     s += 12;
-  if (board[D1] == WQ) s += 16;
-  if (board[D8] == BQ) s -= 16;
+  if (pos.board[D1] == WQ) s += 16;
+  if (pos.board[D8] == BQ) s -= 16;
   return s;
 }
 
@@ -343,45 +344,45 @@ int EvalTrap() {
       (1ULL << B1) | (1ULL << G1) | (1ULL << A2) | (1ULL << H2);
   constexpr U64 KNIGHT_CORNERS =
       (1ULL << A1) | (1ULL << H1) | (1ULL << A2) | (1ULL << H2);
-  if (bbd[BB] & BISHOP_CORNERS) {
+  if (pos.bbd[BB] & BISHOP_CORNERS) {
     for (int i = 0; i < 4; i++)
-      if (board[bishop_sq[i]] == BB && board[pawn_sq[i]] == WP &&
+      if (pos.board[bishop_sq[i]] == BB && pos.board[pawn_sq[i]] == WP &&
           !Threatened(pawn_sq[i]))
         s += 160;
   }
-  if (bbd[WB] & Mirror(BISHOP_CORNERS)) {
+  if (pos.bbd[WB] & Mirror(BISHOP_CORNERS)) {
     for (int i = 0; i < 4; i++)
-      if (board[bishop_sq[i] ^ 56] == WB && board[pawn_sq[i] ^ 56] == BP &&
+      if (pos.board[bishop_sq[i] ^ 56] == WB && pos.board[pawn_sq[i] ^ 56] == BP &&
           !Threatened(pawn_sq[i] ^ 56))
         s -= 160;
   }
   // A knight in the corner whose way out is covered.
-  if (bbd[BN] & KNIGHT_CORNERS) {
-    if (board[A1] == BN && (board[A2] == WP || board[C2] == WP) &&
+  if (pos.bbd[BN] & KNIGHT_CORNERS) {
+    if (pos.board[A1] == BN && (pos.board[A2] == WP || pos.board[C2] == WP) &&
         SquareAttacked(C2, WHITE))
       s += 120;
-    if (board[H1] == BN && (board[F2] == WP || board[H2] == WP) &&
+    if (pos.board[H1] == BN && (pos.board[F2] == WP || pos.board[H2] == WP) &&
         SquareAttacked(F2, WHITE))
       s += 120;
-    if (board[A2] == BN && board[B2] == WP &&
-        (board[A3] == WP || board[C3] == WP))
+    if (pos.board[A2] == BN && pos.board[B2] == WP &&
+        (pos.board[A3] == WP || pos.board[C3] == WP))
       s += 120;
-    if (board[H2] == BN && board[G2] == WP &&
-        (board[F3] == WP || board[H3] == WP))
+    if (pos.board[H2] == BN && pos.board[G2] == WP &&
+        (pos.board[F3] == WP || pos.board[H3] == WP))
       s += 120;
   }
-  if (bbd[WN] & Mirror(KNIGHT_CORNERS)) {
-    if (board[A8] == WN && (board[A7] == BP || board[C7] == BP) &&
+  if (pos.bbd[WN] & Mirror(KNIGHT_CORNERS)) {
+    if (pos.board[A8] == WN && (pos.board[A7] == BP || pos.board[C7] == BP) &&
         SquareAttacked(C7, BLACK))
       s -= 120;
-    if (board[H8] == WN && (board[F7] == BP || board[H7] == BP) &&
+    if (pos.board[H8] == WN && (pos.board[F7] == BP || pos.board[H7] == BP) &&
         SquareAttacked(F7, BLACK))
       s -= 120;
-    if (board[A7] == WN && board[B7] == BP &&
-        (board[A6] == BP || board[C6] == BP))
+    if (pos.board[A7] == WN && pos.board[B7] == BP &&
+        (pos.board[A6] == BP || pos.board[C6] == BP))
       s -= 120;
-    if (board[H7] == WN && board[G7] == BP &&
-        (board[F6] == BP || board[H6] == BP))
+    if (pos.board[H7] == WN && pos.board[G7] == BP &&
+        (pos.board[F6] == BP || pos.board[H6] == BP))
       s -= 120;
   }
   return s;
@@ -398,15 +399,15 @@ constexpr int SIG_WP = 1, SIG_BP = 4, SIG_WN = 16, SIG_BN = 64, SIG_WB = 256,
 }  // namespace
 
 int MaterialSignature() {
-  return SIG_WP * piece_count[WP] + SIG_WN * piece_count[WN] +
-         SIG_WB * piece_count[WB] + SIG_WR * piece_count[WR] +
-         SIG_WQ * piece_count[WQ] + SIG_BP * piece_count[BP] +
-         SIG_BN * piece_count[BN] + SIG_BB * piece_count[BB] +
-         SIG_BR * piece_count[BR] + SIG_BQ * piece_count[BQ];
+  return SIG_WP * pos.piece_count[WP] + SIG_WN * pos.piece_count[WN] +
+         SIG_WB * pos.piece_count[WB] + SIG_WR * pos.piece_count[WR] +
+         SIG_WQ * pos.piece_count[WQ] + SIG_BP * pos.piece_count[BP] +
+         SIG_BN * pos.piece_count[BN] + SIG_BB * pos.piece_count[BB] +
+         SIG_BR * pos.piece_count[BR] + SIG_BQ * pos.piece_count[BQ];
 }
 
 int EvalEnding() {
-  const int wk = king_sq[0], bk = king_sq[1];
+  const int wk = pos.king_sq[0], bk = pos.king_sq[1];
   const int kings = closeness[Distance(wk, bk)];
   // Counts of four or more carry into the next field, so a signature may name
   // a man that is absent; FirstSquare keeps every square on the board.
@@ -418,13 +419,13 @@ int EvalEnding() {
       return -PawnEndingWin(BLACK);
     // Bishop and knight: drive the king to a corner of the bishop's colour.
     case SIG_WB + SIG_WN: {
-      const int n = FirstSquare(bbd[WN]), b = FirstSquare(bbd[WB]);
+      const int n = FirstSquare(pos.bbd[WN]), b = FirstSquare(pos.bbd[WB]);
       return closeness[Distance(wk, n)] + 400 -
              24 * BishopCornerDistance(bk, b) - 32 * EdgeDistance(bk) +
              3 * kings;
     }
     case SIG_BB + SIG_BN: {
-      const int n = FirstSquare(bbd[BN]), b = FirstSquare(bbd[BB]);
+      const int n = FirstSquare(pos.bbd[BN]), b = FirstSquare(pos.bbd[BB]);
       return -(closeness[Distance(bk, n)] + 400 -
                24 * BishopCornerDistance(wk, b) - 32 * EdgeDistance(wk) +
                3 * kings);
@@ -442,13 +443,13 @@ int EvalEnding() {
       return -kings;
     // Knight and pawn against pawn: knight to the enemy pawn, king to its own.
     case SIG_WN + SIG_WP + SIG_BP:
-      return closeness[Distance(FirstSquare(bbd[WN]),
-                                FirstSquare(bbd[BP]))] +
-             closeness[Distance(wk, FirstSquare(bbd[WP]))];
+      return closeness[Distance(FirstSquare(pos.bbd[WN]),
+                                FirstSquare(pos.bbd[BP]))] +
+             closeness[Distance(wk, FirstSquare(pos.bbd[WP]))];
     case SIG_BN + SIG_BP + SIG_WP:
-      return -closeness[Distance(FirstSquare(bbd[BN]),
-                                 FirstSquare(bbd[WP]))] -
-             closeness[Distance(bk, FirstSquare(bbd[BP]))];
+      return -closeness[Distance(FirstSquare(pos.bbd[BN]),
+                                 FirstSquare(pos.bbd[WP]))] -
+             closeness[Distance(bk, FirstSquare(pos.bbd[BP]))];
     default:
       return 0;
   }

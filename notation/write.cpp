@@ -26,8 +26,8 @@ bool IsCapture(int m) { return Captured(m) != 0; }
 char *PutOrigin(char *p, int m, bool &full) {
   const int from = From(m), to = To(m), kind = Mover(m) & 7;
   bool others = false, same_file = false, same_rank = false;
-  for (int i = 0; i < root_count; ++i) {
-    int r = root_moves[i].move;
+  for (int i = 0; i < game.root_count; ++i) {
+    int r = game.root_moves[i].move;
     if ((Mover(r) & 7) != kind || To(r) != to || From(r) == from) continue;
     others = true;
     if (File(From(r)) == File(from)) same_file = true;

@@ -18,7 +18,7 @@ std::string Mismatch(const char *what, U64 have, U64 want) {
 
 std::string CheckPosition(int ply) {
   if (ply < 0 || ply >= MAX_PLY) return "ply out of range";
-  if (stm != WHITE && stm != BLACK) return Mismatch("stm", U64(stm), 0);
+  if (pos.stm != WHITE && pos.stm != BLACK) return Mismatch("stm", U64(pos.stm), 0);
 
   U64 want_bbd[16] = {};
   U64 key = 0, pkey = 0;
@@ -26,7 +26,7 @@ std::string CheckPosition(int ply) {
   int men = 0, mat = 0;
   int kings[2] = {-1, -1};
   for (int sq = 0; sq < 64; sq++) {
-    int c = board[sq];
+    int c = pos.board[sq];
     if (c == 0) continue;
     if (c < 0 || c > 15 || c == 4 || c == 8 || c == 12)
       return Mismatch("board code", U64(c), U64(sq));
@@ -45,45 +45,45 @@ std::string CheckPosition(int ply) {
       kings[c >> 3] = sq;
     }
     men++;
-    mat += piece_value_signed[c];
+    mat += pos.piece_value_signed[c];
   }
-  if (castle[ply] < 0 || castle[ply] > 15)
-    return Mismatch("castle", U64(castle[ply]), 0);
-  int e = ep[ply];
+  if (pos.castle[ply] < 0 || pos.castle[ply] > 15)
+    return Mismatch("castle", U64(pos.castle[ply]), 0);
+  int e = pos.ep[ply];
   if (e != 0 && !((e >= A3 && e <= H3) || (e >= A6 && e <= H6)))
     return Mismatch("ep", U64(e), 0);
-  key ^= zob_misc[castle[ply]] ^ zob_misc[e];
-  if (stm == BLACK) key ^= zob_side;
+  key ^= zob_misc[pos.castle[ply]] ^ zob_misc[e];
+  if (pos.stm == BLACK) key ^= zob_side;
 
   char name[16];
   for (int c = 0; c < 16; c++)
-    if (bbd[c] != want_bbd[c]) {
+    if (pos.bbd[c] != want_bbd[c]) {
       std::snprintf(name, sizeof name, "bbd[%d]", c);
-      return Mismatch(name, bbd[c], want_bbd[c]);
+      return Mismatch(name, pos.bbd[c], want_bbd[c]);
     }
   for (int side = 0; side < 2; side++) {
     if (kings[side] < 0) return side ? "no black king" : "no white king";
-    if (king_sq[side] != kings[side]) {
+    if (pos.king_sq[side] != kings[side]) {
       std::snprintf(name, sizeof name, "king_sq[%d]", side);
-      return Mismatch(name, U64(king_sq[side]), U64(kings[side]));
+      return Mismatch(name, U64(pos.king_sq[side]), U64(kings[side]));
     }
   }
   for (int c = 0; c < 16; c++)
-    if (piece_count[c] != count[c]) {
+    if (pos.piece_count[c] != count[c]) {
       std::snprintf(name, sizeof name, "piece_count[%d]", c);
-      return Mismatch(name, U64(piece_count[c]), U64(count[c]));
+      return Mismatch(name, U64(pos.piece_count[c]), U64(count[c]));
     }
-  if (total_pieces != men) return Mismatch("total_pieces", U64(total_pieces), U64(men));
-  if (material != mat)
-    return Mismatch("material", U64(int64_t(material)), U64(int64_t(mat)));
-  if (pawn_key != pkey) return Mismatch("pawn_key", pawn_key, pkey);
-  if (hash_key != key) return Mismatch("hash_key", hash_key, key);
+  if (pos.total_pieces != men) return Mismatch("total_pieces", U64(pos.total_pieces), U64(men));
+  if (pos.material != mat)
+    return Mismatch("material", U64(int64_t(pos.material)), U64(int64_t(mat)));
+  if (pos.pawn_key != pkey) return Mismatch("pawn_key", pos.pawn_key, pkey);
+  if (pos.hash_key != key) return Mismatch("hash_key", pos.hash_key, key);
 
-  int rights = castle[ply];
-  if (((rights & CASTLE_WK) && (board[E1] != WK || board[H1] != WR)) ||
-      ((rights & CASTLE_WQ) && (board[E1] != WK || board[A1] != WR)) ||
-      ((rights & CASTLE_BK) && (board[E8] != BK || board[H8] != BR)) ||
-      ((rights & CASTLE_BQ) && (board[E8] != BK || board[A8] != BR)))
+  int rights = pos.castle[ply];
+  if (((rights & CASTLE_WK) && (pos.board[E1] != WK || pos.board[H1] != WR)) ||
+      ((rights & CASTLE_WQ) && (pos.board[E1] != WK || pos.board[A1] != WR)) ||
+      ((rights & CASTLE_BK) && (pos.board[E8] != BK || pos.board[H8] != BR)) ||
+      ((rights & CASTLE_BQ) && (pos.board[E8] != BK || pos.board[A8] != BR)))
     return Mismatch("castling rights without their men", U64(rights), 0);
   return "";
 }

@@ -4,15 +4,11 @@
 
 #include "position/position.h"
 
-constinit thread_local U64 pin_line[64];
-constinit thread_local U64 pin_key;
-constinit thread_local U64 pin_set;
-
 namespace {
 
 constexpr U64 ALL = ~U64(0);
 
-inline U64 Occupied() { return bbd[WHITE] | bbd[BLACK]; }
+inline U64 Occupied() { return pos.bbd[WHITE] | pos.bbd[BLACK]; }
 
 // Index into ray[] of step d.
 inline int RayIndex(int d) {
@@ -29,7 +25,7 @@ inline int RayIndex(int d) {
 }
 
 inline bool PinBlocks(U64 pins, int from, int to) {
-  return (pins & bit_mask[from]) && !(pin_line[from] & bit_mask[to]);
+  return (pins & bit_mask[from]) && !(pos.pin_line[from] & bit_mask[to]);
 }
 
 // Where the generators put their moves: words into a list, or only their
@@ -43,7 +39,7 @@ struct ListOut {
   void Targets(int word, U64 set) {
     for (; set; set &= set - 1) {
       const int t = std::countr_zero(set);
-      (p++)->move = word | (t << 6) | (QUIET ? 0 : board[t] << 16);
+      (p++)->move = word | (t << 6) | (QUIET ? 0 : pos.board[t] << 16);
     }
   }
   // Pawn moves of step STEP to the squares of set, pinned men kept to
@@ -54,7 +50,7 @@ struct ListOut {
       const int to = std::countr_zero(set);
       const int from = to - STEP;
       if (PinBlocks(pins, from, to)) continue;
-      (p++)->move = word | from | (to << 6) | (CAPTURE ? board[to] << 16 : 0);
+      (p++)->move = word | from | (to << 6) | (CAPTURE ? pos.board[to] << 16 : 0);
     }
   }
   template <int STEP>
@@ -63,7 +59,7 @@ struct ListOut {
       const int to = std::countr_zero(set);
       const int from = to - STEP;
       if (PinBlocks(pins, from, to)) continue;
-      const int w = word | from | (to << 6) | (board[to] << 16);
+      const int w = word | from | (to << 6) | (pos.board[to] << 16);
       for (int i = 0; i < count; i++) (p++)->move = w | (kinds[i] << 12);
     }
   }
@@ -85,7 +81,7 @@ struct CountOut {
     int k = PopCount(set & ~pinned);
     for (; pinned; pinned &= pinned - 1) {
       const int to = std::countr_zero(pinned);
-      k += (pin_line[to - STEP] & bit_mask[to]) != 0;
+      k += (pos.pin_line[to - STEP] & bit_mask[to]) != 0;
     }
     return k;
   }
@@ -115,8 +111,8 @@ template <int C, class Out>
 Out PawnCaptures(Out out, U64 targets, U64 pins) {
   using S = PawnSide<C>;
   constexpr int WORD = MoveWord(0, 0, 0, 0, S::PAWN, KIND_NORMAL);
-  U64 pawns = bbd[S::PAWN] & ~S::LAST_STEP;
-  U64 enemy = bbd[S::FOE] & targets;
+  U64 pawns = pos.bbd[S::PAWN] & ~S::LAST_STEP;
+  U64 enemy = pos.bbd[S::FOE] & targets;
   out.template Pawns<S::CAP1, true>(WORD, S::Shift(pawns & ~FILE_A, S::CAP1) & enemy,
                               pins);
   out.template Pawns<S::CAP2, true>(WORD, S::Shift(pawns & ~FILE_H, S::CAP2) & enemy,
@@ -128,7 +124,7 @@ template <int C, class Out>
 Out PawnPushes(Out out, U64 targets, U64 pins) {
   using S = PawnSide<C>;
   U64 empty = ~Occupied();
-  U64 pawns = bbd[S::PAWN];
+  U64 pawns = pos.bbd[S::PAWN];
   constexpr int ONE = MoveWord(0, 0, 0, 0, S::PAWN, KIND_NORMAL);
   constexpr int TWO = MoveWord(0, 0, 0, 0, S::PAWN, KIND_PAWN2);
   out.template Pawns<S::UP, false>(
@@ -149,9 +145,9 @@ Out Promotions(Out out, U64 targets, U64 pins, int mode) {
   int count = mode == 1 ? 1 : mode == 2 ? 3 : 4;
   constexpr int WORD = MoveWord(0, 0, 0, 0, S::PAWN, KIND_PROMO);
 
-  U64 pawns = bbd[S::PAWN] & S::LAST_STEP;
+  U64 pawns = pos.bbd[S::PAWN] & S::LAST_STEP;
   if (!pawns) return out;
-  U64 enemy = bbd[S::FOE] & targets;
+  U64 enemy = pos.bbd[S::FOE] & targets;
   U64 empty = ~Occupied() & targets;
   out.template Promotions<S::CAP1>(
       WORD, S::Shift(pawns & ~FILE_A, S::CAP1) & enemy, pins, kinds, count);
@@ -162,12 +158,12 @@ Out Promotions(Out out, U64 targets, U64 pins, int mode) {
   return out;
 }
 
-inline U64 OwnPieces() { return bbd[stm] & ~bbd[stm + PAWN]; }
+inline U64 OwnPieces() { return pos.bbd[pos.stm] & ~pos.bbd[pos.stm + PAWN]; }
 
 // QUIET: the targets are empty squares.
 template <bool QUIET = false, class Out>
 Out PieceMoves(Out out, U64 targets, U64 &pins, U64 men) {
-  assert((men & (bbd[WP] | bbd[BP]))==0);
+  assert((men & (pos.bbd[WP] | pos.bbd[BP]))==0);
   assert(!QUIET || !(targets & Occupied()));
   U64 pinned = men & pins;
   while (pinned) {
@@ -176,20 +172,20 @@ Out PieceMoves(Out out, U64 targets, U64 &pins, U64 men) {
     pins &= clear_mask[f];
     men &= clear_mask[f];
     U64 to_set;
-    switch (PieceKind(board[f])) {
+    switch (PieceKind(pos.board[f])) {
       case KNIGHT: to_set = 0; break;
       case BISHOP: to_set = BishopAttacks(f); break;
       case ROOK: to_set = RookAttacks(f); break;
       case QUEEN: to_set = RookAttacks(f) | BishopAttacks(f); break;
       default: assert(0); to_set = 0; break;
     }
-    out.template Targets<QUIET>(MoveWord(f, 0, 0, 0, board[f], KIND_NORMAL),
-                                to_set & targets & pin_line[f]);
+    out.template Targets<QUIET>(MoveWord(f, 0, 0, 0, pos.board[f], KIND_NORMAL),
+                                to_set & targets & pos.pin_line[f]);
   }
   while (men) {
     int f = std::countr_zero(men);
     men &= men - 1;
-    const int man = board[f];
+    const int man = pos.board[f];
     const int kind = PieceKind(man);
     // The move word without its to-square and captured man.
     const int word = MoveWord(f, 0, 0, 0, man, KIND_NORMAL);
@@ -205,8 +201,8 @@ Out PieceMoves(Out out, U64 targets, U64 &pins, U64 men) {
     if (kind == KING) {
       for (; to_set; to_set &= to_set - 1) {
         const int t = std::countr_zero(to_set);
-        if (SquareAttacked(t, stm ^ 8)) continue;
-        out.Move(word | (t << 6) | (QUIET ? 0 : board[t] << 16));
+        if (SquareAttacked(t, pos.stm ^ 8)) continue;
+        out.Move(word | (t << 6) | (QUIET ? 0 : pos.board[t] << 16));
       }
     } else {
       out.template Targets<QUIET>(word, to_set);
@@ -217,38 +213,38 @@ Out PieceMoves(Out out, U64 targets, U64 &pins, U64 men) {
 
 template <class Out>
 Out PawnCapturesOf(Out out, U64 targets, U64 pins) {
-  return stm == WHITE ? PawnCaptures<WHITE>(out, targets, pins)
+  return pos.stm == WHITE ? PawnCaptures<WHITE>(out, targets, pins)
                       : PawnCaptures<BLACK>(out, targets, pins);
 }
 
 template <class Out>
 Out PawnPushesOf(Out out, U64 targets, U64 pins) {
-  return stm == WHITE ? PawnPushes<WHITE>(out, targets, pins)
+  return pos.stm == WHITE ? PawnPushes<WHITE>(out, targets, pins)
                       : PawnPushes<BLACK>(out, targets, pins);
 }
 
 // Whether a pawn of the side to move stands one step from promotion; the
 // promotion generator, costly to enter, runs only then.
 inline bool PromotionNear() {
-  return (bbd[stm + PAWN] & (stm == WHITE ? RANK_7 : RANK_2)) != 0;
+  return (pos.bbd[pos.stm + PAWN] & (pos.stm == WHITE ? RANK_7 : RANK_2)) != 0;
 }
 
 template <class Out>
 Out PromotionsOf(Out out, U64 targets, U64 pins, int mode) {
-  return stm == WHITE ? Promotions<WHITE>(out, targets, pins, mode)
+  return pos.stm == WHITE ? Promotions<WHITE>(out, targets, pins, mode)
                       : Promotions<BLACK>(out, targets, pins, mode);
 }
 
 template <class Out>
 Out EnPassant(Out out, int ep_sq, U64 pins) {
-  int own_pawn = stm + PAWN, foe = stm ^ 8;
-  int x = stm == WHITE ? ep_sq - 8 : ep_sq + 8;
-  int k = king_sq[stm >> 3];
+  int own_pawn = pos.stm + PAWN, foe = pos.stm ^ 8;
+  int x = pos.stm == WHITE ? ep_sq - 8 : ep_sq + 8;
+  int k = pos.king_sq[pos.stm >> 3];
   U64 s = 0;
   if (Rank(k) == Rank(x))
-    s = (bbd[foe + ROOK] | bbd[foe + QUEEN]) & rank_mask[Rank(x)];
+    s = (pos.bbd[foe + ROOK] | pos.bbd[foe + QUEEN]) & rank_mask[Rank(x)];
   U64 occ = Occupied();
-  U64 capturers = pawn_att[foe][ep_sq] & bbd[own_pawn];
+  U64 capturers = pawn_att[foe][ep_sq] & pos.bbd[own_pawn];
   while (capturers) {
     int f = FirstSquare(capturers);
     capturers &= clear_mask[f];
@@ -264,16 +260,16 @@ Out EnPassant(Out out, int ep_sq, U64 pins) {
 
 template <class Out>
 Out Castling(Out out, int rights) {
-  int base = stm == WHITE ? 0 : 56;  // e1 or e8 rank offset
-  int foe = stm ^ 8;
-  int king = stm + 2;
-  int short_right = stm == WHITE ? CASTLE_WK : CASTLE_BK;
-  int long_right = stm == WHITE ? CASTLE_WQ : CASTLE_BQ;
-  if ((rights & short_right) && board[base + F1] == 0 && board[base + G1] == 0 &&
+  int base = pos.stm == WHITE ? 0 : 56;  // e1 or e8 rank offset
+  int foe = pos.stm ^ 8;
+  int king = pos.stm + 2;
+  int short_right = pos.stm == WHITE ? CASTLE_WK : CASTLE_BK;
+  int long_right = pos.stm == WHITE ? CASTLE_WQ : CASTLE_BQ;
+  if ((rights & short_right) && pos.board[base + F1] == 0 && pos.board[base + G1] == 0 &&
       !SquareAttacked(base + F1, foe) && !SquareAttacked(base + G1, foe))
     out.Move(MoveWord(base + E1, base + G1, 0, 0, king, KIND_OO));
-  if ((rights & long_right) && board[base + B1] == 0 && board[base + C1] == 0 &&
-      board[base + D1] == 0 && !SquareAttacked(base + C1, foe) &&
+  if ((rights & long_right) && pos.board[base + B1] == 0 && pos.board[base + C1] == 0 &&
+      pos.board[base + D1] == 0 && !SquareAttacked(base + C1, foe) &&
       !SquareAttacked(base + D1, foe))
     out.Move(MoveWord(base + E1, base + C1, 0, 0, king, KIND_OOO));
   return out;
@@ -281,9 +277,9 @@ Out Castling(Out out, int rights) {
 
 template <class Out>
 Out Evasions(Out out, int ply) {
-  int k = king_sq[stm >> 3];
-  int foe = stm ^ 8;
-  U64 checkers = AttacksTo(k) & bbd[foe];
+  int k = pos.king_sq[pos.stm >> 3];
+  int foe = pos.stm ^ 8;
+  U64 checkers = AttacksTo(k) & pos.bbd[foe];
   int n = PopCount(checkers);
   int c1 = FirstSquare(checkers);
   U64 targets = 0;
@@ -296,26 +292,26 @@ Out Evasions(Out out, int ply) {
   for (U64 c = checkers; c; c &= c - 1) {
     int s = FirstSquare(c);
     int d = dir_step[s][k];
-    if (d && PieceKind(board[s]) != PAWN) away |= 1u << RayIndex(d);
+    if (d && PieceKind(pos.board[s]) != PAWN) away |= 1u << RayIndex(d);
   }
 
-  U64 to_set = king_att[k] & ~bbd[stm];
+  U64 to_set = king_att[k] & ~pos.bbd[pos.stm];
   while (to_set) {
     int t = FirstSquare(to_set);
     to_set &= clear_mask[t];
     if (SquareAttacked(t, foe)) continue;
     if (away & (1u << RayIndex(dir_step[k][t]))) continue;
-    out.Move(MoveWord(k, t, 0, board[t], board[k], KIND_NORMAL));
+    out.Move(MoveWord(k, t, 0, pos.board[t], pos.board[k], KIND_NORMAL));
   }
   if (n >= 2) return out;
 
   U64 pins = ComputePins();
-  out = PieceMoves(out, targets, pins, OwnPieces() & ~bbd[stm + KING]);
+  out = PieceMoves(out, targets, pins, OwnPieces() & ~pos.bbd[pos.stm + KING]);
   out = PawnPushesOf(out, targets, pins);
   out = PawnCapturesOf(out, targets, pins);
-  int e = ep[ply];
+  int e = pos.ep[ply];
   if (e) {
-    int x = stm == WHITE ? e - 8 : e + 8;
+    int x = pos.stm == WHITE ? e - 8 : e + 8;
     if ((targets & bit_mask[e]) || (checkers & bit_mask[x]))
       out = EnPassant(out, e, pins);
   }
@@ -330,27 +326,27 @@ s_move *AddQuietMoves(s_move *list, U64 targets, U64 &pins, U64 men) {
 }  // namespace
 
 U64 ComputePins() {
-  if (hash_key == pin_key) return pin_set;
-  pin_key = hash_key;
-  const int k = king_sq[stm >> 3];
-  const int foe = stm ^ 8;
+  if (pos.hash_key == pos.pin_key) return pos.pin_set;
+  pos.pin_key = pos.hash_key;
+  const int k = pos.king_sq[pos.stm >> 3];
+  const int foe = pos.stm ^ 8;
   // Enemy sliders on the king's lines, each with one man between: the
   // man is pinned when it is the king's own.
   U64 snipers =
       ((rank_mask[k >> 3] | file_mask[k & 7]) &
-       (bbd[foe + ROOK] | bbd[foe + QUEEN])) |
-      ((a1h8_line[k] | a8h1_line[k]) & (bbd[foe + BISHOP] | bbd[foe + QUEEN]));
+       (pos.bbd[foe + ROOK] | pos.bbd[foe + QUEEN])) |
+      ((a1h8_line[k] | a8h1_line[k]) & (pos.bbd[foe + BISHOP] | pos.bbd[foe + QUEEN]));
   const U64 occ = Occupied();
   U64 pins = 0;
   for (; snipers; snipers &= snipers - 1) {
     const int s = std::countr_zero(snipers);
     const U64 b = between[k][s] & occ;
-    if (b && !(b & (b - 1)) && (b & bbd[stm])) {
+    if (b && !(b & (b - 1)) && (b & pos.bbd[pos.stm])) {
       pins |= b;
-      pin_line[std::countr_zero(b)] = between[k][s] | bit_mask[s];
+      pos.pin_line[std::countr_zero(b)] = between[k][s] | bit_mask[s];
     }
   }
-  pin_set = pins;
+  pos.pin_set = pins;
   return pins;
 }
 
@@ -377,23 +373,23 @@ s_move *GenEnPassant(s_move *list, int ep_sq, U64 pins) {
 
 s_move *GenCaptures(s_move *list, int ply) {
   U64 pins = ComputePins();
-  list = AddPieceMov(list, bbd[stm ^ 8], pins, OwnPieces());
+  list = AddPieceMov(list, pos.bbd[pos.stm ^ 8], pins, OwnPieces());
   list = GenPawnCaptures(list, ALL, pins);
-  if (ep[ply]) list = GenEnPassant(list, ep[ply], pins);
+  if (pos.ep[ply]) list = GenEnPassant(list, pos.ep[ply], pins);
   return GenPromotions(list, ALL, pins, 1);
 }
 
 s_move *GenCapturesPseudo(s_move *list, int ply) {
   U64 pins = 0;
-  list = AddPieceMov(list, bbd[stm ^ 8], pins, OwnPieces());
+  list = AddPieceMov(list, pos.bbd[pos.stm ^ 8], pins, OwnPieces());
   list = GenPawnCaptures(list, ALL, pins);
-  if (ep[ply]) list = GenEnPassant(list, ep[ply], pins);
+  if (pos.ep[ply]) list = GenEnPassant(list, pos.ep[ply], pins);
   return GenPromotions(list, ALL, pins, 1);
 }
 
 s_move *GenNonCaptures(s_move *list, int ply) {
   U64 pins = ComputePins();
-  list = Castling(ListOut{list}, castle[ply]).p;
+  list = Castling(ListOut{list}, pos.castle[ply]).p;
   U64 empty = ~Occupied();
   list = AddQuietMoves(list, empty, pins, OwnPieces());
   list = GenPawnPushes(list, ALL, pins);
@@ -407,10 +403,10 @@ s_move *GenEvasions(s_move *list, int ply) {
 int CountLegal(int ply) {
   if (InCheck()) return Evasions(CountOut{0}, ply).n;
   U64 pins = ComputePins();
-  CountOut out = Castling(CountOut{0}, castle[ply]);
-  out = PieceMoves(out, ~bbd[stm], pins, OwnPieces());
+  CountOut out = Castling(CountOut{0}, pos.castle[ply]);
+  out = PieceMoves(out, ~pos.bbd[pos.stm], pins, OwnPieces());
   out = PawnCapturesOf(out, ALL, pins);
-  if (ep[ply]) out = EnPassant(out, ep[ply], pins);
+  if (pos.ep[ply]) out = EnPassant(out, pos.ep[ply], pins);
   out = PawnPushesOf(out, ALL, pins);
   return PromotionsOf(out, ALL, pins, 3).n;
 }
@@ -418,12 +414,12 @@ int CountLegal(int ply) {
 s_move *GenCheck(s_move *list, int ply) {
   (void)ply;
   U64 pins = ComputePins();
-  int e = king_sq[(stm ^ 8) >> 3];
-  U64 own = bbd[stm];
+  int e = pos.king_sq[(pos.stm ^ 8) >> 3];
+  U64 own = pos.bbd[pos.stm];
   U64 empty = ~Occupied();
-  U64 knights = bbd[stm + KNIGHT];
-  U64 diag = own & bbd[DIAG];
-  U64 straight = own & bbd[STRAIGHT];
+  U64 knights = pos.bbd[pos.stm + KNIGHT];
+  U64 diag = own & pos.bbd[DIAG];
+  U64 straight = own & pos.bbd[STRAIGHT];
 
   s_move *start = list;
   U64 blockers = own & (RookAttacks(e) | BishopAttacks(e));
@@ -432,11 +428,11 @@ s_move *GenCheck(s_move *list, int ply) {
     blockers &= clear_mask[b];
     int d = dir_step[b][e];
     if (!(XrayAttacker(b, d) & (diag | straight))) continue;
-    switch (PieceKind(board[b])) {
+    switch (PieceKind(pos.board[b])) {
       case PAWN:
         if (File(b) != File(e)) {
           // The one square ahead (none for a pawn on its last rank).
-          U64 ahead = stm == WHITE ? bit_mask[b] << 8 : bit_mask[b] >> 8;
+          U64 ahead = pos.stm == WHITE ? bit_mask[b] << 8 : bit_mask[b] >> 8;
           list = GenPawnPushes(list, ahead, pins);
         }
         break;
@@ -463,7 +459,7 @@ s_move *GenCheck(s_move *list, int ply) {
   for (s_move *p = start; p < list; p++) p->move |= root_mv_check | root_mv_mate;
 
   start = list;
-  list = GenPawnPushes(list, pawn_att[stm ^ 8][e] & empty, pins);
+  list = GenPawnPushes(list, pawn_att[pos.stm ^ 8][e] & empty, pins);
   list = AddQuietMoves(list, knight_att[e] & empty, pins, knights);
   list = AddQuietMoves(list, BishopAttacks(e) & empty, pins, diag);
   list = AddQuietMoves(list, RookAttacks(e) & empty, pins, straight);

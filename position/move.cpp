@@ -33,53 +33,53 @@ constexpr std::array<int, 16> NOT_PAWN = [] {
 }  // namespace
 
 void AddPiece(int c1, int b1) {
-  assert(board[b1]==0);
+  assert(pos.board[b1]==0);
   U64 bit = bit_mask[b1];
-  bbd[c1] |= bit;
-  bbd[c1 & 8] |= bit;
-  hash_key ^= zob_piece[c1][b1];
-  piece_count[c1] += 1;
-  total_pieces += 1;
-  material += piece_value_signed[c1];
-  piece_count[c1 & 8] += piece_value[c1];
-  board[b1] = c1;
-  pawn_key ^= zob_piece[c1][b1] & IN_PAWN_KEY[c1];
-  piece_count[(c1 & 8) + PIECES_SLOT] += NOT_PAWN[c1];
-  bbd[DIAG] |= bit & IN_DIAG[c1];
-  bbd[STRAIGHT] |= bit & IN_STRAIGHT[c1];
+  pos.bbd[c1] |= bit;
+  pos.bbd[c1 & 8] |= bit;
+  pos.hash_key ^= zob_piece[c1][b1];
+  pos.piece_count[c1] += 1;
+  pos.total_pieces += 1;
+  pos.material += pos.piece_value_signed[c1];
+  pos.piece_count[c1 & 8] += piece_value[c1];
+  pos.board[b1] = c1;
+  pos.pawn_key ^= zob_piece[c1][b1] & IN_PAWN_KEY[c1];
+  pos.piece_count[(c1 & 8) + PIECES_SLOT] += NOT_PAWN[c1];
+  pos.bbd[DIAG] |= bit & IN_DIAG[c1];
+  pos.bbd[STRAIGHT] |= bit & IN_STRAIGHT[c1];
 }
 
 void RemovePiece(int c1, int b2) {
-  assert((board[b2]==c1) && ((c1 & 7) != 2));
+  assert((pos.board[b2]==c1) && ((c1 & 7) != 2));
   U64 bit = bit_mask[b2];
-  bbd[c1] &= ~bit;
-  bbd[c1 & 8] &= ~bit;
-  hash_key ^= zob_piece[c1][b2];
-  piece_count[c1] -= 1;
-  total_pieces -= 1;
-  material -= piece_value_signed[c1];
-  piece_count[c1 & 8] -= piece_value[c1];
-  board[b2] = 0;
-  pawn_key ^= zob_piece[c1][b2] & IN_PAWN_KEY[c1];
-  piece_count[(c1 & 8) + PIECES_SLOT] -= NOT_PAWN[c1];
-  bbd[DIAG] &= ~(bit & IN_DIAG[c1]);
-  bbd[STRAIGHT] &= ~(bit & IN_STRAIGHT[c1]);
+  pos.bbd[c1] &= ~bit;
+  pos.bbd[c1 & 8] &= ~bit;
+  pos.hash_key ^= zob_piece[c1][b2];
+  pos.piece_count[c1] -= 1;
+  pos.total_pieces -= 1;
+  pos.material -= pos.piece_value_signed[c1];
+  pos.piece_count[c1 & 8] -= piece_value[c1];
+  pos.board[b2] = 0;
+  pos.pawn_key ^= zob_piece[c1][b2] & IN_PAWN_KEY[c1];
+  pos.piece_count[(c1 & 8) + PIECES_SLOT] -= NOT_PAWN[c1];
+  pos.bbd[DIAG] &= ~(bit & IN_DIAG[c1]);
+  pos.bbd[STRAIGHT] &= ~(bit & IN_STRAIGHT[c1]);
 }
 
 namespace {
 
 inline void Move(int c1, int b1, int b2) {
-  assert(board[b1]==c1 && board[b2]==0);
+  assert(pos.board[b1]==c1 && pos.board[b2]==0);
   U64 both = bit_mask[b1] | bit_mask[b2];
-  bbd[c1] ^= both;
-  bbd[c1 & 8] ^= both;
+  pos.bbd[c1] ^= both;
+  pos.bbd[c1 & 8] ^= both;
   U64 keys = zob_piece[c1][b1] ^ zob_piece[c1][b2];
-  hash_key ^= keys;
-  board[b1] = 0;
-  board[b2] = c1;
-  pawn_key ^= keys & IN_PAWN_KEY[c1];
-  bbd[DIAG] ^= both & IN_DIAG[c1];
-  bbd[STRAIGHT] ^= both & IN_STRAIGHT[c1];
+  pos.hash_key ^= keys;
+  pos.board[b1] = 0;
+  pos.board[b2] = c1;
+  pos.pawn_key ^= keys & IN_PAWN_KEY[c1];
+  pos.bbd[DIAG] ^= both & IN_DIAG[c1];
+  pos.bbd[STRAIGHT] ^= both & IN_STRAIGHT[c1];
 }
 
 }  // namespace
@@ -96,28 +96,28 @@ namespace {
   switch (Kind(m)) {
     case KIND_OO:
       MovePiece(mover + 4, from + 3, from + 1);
-      fifty[q] = 0;
+      pos.fifty[q] = 0;
       break;
     case KIND_OOO:
       MovePiece(mover + 4, from - 4, from - 1);
-      fifty[q] = 0;
+      pos.fifty[q] = 0;
       break;
     case KIND_EP:
-      RemovePiece(captured, stm == WHITE ? to - 8 : to + 8);
+      RemovePiece(captured, pos.stm == WHITE ? to - 8 : to + 8);
       MovePiece(mover, from, to);
       return;
     case KIND_PROMO:
       RemovePiece(mover, from);
-      mover = stm + Promo(m);
+      mover = pos.stm + Promo(m);
       AddPiece(mover, from);
       break;
     case KIND_PAWN2: {
-      int e = stm == WHITE ? to - 8 : to + 8;
-      U64 enemy = stm == WHITE ? bbd[BP] & pawn_att[WHITE][e]
-                               : bbd[WP] & pawn_att[BLACK][e];
+      int e = pos.stm == WHITE ? to - 8 : to + 8;
+      U64 enemy = pos.stm == WHITE ? pos.bbd[BP] & pawn_att[WHITE][e]
+                               : pos.bbd[WP] & pawn_att[BLACK][e];
       if (enemy) {
-        ep[q] = e;
-        hash_key ^= zob_misc[e];
+        pos.ep[q] = e;
+        pos.hash_key ^= zob_misc[e];
       }
       break;
     }
@@ -141,11 +141,11 @@ namespace {
       MovePiece(mover, to, from);
       return;
     case KIND_EP:
-      AddPiece(captured, stm == WHITE ? to - 8 : to + 8);
+      AddPiece(captured, pos.stm == WHITE ? to - 8 : to + 8);
       MovePiece(mover, to, from);
       return;
     case KIND_PROMO:
-      RemovePiece(stm + Promo(m), to);
+      RemovePiece(pos.stm + Promo(m), to);
       AddPiece(mover, to);
       break;
     default:
@@ -161,42 +161,42 @@ void DoMove(int m, int ply) {
   int from = From(m), to = To(m), captured = Captured(m), mover = Mover(m);
   int q = ply + 1;
 
-  ep[q] = 0;
+  pos.ep[q] = 0;
   const int keep_fifty = (captured == 0) & (PieceKind(mover) != PAWN);
-  fifty[q] = keep_fifty ? fifty[ply] + 1 : 0;
-  if (PieceKind(mover) == KING) king_sq[mover >> 3] = to;
-  const int rights = castle[ply] & CASTLE_KEEP[from] & CASTLE_KEEP[to];
-  castle[q] = rights;
-  hash_key ^= zob_misc[ep[ply]] ^ zob_misc[castle[ply]] ^ zob_misc[rights];
+  pos.fifty[q] = keep_fifty ? pos.fifty[ply] + 1 : 0;
+  if (PieceKind(mover) == KING) pos.king_sq[mover >> 3] = to;
+  const int rights = pos.castle[ply] & CASTLE_KEEP[from] & CASTLE_KEEP[to];
+  pos.castle[q] = rights;
+  pos.hash_key ^= zob_misc[pos.ep[ply]] ^ zob_misc[pos.castle[ply]] ^ zob_misc[rights];
 
   if (Plain(m)) Move(mover, from, to);
   else DoMoveRest(m, q);
-  stm ^= 8;
-  hash_key ^= zob_side;
+  pos.stm ^= 8;
+  pos.hash_key ^= zob_side;
 }
 
 void UndoMove(int m, int ply) {
   int from = From(m), to = To(m), mover = Mover(m);
   int q = ply + 1;
 
-  stm ^= 8;
-  hash_key ^= zob_side ^ zob_misc[ep[q]] ^ zob_misc[ep[ply]] ^
-              zob_misc[castle[q]] ^ zob_misc[castle[ply]];
-  if (PieceKind(mover) == KING) king_sq[mover >> 3] = from;
+  pos.stm ^= 8;
+  pos.hash_key ^= zob_side ^ zob_misc[pos.ep[q]] ^ zob_misc[pos.ep[ply]] ^
+              zob_misc[pos.castle[q]] ^ zob_misc[pos.castle[ply]];
+  if (PieceKind(mover) == KING) pos.king_sq[mover >> 3] = from;
 
   if (Plain(m)) Move(mover, to, from);
   else UndoMoveRest(m);
 }
 
 void DoNull(int ply) {
-  ep[ply + 1] = 0;
-  castle[ply + 1] = castle[ply];
-  fifty[ply + 1] = fifty[ply] + 1;
-  stm ^= 8;
-  hash_key ^= zob_side ^ zob_misc[ep[ply]];
+  pos.ep[ply + 1] = 0;
+  pos.castle[ply + 1] = pos.castle[ply];
+  pos.fifty[ply + 1] = pos.fifty[ply] + 1;
+  pos.stm ^= 8;
+  pos.hash_key ^= zob_side ^ zob_misc[pos.ep[ply]];
 }
 
 void UndoNull(int ply) {
-  stm ^= 8;
-  hash_key ^= zob_side ^ zob_misc[ep[ply]];
+  pos.stm ^= 8;
+  pos.hash_key ^= zob_side ^ zob_misc[pos.ep[ply]];
 }

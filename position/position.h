@@ -130,37 +130,52 @@ struct s_hist {
 constexpr const char *START_FEN =
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// Piece values by code; the signed table is rescaled by the search set-up.
+// Piece values by code.
 extern const int piece_value[16];
-extern constinit thread_local int piece_value_signed[16];
 
-// The position.
-extern constinit thread_local int board[64];
-extern constinit thread_local U64 bbd[16];
-extern constinit thread_local int stm;
-extern constinit thread_local int king_sq[2];
-extern constinit thread_local U64 hash_key;
-extern constinit thread_local U64 pawn_key;
-// Besides the count of each piece code, piece_count holds in slot WHITE
-// and BLACK (0, 8) that side's material, and in slot side + PIECES_SLOT (4,
-// 12) the number of its men other than pawns and the king (AddPiece counts
-// the king too; RebuildPosition takes it off).
-extern constinit thread_local int piece_count[16];
+// Besides the count of each piece code, Position::piece_count holds in slot
+// WHITE and BLACK (0, 8) that side's material, and in slot side +
+// PIECES_SLOT (4, 12) the number of its men other than pawns and the king
+// (AddPiece counts the king too; RebuildPosition takes it off).
 constexpr int PIECES_SLOT = 4;
-// Material of side minus the other side's.
-inline int Balance(int side) { return piece_count[side] - piece_count[side ^ 8]; }
-// Men of side other than pawns and the king.
-inline int Pieces(int side) { return piece_count[side + PIECES_SLOT]; }
-extern constinit thread_local int total_pieces;
-extern constinit thread_local int material;
 
-// Per-ply irreversible state.
-extern constinit thread_local int castle[MAX_PLY];
-extern constinit thread_local int ep[MAX_PLY];
-extern constinit thread_local int fifty[MAX_PLY];
-// hash_key of the position at each search ply, for the repetition rule: the
-// search and DoMoveCheckDraw write it, Repetition reads it.
-extern constinit thread_local U64 ply_key[MAX_PLY];
+// A position with its per-ply state and pin cache: each search thread has
+// its own (pos), and a helper starts from a copy of the main thread's.
+struct Position {
+  // Piece values by code, signed by colour; rescaled by the search set-up.
+  int piece_value_signed[16] = {0, 100,  0, 300,  0, 300,  500,  900,
+                                0, -100, 0, -300, 0, -300, -500, -900};
+  int board[64] = {};
+  U64 bbd[16] = {};
+  int stm = WHITE;
+  int king_sq[2] = {};
+  U64 hash_key = 0;
+  U64 pawn_key = 0;
+  int piece_count[16] = {};
+  int total_pieces = 0;
+  int material = 0;
+  // Per-ply irreversible state.
+  int castle[MAX_PLY] = {};
+  int ep[MAX_PLY] = {};
+  int fifty[MAX_PLY] = {};
+  // hash_key of the position at each search ply, for the repetition rule:
+  // the search and DoMoveCheckDraw write it, Repetition reads it.
+  U64 ply_key[MAX_PLY] = {};
+  // Pin cache of ComputePins, valid while pin_key is hash_key.
+  U64 pin_line[64] = {};
+  U64 pin_key = 0;
+  U64 pin_set = 0;
+};
+
+// The calling thread's position.
+extern constinit thread_local Position pos;
+
+// Material of side minus the other side's.
+inline int Balance(int side) {
+  return pos.piece_count[side] - pos.piece_count[side ^ 8];
+}
+// Men of side other than pawns and the king.
+inline int Pieces(int side) { return pos.piece_count[side + PIECES_SLOT]; }
 
 // Zobrist keys.
 // zob_piece[code][square], a fixed table built at compile time.
@@ -170,38 +185,21 @@ extern const std::array<std::array<U64, 64>, 16> zob_piece;
 extern const std::array<U64, 48> zob_misc;
 extern const U64 zob_side;
 
-// The position with its per-ply state and pin cache, copied whole: a
-// search thread starts from the game position's copy.
-struct PositionCopy {
-  int piece_value_signed[16];
-  int board[64];
-  U64 bbd[16];
-  int stm;
-  int king_sq[2];
-  U64 hash_key, pawn_key;
-  int piece_count[16];
-  int total_pieces, material;
-  int castle[MAX_PLY], ep[MAX_PLY], fifty[MAX_PLY];
-  U64 ply_key[MAX_PLY];
-  U64 pin_line[64];
-  U64 pin_key, pin_set;
+// The game: the legal moves of its position with their root flags, the
+// record since the set-up and whose side the engine plays. Read and written
+// by the main thread only.
+struct Game {
+  s_move root_moves[256] = {};
+  int root_count = 0;
+  // Entries 0..ply, the whole game since the set-up. It grows only in
+  // MakeMove, outside the search.
+  std::vector<s_hist> hist;
+  int ply = 0;
+  int move_number = 1;
+  // The colour the engine plays.
+  int computer_side = BLACK;
 };
-void SavePosition(PositionCopy &c);
-void RestorePosition(const PositionCopy &c);
-
-// Legal moves of the game position, with their root flags.
-extern s_move root_moves[256];
-extern int root_count;
-
-// Game record: entries 0..game_ply, the whole game since the set-up. It
-// grows only in MakeMove, outside the search.
-extern std::vector<s_hist> game_hist;
-extern int game_ply;
-extern int move_number;
-
-// The colour the engine plays and the king-safety style weight.
-extern int computer_side;
-extern int style_weight;
+extern Game game;
 
 // ---- Attack tables (attacks.cpp) ----
 
@@ -294,7 +292,7 @@ inline int FirstSquare(U64 set) {
   return set ? std::countr_zero(set) : 0;
 }
 
-inline U64 Occupancy() { return bbd[WHITE] | bbd[BLACK]; }
+inline U64 Occupancy() { return pos.bbd[WHITE] | pos.bbd[BLACK]; }
 
 // 7-bit occupancy indexes of the four lines through sq: the rank by file
 // (a..g), the file by rank (8..2), the diagonals by file (b..h).
@@ -352,20 +350,16 @@ inline int SeeCeiling(int m) {
 }
 
 // The side to move stands in check.
-inline bool InCheck() { return SquareAttacked(king_sq[stm >> 3], stm ^ 8); }
+inline bool InCheck() { return SquareAttacked(pos.king_sq[pos.stm >> 3], pos.stm ^ 8); }
 // The plain move m would give check, directly or by discovery (the side
 // to move gives none yet).
 bool GivesCheck(int m);
 // The king of the side that has just moved stands attacked.
 inline bool MoverInCheck() {
-  return SquareAttacked(king_sq[(stm ^ 8) >> 3], stm);
+  return SquareAttacked(pos.king_sq[(pos.stm ^ 8) >> 3], pos.stm);
 }
 
 // ---- Move generation (gen.cpp) ----
-
-extern constinit thread_local U64 pin_line[64];
-extern constinit thread_local U64 pin_key;
-extern constinit thread_local U64 pin_set;
 
 // Men of the side to move pinned to their king (cached by hash_key).
 U64 ComputePins();
@@ -416,8 +410,8 @@ inline U64 KeyAfterNormal(int m, int ply) {
   assert(Kind(m) == KIND_NORMAL);
   const int from = From(m), to = To(m), captured = Captured(m);
   const int mover = Mover(m);
-  const int rights = castle[ply] & CASTLE_KEEP[from] & CASTLE_KEEP[to];
-  U64 key = hash_key ^ zob_misc[ep[ply]] ^ zob_misc[castle[ply]] ^
+  const int rights = pos.castle[ply] & CASTLE_KEEP[from] & CASTLE_KEEP[to];
+  U64 key = pos.hash_key ^ zob_misc[pos.ep[ply]] ^ zob_misc[pos.castle[ply]] ^
             zob_misc[rights] ^ zob_piece[mover][from] ^ zob_piece[mover][to] ^
             zob_side;
   if (captured) key ^= zob_piece[captured][to];
@@ -426,7 +420,7 @@ inline U64 KeyAfterNormal(int m, int ply) {
 inline U64 PawnKeyAfterNormal(int m) {
   assert(Kind(m) == KIND_NORMAL);
   const int to = To(m), captured = Captured(m), mover = Mover(m);
-  U64 key = pawn_key;
+  U64 key = pos.pawn_key;
   if (PieceKind(mover) == PAWN)
     key ^= zob_piece[mover][From(m)] ^ zob_piece[mover][to];
   if (PieceKind(captured) == PAWN) key ^= zob_piece[captured][to];
@@ -498,9 +492,8 @@ void GenRootMoves();
 
 // The game as it stands: the position between moves and its record.
 struct GameSnapshot {
-  int board[64];
-  int stm, castle, ep, fifty, move_number, computer_side, game_ply;
-  std::vector<s_hist> hist;
+  Position position;
+  Game game;
 };
 void SaveGame(GameSnapshot &s);
 // Puts a saved game back, derived fields and root list included.

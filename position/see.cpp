@@ -12,11 +12,11 @@ namespace {
 
 inline U64 Attackers(int sq) {
   U64 occ = Occupancy();
-  return (pawn_att[BLACK][sq] & bbd[WP]) | (pawn_att[WHITE][sq] & bbd[BP]) |
-         (knight_att[sq] & (bbd[WN] | bbd[BN])) |
-         (king_att[sq] & (bbd[WK] | bbd[BK])) |
-         (SliderAttacks(bishop_magic[sq], occ) & bbd[DIAG]) |
-         (SliderAttacks(rook_magic[sq], occ) & bbd[STRAIGHT]);
+  return (pawn_att[BLACK][sq] & pos.bbd[WP]) | (pawn_att[WHITE][sq] & pos.bbd[BP]) |
+         (knight_att[sq] & (pos.bbd[WN] | pos.bbd[BN])) |
+         (king_att[sq] & (pos.bbd[WK] | pos.bbd[BK])) |
+         (SliderAttacks(bishop_magic[sq], occ) & pos.bbd[DIAG]) |
+         (SliderAttacks(rook_magic[sq], occ) & pos.bbd[STRAIGHT]);
 }
 
 }  // namespace
@@ -25,7 +25,7 @@ U64 AttacksTo(int sq) { return Attackers(sq); }
 
 bool SquareAttacked(int sq, int side) {
   const int c = side ? BLACK : WHITE;
-  const U64 *men = bbd + c;
+  const U64 *men = pos.bbd + c;
   if ((pawn_att.by_side[c >> 3 ^ 1][sq] & men[PAWN]) |
       (knight_att[sq] & men[KNIGHT]) | (king_att[sq] & men[KING]))
     return true;
@@ -39,17 +39,17 @@ bool SquareAttacked(int sq, int side) {
 
 bool GivesCheck(int m) {
   assert(Plain(m));
-  const int k = king_sq[(stm ^ 8) >> 3], kind = PieceKind(Mover(m));
+  const int k = pos.king_sq[(pos.stm ^ 8) >> 3], kind = PieceKind(Mover(m));
   const U64 both = bit_mask[From(m)] | bit_mask[To(m)];
   // The king stood unattacked, so only the man on to or a line through
   // from or to can attack it now.
   if (kind == PAWN &&
-      (pawn_att.by_side[stm >> 3 ^ 1][k] & bit_mask[To(m)]))
+      (pawn_att.by_side[pos.stm >> 3 ^ 1][k] & bit_mask[To(m)]))
     return true;
   if (kind == KNIGHT && (knight_att[k] & bit_mask[To(m)])) return true;
   // Neither square on a line through the king: no slider gives check.
   if (!(queen_rays[k] & both)) return false;
-  const U64 *men = bbd + stm;
+  const U64 *men = pos.bbd + pos.stm;
   // The men of the side to move as they stand after m.
   auto after = [&](int piece) { return men[piece] ^ (kind == piece ? both : 0); };
   U64 occ = Occupancy() ^ both;
@@ -89,7 +89,7 @@ inline U64 Uncovered(int sq, int d) {
   if (!men) return 0;
   // A step up the board leads away downwards: the nearest man is the highest.
   int first = d > 0 ? 63 - std::countl_zero(men) : std::countr_zero(men);
-  return bit_mask[first] & bbd[b.sliders];
+  return bit_mask[first] & pos.bbd[b.sliders];
 }
 
 }  // namespace
@@ -104,18 +104,18 @@ namespace {
 // En-prise rule for a man of code man whose square is attacked by att.
 bool Threat(int man, U64 att) {
   int own = man & 8, foe = own ^ 8;
-  if (!(att & bbd[foe])) return false;
-  if (!(att & bbd[own])) return true;
-  U64 minors = bbd[foe + PAWN];
+  if (!(att & pos.bbd[foe])) return false;
+  if (!(att & pos.bbd[own])) return true;
+  U64 minors = pos.bbd[foe + PAWN];
   switch (PieceKind(man)) {
     case KNIGHT:
     case BISHOP:
       return (att & minors) != 0;
     case ROOK:
-      return (att & (minors | bbd[foe + KNIGHT] | bbd[foe + BISHOP])) != 0;
+      return (att & (minors | pos.bbd[foe + KNIGHT] | pos.bbd[foe + BISHOP])) != 0;
     case QUEEN:
-      return (att & (minors | bbd[foe + KNIGHT] | bbd[foe + BISHOP] |
-                     bbd[foe + ROOK])) != 0;
+      return (att & (minors | pos.bbd[foe + KNIGHT] | pos.bbd[foe + BISHOP] |
+                     pos.bbd[foe + ROOK])) != 0;
     default:
       return false;
   }
@@ -124,14 +124,14 @@ bool Threat(int man, U64 att) {
 }  // namespace
 
 bool Threatened(int sq) {
-  int man = board[sq];
+  int man = pos.board[sq];
   if (PieceKind(man) == KING || man == 0) return false;
   return Threat(man, AttacksTo(sq));
 }
 
 bool MoveLandsThreatened(int m) {
   int from = From(m), to = To(m);
-  int man = board[from];
+  int man = pos.board[from];
   if (PieceKind(man) == KING || man == 0) return false;
   U64 att = AttacksTo(to) & clear_mask[from];
   int d = dir_step[from][to];
@@ -156,19 +156,19 @@ int SEE(int m) {
   if (dir_step[from][to]) att |= Uncovered(from, dir_step[from][to]);
   int lo = INT_MIN, hi = gain;
   bool reply = false;
-  int side = stm;
+  int side = pos.stm;
   for (int n = 1; n < 33 && att; n++) {
     side ^= 8;
-    U64 mine = att & bbd[side];
+    U64 mine = att & pos.bbd[side];
     if (!mine) break;
     static constexpr int ORDER[5] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN};
     int kind = KING;
     for (int k : ORDER)
-      if (mine & bbd[side + k]) {
+      if (mine & pos.bbd[side + k]) {
         kind = k;
         break;
       }
-    int sq = std::countr_zero(mine & bbd[side + kind]);
+    int sq = std::countr_zero(mine & pos.bbd[side + kind]);
     gain = standing - gain;
     standing = see_value[kind];
     reply = n & 1;

@@ -44,24 +44,24 @@ int PieceCode(char c) {
 // The castling rights whose king and rook stand on their home squares.
 int RightsInPlace() {
   int rights = 0;
-  if (board[E1] == WK && board[H1] == WR) rights |= CASTLE_WK;
-  if (board[E1] == WK && board[A1] == WR) rights |= CASTLE_WQ;
-  if (board[E8] == BK && board[H8] == BR) rights |= CASTLE_BK;
-  if (board[E8] == BK && board[A8] == BR) rights |= CASTLE_BQ;
+  if (pos.board[E1] == WK && pos.board[H1] == WR) rights |= CASTLE_WK;
+  if (pos.board[E1] == WK && pos.board[A1] == WR) rights |= CASTLE_WQ;
+  if (pos.board[E8] == BK && pos.board[H8] == BR) rights |= CASTLE_BK;
+  if (pos.board[E8] == BK && pos.board[A8] == BR) rights |= CASTLE_BQ;
   return rights;
 }
 
 // En-passant square sq for the side to move, when a capture onto it is
 // possible in principle; else 0.
 int EpIfPossible(int sq) {
-  if (board[sq] != 0) return 0;
+  if (pos.board[sq] != 0) return 0;
   int f = File(sq);
-  if (stm == WHITE) {
-    if (Rank(sq) != 5 || board[sq - 8] != BP) return 0;
-    if ((f > 0 && board[sq - 9] == WP) || (f < 7 && board[sq - 7] == WP)) return sq;
+  if (pos.stm == WHITE) {
+    if (Rank(sq) != 5 || pos.board[sq - 8] != BP) return 0;
+    if ((f > 0 && pos.board[sq - 9] == WP) || (f < 7 && pos.board[sq - 7] == WP)) return sq;
   } else {
-    if (Rank(sq) != 2 || board[sq + 8] != WP) return 0;
-    if ((f > 0 && board[sq + 7] == BP) || (f < 7 && board[sq + 9] == BP)) return sq;
+    if (Rank(sq) != 2 || pos.board[sq + 8] != WP) return 0;
+    if ((f > 0 && pos.board[sq + 7] == BP) || (f < 7 && pos.board[sq + 9] == BP)) return sq;
   }
   return 0;
 }
@@ -69,7 +69,7 @@ int EpIfPossible(int sq) {
 // Parses fen into board, stm and the ply-0 state; returns 0 or a message
 // number.
 int ParseFen(const char *p) {
-  for (int &sq : board) sq = 0;
+  for (int &sq : pos.board) sq = 0;
   int rank = 7, file = 0;
   for (;; p++) {
     char c = *p;
@@ -84,26 +84,26 @@ int ParseFen(const char *p) {
       if (file > 7 || rank < 0) return MSG_RANK_FILE;
       int code = PieceCode(c);
       if (!code) return MSG_PIECE;
-      board[rank * 8 + file] = code;
+      pos.board[rank * 8 + file] = code;
       file++;
     }
   }
 
   p = SkipBlanks(p);
-  if (*p == 'w' || *p == 'W') stm = WHITE;
-  else if (*p == 'b' || *p == 'B') stm = BLACK;
+  if (*p == 'w' || *p == 'W') pos.stm = WHITE;
+  else if (*p == 'b' || *p == 'B') pos.stm = BLACK;
   else return MSG_COLOR;
   p++;
 
-  move_number = 1;
-  castle[0] = 0;
-  ep[0] = 0;
-  fifty[0] = 0;
+  game.move_number = 1;
+  pos.castle[0] = 0;
+  pos.ep[0] = 0;
+  pos.fifty[0] = 0;
 
   p = SkipBlanks(p);
   if (*p == '\0' || *p == '\r' || *p == '\n') {
     // No castling field at all: the rights the men allow.
-    castle[0] = RightsInPlace();
+    pos.castle[0] = RightsInPlace();
     return 0;
   }
   if (*p == '-') {
@@ -114,10 +114,10 @@ int ParseFen(const char *p) {
     for (;; p++) {
       char c = *p;
       if (c == '\0' || c == ' ' || (c >= '\t' && c <= '\r')) break;
-      if (c == 'K' && board[E1] == WK && board[H1] == WR) castle[0] |= CASTLE_WK;
-      else if (c == 'Q' && board[E1] == WK && board[A1] == WR) castle[0] |= CASTLE_WQ;
-      else if (c == 'k' && board[E8] == BK && board[H8] == BR) castle[0] |= CASTLE_BK;
-      else if (c == 'q' && board[E8] == BK && board[A8] == BR) castle[0] |= CASTLE_BQ;
+      if (c == 'K' && pos.board[E1] == WK && pos.board[H1] == WR) pos.castle[0] |= CASTLE_WK;
+      else if (c == 'Q' && pos.board[E1] == WK && pos.board[A1] == WR) pos.castle[0] |= CASTLE_WQ;
+      else if (c == 'k' && pos.board[E8] == BK && pos.board[H8] == BR) pos.castle[0] |= CASTLE_BK;
+      else if (c == 'q' && pos.board[E8] == BK && pos.board[A8] == BR) pos.castle[0] |= CASTLE_BQ;
       else if (c != 'K' && c != 'Q' && c != 'k' && c != 'q') return 0;
     }
   }
@@ -127,7 +127,7 @@ int ParseFen(const char *p) {
     p++;
   } else {
     if (!(p[0] >= 'a' && p[0] <= 'h' && p[1] >= '1' && p[1] <= '8')) return 0;
-    ep[0] = EpIfPossible((p[1] - '1') * 8 + (p[0] - 'a'));
+    pos.ep[0] = EpIfPossible((p[1] - '1') * 8 + (p[0] - 'a'));
     p += 2;
   }
 
@@ -136,13 +136,13 @@ int ParseFen(const char *p) {
   int value = 0;
   for (; Digit(*p); p++)
     if (value < 100) value = value * 10 + (*p - '0');
-  if (value < 100) fifty[0] = value;
+  if (value < 100) pos.fifty[0] = value;
 
   p = SkipBlanks(p);
   if (Digit(*p)) {
     value = 0;
     for (; Digit(*p) && value <= 1000; p++) value = value * 10 + (*p - '0');
-    move_number = value;
+    game.move_number = value;
   }
   return 0;
 }
@@ -153,14 +153,14 @@ constexpr int MESSAGE_SET = -2;
 
 int Validate(bool allow_final) {
   if (!ValidatePieceCounts()) return MESSAGE_SET;
-  computer_side = stm ^ 8;
+  game.computer_side = pos.stm ^ 8;
   RebuildPosition();
   if (MoverInCheck()) return MSG_IN_CHECK;
   if (!EpSquareValid()) return MSG_EP;
-  game_ply = 0;
-  game_hist.assign(1, {hash_key, ep[0], fifty[0], castle[0], 0});
+  game.ply = 0;
+  game.hist.assign(1, {pos.hash_key, pos.ep[0], pos.fifty[0], pos.castle[0], 0});
   GenRootMoves();
-  if (root_count == 0 && !allow_final) return MSG_GAME_OVER;
+  if (game.root_count == 0 && !allow_final) return MSG_GAME_OVER;
   return VALID;
 }
 
@@ -182,7 +182,7 @@ int SetBoard(const char *fen, bool allow_final) {
     SetError(msg);
   }
   bool had_game = false;
-  for (int c : before.board) had_game |= (c & 7) == 2;
+  for (int c : before.position.board) had_game |= (c & 7) == 2;
   if (had_game) {
     RestoreGame(before);
   } else if (fen != START_FEN) {
@@ -193,7 +193,7 @@ int SetBoard(const char *fen, bool allow_final) {
 
 bool ValidatePieceCounts() {
   int count[16] = {};
-  for (int c : board) count[c & 15]++;
+  for (int c : pos.board) count[c & 15]++;
   if (count[WK] != 1 || count[BK] != 1) {
     SetError(MSG_KINGS);
     return false;
@@ -213,37 +213,37 @@ bool ValidatePieceCounts() {
 }
 
 void RebuildPosition() {
-  for (U64 &b : bbd) b = 0;
-  for (int &n : piece_count) n = 0;
-  hash_key = pawn_key = 0;
-  material = 0;
-  total_pieces = 0;
+  for (U64 &b : pos.bbd) b = 0;
+  for (int &n : pos.piece_count) n = 0;
+  pos.hash_key = pos.pawn_key = 0;
+  pos.material = 0;
+  pos.total_pieces = 0;
   for (int sq = 0; sq < 64; sq++) {
-    int c = board[sq];
+    int c = pos.board[sq];
     if (!c) continue;
-    board[sq] = 0;
+    pos.board[sq] = 0;
     AddPiece(c, sq);
-    if ((c & 7) == 2) king_sq[c >> 3] = sq;
+    if ((c & 7) == 2) pos.king_sq[c >> 3] = sq;
   }
-  hash_key ^= zob_misc[castle[0]] ^ zob_misc[ep[0]];
-  piece_count[WHITE + PIECES_SLOT] -= 1;  // the kings
-  piece_count[BLACK + PIECES_SLOT] -= 1;
-  if (stm == BLACK) hash_key ^= zob_side;
+  pos.hash_key ^= zob_misc[pos.castle[0]] ^ zob_misc[pos.ep[0]];
+  pos.piece_count[WHITE + PIECES_SLOT] -= 1;  // the kings
+  pos.piece_count[BLACK + PIECES_SLOT] -= 1;
+  if (pos.stm == BLACK) pos.hash_key ^= zob_side;
 }
 
 bool EpSquareValid() {
-  int e = ep[0];
+  int e = pos.ep[0];
   if (!e) return true;
-  int pawn = stm == WHITE ? e - 8 : e + 8;
-  int k = king_sq[stm >> 3];
+  int pawn = pos.stm == WHITE ? e - 8 : e + 8;
+  int k = pos.king_sq[pos.stm >> 3];
   int d = dir_step[k][pawn];
-  if (!d || (between[k][pawn] & (bbd[WHITE] | bbd[BLACK]))) return true;
-  int foe = stm ^ 8;
+  if (!d || (between[k][pawn] & (pos.bbd[WHITE] | pos.bbd[BLACK]))) return true;
+  int foe = pos.stm ^ 8;
   U64 line, sliders;
   switch (d < 0 ? -d : d) {
     case 1:
       line = RankAttacks(pawn);
-      sliders = bbd[foe + 6] | bbd[foe + 7];
+      sliders = pos.bbd[foe + 6] | pos.bbd[foe + 7];
       break;
     case 8:
       // The pawn came down its own file: it shielded that line before its
@@ -251,11 +251,11 @@ bool EpSquareValid() {
       return true;
     case 9:
       line = DiagA1H8Attacks(pawn);
-      sliders = bbd[foe + 5] | bbd[foe + 7];
+      sliders = pos.bbd[foe + 5] | pos.bbd[foe + 7];
       break;
     default:
       line = DiagA8H1Attacks(pawn);
-      sliders = bbd[foe + 5] | bbd[foe + 7];
+      sliders = pos.bbd[foe + 5] | pos.bbd[foe + 7];
       break;
   }
   return !(line & sliders);

@@ -241,7 +241,7 @@ void AllocateTime() {
   Clock &c = game_clock;
   int now = Now();
   c.search_start = now;
-  stop_search = 0;
+  worker.stop_search = 0;
   stop_request = 0;
   // The first clock check looks at the lines already waiting.
   input_seen = input_arrivals.load(std::memory_order_relaxed) - 1;
@@ -249,7 +249,7 @@ void AllocateTime() {
     c.my_time = Clamp(int64_t(c.my_time) + Since(c.my_start, now));
     c.my_start = now;
   }
-  int64_t rem = int64_t(c.my_time) - int64_t(tsf) * 1000;
+  int64_t rem = int64_t(c.my_time) - int64_t(settings.tsf) * 1000;
   if (rem < 0) rem = 0;
   int64_t half = rem / 2;
   int64_t allow = c.allow, abort_limit = c.abort_limit;
@@ -324,13 +324,13 @@ void AllocateTime() {
   if (log_file)
     PrintToFile(
         log_file, "[clock] mv num=%d tm mode=%d remain=%d allow=%d abort=%d",
-        move_number, c.mode, int(rem / 10), c.allow / 10, c.abort_limit / 10);
+        game.move_number, c.mode, int(rem / 10), c.allow / 10, c.abort_limit / 10);
 }
 
 void CheckTime() {
   const Clock &c = game_clock;
-  if (c.node_limit && nodes >= c.node_limit) {
-    stop_search = 1;
+  if (c.node_limit && worker.nodes >= c.node_limit) {
+    worker.stop_search = 1;
     return;
   }
   if (c.mode == TM_DEPTH) return;
@@ -342,20 +342,20 @@ void CheckTime() {
     }
   }
   if (stop_request) {
-    stop_search = 1;
+    worker.stop_search = 1;
     return;
   }
   if (infinite_search || c.mode == TM_UNTIMED) {
-    stop_search = 0;
+    worker.stop_search = 0;
     return;
   }
   int e = Since(Now(), c.search_start);
   if (e > c.abort_limit)
-    stop_search = 1;
+    worker.stop_search = 1;
   else if (e > c.allow)
-    stop_search = root_state == 0 ? 1 : 0;
+    worker.stop_search = worker.root_state.Settled() ? 1 : 0;
   else
-    stop_search = 0;
+    worker.stop_search = 0;
 }
 
 int ElapsedMs() { return Since(Now(), game_clock.search_start); }
@@ -377,8 +377,8 @@ int DeepestIteration() {
 
 int IterationLimitReached() {
   const Clock &c = game_clock;
-  int mate = MateDistance(search_score);
-  return iteration_depth >= 64 || iteration_depth > c.max_depth ||
-         (c.mode == TM_DEPTH && iteration_depth > c.depth_limit) ||
+  int mate = MateDistance(worker.search_score);
+  return worker.iteration_depth >= 64 || worker.iteration_depth > c.max_depth ||
+         (c.mode == TM_DEPTH && worker.iteration_depth > c.depth_limit) ||
          (c.mate_limit && mate > 0 && mate <= c.mate_limit);
 }

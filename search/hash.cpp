@@ -73,14 +73,14 @@ uint32_t TableEntries(int mb) {
 }
 
 int InitHashTables() {
-  if (pawn_hash == nullptr) {
-    pawn_hash = static_cast<s_pawn *>(std::malloc(PAWN_HASH_SIZE * sizeof(s_pawn)));
-    if (pawn_hash == nullptr) return 1;
+  if (eval_state.pawn_hash == nullptr) {
+    eval_state.pawn_hash = static_cast<s_pawn *>(std::malloc(PAWN_HASH_SIZE * sizeof(s_pawn)));
+    if (eval_state.pawn_hash == nullptr) return 1;
   }
   AllocateEvalCache();
 
   FreeTable();
-  int mb = hash_mb > HASH_MB_LIMIT ? HASH_MB_LIMIT : hash_mb;
+  int mb = settings.hash_mb > HASH_MB_LIMIT ? HASH_MB_LIMIT : settings.hash_mb;
   while (mb > 1) {
     uint32_t count = TableEntries(mb);
     trans_table = AllocateTable(count);
@@ -91,15 +91,15 @@ int InitHashTables() {
     }
     mb--;
   }
-  hash_mb = int(U64(tt_size) * sizeof(TTEntry) / 1048576);
+  settings.hash_mb = int(U64(tt_size) * sizeof(TTEntry) / 1048576);
 
-  std::memset(pawn_hash, 0, PAWN_HASH_SIZE * sizeof(s_pawn));
+  std::memset(eval_state.pawn_hash, 0, PAWN_HASH_SIZE * sizeof(s_pawn));
   return 0;
 }
 
 void FreeHashTables() {
-  std::free(pawn_hash);
-  pawn_hash = nullptr;
+  std::free(eval_state.pawn_hash);
+  eval_state.pawn_hash = nullptr;
   FreeEvalCache();
   FreeTable();
 }
@@ -108,13 +108,13 @@ void ClearHashTables() {
   generation = 0;
   if (trans_table != nullptr)
     std::memset(trans_table, 0, size_t(tt_size) * sizeof(TTEntry));
-  if (pawn_hash != nullptr)
-    std::memset(pawn_hash, 0, PAWN_HASH_SIZE * sizeof(s_pawn));
+  if (eval_state.pawn_hash != nullptr)
+    std::memset(eval_state.pawn_hash, 0, PAWN_HASH_SIZE * sizeof(s_pawn));
   NoteHashCleared();
 }
 
 void ForgetSearch() {
-  search_score = 0;
+  worker.search_score = 0;
   ClearHashTables();
   ClearHistory();
 }
@@ -153,19 +153,19 @@ void HashStore(int ply, int depth, int bound, int mate_threat, int score,
   else if (score < -MATE_THRESHOLD)
     score -= ply;
 
-  TTEntry *s0 = &trans_table[uint32_t(hash_key) & tt_mask];
+  TTEntry *s0 = &trans_table[uint32_t(pos.hash_key) & tt_mask];
   TTEntry *s1 = s0 + 1;
   U64 raw0 = Load(s0->key), data0 = Load(s0->data);
   TTEntry *slot;
   // A move with the root check flag leaves the entry old, as if written
   // before this search; the other root flags are dropped.
   U64 move_bits = U64(uint32_t(move));
-  if ((raw0 ^ data0) == hash_key) {
+  if ((raw0 ^ data0) == pos.hash_key) {
     slot = s0;
     if (move == 0) move_bits = StoredMove(data0);
   } else if (IsOld(data0) || depth >= StoredDepth(data0)) {
     U64 data1 = Load(s1->data);
-    bool s1_same = (Load(s1->key) ^ data1) == hash_key;
+    bool s1_same = (Load(s1->key) ^ data1) == pos.hash_key;
     Save(s1->key, raw0);
     Save(s1->data, data0);
     slot = s0;
@@ -181,19 +181,19 @@ void HashStore(int ply, int depth, int bound, int mate_threat, int score,
              ((U64(score + SCORE_BIAS) & SCORE_BITS) << SCORE_SHIFT) |
              (U64(depth) << DEPTH_SHIFT) |
              ((move_bits & MOVE_BITS) << MOVE_SHIFT) | (gen << GEN_SHIFT);
-  Save(slot->key, hash_key ^ data);
+  Save(slot->key, pos.hash_key ^ data);
   Save(slot->data, data);
 }
 
 int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
               int *move) {
   if (trans_table == nullptr) return 0;
-  TTEntry *e = &trans_table[uint32_t(hash_key) & tt_mask];
+  TTEntry *e = &trans_table[uint32_t(pos.hash_key) & tt_mask];
   U64 d = Load(e->data);
-  if ((Load(e->key) ^ d) != hash_key) {
+  if ((Load(e->key) ^ d) != pos.hash_key) {
     e++;
     d = Load(e->data);
-    if ((Load(e->key) ^ d) != hash_key) return 0;
+    if ((Load(e->key) ^ d) != pos.hash_key) return 0;
   }
   *move = StoredMove(d);
   *bound = int(d & 3);
@@ -208,7 +208,7 @@ int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
   U64 current = (d & ~GEN_MASK) | (generation << GEN_SHIFT);
   if (current != d) {
     Save(e->data, current);
-    Save(e->key, hash_key ^ current);
+    Save(e->key, pos.hash_key ^ current);
   }
   return 1;
 }

@@ -6,10 +6,6 @@
 
 #include "search/search.h"
 
-constinit thread_local s_move move_stack[MOVE_STACK_SIZE]{};
-constinit thread_local PlyInfo ply_info[MAX_PLY]{};
-constinit thread_local int history[2][4096];
-constinit thread_local int history_max;
 
 namespace {
 
@@ -106,8 +102,8 @@ void MoveToFront(s_move *first, s_move *item) {
 }
 
 int NextStagedMove(int ply) {
-  PlyInfo &p = ply_info[ply];
-  s_move *start = ply_info[ply - 1].end;
+  PlyInfo &p = worker.ply_info[ply];
+  s_move *start = worker.ply_info[ply - 1].end;
 
   switch (p.stage) {
     case STAGE_START:
@@ -130,7 +126,7 @@ int NextStagedMove(int ply) {
         break;
       }
       if (p.hash_move != 0) {
-        if (board[From(p.hash_move)] == Mover(p.hash_move)) {
+        if (pos.board[From(p.hash_move)] == Mover(p.hash_move)) {
           p.end = start;
           p.stage = STAGE_CAPTURES;
           return p.hash_move;
@@ -158,15 +154,15 @@ int NextStagedMove(int ply) {
       p.end = GenNonCaptures(p.end, ply);
       if (p.hash_move != 0 && RemoveMove(p.cur, p.end, p.hash_move))
         p.hash_move = 0;
-      const int *hist = history[stm >> 3];
+      const int *hist = worker.history[pos.stm >> 3];
       int killers = 0;
       for (s_move *it = p.cur; it < p.end; it++) {
         int m = it->move;
         if (m == p.killer1) {
-          it->score = history_max + 2;
+          it->score = worker.history_max + 2;
           killers++;
         } else if (m == p.killer2) {
-          it->score = history_max + 1;
+          it->score = worker.history_max + 1;
           killers++;
         } else {
           it->score = hist[m & 4095];
@@ -187,12 +183,12 @@ int NextStagedMove(int ply) {
 
 void UpdateHistory(int move, int ply, int depth) {
   if (move & TACTICAL_BITS) return;
-  int &h = history[stm >> 3][move & 4095];
+  int &h = worker.history[pos.stm >> 3][move & 4095];
   int v = h + depth * depth / (ONE_PLY * ONE_PLY);
   if (v > HISTORY_LIMIT) v = HISTORY_LIMIT;
   h = v;
-  if (v > history_max) history_max = v;
-  PlyInfo &p = ply_info[ply];
+  if (v > worker.history_max) worker.history_max = v;
+  PlyInfo &p = worker.ply_info[ply];
   if (move != p.killer1) {
     p.killer2 = p.killer1;
     p.killer1 = move;
@@ -203,23 +199,23 @@ namespace {
 
 void ClearKillers() {
   for (int i = 0; i < 64; i++) {
-    ply_info[i].hash_move = 0;
-    ply_info[i].killer1 = 0;
-    ply_info[i].killer2 = 0;
+    worker.ply_info[i].hash_move = 0;
+    worker.ply_info[i].killer1 = 0;
+    worker.ply_info[i].killer2 = 0;
   }
 }
 
 }  // namespace
 
 void ClearHistory() {
-  std::memset(history, 0, sizeof history);
-  history_max = 0;
+  std::memset(worker.history, 0, sizeof worker.history);
+  worker.history_max = 0;
   ClearKillers();
 }
 
 void AgeHistory() {
-  for (auto &side : history)
+  for (auto &side : worker.history)
     for (int &h : side) h = int(unsigned(h) >> 8);
-  history_max = int(unsigned(history_max) >> 8);
+  worker.history_max = int(unsigned(worker.history_max) >> 8);
   ClearKillers();
 }

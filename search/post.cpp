@@ -25,7 +25,7 @@ void ShowUciInfo(int depth, int score, int flag, const int *line, int length) {
   uint64_t all_nodes = SearchNodes();
   uint64_t nps = all_nodes * 1000 / (ms ? ms : 1);
   int mate = MateDistance(score);
-  add("info depth %d seldepth %d", depth, sel_depth > depth ? sel_depth : depth);
+  add("info depth %d seldepth %d", depth, worker.sel_depth > depth ? worker.sel_depth : depth);
   if (mate) add(" score mate %d", mate);
   else add(" score cp %d", score);
   if (flag == 1) add(" lowerbound");
@@ -56,14 +56,14 @@ const char *NodeField(uint64_t v) {
 }
 
 void ShowThinking(int score, int flag) {
-  if (post_level == 0 || post_level >= iteration_depth || search_helper)
+  if (post_level == 0 || post_level >= worker.iteration_depth || worker.helper)
     return;
   if (uci_mode) {
-    ShowUciInfo(iteration_depth, score, flag, pv[0], pv_length[0]);
+    ShowUciInfo(worker.iteration_depth, score, flag, worker.pv[0], worker.pv_length[0]);
     return;
   }
   char first[32];
-  snprintf(first, sizeof first, "%s%s", MoveToSan(pv[0][0], 1),
+  snprintf(first, sizeof first, "%s%s", MoveToSan(worker.pv[0][0], 1),
            flag == 1    ? "!"
            : flag == -1 ? "?"
                         : "");
@@ -73,14 +73,14 @@ void ShowThinking(int score, int flag) {
     int shown = score;
     if (d != 0) shown = score > 0 ? score + 1767 : score - 1767;
     long cs = ElapsedMs() / 10;
-    if (MateDistance(search_score) > 1)
-      printf("%d %d %ld %llu %s %s", iteration_depth, shown, cs,
+    if (MateDistance(worker.search_score) > 1)
+      printf("%d %d %ld %llu %s %s", worker.iteration_depth, shown, cs,
              (unsigned long long)SearchNodes(), first, "--> Shortest mate found!... ");
     else
-      printf("%d %d %ld %llu %s", iteration_depth, shown, cs,
+      printf("%d %d %ld %llu %s", worker.iteration_depth, shown, cs,
              (unsigned long long)SearchNodes(), first);
-    for (int i = 1; i < pv_length[0]; i++)
-      printf(" %s", MoveToSan(pv[0][i], 0));
+    for (int i = 1; i < worker.pv_length[0]; i++)
+      printf(" %s", MoveToSan(worker.pv[0][i], 0));
     printf("\n");
     fflush(stdout);
     return;
@@ -89,14 +89,14 @@ void ShowThinking(int score, int flag) {
   char mate[16] = "";
   if (d > 0) snprintf(mate, sizeof mate, "M%d", d);
   if (d < 0) snprintf(mate, sizeof mate, "-M%d", -d);
-  PrintRaw("\n%2d", iteration_depth);
+  PrintRaw("\n%2d", worker.iteration_depth);
   if (d != 0)
     PrintRaw(" %6s", mate);
   else
     PrintRaw(" %6d", score);
   PrintRaw(" %s %-6s", NodeField(SearchNodes()), first);
-  for (int i = 1; i < pv_length[0]; i++) {
+  for (int i = 1; i < worker.pv_length[0]; i++) {
     if (i >= 9 && (i - 9) % 8 == 0) PrintRaw("\n%22s", "");
-    PrintRaw(" %s", MoveToFixed(pv[0][i]));
+    PrintRaw(" %s", MoveToFixed(worker.pv[0][i]));
   }
 }

@@ -39,20 +39,20 @@ s_move *FilterCaptures(s_move *start, s_move *end, int need) {
 // searches, where the call and its reference arguments cost more than it.
 [[gnu::always_inline]] inline bool StandPat(int &alpha, int beta, int ply,
                                             int &need, int &result) {
-  nodes += 1;
-  if (ply > sel_depth) sel_depth = ply;
-  pv_length[ply] = ply;
+  worker.nodes += 1;
+  if (ply > worker.sel_depth) worker.sel_depth = ply;
+  worker.pv_length[ply] = ply;
   if (ply > 63) {
-    stop_search = 1;
+    worker.stop_search = 1;
     result = 0;
     return true;
   }
   // The clock, on the count AlphaBeta keeps: quiescence can take most of
   // the nodes.
-  if (++time_check_count > 1000) {
-    time_check_count = 0;
+  if (++worker.time_check_count > 1000) {
+    worker.time_check_count = 0;
     CheckTime();
-    if (stop_search) {
+    if (worker.stop_search) {
       result = 0;
       return true;
     }
@@ -77,9 +77,9 @@ int Quiesce(int alpha, int beta, int ply) {
   int need, result;
   if (StandPat(alpha, beta, ply, need, result)) return result;
 
-  PlyInfo &info = ply_info[ply];
+  PlyInfo &info = worker.ply_info[ply];
   info.hash_move = 0;
-  s_move *start = ply_info[ply - 1].end;
+  s_move *start = worker.ply_info[ply - 1].end;
   s_move *end = FilterCaptures(start, GenCapturesPseudo(start, ply), need);
   info.end = end;
   if (start == end) return alpha;
@@ -98,7 +98,7 @@ int Quiesce(int alpha, int beta, int ply) {
     PrefetchEvaluation();
     int score = -Quiesce(-beta, -alpha, ply + 1);
     UndoMove(m, ply);
-    if (stop_search) return 0;
+    if (worker.stop_search) return 0;
     if (score > alpha) {
       if (score >= beta) return score;
       UpdatePV(ply, m);
@@ -112,9 +112,9 @@ int QuiesceChecks(int alpha, int beta, int ply, int checks) {
   int need, result;
   if (StandPat(alpha, beta, ply, need, result)) return result;
 
-  PlyInfo &info = ply_info[ply];
+  PlyInfo &info = worker.ply_info[ply];
   info.hash_move = 0;
-  s_move *start = ply_info[ply - 1].end;
+  s_move *start = worker.ply_info[ply - 1].end;
   s_move *end;
   if (info.in_check) {
     // The parent left every evasion here; keep captures and promotions.
@@ -142,7 +142,7 @@ int QuiesceChecks(int alpha, int beta, int ply, int checks) {
       DoMove(m, ply);
       PrefetchEvaluation();
       bool child_check = checks_phase || InCheck();
-      PlyInfo &child = ply_info[ply + 1];
+      PlyInfo &child = worker.ply_info[ply + 1];
       if (child_check) {
         child.in_check = 1;
         child.end = GenEvasions(end, ply + 1);
@@ -150,8 +150,8 @@ int QuiesceChecks(int alpha, int beta, int ply, int checks) {
           UndoMove(m, ply);
           int score = MATE_SCORE - ply;
           if (alpha < score && score < beta) {
-            pv_length[ply] = ply + 1;
-            pv[ply][0] = m;
+            worker.pv_length[ply] = ply + 1;
+            worker.pv[ply][0] = m;
           }
           return score;
         }
@@ -162,7 +162,7 @@ int QuiesceChecks(int alpha, int beta, int ply, int checks) {
                       ? -QuiesceChecks(-beta, -alpha, ply + 1, checks - 1)
                       : -Quiesce(-beta, -alpha, ply + 1);
       UndoMove(m, ply);
-      if (stop_search) return 0;
+      if (worker.stop_search) return 0;
       if (score > alpha) {
         if (score >= beta) return score;
         UpdatePV(ply, m);

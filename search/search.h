@@ -6,6 +6,17 @@
 #include "eval/eval.h"
 #include "position/position.h"
 
+// ---- Depths and scores ----
+
+// Depth is counted in twelfths of a ply.
+constexpr int ONE_PLY = 12;
+// Every score lies within -INFINITE_SCORE..INFINITE_SCORE. The move at ply p
+// that gives mate scores MATE_SCORE - p, so mate scores lie beyond
+// MATE_THRESHOLD on either side and no other score reaches it.
+constexpr int INFINITE_SCORE = 32767;
+constexpr int MATE_SCORE = 30999;
+constexpr int MATE_THRESHOLD = 30000;
+
 // ---- Transposition table and hash memory (hash.cpp) ----
 // Bound types of a table entry.
 constexpr int BOUND_NULL = 0;   // lower bound from the null-move test
@@ -60,14 +71,14 @@ int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
               int *move);
 // Starts loading the bucket of the current position, ahead of its probe.
 inline void PrefetchBucket() {
-  Prefetch(trans_table + (uint32_t(hash_key) & tt_mask));
+  Prefetch(trans_table + (uint32_t(pos.hash_key) & tt_mask));
 }
 // The same, before the move m of kind normal is made, for its child: the
 // evaluation entries, and the bucket where the child searches on (full).
 inline void PrefetchChild(int m, int ply, bool full) {
   const U64 key = KeyAfterNormal(m, ply);
   if (full) Prefetch(trans_table + (uint32_t(key) & tt_mask));
-  PrefetchEvaluationOf(key, PawnKeyAfterNormal(m), stm ^ 8);
+  PrefetchEvaluationOf(key, PawnKeyAfterNormal(m), pos.stm ^ 8);
 }
 // "0x" and 16 lower-case hex digits, in a static buffer.
 const char *HashKeyText(U64 key);
@@ -99,20 +110,58 @@ struct PlyInfo {
 };
 
 constexpr int MOVE_STACK_SIZE = 4096;
-extern constinit thread_local s_move move_stack[MOVE_STACK_SIZE];
-// Plies 0..64 are used; the spare entry takes the record written for the
-// child of the deepest ply.
-extern constinit thread_local PlyInfo ply_info[MAX_PLY];
 
-// history[stm >> 3][move & 4095]; history_max is never below any counter.
-extern constinit thread_local int history[2][4096];
-extern constinit thread_local int history_max;
+// How settled the root's best move is; the time rules end an iteration
+// early only while it is settled. Bit 0 marks the current iteration
+// unsettled, bit 1 the next one too.
+struct RootState {
+  unsigned bits = 0;
+  bool Settled() const { return bits == 0; }
+  void Settle() { bits = 0; }
+  // A new best move, or one that failed high.
+  void NewBest() { bits = 1; }
+  // The pass failed low: this iteration and the next are unsettled.
+  void FailedLow() { bits = 3; }
+  // A move is searched again with the full window.
+  void Research() { bits |= 1; }
+  // The research or the iteration ended: the lowest mark goes.
+  void DropMark() { bits &= bits - 1; }
+};
+
+// One search thread's own state: its counters, principal variation, move
+// stack, ply records, ordering history and root window. Each thread has its
+// own (worker); a helper's starts from the main thread's root.
+struct Worker {
+  uint64_t nodes = 0;
+  int sel_depth = 0;  // deepest ply reached by the current search
+  int time_check_count = 0;
+  int stop_search = 0;
+  int iteration_depth = 0;
+  int pv[65][67] = {};
+  int pv_length[66] = {};
+  s_move move_stack[MOVE_STACK_SIZE] = {};
+  // Plies 0..64 are used; the spare entry takes the record written for the
+  // child of the deepest ply.
+  PlyInfo ply_info[MAX_PLY] = {};
+  // history[stm >> 3][move & 4095]; history_max is never below any
+  // counter.
+  int history[2][4096] = {};
+  int history_max = 0;
+  int search_score = 0;
+  int root_alpha = -INFINITE_SCORE, root_beta = INFINITE_SCORE;
+  int easy_move = 0;
+  RootState root_state;
+  // A helper thread: it never prints, reads input or the clock.
+  bool helper = false;
+};
+// The calling thread's search state.
+extern constinit thread_local Worker worker;
 
 // NextMove at the stages that generate or score.
 int NextStagedMove(int ply);
 // Next move to search at ply (>= 1), 0 when the list is exhausted.
 inline int NextMove(int ply) {
-  PlyInfo &p = ply_info[ply];
+  PlyInfo &p = worker.ply_info[ply];
   if (unsigned(p.stage) <= unsigned(STAGE_GOOD_CAPTURES))
     return NextStagedMove(ply);
   return p.cur < p.end ? (p.cur++)->move : 0;
@@ -120,7 +169,7 @@ inline int NextMove(int ply) {
 // The move NextMove(ply) hands out next where it is already known (a list
 // handed out in order), else 0.
 inline int PeekMove(int ply) {
-  const PlyInfo &p = ply_info[ply];
+  const PlyInfo &p = worker.ply_info[ply];
   if (unsigned(p.stage) <= unsigned(STAGE_GOOD_CAPTURES)) return 0;
   return p.cur < p.end ? p.cur->move : 0;
 }
@@ -225,26 +274,8 @@ int DeepestIteration();
 int Quiesce(int alpha, int beta, int ply);
 int QuiesceChecks(int alpha, int beta, int ply, int checks);
 
-// ---- Depths and scores ----
-
-// Depth is counted in twelfths of a ply.
-constexpr int ONE_PLY = 12;
-// Every score lies within -INFINITE_SCORE..INFINITE_SCORE. The move at ply p
-// that gives mate scores MATE_SCORE - p, so mate scores lie beyond
-// MATE_THRESHOLD on either side and no other score reaches it.
-constexpr int INFINITE_SCORE = 32767;
-constexpr int MATE_SCORE = 30999;
-constexpr int MATE_THRESHOLD = 30000;
-
 // ---- Alpha-beta search (search2.cpp) ----
 
-extern constinit thread_local uint64_t nodes;
-extern constinit thread_local int sel_depth;  // deepest ply reached by the current search
-extern constinit thread_local int time_check_count;
-extern constinit thread_local int stop_search;
-extern constinit thread_local int iteration_depth;
-extern constinit thread_local int pv[65][67];
-extern constinit thread_local int pv_length[66];
 extern int draw_score;  // defined with the evaluation
 
 int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok);
@@ -286,11 +317,7 @@ int Reduction(int change, const ReductionFacts &r);
 
 // ---- Root search and iterative deepening (search1.cpp) ----
 
-extern constinit thread_local int search_score;
-extern constinit thread_local int root_alpha, root_beta;
 extern int aspiration_delta;
-extern constinit thread_local int easy_move;
-extern constinit thread_local int root_state;
 
 // Best move of the game position (root flags included), after a started
 // clock. Searches nothing and returns 0 when there is no legal move.
@@ -312,8 +339,6 @@ int ClampThreads(int n);
 // effect when it ends. Creates or ends the parked helpers.
 void SetSearchThreads(int n);
 int SearchThreads();
-// true on a helper thread: it never prints, reads input or the clock.
-extern constinit thread_local bool search_helper;
 // Main thread: starts the helpers on the root list at ply_info[0] after
 // the first pass, to search at most to iteration deepest; then stops them
 // and waits until every one has finished.

@@ -7,11 +7,7 @@
 #include "notation/notation.h"
 #include "search/search.h"
 
-constinit thread_local int search_score = 0;
-constinit thread_local int root_alpha = -INFINITE_SCORE, root_beta = INFINITE_SCORE;
 int aspiration_delta = 100 / 3;
-constinit thread_local int easy_move = 0;
-constinit thread_local int root_state = 0;
 
 namespace {
 
@@ -23,24 +19,24 @@ const int piece_weight_other[8] = {100, 100, 100, 100, 100, 100, 100, 100};
 constexpr int EASY_MOVE_MARGIN = 200;
 
 void SetPieceValues() {
-  const int *w = stm == WHITE ? piece_weight_to_move : piece_weight_other;
-  const int *b = stm == WHITE ? piece_weight_other : piece_weight_to_move;
+  const int *w = pos.stm == WHITE ? piece_weight_to_move : piece_weight_other;
+  const int *b = pos.stm == WHITE ? piece_weight_other : piece_weight_to_move;
   for (int k = 0; k < 8; k++) {
-    piece_value_signed[k] = piece_value[k] * w[k] / 100;
-    piece_value_signed[8 + k] = -(piece_value[8 + k] * b[k] / 100);
+    pos.piece_value_signed[k] = piece_value[k] * w[k] / 100;
+    pos.piece_value_signed[8 + k] = -(piece_value[8 + k] * b[k] / 100);
   }
-  material = 0;
-  for (int sq = 0; sq < 64; sq++) material += piece_value_signed[board[sq]];
+  pos.material = 0;
+  for (int sq = 0; sq < 64; sq++) pos.material += pos.piece_value_signed[pos.board[sq]];
 }
 
 // The move fits the position: its man stands on the from-square and its
 // victim on the to-square (or behind it for en passant).
 bool MoveFits(int m) {
   int from = From(m), to = To(m), mover = Mover(m), captured = Captured(m);
-  if (board[from] != mover) return false;
-  if (board[to] == captured) return true;
-  if (PieceKind(mover) != PAWN || captured == 0 || board[to] != 0) return false;
-  return mover == WP ? board[to - 8] == BP : board[to + 8] == WP;
+  if (pos.board[from] != mover) return false;
+  if (pos.board[to] == captured) return true;
+  if (PieceKind(mover) != PAWN || captured == 0 || pos.board[to] != 0) return false;
+  return mover == WP ? pos.board[to - 8] == BP : pos.board[to + 8] == WP;
 }
 
 }  // namespace
@@ -58,23 +54,23 @@ int FailLowAlpha(int alpha, int *failed_low) {
 }
 
 void PV2Hash(int depth) {
-  int s = search_score;
-  int n = pv_length[0];
+  int s = worker.search_score;
+  int n = worker.pv_length[0];
   if (n < 1) return;
   for (int i = 0; i < n; i++) {
-    int m = pv[0][i];
+    int m = worker.pv[0][i];
     assert(MoveFits(m));
     HashStore(i, depth, BOUND_EXACT, 0, s, m);
     DoMove(m, i);
     depth -= ONE_PLY;
     s = -s;
   }
-  for (int i = n - 1; i >= 0; i--) UndoMove(pv[0][i], i);
+  for (int i = n - 1; i >= 0; i--) UndoMove(worker.pv[0][i], i);
 }
 
 int AlphaBetaRoot(s_move *first, s_move *end, int depth) {
-  int alpha = root_alpha;
-  int b = root_beta;  // beta for the next move
+  int alpha = worker.root_alpha;
+  int b = worker.root_beta;  // beta for the next move
   int best_score = -INFINITE_SCORE;
   s_move *best = first;
   int failed_high = 0, failed_low = 0;
@@ -84,95 +80,95 @@ int AlphaBetaRoot(s_move *first, s_move *end, int depth) {
     s_move *p = first;
     while (p < end) {
       int m = p->move;
-      ply_info[0].current_move = m;
-      uint64_t start_nodes = nodes;
+      worker.ply_info[0].current_move = m;
+      uint64_t start_nodes = worker.nodes;
       int s;
       int draw = DoMoveCheckDraw(m, 0);
       if (draw || (m & root_mv_draw)) {
         s = draw_score;
-        pv_length[1] = 1;
+        worker.pv_length[1] = 1;
       } else {
-        ply_info[1].ext_flags = 0;
+        worker.ply_info[1].ext_flags = 0;
         int check = InCheck();
-        ply_info[1].in_check = check;
+        worker.ply_info[1].in_check = check;
         int P = -ONE_PLY;
         if (check) {
-          ply_info[1].end = GenEvasions(ply_info[0].end, 1);
+          worker.ply_info[1].end = GenEvasions(worker.ply_info[0].end, 1);
           // Mating root moves are settled by the first pass.
-          if (ply_info[1].end == ply_info[0].end) assert(0);
+          if (worker.ply_info[1].end == worker.ply_info[0].end) assert(0);
           P = 0;
         }
         s = -AlphaBeta(-b, -alpha, 1, depth + P, 1);
-        if (s > alpha && !is_first && s < root_beta) {
-          if (stop_search) {
+        if (s > alpha && !is_first && s < worker.root_beta) {
+          if (worker.stop_search) {
             UndoMove(m, 0);
             break;
           }
-          root_state |= 1;
-          easy_move = 0;
-          start_nodes = nodes;
-          s = -AlphaBeta(-root_beta, -alpha, 1, depth + P, 1);
-          root_state &= root_state - 1;
+          worker.root_state.Research();
+          worker.easy_move = 0;
+          start_nodes = worker.nodes;
+          s = -AlphaBeta(-worker.root_beta, -alpha, 1, depth + P, 1);
+          worker.root_state.DropMark();
         }
       }
       UndoMove(m, 0);
-      if (stop_search) break;
-      p->score = int(nodes - start_nodes);
+      if (worker.stop_search) break;
+      p->score = int(worker.nodes - start_nodes);
 
       if (s > alpha) {
-        if (m != pv[0][0]) root_state = 1;
+        if (m != worker.pv[0][0]) worker.root_state.NewBest();
         UpdatePV(0, m);
-        ShowThinking(s, s >= root_beta ? 1 : 0);
-        if (s >= root_beta) {
+        ShowThinking(s, s >= worker.root_beta ? 1 : 0);
+        if (s >= worker.root_beta) {
           // Fail high: widen and search this move again.
-          root_state = 1;
-          root_beta = FailHighBeta(s, &failed_high);
+          worker.root_state.NewBest();
+          worker.root_beta = FailHighBeta(s, &failed_high);
           best = p;
           UpdateHistory(m, 0, depth);
-          b = root_beta;
+          b = worker.root_beta;
           is_first = 1;
           continue;
         }
         best_score = s;
-        root_beta = s + aspiration_delta;
-        root_alpha = s - aspiration_delta;
+        worker.root_beta = s + aspiration_delta;
+        worker.root_alpha = s - aspiration_delta;
         alpha = s;
         best = p;
       } else if (is_first) {
         alpha = s;
-        root_alpha = s;
-        root_state = 3;
-        easy_move = 0;
+        worker.root_alpha = s;
+        worker.root_state.FailedLow();
+        worker.easy_move = 0;
       }
       b = alpha + 1;
       is_first = 0;
       p++;
     }
-    if (stop_search) break;
+    if (worker.stop_search) break;
 
-    ShowThinking(alpha, best_score > root_alpha ? 0 : -1);
-    if (best_score > root_alpha) break;
+    ShowThinking(alpha, best_score > worker.root_alpha ? 0 : -1);
+    if (best_score > worker.root_alpha) break;
     // Nothing landed inside the window: search again below it.
-    easy_move = 0;
-    root_state = 3;
-    root_beta = root_alpha + 1;
-    root_alpha = FailLowAlpha(root_alpha, &failed_low);
-    alpha = root_alpha;
-    b = root_beta;
+    worker.easy_move = 0;
+    worker.root_state.FailedLow();
+    worker.root_beta = worker.root_alpha + 1;
+    worker.root_alpha = FailLowAlpha(worker.root_alpha, &failed_low);
+    alpha = worker.root_alpha;
+    b = worker.root_beta;
   }
 
   MoveToFront(first, best);
   // Stopped inside the iteration, alpha may be a window edge: keep the
   // score of a move resolved in this pass, else the last iteration's.
-  if (!stop_search)
-    search_score = alpha;
+  if (!worker.stop_search)
+    worker.search_score = alpha;
   else if (best_score > -INFINITE_SCORE)
-    search_score = best_score;
-  return search_score;
+    worker.search_score = best_score;
+  return worker.search_score;
 }
 
 int Think() {
-  if (root_count == 0) return 0;
+  if (game.root_count == 0) return 0;
 
   // 1. Time for this move.
   AllocateTime();
@@ -180,7 +176,7 @@ int Think() {
   // 2. Table upkeep: after a repetition or a long run without captures or
   // pawn moves the stored scores may miss draws by the path, so the table
   // is emptied; otherwise its entries are aged.
-  if (Repetition(0, 1) || fifty[0] > 90)
+  if (Repetition(0, 1) || pos.fifty[0] > 90)
     ClearHashTables();
   else
     AgeSearchTables();
@@ -189,37 +185,37 @@ int Think() {
   SetPieceValues();
 
   // 4. The root list.
-  s_move *first = move_stack;
-  s_move *end = first + root_count;
-  for (int i = 0; i < root_count; i++) first[i] = {root_moves[i].move, 0};
-  ply_info[0].cur = first;
-  ply_info[0].end = end;
-  ply_key[0] = hash_key;
-  ply_info[0].in_check = InCheck();
-  ply_info[0].ext_flags = 0;
+  s_move *first = worker.move_stack;
+  s_move *end = first + game.root_count;
+  for (int i = 0; i < game.root_count; i++) first[i] = {game.root_moves[i].move, 0};
+  worker.ply_info[0].cur = first;
+  worker.ply_info[0].end = end;
+  pos.ply_key[0] = pos.hash_key;
+  worker.ply_info[0].in_check = InCheck();
+  worker.ply_info[0].ext_flags = 0;
 
   // 5. The clock is read from the first node on.
-  time_check_count = 0;
-  nodes = 0;
-  sel_depth = 0;
-  iteration_depth = 1;
+  worker.time_check_count = 0;
+  worker.nodes = 0;
+  worker.sel_depth = 0;
+  worker.iteration_depth = 1;
 
   // 6. First pass: every root move searched one ply. Stopped on the way,
   // only the moves scored before count.
   s_move *scored = first;
   for (s_move *p = first; p < end; p++) {
     int m = p->move;
-    ply_info[0].current_move = m;
+    worker.ply_info[0].current_move = m;
     DoMove(m, 0);
-    ply_key[1] = hash_key;
-    ply_info[1].ext_flags = 0;
+    pos.ply_key[1] = pos.hash_key;
+    worker.ply_info[1].ext_flags = 0;
     int check = InCheck();
-    ply_info[1].in_check = check;
+    worker.ply_info[1].in_check = check;
     int P = -ONE_PLY;
     if (check) {
       assert(m & root_mv_check);
-      ply_info[1].end = GenEvasions(end, 1);
-      if (ply_info[1].end == end) {
+      worker.ply_info[1].end = GenEvasions(end, 1);
+      if (worker.ply_info[1].end == end) {
         assert(m & root_mv_mate);
         p->score = MATE_SCORE;
         UndoMove(m, 0);
@@ -232,67 +228,67 @@ int Think() {
     else
       p->score = -AlphaBeta(-INFINITE_SCORE, INFINITE_SCORE, 1, ONE_PLY + P, 0);
     UndoMove(m, 0);
-    if (stop_search) break;
+    if (worker.stop_search) break;
     scored = p + 1;
   }
-  bool cut_short = stop_search != 0;
+  bool cut_short = worker.stop_search != 0;
   if (!cut_short) scored = end;
 
   // 7. Best first (of the moves scored; the first move when none was).
   SortMoves(first, scored, 0);
-  search_score = scored > first ? first->score : 0;
-  int first_pass_score = search_score;
+  worker.search_score = scored > first ? first->score : 0;
+  int first_pass_score = worker.search_score;
   int completed = 1;  // the last iteration the main thread finished
 
   // 8. A mate seen already, or a single move: no iterations.
-  if (!cut_short && MateDistance(search_score) == 0 && root_count != 1) {
+  if (!cut_short && MateDistance(worker.search_score) == 0 && game.root_count != 1) {
     // 9. Prepare the iterations; the best move is easy when it stood out.
-    time_check_count = 0;
-    easy_move = first[0].score > first[1].score + EASY_MOVE_MARGIN;
-    root_state = 0;
-    root_alpha = -INFINITE_SCORE;
-    root_beta = INFINITE_SCORE;
+    worker.time_check_count = 0;
+    worker.easy_move = first[0].score > first[1].score + EASY_MOVE_MARGIN;
+    worker.root_state.Settle();
+    worker.root_alpha = -INFINITE_SCORE;
+    worker.root_beta = INFINITE_SCORE;
     int mate_iterations = 0;
     StartHelpers(DeepestIteration());
 
     // 10. Iterate.
     for (;;) {
       // 10.1 One ply deeper, unless the clock's depth limit is reached.
-      iteration_depth += 1;
+      worker.iteration_depth += 1;
       if (IterationLimitReached()) break;
-      MainIteration(iteration_depth);
-      int depth = ONE_PLY * iteration_depth;
-      pv_length[0] = 0;
+      MainIteration(worker.iteration_depth);
+      int depth = ONE_PLY * worker.iteration_depth;
+      worker.pv_length[0] = 0;
       int prev_best = first->move;
 
       // 10.2 Search the root moves.
-      search_score = AlphaBetaRoot(first, end, depth);
-      if (stop_search) break;
+      worker.search_score = AlphaBetaRoot(first, end, depth);
+      if (worker.stop_search) break;
 
       // 10.3 A new best move unsettles the search.
       bool changed = first->move != prev_best;
-      if (changed) easy_move = 0;
-      root_state &= root_state - 1;
+      if (changed) worker.easy_move = 0;
+      worker.root_state.DropMark();
 
       // 10.4 Order by node counts behind the best move (and the previous
       // best, when it changed), and write the PV into the table.
       SortMoves(first + (changed ? 2 : 1), end, 0);
       PV2Hash(depth);
-      completed = iteration_depth;
+      completed = worker.iteration_depth;
 
       // 10.5 Stopping rules: a mate found, then the share of time used.
-      if (search_score >= MATE_THRESHOLD) {
+      if (worker.search_score >= MATE_THRESHOLD) {
         if (++mate_iterations > 2) break;
         continue;
       }
       if (changed) continue;
       int u = TimeUsedPercent();
       if (u <= 25) continue;
-      if (easy_move) break;
+      if (worker.easy_move) break;
       if (u <= 50) continue;
-      if (root_state == 0 && search_score > first_pass_score) break;
+      if (worker.root_state.Settled() && worker.search_score > first_pass_score) break;
       if (u <= 75) continue;
-      if (root_state == 0) break;
+      if (worker.root_state.Settled()) break;
       if (u <= 200) continue;
       break;
     }
@@ -307,7 +303,7 @@ int Think() {
     for (s_move *p = first; p < end; p++)
       if (p->move == helper_move) {
         MoveToFront(first, p);
-        search_score = helper_score;
+        worker.search_score = helper_score;
         break;
       }
   }
@@ -316,7 +312,7 @@ int Think() {
   if (log_file)
     PrintToFile(log_file, "\n[think] et=%d  nodes=%llu  move=%s  score=%d",
                 ElapsedMs() / 10, (unsigned long long)SearchNodes(), MoveToLong(first->move),
-                search_score);
+                worker.search_score);
   // 12. The best move, with its root flags.
   return first->move;
 }

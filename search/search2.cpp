@@ -7,23 +7,18 @@
 #include "eval/eval.h"
 #include "search/search.h"
 
-constinit thread_local uint64_t nodes = 0;
-constinit thread_local int sel_depth = 0;
-constinit thread_local int time_check_count = 0;
-constinit thread_local int stop_search = 0;
-constinit thread_local int iteration_depth = 0;
-constinit thread_local int pv[65][67];
-constinit thread_local int pv_length[66];
+constinit thread_local Worker worker;
+
 
 namespace {
 
 }  // namespace
 
 void UpdatePV(int ply, int move) {
-  pv[ply][0] = move;
-  int n = pv_length[ply + 1] - ply - 1;
-  for (int i = 0; i < n; i++) pv[ply][i + 1] = pv[ply + 1][i];
-  pv_length[ply] = pv_length[ply + 1];
+  worker.pv[ply][0] = move;
+  int n = worker.pv_length[ply + 1] - ply - 1;
+  for (int i = 0; i < n; i++) worker.pv[ply][i + 1] = worker.pv[ply + 1][i];
+  worker.pv_length[ply] = worker.pv_length[ply + 1];
 }
 
 int MateDistance(int score) {
@@ -39,7 +34,7 @@ int CheckExtension(int replies, int full_ext, int after_capture) {
 }
 
 int NullReduction(int depth) {
-  return nad >= depth ? 2 * ONE_PLY : 3 * ONE_PLY;
+  return settings.nad >= depth ? 2 * ONE_PLY : 3 * ONE_PLY;
 }
 
 int FutilityMargin(int depth, int alpha, int balance, int own_pieces,
@@ -67,29 +62,29 @@ int Reduction(int change, const ReductionFacts &r) {
 }
 
 int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
-  PlyInfo &info = ply_info[ply];
+  PlyInfo &info = worker.ply_info[ply];
 
   // 1. Count the node; the deepest ply stops the search.
-  nodes += 1;
-  if (ply > sel_depth) sel_depth = ply;
-  pv_length[ply] = ply;
+  worker.nodes += 1;
+  if (ply > worker.sel_depth) worker.sel_depth = ply;
+  worker.pv_length[ply] = ply;
   if (ply > 63) {
-    stop_search = 1;
+    worker.stop_search = 1;
     return 0;
   }
 
   // 2. Look at the clock every 1001 nodes.
-  if (++time_check_count > 1000) {
-    time_check_count = 0;
-    if (search_helper)
+  if (++worker.time_check_count > 1000) {
+    worker.time_check_count = 0;
+    if (worker.helper)
       HelperPoll();
     else
       MainPoll();
-    if (stop_search) return 0;
+    if (worker.stop_search) return 0;
   }
 
   // 3. Material balance and null-move reduction.
-  int balance = Balance(stm);
+  int balance = Balance(pos.stm);
   int R = NullReduction(depth);
 
   // 4. Probe the table.
@@ -113,8 +108,8 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
           break;
         default:  // BOUND_EXACT
           if (alpha < tt_score && tt_score < beta && info.hash_move) {
-            pv[ply][0] = info.hash_move;
-            pv_length[ply] = ply + 1;
+            worker.pv[ply][0] = info.hash_move;
+            worker.pv_length[ply] = ply + 1;
           }
           return tt_score;
       }
@@ -134,14 +129,14 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
     // 7. Null move. Safe outside zugzwang: passing is seldom better than
     // the best move, so a pass that still holds beta means a move will; it
     // is not tried without pieces (where zugzwang lives), nor twice running.
-    if (null_ok && Pieces(stm) >= 1) {
+    if (null_ok && Pieces(pos.stm) >= 1) {
       // 7.1 Only where the static score already holds beta.
       int e = Evaluate(beta - 1, INFINITE_SCORE, ply);
       if (e >= beta) {
         // 7.2 The null move's list starts where the parent's ended.
         assert(mate_threat == 0);
-        info.end = ply_info[ply - 1].end;
-        if (depth <= ONE_PLY && Pieces(stm) > 3) {
+        info.end = worker.ply_info[ply - 1].end;
+        if (depth <= ONE_PLY && Pieces(pos.stm) > 3) {
           // 7.3 Null-move threat test at the last ply: a one-ply search
           // after the pass would see little beyond the opponent's captures,
           // so when none of them wins back the surplus e - beta the pass
@@ -164,13 +159,13 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
           // 7.4 Search the null move, R beyond the ply it passes.
           DoNull(ply);
           info.current_move = 0;
-          ply_info[ply + 1].in_check = 0;
-          ply_info[ply + 1].ext_flags = 0;
+          worker.ply_info[ply + 1].in_check = 0;
+          worker.ply_info[ply + 1].ext_flags = 0;
           int nd = depth - ONE_PLY - R;
-          int s = nd <= 0 ? -QuiesceChecks(-beta, 1 - beta, ply + 1, qcd)
+          int s = nd <= 0 ? -QuiesceChecks(-beta, 1 - beta, ply + 1, settings.qcd)
                           : -AlphaBeta(-beta, 1 - beta, ply + 1, nd, 0);
           UndoNull(ply);
-          if (stop_search) return 0;
+          if (worker.stop_search) return 0;
           if (s >= beta) {
             HashStore(ply, depth, BOUND_NULL, mate_threat, s, 0);
             return s;
@@ -184,7 +179,7 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
     // balance by more than the margin, so near the leaves a move that
     // leaves it that far below alpha will not raise alpha; a node far below
     // alpha three plies from the leaves is searched a ply shallower.
-    margin = FutilityMargin(depth, alpha, balance, Pieces(stm), Pieces(stm ^ 8),
+    margin = FutilityMargin(depth, alpha, balance, Pieces(pos.stm), Pieces(pos.stm ^ 8),
                             info.ext_flags);
     if (margin && depth > 2 * ONE_PLY) depth -= ONE_PLY;
   }
@@ -193,26 +188,26 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
   // first. Safe, for it only orders moves; its result is discarded.
   if (info.hash_move == 0 && depth > 2 * ONE_PLY && beta - alpha > 1) {
     AlphaBeta(alpha, beta, ply, depth - 2 * ONE_PLY, 0);
-    if (stop_search) return 0;
+    if (worker.stop_search) return 0;
     HashProbe(ply, &tt_depth, &bound, &mate_threat, &tt_score, &info.hash_move);
   }
 
   // 10. Extensions are halved near the root and beyond the nominal depth.
-  int full_ext = ply >= 3 && ply <= iteration_depth;
+  int full_ext = ply >= 3 && ply <= worker.iteration_depth;
 
   int best = -INFINITE_SCORE, best_move = 0, pruned = 0, i = 0;
   int a = alpha, child_beta = beta;
-  int prev_move = ply_info[ply - 1].current_move;
+  int prev_move = worker.ply_info[ply - 1].current_move;
   info.stage = STAGE_START;
   // Step 14 prunes quiet moves while this holds.
   bool futile = margin > 0 && child_beta == a + 1 && a > margin + balance;
   ReductionFacts r;
   r.depth = depth;
   r.ply = ply;
-  r.ext_marks = ply > 1 ? info.ext_flags | ply_info[ply - 2].ext_flags : 0;
+  r.ext_marks = ply > 1 ? info.ext_flags | worker.ply_info[ply - 2].ext_flags : 0;
   int m;
   while ((m = NextMove(ply)) != 0) {
-    PlyInfo &child = ply_info[ply + 1];
+    PlyInfo &child = worker.ply_info[ply + 1];
     int s;
     // 11. Make the move.
     i += 1;
@@ -233,14 +228,14 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
     if (draw) {
       // 12. A draw by rule ends the line.
       s = draw_score;
-      pv_length[ply + 1] = ply + 1;
+      worker.pv_length[ply + 1] = ply + 1;
     } else {
       PrefetchBucket();
       PrefetchEvaluation();
       // 13. Check.
       int check = InCheck();
       child.in_check = check;
-      int mover_balance = Balance(stm ^ 8);
+      int mover_balance = Balance(pos.stm ^ 8);
 
       // 14. Futility pruning of quiet null-window moves, by the margin of
       // step 8; the node then reports alpha as an upper bound.
@@ -262,8 +257,8 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
           UndoMove(m, ply);
           HashStore(ply, depth, BOUND_EXACT, mate_threat, s, m);
           if (a < s && s < beta) {
-            pv_length[ply] = ply + 1;
-            pv[ply][0] = m;
+            worker.pv_length[ply] = ply + 1;
+            worker.pv[ply][0] = m;
           }
           return s;
         }
@@ -278,7 +273,7 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
           f = EXT_RECAPTURE;
           P = full_ext ? 0 : -ONE_PLY / 2;
         }
-        if (mate_threat && Balance(stm) < 200) P += full_ext ? 8 : 4;
+        if (mate_threat && Balance(pos.stm) < 200) P += full_ext ? 8 : 4;
         int rank = Rank(To(m));
         if (PieceKind(Mover(m)) == PAWN && (rank == 6 || rank == 1)) {
           f |= EXT_PAWN7;
@@ -296,7 +291,7 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
       r.flags = f;
       r.alpha_raised = a != alpha;
       r.alpha_gap = alpha - mover_balance;
-      r.foe_pieces = Pieces(stm);
+      r.foe_pieces = Pieces(pos.stm);
       r.quiet = !Captured(m) && !check;
       // Looked up only where it counts: a quiescence child is one either
       // way, so there the threat waits until the child beats alpha and the
@@ -312,7 +307,7 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
       // 17. Search the child.
       child.ext_flags = f;
       if (depth + P <= 0)
-        s = -QuiesceChecks(-child_beta, -a, ply + 1, qcd);
+        s = -QuiesceChecks(-child_beta, -a, ply + 1, settings.qcd);
       else
         s = -AlphaBeta(-child_beta, -a, ply + 1, depth + P, 1);
 
@@ -322,7 +317,7 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
         P = Reduction(P, r);
       }
       if (s > a && i > 1 && (P < -ONE_PLY || s < beta)) {
-        if (stop_search) {
+        if (worker.stop_search) {
           UndoMove(m, ply);
           return 0;
         }
@@ -330,7 +325,7 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
         if (check) child.end = GenEvasions(info.end, ply + 1);
         int d = P < -ONE_PLY ? depth - ONE_PLY : depth + P;
         if (d <= 0)
-          s = -QuiesceChecks(-beta, -a, ply + 1, qcd);
+          s = -QuiesceChecks(-beta, -a, ply + 1, settings.qcd);
         else
           s = -AlphaBeta(-beta, -a, ply + 1, d, 1);
       }
@@ -338,7 +333,7 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
 
     // 19. Unmake.
     UndoMove(m, ply);
-    if (stop_search) return 0;
+    if (worker.stop_search) return 0;
 
     // 20. New best, new alpha or a cut-off.
     if (s > best) {

@@ -15,20 +15,19 @@
 #include "eval/eval.h"
 #include "search/search.h"
 
-constinit thread_local bool search_helper = false;
 
 namespace {
 
 struct Helper {
   std::thread thread;
   int index = 0;                   // 1 .. helpers
-  std::atomic<uint64_t> nodes{0};  // published at every clock interval
+  std::atomic<uint64_t> nodes{0};         // published at every clock interval
 };
 
 // What a search hands to its helpers; written by the main thread while
 // every helper is parked.
 struct Start {
-  PositionCopy position;
+  Position position;
   s_move root[256];
   int root_count = 0;
   int score = 0;
@@ -84,23 +83,23 @@ unsigned HardwareThreads() {
 // threads search already, so that the threads spread over more than one
 // depth and the deeper ones fill the table for the others.
 void HelperSearch(const Start &st) {
-  RestorePosition(st.position);
+  pos = st.position;
   AgeHistory();
-  s_move *first = move_stack;
+  s_move *first = worker.move_stack;
   s_move *end = first + st.root_count;
   std::copy(st.root, st.root + st.root_count, first);
-  ply_info[0].cur = first;
-  ply_info[0].end = end;
-  ply_info[0].in_check = InCheck();
-  ply_info[0].ext_flags = 0;
-  nodes = 0;
-  time_check_count = 0;
-  stop_search = 0;
-  search_score = st.score;
-  easy_move = 0;
-  root_state = 0;
-  root_alpha = -INFINITE_SCORE;
-  root_beta = INFINITE_SCORE;
+  worker.ply_info[0].cur = first;
+  worker.ply_info[0].end = end;
+  worker.ply_info[0].in_check = InCheck();
+  worker.ply_info[0].ext_flags = 0;
+  worker.nodes = 0;
+  worker.time_check_count = 0;
+  worker.stop_search = 0;
+  worker.search_score = st.score;
+  worker.easy_move = 0;
+  worker.root_state.Settle();
+  worker.root_alpha = -INFINITE_SCORE;
+  worker.root_beta = INFINITE_SCORE;
   for (int d = 2; d <= st.deepest; d++) {
     // An iteration that a quarter of the threads (at least one) search
     // already is left to them, except the last one.
@@ -110,23 +109,23 @@ void HelperSearch(const Start &st) {
       if (here >= std::max(1, thread_count / 4)) continue;
     }
     searching[d].fetch_add(1, std::memory_order_relaxed);
-    iteration_depth = d;
-    pv_length[0] = 0;
+    worker.iteration_depth = d;
+    worker.pv_length[0] = 0;
     int prev_best = first->move;
     AlphaBetaRoot(first, end, ONE_PLY * d);
     searching[d].fetch_sub(1, std::memory_order_relaxed);
-    if (stop_search) break;
-    root_state &= root_state - 1;
+    if (worker.stop_search) break;
+    worker.root_state.DropMark();
     SortMoves(first + (first->move != prev_best ? 2 : 1), end, 0);
     PV2Hash(ONE_PLY * d);
-    PublishIteration(d, first->move, search_score);
+    PublishIteration(d, first->move, worker.search_score);
   }
 }
 
 void HelperMain(Helper *h) {
-  search_helper = true;
+  worker.helper = true;
   this_helper = h;
-  pawn_hash = static_cast<s_pawn *>(std::calloc(PAWN_HASH_SIZE, sizeof(s_pawn)));
+  eval_state.pawn_hash = static_cast<s_pawn *>(std::calloc(PAWN_HASH_SIZE, sizeof(s_pawn)));
   AllocateEvalCache();
   unsigned seen = 0, pawn_clears = 0;
   std::unique_lock<std::mutex> guard(pool.lock);
@@ -134,18 +133,18 @@ void HelperMain(Helper *h) {
     pool.wake.wait(guard, [&] { return pool.quit || pool.generation != seen; });
     if (pool.quit) break;
     seen = pool.generation;
-    if (pawn_clears != pool.pawn_clears && pawn_hash) {
-      std::memset(pawn_hash, 0, PAWN_HASH_SIZE * sizeof(s_pawn));
+    if (pawn_clears != pool.pawn_clears && eval_state.pawn_hash) {
+      std::memset(eval_state.pawn_hash, 0, PAWN_HASH_SIZE * sizeof(s_pawn));
       pawn_clears = pool.pawn_clears;
     }
     guard.unlock();
     HelperSearch(pool.start);
-    h->nodes.store(nodes, std::memory_order_relaxed);
+    h->nodes.store(worker.nodes, std::memory_order_relaxed);
     guard.lock();
     if (--pool.running == 0) pool.done.notify_all();
   }
-  std::free(pawn_hash);
-  pawn_hash = nullptr;
+  std::free(eval_state.pawn_hash);
+  eval_state.pawn_hash = nullptr;
   FreeEvalCache();
 }
 
@@ -200,10 +199,10 @@ void StartHelpers(int deepest) {
   Start &st = pool.start;
   {
     std::lock_guard<std::mutex> guard(pool.lock);
-    SavePosition(st.position);
-    st.root_count = int(ply_info[0].end - ply_info[0].cur);
-    std::copy(ply_info[0].cur, ply_info[0].end, st.root);
-    st.score = search_score;
+    st.position = pos;
+    st.root_count = int(worker.ply_info[0].end - worker.ply_info[0].cur);
+    std::copy(worker.ply_info[0].cur, worker.ply_info[0].end, st.root);
+    st.score = worker.search_score;
     st.deepest = std::min(deepest, MAX_PLY - 2);
     helper_deepest = st.deepest;
     helper_best.store(0, std::memory_order_relaxed);
@@ -237,8 +236,8 @@ void MainIteration(int depth) {
 }
 
 void HelperPoll() {
-  this_helper->nodes.store(nodes, std::memory_order_relaxed);
-  if (stop_helpers.load(std::memory_order_relaxed)) stop_search = 1;
+  this_helper->nodes.store(worker.nodes, std::memory_order_relaxed);
+  if (stop_helpers.load(std::memory_order_relaxed)) worker.stop_search = 1;
 }
 
 void MainPoll() {
@@ -246,7 +245,7 @@ void MainPoll() {
   // At a fixed depth the search is done once any thread has reached it.
   if (pool.searching &&
       int(helper_best.load(std::memory_order_relaxed) >> 56) >= helper_deepest)
-    stop_search = 1;
+    worker.stop_search = 1;
 }
 
 int HelperResult(int *depth, int *move, int *score) {
@@ -259,8 +258,8 @@ int HelperResult(int *depth, int *move, int *score) {
 }
 
 uint64_t SearchNodes() {
-  uint64_t sum = nodes;
-  if (!search_helper)
+  uint64_t sum = worker.nodes;
+  if (!worker.helper)
     for (Helper *h : pool.helpers) sum += h->nodes.load(std::memory_order_relaxed);
   return sum;
 }

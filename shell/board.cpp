@@ -11,14 +11,14 @@ const char BORDER[] = "  +---+---+---+---+---+---+---+---+";
 
 void ShowBoard() {
   // The engine's colour is at the top.
-  bool white_bottom = computer_side != WHITE;
+  bool white_bottom = game.computer_side != WHITE;
   printf("\n%s\n", BORDER);
   for (int row = 0; row < 8; row++) {
     int rank = white_bottom ? 7 - row : row;
     printf("%d |", rank + 1);
     for (int col = 0; col < 8; col++) {
       int file = white_bottom ? col : 7 - col;
-      int code = board[rank * 8 + file];
+      int code = pos.board[rank * 8 + file];
       if (code == 0) {
         printf("   ");
       } else {

@@ -55,19 +55,19 @@ void ReadConfig(const char *path) {
         else if (value == 2) OpenLog("a");
         break;
       case KEY_HASH:
-        if (value >= 0) hash_mb = value;
+        if (value >= 0) settings.hash_mb = value;
         break;
       case KEY_QCD:
-        qcd = Clamp(value, 0, 64);
+        settings.qcd = Clamp(value, 0, 64);
         break;
       case KEY_NAD:
-        nad = value < 0 ? 0 : value > 64 ? 768 : value * 12;
+        settings.nad = value < 0 ? 0 : value > 64 ? 768 : value * 12;
         break;
       case KEY_TSF:
-        tsf = Clamp(value, 0, 60);
+        settings.tsf = Clamp(value, 0, 60);
         break;
       case KEY_BOOK:
-        if (value == 1) book_enabled = 1;
+        if (value == 1) settings.book_enabled = 1;
         break;
       case KEY_LANG:
         // Only the first three letters count: "Deutsch" is "deu".

@@ -95,7 +95,7 @@ void PonderHit() {
   search_arrivals = input_arrivals.load(std::memory_order_relaxed);
   infinite_search = 0;
   ClockStart(1);
-  computer_side = ponder_side;
+  game.computer_side = ponder_side;
   AllocateTime();
 }
 
@@ -151,19 +151,19 @@ int ListenHook() {
 void SetPonderMove(int move) {
   snprintf(ponder_coord, sizeof ponder_coord, "%s", MoveToCoord(move));
   snprintf(ponder_san, sizeof ponder_san, "%s", MoveToSan(move, 1));
-  ponder_side = stm ^ 8;
+  ponder_side = pos.stm ^ 8;
   if (log_file) PrintToFile(log_file, "[ponder] on %s", ponder_coord);
 }
 
 void PrintStat01() {
-  int current = ply_info[0].current_move;
+  int current = worker.ply_info[0].current_move;
   int index = 0;
-  while (index < root_count && move_stack[index].move != current) index++;
-  if (index == root_count) {
+  while (index < game.root_count && worker.move_stack[index].move != current) index++;
+  if (index == game.root_count) {
     index = 0;
-    current = root_count > 0 ? move_stack[0].move : 0;
+    current = game.root_count > 0 ? worker.move_stack[0].move : 0;
   }
   PrintLine("stat01: %d %llu %d %d %d %s", ElapsedMs() / 10,
-            (unsigned long long)SearchNodes(), iteration_depth, root_count - index - 1,
-            root_count, current ? MoveToCoord(current) : "");
+            (unsigned long long)SearchNodes(), worker.iteration_depth, game.root_count - index - 1,
+            game.root_count, current ? MoveToCoord(current) : "");
 }

@@ -47,16 +47,16 @@ void EndOfGame(int r) {
 }
 
 void PrintNumberedMove(int move) {
-  if (stm == BLACK)
-    PrintLine("%d . . . %s", move_number, MoveToSan(move, 1));
+  if (pos.stm == BLACK)
+    PrintLine("%d . . . %s", game.move_number, MoveToSan(move, 1));
   else
-    PrintLine("%d %s", move_number, MoveToSan(move, 1));
+    PrintLine("%d %s", game.move_number, MoveToSan(move, 1));
 }
 
 // The result of a game position without a legal move.
 int NoMoveResult() {
   if (InCheck())
-    return stm == WHITE ? RESULT_WHITE_MATED : RESULT_BLACK_MATED;
+    return pos.stm == WHITE ? RESULT_WHITE_MATED : RESULT_BLACK_MATED;
   return RESULT_STALEMATE;
 }
 
@@ -69,10 +69,10 @@ Next PlayEngineMove(int move) {
     PrintNumberedMove(move);
   int r = MakeMove(move);
   last_result = r;
-  hint_move = pv[0][0] == move && pv_length[0] > 1 ? pv[0][1] : 0;
-  hint_key = hash_key;
+  hint_move = worker.pv[0][0] == move && worker.pv_length[0] > 1 ? worker.pv[0][1] : 0;
+  hint_key = pos.hash_key;
   if (r == 0) {
-    r = ResignationResult(search_score);
+    r = ResignationResult(worker.search_score);
     if (r) last_result = r;
   }
   if (r) {
@@ -80,7 +80,7 @@ Next PlayEngineMove(int move) {
     return NEXT_REDRAW;
   }
   if (!xboard_mode) {
-    int distance = MateDistance(search_score);
+    int distance = MateDistance(worker.search_score);
     if (distance > 1)
       PrintLine("%s %d", MessageText(MSG_MATE_IN), distance - 1);
   }
@@ -100,16 +100,16 @@ int SearchMove() {
 }
 
 Next EngineTurn() {
-  if (root_count == 0) {
+  if (game.root_count == 0) {
     // Nothing to search: the game ended on a move entered in force mode.
     last_result = NoMoveResult();
     EndOfGame(last_result);
     return NEXT_REDRAW;
   }
   ClockStart(1);
-  computer_side = stm;
+  game.computer_side = pos.stm;
   int move = 0;
-  if (book_enabled) {
+  if (settings.book_enabled) {
     move = BookProbe();
     if (move) PrintMessage(MSG_BOOK);
   }
@@ -135,15 +135,15 @@ Next EngineTurn() {
 // variation, else the table's move for the position; 0 when none is legal.
 int ExpectedReply(int played) {
   int reply = 0;
-  if (pv_length[0] >= 2 && (pv[0][0] & MOVE_MASK) == (played & MOVE_MASK))
-    reply = pv[0][1];
+  if (worker.pv_length[0] >= 2 && (worker.pv[0][0] & MOVE_MASK) == (played & MOVE_MASK))
+    reply = worker.pv[0][1];
   else {
     int depth, bound, threat, score;
     if (!HashProbe(0, &depth, &bound, &threat, &score, &reply)) reply = 0;
   }
-  for (int i = 0; reply && i < root_count; i++)
-    if ((root_moves[i].move & MOVE_MASK) == (reply & MOVE_MASK))
-      return root_moves[i].move;
+  for (int i = 0; reply && i < game.root_count; i++)
+    if ((game.root_moves[i].move & MOVE_MASK) == (reply & MOVE_MASK))
+      return game.root_moves[i].move;
   return 0;
 }
 
@@ -152,11 +152,11 @@ int ExpectedReply(int played) {
 // search into the engine's own; any other line takes the reply back and
 // goes to the command loop.
 Next Ponder() {
-  if (game_ply < 1) return NEXT_PROMPT;
-  int reply = ExpectedReply(game_hist[game_ply - 1].move);
+  if (game.ply < 1) return NEXT_PROMPT;
+  int reply = ExpectedReply(game.hist[game.ply - 1].move);
   if (!reply) return NEXT_PROMPT;
   SetPonderMove(reply);
-  if (MakeMove(reply) != 0 || root_count == 0) {
+  if (MakeMove(reply) != 0 || game.root_count == 0) {
     TakeBackHalfMove();
     return NEXT_PROMPT;
   }
@@ -181,7 +181,7 @@ Next Ponder() {
 // Searches the game position until a line ends it (or, without an input
 // reader to hear that line, until the clock does). No move is played.
 void Analyze() {
-  if (root_count == 0) return;
+  if (game.root_count == 0) return;
   int saved_post = post_level;
   post_level = 3;
   search_purpose = PURPOSE_ANALYSIS;
@@ -194,7 +194,7 @@ void Analyze() {
 }
 
 Next UserMove(const char *line) {
-  int move = ParseMove(line, root_moves, root_moves + root_count);
+  int move = ParseMove(line, game.root_moves, game.root_moves + game.root_count);
   if (move == -2) {
     if (xboard_mode) PrintLine("Illegal move: %s", line);
     else PrintMessage(MSG_ILLEGAL);
@@ -325,7 +325,7 @@ Next Setboard(char *arg) {
 Next StartAnalysis(char *) {
   analyze_mode = true;
   force_mode = true;
-  book_enabled = 0;
+  settings.book_enabled = 0;
   return NEXT_REDRAW;
 }
 
@@ -356,7 +356,7 @@ Next Ping(char *arg) {
 Next Style(char *arg) {
   char c = arg[0];
   if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  style_weight = c == 'a' ? 32 : c == 'c' ? 96 : 64;
+  settings.style_weight = c == 'a' ? 32 : c == 'c' ? 96 : 64;
   return NEXT_PROMPT;
 }
 
@@ -400,7 +400,7 @@ Next Usermove(char *arg) { return UserMove(arg); }
 // The engine takes the side not to move and answers the next move.
 Next Playother(char *) {
   force_mode = false;
-  computer_side = stm ^ 8;
+  game.computer_side = pos.stm ^ 8;
   return NEXT_PROMPT;
 }
 
@@ -409,15 +409,15 @@ Next Memory(char *arg) {
   if (arg[0] < '0' || arg[0] > '9') return NEXT_PROMPT;
   int mb = ParseInt(arg);
   if (mb < 0 || TableEntries(mb) == tt_size) return NEXT_PROMPT;
-  hash_mb = mb;
+  settings.hash_mb = mb;
   InitHashTables();
   return NEXT_PROMPT;
 }
 
 Next Hint(char *) {
-  if (!hint_move || hint_key != hash_key) return NEXT_PROMPT;
-  for (int i = 0; i < root_count; i++) {
-    int m = root_moves[i].move;
+  if (!hint_move || hint_key != pos.hash_key) return NEXT_PROMPT;
+  for (int i = 0; i < game.root_count; i++) {
+    int m = game.root_moves[i].move;
     if (From(m) == From(hint_move) && To(m) == To(hint_move) &&
         Promo(m) == Promo(hint_move)) {
       PrintLine("Hint: %s", MoveToCoord(m));
@@ -549,8 +549,8 @@ bool KeepsAnalysis(int code) {
 }  // namespace
 
 int ResignationResult(int score) {
-  if (score < -600 && Balance(stm) > 500)
-    return computer_side == BLACK ? RESULT_BLACK_RESIGNS
+  if (score < -600 && Balance(pos.stm) > 500)
+    return game.computer_side == BLACK ? RESULT_BLACK_RESIGNS
                                   : RESULT_WHITE_RESIGNS;
   return 0;
 }
@@ -567,8 +567,8 @@ void CommandLoop() {
       continue;
     }
     if (!xboard_mode) {
-      if (stm == BLACK) PrintLine("%d . . . ", move_number);
-      else PrintLine("%d ", move_number);
+      if (pos.stm == BLACK) PrintLine("%d . . . ", game.move_number);
+      else PrintLine("%d ", game.move_number);
     }
     if (analysis_due && analyze_mode) Analyze();
     analysis_due = false;

@@ -10,12 +10,12 @@ namespace {
 
 // The initial values of the settings and the clock, read before main (they
 // are constant-initialised, so they are set before these copies are made).
-const int default_hash_mb = hash_mb;
-const int default_qcd = qcd;
-const int default_nad = nad;
-const int default_tsf = tsf;
-const int default_book_enabled = book_enabled;
-const int default_style_weight = style_weight;
+const int default_hash_mb = settings.hash_mb;
+const int default_qcd = settings.qcd;
+const int default_nad = settings.nad;
+const int default_tsf = settings.tsf;
+const int default_book_enabled = settings.book_enabled;
+const int default_style_weight = settings.style_weight;
 const Clock default_clock = game_clock;
 int (*const default_clock_source)() = clock_source;
 
@@ -25,30 +25,30 @@ void ResetEngineState() {
   if (!AllocateAttackTables()) return;
   if (log_file) fclose(log_file);
   log_file = nullptr;
-  qcd = default_qcd;
-  nad = default_nad;
-  tsf = default_tsf;
-  book_enabled = default_book_enabled;
-  if (trans_table == nullptr || pawn_hash == nullptr ||
+  settings.qcd = default_qcd;
+  settings.nad = default_nad;
+  settings.tsf = default_tsf;
+  settings.book_enabled = default_book_enabled;
+  if (trans_table == nullptr || eval_state.pawn_hash == nullptr ||
       tt_size != TableEntries(default_hash_mb)) {
-    hash_mb = default_hash_mb;
+    settings.hash_mb = default_hash_mb;
     InitHashTables();
   }
-  hash_mb = default_hash_mb;
+  settings.hash_mb = default_hash_mb;
   SetLanguage(1);
   console_utf8 = false;
   QueueInputLine(nullptr);
   ReleaseEndedInputReader();
-  style_weight = default_style_weight;
+  settings.style_weight = default_style_weight;
   xboard_mode = 0;
   uci_mode = 0;
   force_mode = false;
   analyze_mode = false;
   last_result = 0;
   post_level = 0;
-  stop_search = 0;
+  worker.stop_search = 0;
   SetSearchThreads(1);
-  eval_terms = nullptr;
+  eval_state.eval_terms = nullptr;
   game_clock = default_clock;
   clock_source = default_clock_source;
   InitGame();

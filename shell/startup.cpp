@@ -33,7 +33,7 @@ void AllocateTables() {
     puts("\nERROR:  Memory allocation failed.");
     ExitProgram(1);
   }
-  printf("mem ok.  %d mb hash.\n", hash_mb);
+  printf("mem ok.  %d mb hash.\n", settings.hash_mb);
 }
 
 void InitGame() {

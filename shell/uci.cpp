@@ -89,16 +89,16 @@ int IntOf(const std::string &text) {
 // ---- Options ----
 
 const char *StyleName() {
-  return style_weight == 32 ? "Aggressive"
-         : style_weight == 96 ? "Conservative"
+  return settings.style_weight == 32 ? "Aggressive"
+         : settings.style_weight == 96 ? "Conservative"
                               : "Normal";
 }
 
 void PrintOptions() {
-  PrintLine("option name Hash type spin default %d min 0 max %d", hash_mb,
+  PrintLine("option name Hash type spin default %d min 0 max %d", settings.hash_mb,
             HASH_MB_LIMIT);
   PrintLine("option name OwnBook type check default %s",
-            book_enabled ? "true" : "false");
+            settings.book_enabled ? "true" : "false");
   PrintLine("option name Ponder type check default %s",
             ponder_option ? "true" : "false");
   PrintLine("option name Style type combo default %s var Normal var Aggressive "
@@ -117,17 +117,17 @@ void SetOption(const std::string &name, const std::string &value) {
   const char *n = name.c_str();
   if (strcasecmp(n, "Hash") == 0) {
     int mb = IntOf(value);
-    hash_mb = mb < 0 ? 0 : mb > HASH_MB_LIMIT ? HASH_MB_LIMIT : mb;
+    settings.hash_mb = mb < 0 ? 0 : mb > HASH_MB_LIMIT ? HASH_MB_LIMIT : mb;
     if (InitHashTables() != 0) PrintLine("info string out of memory");
-    if (debug_on) PrintLine("info string hash %d mb", hash_mb);
+    if (debug_on) PrintLine("info string hash %d mb", settings.hash_mb);
   } else if (strcasecmp(n, "OwnBook") == 0) {
-    book_enabled = IsTrue(value) ? 1 : 0;
+    settings.book_enabled = IsTrue(value) ? 1 : 0;
   } else if (strcasecmp(n, "Ponder") == 0) {
     ponder_option = IsTrue(value);
   } else if (strcasecmp(n, "Style") == 0) {
     char c = value.empty() ? 0 : value[0];
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    style_weight = c == 'a' ? 32 : c == 'c' ? 96 : 64;
+    settings.style_weight = c == 'a' ? 32 : c == 'c' ? 96 : 64;
   } else if (strcasecmp(n, "Clear Hash") == 0) {
     ForgetSearch();
   } else if (strcasecmp(n, "Threads") == 0) {
@@ -143,8 +143,8 @@ void SetOption(const std::string &name, const std::string &value) {
 // Plays the root move written in coordinates as text; false when there is
 // none.
 bool PlayCoordinates(const std::string &text) {
-  for (int i = 0; i < root_count; i++) {
-    int m = root_moves[i].move;
+  for (int i = 0; i < game.root_count; i++) {
+    int m = game.root_moves[i].move;
     if (text == MoveToCoord(m)) {
       MakeMove(m);
       return true;
@@ -238,7 +238,7 @@ GoFields ParseGo(const std::vector<std::string> &w) {
 // The engine's time on the clock, -1 when go gave none. The engine's side is
 // computer_side: on a "ponderhit" inside the search, stm is a node's.
 int OwnTime(const GoFields &g) {
-  return computer_side == WHITE ? g.wtime : g.btime;
+  return game.computer_side == WHITE ? g.wtime : g.btime;
 }
 
 bool Timed(const GoFields &g) { return g.movetime > 0 || OwnTime(g) >= 0; }
@@ -252,7 +252,7 @@ void SetClock(const GoFields &g) {
   if (g.movetime > 0)
     ClockMoveTime(g.movetime);
   else if (OwnTime(g) >= 0)
-    ClockGo(OwnTime(g), computer_side == WHITE ? g.winc : g.binc,
+    ClockGo(OwnTime(g), game.computer_side == WHITE ? g.winc : g.binc,
             g.movestogo);
   else
     ClockUntimed();
@@ -335,7 +335,7 @@ void WaitForStop() {
 // reply is a legal answer to move.
 bool LegalReply(int move, int reply) {
   DoMove(move, 0);
-  ply_key[1] = hash_key;
+  pos.ply_key[1] = pos.hash_key;
   s_move list[256];
   s_move *end = InCheck() ? GenEvasions(list, 1)
                           : GenNonCaptures(GenCaptures(list, 1), 1);
@@ -364,19 +364,19 @@ int Search() {
   thinking = true;
   int move = Think();
   thinking = false;
-  if (uci_info_count == 0) ShowUciInfo(1, search_score, 0, &move, 1);
+  if (uci_info_count == 0) ShowUciInfo(1, worker.search_score, 0, &move, 1);
   // A stop heard during the search ended it (stop_request) and is answered.
   if (until_stop && !stop_request) WaitForStop();
   return move;
 }
 
 void Go(const std::vector<std::string> &w) {
-  computer_side = stm;
+  game.computer_side = pos.stm;
   go_fields = ParseGo(w);
   const GoFields &g = go_fields;
   until_stop = UntilStop(g);
   pondering = g.ponder;
-  if (root_count == 0) {
+  if (game.root_count == 0) {
     PrintLine(InCheck() ? "info depth 0 score mate 0"
                         : "info depth 0 score cp 0");
     if (until_stop) WaitForStop();
@@ -384,7 +384,7 @@ void Go(const std::vector<std::string> &w) {
     PrintLine("bestmove 0000");
     return;
   }
-  if (book_enabled && !until_stop && !g.depth && !g.nodes && !g.mate) {
+  if (settings.book_enabled && !until_stop && !g.depth && !g.nodes && !g.mate) {
     int move = BookProbe();
     if (move) {
       uci_line_length = 0;

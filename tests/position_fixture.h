@@ -65,16 +65,16 @@ struct Snapshot {
 
   static Snapshot Take() {
     Snapshot s;
-    std::memcpy(s.board_, board, sizeof board);
-    std::memcpy(s.bbd_, bbd, sizeof bbd);
-    s.key = hash_key;
-    s.pkey = pawn_key;
-    s.stm_ = stm;
-    s.kings[0] = king_sq[0];
-    s.kings[1] = king_sq[1];
-    std::memcpy(s.count, piece_count, sizeof piece_count);
-    s.men = total_pieces;
-    s.mat = material;
+    std::memcpy(s.board_, pos.board, sizeof pos.board);
+    std::memcpy(s.bbd_, pos.bbd, sizeof pos.bbd);
+    s.key = pos.hash_key;
+    s.pkey = pos.pawn_key;
+    s.stm_ = pos.stm;
+    s.kings[0] = pos.king_sq[0];
+    s.kings[1] = pos.king_sq[1];
+    std::memcpy(s.count, pos.piece_count, sizeof pos.piece_count);
+    s.men = pos.total_pieces;
+    s.mat = pos.material;
     return s;
   }
   bool operator==(const Snapshot &o) const {

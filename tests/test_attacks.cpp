@@ -46,18 +46,18 @@ TEST_F(AttackTables, DiagonalLines) {
 // Each line index counts the line's men in a fixed order of bits; the
 // squares of the other lines leave it unchanged.
 TEST_F(AttackTables, LineIndexBits) {
-  U64 saved[2] = {bbd[WHITE], bbd[BLACK]};
-  bbd[BLACK] = 0;
-  bbd[WHITE] = Squares({A4, C4, H4});
+  U64 saved[2] = {pos.bbd[WHITE], pos.bbd[BLACK]};
+  pos.bbd[BLACK] = 0;
+  pos.bbd[WHITE] = Squares({A4, C4, H4});
   EXPECT_EQ(RankIndex(D4), 0b101);
-  bbd[WHITE] = Squares({D8, D6, D1, A4, E5});
+  pos.bbd[WHITE] = Squares({D8, D6, D1, A4, E5});
   EXPECT_EQ(FileIndex(D4), 0b101);
-  bbd[WHITE] = Squares({A1, C3, H8, D5, B1});
+  pos.bbd[WHITE] = Squares({A1, C3, H8, D5, B1});
   EXPECT_EQ(A1H8Index(E5), 0b1000010);
-  bbd[WHITE] = Squares({A8, C6, H1, D3, G8});
+  pos.bbd[WHITE] = Squares({A8, C6, H1, D3, G8});
   EXPECT_EQ(A8H1Index(E4), 0b1000010);
-  bbd[WHITE] = saved[0];
-  bbd[BLACK] = saved[1];
+  pos.bbd[WHITE] = saved[0];
+  pos.bbd[BLACK] = saved[1];
 }
 
 TEST_F(AttackTables, LeaperAndPawnSets) {
@@ -124,7 +124,7 @@ TEST(FirstSquare, LowestBitAndEmptySet) {
 // The lookups and counts, on random occupancies, against a walk along the
 // board.
 TEST_F(AttackTables, LookupsMatchWalkingOnRandomOccupancies) {
-  U64 saved[2] = {bbd[WHITE], bbd[BLACK]};
+  U64 saved[2] = {pos.bbd[WHITE], pos.bbd[BLACK]};
   std::mt19937_64 rng(12345);
   const int rook_df[4] = {1, -1, 0, 0}, rook_dr[4] = {0, 0, 1, -1};
   const int bishop_df[4] = {1, -1, 1, -1}, bishop_dr[4] = {1, 1, -1, -1};
@@ -132,8 +132,8 @@ TEST_F(AttackTables, LookupsMatchWalkingOnRandomOccupancies) {
     U64 occ = rng() & rng();
     if (trial % 4 == 0) occ |= rng();
     if (trial % 4 == 1) occ &= rng();
-    bbd[WHITE] = occ & rng();
-    bbd[BLACK] = occ & ~bbd[WHITE];
+    pos.bbd[WHITE] = occ & rng();
+    pos.bbd[BLACK] = occ & ~pos.bbd[WHITE];
     for (int sq = 0; sq < 64; sq++) {
       const U64 rook = WalkAttacks(sq, occ, rook_df, rook_dr);
       const U64 bishop = WalkAttacks(sq, occ, bishop_df, bishop_dr);
@@ -152,8 +152,8 @@ TEST_F(AttackTables, LookupsMatchWalkingOnRandomOccupancies) {
       ASSERT_EQ(mob_a8h1[sq][A8H1Index(sq)], std::popcount(d2)) << "square " << sq;
     }
   }
-  bbd[WHITE] = saved[0];
-  bbd[BLACK] = saved[1];
+  pos.bbd[WHITE] = saved[0];
+  pos.bbd[BLACK] = saved[1];
 }
 
 }  // namespace

@@ -28,12 +28,12 @@ class BenchTest : public EngineTest {
 TEST_F(BenchTest, TotalIsTheSumOfTheSixSearchesAndSettingsComeBack) {
   // A game in progress, which bench leaves as it was.
   int e4 = 0;
-  for (int i = 0; i < root_count; i++)
-    if (From(root_moves[i].move) == E2 && To(root_moves[i].move) == E4)
-      e4 = root_moves[i].move;
+  for (int i = 0; i < game.root_count; i++)
+    if (From(game.root_moves[i].move) == E2 && To(game.root_moves[i].move) == E4)
+      e4 = game.root_moves[i].move;
   ASSERT_NE(e4, 0);
   ASSERT_EQ(MakeMove(e4), 0);
-  const U64 game_key = hash_key;
+  const U64 game_key = pos.hash_key;
   // A depth limit and the thinking output set before do not apply to bench.
   ClockSd(4);
   post_level = 3;
@@ -51,12 +51,12 @@ TEST_F(BenchTest, TotalIsTheSumOfTheSixSearchesAndSettingsComeBack) {
       << out;
   EXPECT_EQ(post_level, 3);
   EXPECT_EQ(game_clock.max_depth, 4);
-  EXPECT_EQ(hash_key, game_key);
-  EXPECT_EQ(game_ply, 1);
-  EXPECT_EQ(root_count, 20);
+  EXPECT_EQ(pos.hash_key, game_key);
+  EXPECT_EQ(game.ply, 1);
+  EXPECT_EQ(game.root_count, 20);
   EXPECT_EQ(CheckPosition(), "");
   EXPECT_EQ(TakeBackMoves(1), 1);
-  EXPECT_EQ(game_ply, 0);
+  EXPECT_EQ(game.ply, 0);
 
   // The same six searches one by one: their nodes add up to the printed total.
   post_level = 0;
@@ -66,7 +66,7 @@ TEST_F(BenchTest, TotalIsTheSumOfTheSixSearchesAndSettingsComeBack) {
     ASSERT_EQ(SetBoard(p.fen), 1) << p.fen;
     ClockBenchDepth(p.depth);
     Think();
-    total += nodes;
+    total += worker.nodes;
   }
   EXPECT_EQ(m[1].str(), std::to_string(total));
   ClockSec(2);

@@ -100,7 +100,7 @@ U64 GameKey() {
 }
 
 void Play(const char *san) {
-  int m = ParseMove(san, root_moves, root_moves + root_count);
+  int m = ParseMove(san, game.root_moves, game.root_moves + game.root_count);
   ASSERT_GT(m, 0) << san;
   MakeMove(m);
 }
@@ -199,7 +199,7 @@ TEST_F(BookTest, BuiltInTableIsSortedWeighedAndMatchesItsSource) {
     ASSERT_EQ(GameKey(), p.key) << fen;
     for (int code : p.moves) {
       std::string text = MoveText(code);
-      EXPECT_GT(ParseMove(text.c_str(), root_moves, root_moves + root_count),
+      EXPECT_GT(ParseMove(text.c_str(), game.root_moves, game.root_moves + game.root_count),
                 0)
           << text << " in " << fen;
     }

@@ -19,14 +19,14 @@ class ClockTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    saved_depth = iteration_depth;
-    saved_state = root_state;
+    saved_depth = worker.iteration_depth;
+    saved_state = worker.root_state;
     clock_source = FakeNow;
     fake_now = 100000;
   }
   void TearDown() override {
-    iteration_depth = saved_depth;
-    root_state = saved_state;
+    worker.iteration_depth = saved_depth;
+    worker.root_state = saved_state;
   }
   // The text logged since the log was opened.
   std::string Logged() {
@@ -37,7 +37,8 @@ class ClockTest : public EngineTest {
     while ((c = fgetc(log_file)) != EOF) s += char(c);
     return s;
   }
-  int saved_depth, saved_state;
+  int saved_depth;
+  RootState saved_state;
 };
 
 // The clock record as built at start-up (every test restores it).
@@ -198,7 +199,7 @@ TEST_F(ClockTest, AllotmentsByMode) {
 }
 
 TEST_F(ClockTest, ReserveLeavesOnlyTheFloors) {
-  tsf = 10;
+  settings.tsf = 10;
   ClockLevel("0 5 0");
   game_clock.my_time = 8000;
   AllocateTime();
@@ -225,14 +226,14 @@ TEST_F(ClockTest, FixedDepthSetsNoLimits) {
   game_clock.allow = 1234;
   game_clock.abort_limit = 5678;
   ClockBenchDepth(4);
-  stop_search = 1;
+  worker.stop_search = 1;
   AllocateTime();
-  EXPECT_EQ(stop_search, 0);
+  EXPECT_EQ(worker.stop_search, 0);
   EXPECT_EQ(game_clock.allow, 1234);
   EXPECT_EQ(game_clock.abort_limit, 5678);
   fake_now += 1000000;
   CheckTime();
-  EXPECT_EQ(stop_search, 0);
+  EXPECT_EQ(worker.stop_search, 0);
   EXPECT_EQ(TimeUsedPercent(), 0);
 }
 
@@ -260,7 +261,7 @@ TEST_F(ClockTest, UntimedHearsTheInputAndNeverRunsOutOfTime) {
     AllocateTime();
     fake_now += 1000000;
     CheckTime();  // looks at the lines already waiting: none stops it
-    EXPECT_EQ(stop_search, 0);
+    EXPECT_EQ(worker.stop_search, 0);
     EXPECT_EQ(TimeUsedPercent(), 0);
     CheckTime();  // nothing new arrived: the hook is not asked
     hook_answer = 1;
@@ -268,7 +269,7 @@ TEST_F(ClockTest, UntimedHearsTheInputAndNeverRunsOutOfTime) {
     CheckTime();
     input_hook = saved_hook;
     EXPECT_EQ(hook_calls, c.hook_calls);
-    EXPECT_EQ(stop_search, c.hook_calls ? 1 : 0);
+    EXPECT_EQ(worker.stop_search, c.hook_calls ? 1 : 0);
   }
 }
 
@@ -331,34 +332,34 @@ TEST_F(ClockTest, AllocationLogLine) {
   ASSERT_NE(log_file, nullptr);
   ClockLevel("0 5 3");
   AllocateTime();
-  EXPECT_EQ(Logged(), "[clock] mv num=" + std::to_string(move_number) +
+  EXPECT_EQ(Logged(), "[clock] mv num=" + std::to_string(game.move_number) +
                           " tm mode=4 remain=30000 allow=800 abort=2400\n");
 }
 
 TEST_F(ClockTest, CheckTimeStopsAtTheAbortOrASettledTarget) {
   ClockSt(5);
   AllocateTime();
-  root_state = 0;
+  worker.root_state.Settle();
   fake_now += 4850;
   CheckTime();
-  EXPECT_EQ(stop_search, 0);
+  EXPECT_EQ(worker.stop_search, 0);
   fake_now += 1;
   CheckTime();
-  EXPECT_EQ(stop_search, 1);
+  EXPECT_EQ(worker.stop_search, 1);
 
   ClockSec(2);  // target 1500, abort 4500
   AllocateTime();
   fake_now += 1501;
-  root_state = 1;
+  worker.root_state.NewBest();
   CheckTime();
-  EXPECT_EQ(stop_search, 0);  // a new best move is still being searched
-  root_state = 0;
+  EXPECT_EQ(worker.stop_search, 0);  // a new best move is still being searched
+  worker.root_state.Settle();
   CheckTime();
-  EXPECT_EQ(stop_search, 1);
-  root_state = 3;
+  EXPECT_EQ(worker.stop_search, 1);
+  worker.root_state.FailedLow();
   fake_now += 3000;
   CheckTime();
-  EXPECT_EQ(stop_search, 1);
+  EXPECT_EQ(worker.stop_search, 1);
 }
 
 TEST_F(ClockTest, ElapsedAndPercentOfTheTarget) {
@@ -378,26 +379,26 @@ TEST_F(ClockTest, ReadingsAcrossTheWrapOfTheMillisecondClock) {
   fake_now = int(unsigned(fake_now) + 1000u);  // wraps to negative
   EXPECT_EQ(ElapsedMs(), 1000);
   CheckTime();
-  EXPECT_EQ(stop_search, 0);
+  EXPECT_EQ(worker.stop_search, 0);
   EXPECT_EQ(TimeUsedPercent(), 66);
 }
 
 TEST_F(ClockTest, IterationLimits) {
   ClockSd(4);
   ClockSec(2);
-  iteration_depth = 4;
+  worker.iteration_depth = 4;
   EXPECT_FALSE(IterationLimitReached());
-  iteration_depth = 5;
+  worker.iteration_depth = 5;
   EXPECT_TRUE(IterationLimitReached());
   ClockSd(0);
-  iteration_depth = 63;
+  worker.iteration_depth = 63;
   EXPECT_FALSE(IterationLimitReached());
-  iteration_depth = 64;
+  worker.iteration_depth = 64;
   EXPECT_TRUE(IterationLimitReached());
   ClockBenchDepth(10);
-  iteration_depth = 10;
+  worker.iteration_depth = 10;
   EXPECT_FALSE(IterationLimitReached());
-  iteration_depth = 11;
+  worker.iteration_depth = 11;
   EXPECT_TRUE(IterationLimitReached());
 }
 

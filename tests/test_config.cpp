@@ -57,11 +57,11 @@ TEST_P(ConfigFile, GivesSettings) {
   const ConfigCase &c = GetParam();
   std::ofstream(dir_ / "karvo.ini") << c.ini;
   ReadConfig();
-  EXPECT_EQ(hash_mb, c.expected.hash_mb);
-  EXPECT_EQ(qcd, c.expected.qcd);
-  EXPECT_EQ(nad, c.expected.nad);
-  EXPECT_EQ(tsf, c.expected.tsf);
-  EXPECT_EQ(book_enabled, c.expected.book);
+  EXPECT_EQ(settings.hash_mb, c.expected.hash_mb);
+  EXPECT_EQ(settings.qcd, c.expected.qcd);
+  EXPECT_EQ(settings.nad, c.expected.nad);
+  EXPECT_EQ(settings.tsf, c.expected.tsf);
+  EXPECT_EQ(settings.book_enabled, c.expected.book);
   EXPECT_EQ(language, c.expected.language);
   EXPECT_EQ(log_file, nullptr);
 }
@@ -113,11 +113,11 @@ TEST_F(ConfigFileMissing, KeepsDefaults) {
   ReadConfig();
   std::filesystem::current_path(old_dir);
   std::filesystem::remove_all(templ);
-  EXPECT_EQ(hash_mb, 16);
-  EXPECT_EQ(nad, 72);
-  EXPECT_EQ(qcd, 0);
-  EXPECT_EQ(tsf, 0);
-  EXPECT_EQ(book_enabled, 0);
+  EXPECT_EQ(settings.hash_mb, 16);
+  EXPECT_EQ(settings.nad, 72);
+  EXPECT_EQ(settings.qcd, 0);
+  EXPECT_EQ(settings.tsf, 0);
+  EXPECT_EQ(settings.book_enabled, 0);
   EXPECT_EQ(language, 0);
   EXPECT_EQ(log_file, nullptr);
 }

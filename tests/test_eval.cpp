@@ -23,9 +23,9 @@ struct Terms {
 
 Terms EvalWithTerms() {
   Terms r;
-  eval_terms = &r.t;
+  eval_state.eval_terms = &r.t;
   r.score = FullEval();
-  eval_terms = nullptr;
+  eval_state.eval_terms = nullptr;
   return r;
 }
 
@@ -80,7 +80,7 @@ TEST_F(EvaluateTest, NoMatingMaterialScoresZero) {
     SCOPED_TRACE(fen);
     ASSERT_TRUE(EvalTestSet(fen));
     EXPECT_EQ(FullEval(), 0);
-    EXPECT_EQ(game_phase, 4);
+    EXPECT_EQ(eval_state.game_phase, 4);
   }
 }
 
@@ -99,7 +99,7 @@ TEST_F(EvaluateTest, OnlyOneSideCanMateKeepsAtLeast25) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.fen);
     ASSERT_TRUE(EvalTestSet(c.fen));
-    const int white_view = stm == WHITE ? FullEval() : -FullEval();
+    const int white_view = pos.stm == WHITE ? FullEval() : -FullEval();
     EXPECT_GE(c.sign * white_view, 25);
   }
 }
@@ -127,7 +127,7 @@ TEST_F(EvaluateTest, GamePhaseByPieceUnits) {
     SCOPED_TRACE(c.fen);
     ASSERT_TRUE(EvalTestSet(c.fen));
     FullEval();
-    EXPECT_EQ(game_phase, c.phase);
+    EXPECT_EQ(eval_state.game_phase, c.phase);
   }
 }
 
@@ -182,7 +182,7 @@ TEST_F(EvaluateTest, EndingKingTableFollowsThePawns) {
     SCOPED_TRACE(c.fen);
     ASSERT_TRUE(EvalTestSet(c.fen));
     const Terms r = EvalWithTerms();
-    ASSERT_EQ(game_phase, 3);
+    ASSERT_EQ(eval_state.game_phase, 3);
     EXPECT_EQ(r.t.king, c.king);
   }
 }
@@ -215,7 +215,7 @@ TEST_F(EvaluateTest, PieceTerms) {
     SCOPED_TRACE(c.fen);
     ASSERT_TRUE(EvalTestSet(c.fen));
     const Terms r = EvalWithTerms();
-    ASSERT_EQ(game_phase, 3);
+    ASSERT_EQ(eval_state.game_phase, 3);
     EXPECT_EQ(r.t.pieces, c.pieces);
   }
 }
@@ -227,7 +227,7 @@ TEST_F(EvaluateTest, TermGroupsSumToTheScore) {
     const Terms r = EvalWithTerms();
     const s_eval_terms &t = r.t;
     const int sum = CheapWhite(t) + t.pieces + t.side;
-    EXPECT_EQ(stm == WHITE ? sum : -sum, r.score);
+    EXPECT_EQ(pos.stm == WHITE ? sum : -sum, r.score);
     EXPECT_EQ(FullEval(), r.score);
   }
 }
@@ -238,9 +238,9 @@ TEST_F(EvaluateTest, LazyExitExactlyBeyondTheMargin) {
     SCOPED_TRACE(fen);
     ASSERT_TRUE(EvalTestSet(fen));
     const Terms r = EvalWithTerms();
-    if (game_phase == 4) continue;
+    if (eval_state.game_phase == 4) continue;
     const int cheap_white = CheapWhite(r.t);
-    const int cheap = stm == WHITE ? cheap_white : -cheap_white;
+    const int cheap = pos.stm == WHITE ? cheap_white : -cheap_white;
     if (cheap == r.score) continue;
     checked++;
     EXPECT_EQ(Evaluate(cheap + 201, 32767, 0), cheap);
@@ -259,22 +259,22 @@ TEST_F(EvaluateTest, ColourMirrorScoresTheSame) {
     SCOPED_TRACE(fen + "  /  " + mirror);
     ASSERT_TRUE(EvalTestSet(fen));
     const int a = FullEval();
-    const int phase = game_phase;
+    const int phase = eval_state.game_phase;
     ASSERT_TRUE(EvalTestSet(mirror));
     EXPECT_EQ(FullEval(), a);
-    EXPECT_EQ(game_phase, phase);
+    EXPECT_EQ(eval_state.game_phase, phase);
   }
 }
 
 TEST_F(EvaluateTest, ColourMirrorOfRandomGames) {
   unsigned seed = 12345;
-  for (int game = 0; game < 24; game++) {
+  for (int round = 0; round < 24; round++) {
     ASSERT_TRUE(EvalTestSet(START_FEN));
-    for (int ply = 0; ply < 160 && root_count > 0; ply++) {
+    for (int ply = 0; ply < 160 && game.root_count > 0; ply++) {
       const std::string fen = PositionFen();
       SCOPED_TRACE(fen);
       const Terms a = EvalWithTerms();
-      const int outside = pawn_info.outside;
+      const int outside = eval_state.pawn_info.outside;
       ASSERT_TRUE(EvalTestSet(MirrorFen(fen)));
       const Terms b = EvalWithTerms();
       EXPECT_EQ(b.t.material, -a.t.material);
@@ -289,14 +289,14 @@ TEST_F(EvaluateTest, ColourMirrorOfRandomGames) {
       // An outside file holding pawns of both colours counts for White
       // whichever colour is White, so only a mirrored owner is compared.
       const int swapped = ((outside & 5) << 1) | ((outside & 10) >> 1);
-      if (pawn_info.outside == swapped) {
+      if (eval_state.pawn_info.outside == swapped) {
         EXPECT_EQ(b.t.passed, -a.t.passed);
         EXPECT_EQ(b.score, a.score);
       }
       ASSERT_TRUE(EvalTestSet(fen));
       seed = seed * 1103515245u + 12345u;
-      const int pick = int((seed >> 8) % unsigned(root_count));
-      if (MakeMove(root_moves[pick].move) != 0) break;
+      const int pick = int((seed >> 8) % unsigned(game.root_count));
+      if (MakeMove(game.root_moves[pick].move) != 0) break;
     }
   }
 }
@@ -310,9 +310,9 @@ TEST_F(EvaluateTest, CachedScoresEqualFreshOnes) {
   ASSERT_TRUE(AllocateEvalCache());
   auto fresh = [](int ply) {
     s_eval_terms t{};
-    eval_terms = &t;
+    eval_state.eval_terms = &t;
     const int score = Evaluate(-32767, 32767, ply);
-    eval_terms = nullptr;
+    eval_state.eval_terms = nullptr;
     return score;
   };
   struct Change {
@@ -321,35 +321,35 @@ TEST_F(EvaluateTest, CachedScoresEqualFreshOnes) {
     int changed_scores;
   };
   Change changes[] = {
-      {"computer side", [](int) { computer_side ^= BLACK; }, 0},
-      {"style weight", [](int sign) { style_weight += sign * 40; }, 0},
-      {"material", [](int sign) { material += sign * 100; }, 0},
+      {"computer side", [](int) { game.computer_side ^= BLACK; }, 0},
+      {"style weight", [](int sign) { settings.style_weight += sign * 40; }, 0},
+      {"material", [](int sign) { pos.material += sign * 100; }, 0},
       {"pawn score",
        [](int sign) {
-         s_pawn &slot = pawn_hash[pawn_key & (PAWN_HASH_SIZE - 1)];
-         ASSERT_EQ(slot.key, pawn_key);
+         s_pawn &slot = eval_state.pawn_hash[pos.pawn_key & (PAWN_HASH_SIZE - 1)];
+         ASSERT_EQ(slot.key, pos.pawn_key);
          slot.score = int16_t(slot.score + sign * 10);
        },
        0},
-      {"castling rights", [](int) { castle[1] ^= 15; }, 0},
+      {"castling rights", [](int) { pos.castle[1] ^= 15; }, 0},
       {"side to move",
        [](int) {
-         stm ^= 8;
-         hash_key ^= zob_side;
+         pos.stm ^= 8;
+         pos.hash_key ^= zob_side;
        },
        0},
   };
   // A style weight off 64 makes the engine's colour count.
   EvalTestInit();
-  const int saved_style = style_weight;
-  style_weight = 100;
+  const int saved_style = settings.style_weight;
+  settings.style_weight = 100;
   std::vector<std::string> positions = SymmetryPositions();
   // The a-pawn wins the race only with White to move.
   positions.push_back("8/4kppp/8/P7/8/8/5PPP/6K1 w - - 0 1");
   for (const std::string &fen : positions) {
     ASSERT_TRUE(EvalTestSet(fen));
-    ASSERT_NE(pawn_hash, nullptr);
-    castle[1] = castle[0];
+    ASSERT_NE(eval_state.pawn_hash, nullptr);
+    pos.castle[1] = pos.castle[0];
     for (Change &change : changes) {
       SCOPED_TRACE(fen + " / " + change.what);
       int before[2];
@@ -364,7 +364,7 @@ TEST_F(EvaluateTest, CachedScoresEqualFreshOnes) {
       change.apply(-1);
     }
   }
-  style_weight = saved_style;
+  settings.style_weight = saved_style;
   for (const Change &change : changes) {
     SCOPED_TRACE(change.what);
     EXPECT_GT(change.changed_scores, 0);
@@ -373,12 +373,12 @@ TEST_F(EvaluateTest, CachedScoresEqualFreshOnes) {
 
 TEST_F(EvaluateTest, LeavesThePositionUnchanged) {
   ASSERT_TRUE(EvalTestSet(SymmetryPositions()[1]));
-  const U64 key = hash_key;
-  const int mat = material;
+  const U64 key = pos.hash_key;
+  const int mat = pos.material;
   FullEval();
   Evaluate(500, 501, 0);
-  EXPECT_EQ(hash_key, key);
-  EXPECT_EQ(material, mat);
+  EXPECT_EQ(pos.hash_key, key);
+  EXPECT_EQ(pos.material, mat);
   EXPECT_EQ(CheckPosition(0), "");
 }
 

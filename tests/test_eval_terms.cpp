@@ -88,14 +88,14 @@ TEST_F(EvalKingSafetyTest, CrowdedAttackPatternsStayInTheirFields) {
 
 TEST_F(EvalKingSafetyTest, StyleScalesTheEngineKingOnly) {
   ASSERT_TRUE(EvalTestSet("k6r/8/8/8/7q/8/5PPP/6K1 w - - 0 1"));
-  style_weight = 32;
-  computer_side = WHITE;
+  settings.style_weight = 32;
+  game.computer_side = WHITE;
   EXPECT_EQ(KingSafety(), -9 + 4);
-  computer_side = BLACK;
+  game.computer_side = BLACK;
   EXPECT_EQ(KingSafety(), -18 + 2);
-  style_weight = 96;
+  settings.style_weight = 96;
   EXPECT_EQ(KingSafety(), -18 + 6);
-  style_weight = 64;
+  settings.style_weight = 64;
 }
 
 class EvalDevelopmentTest : public EngineTest {};
@@ -131,7 +131,7 @@ TEST_F(EvalDevelopmentTest, Cases) {
 TEST_F(EvalDevelopmentTest, ReadsTheCastlingStateOfTheGivenPly) {
   ASSERT_TRUE(
       EvalTestSet("r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1"));
-  castle[3] = CASTLE_BK | CASTLE_BQ;
+  pos.castle[3] = CASTLE_BK | CASTLE_BQ;
   EXPECT_EQ(EvalDevelopment(0), 0);
   EXPECT_EQ(EvalDevelopment(3), -32);
 }

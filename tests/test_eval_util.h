@@ -16,7 +16,7 @@ inline void EvalTestInit() {
   InitPawnGeometry(WHITE, WP, 8);
   InitPawnGeometry(BLACK, BP, -8);
   InitEvalTables();
-  style_weight = 64;
+  settings.style_weight = 64;
   done = true;
 }
 
@@ -85,7 +85,7 @@ inline std::string PositionFen() {
   for (int r = 7; r >= 0; r--) {
     int empty = 0;
     for (int f = 0; f < 8; f++) {
-      const int c = board[r * 8 + f];
+      const int c = pos.board[r * 8 + f];
       if (!c) {
         empty++;
         continue;
@@ -97,20 +97,20 @@ inline std::string PositionFen() {
     if (empty) out += static_cast<char>('0' + empty);
     if (r) out += '/';
   }
-  out += stm == WHITE ? " w " : " b ";
+  out += pos.stm == WHITE ? " w " : " b ";
   std::string rights;
-  if (castle[0] & CASTLE_WK) rights += 'K';
-  if (castle[0] & CASTLE_WQ) rights += 'Q';
-  if (castle[0] & CASTLE_BK) rights += 'k';
-  if (castle[0] & CASTLE_BQ) rights += 'q';
+  if (pos.castle[0] & CASTLE_WK) rights += 'K';
+  if (pos.castle[0] & CASTLE_WQ) rights += 'Q';
+  if (pos.castle[0] & CASTLE_BK) rights += 'k';
+  if (pos.castle[0] & CASTLE_BQ) rights += 'q';
   out += rights.empty() ? "-" : rights;
   out += ' ';
-  if (ep[0]) {
-    out += static_cast<char>('a' + File(ep[0]));
-    out += static_cast<char>('1' + Rank(ep[0]));
+  if (pos.ep[0]) {
+    out += static_cast<char>('a' + File(pos.ep[0]));
+    out += static_cast<char>('1' + Rank(pos.ep[0]));
   } else {
     out += '-';
   }
-  out += " " + std::to_string(fifty[0]) + " 1";
+  out += " " + std::to_string(pos.fifty[0]) + " 1";
   return out;
 }

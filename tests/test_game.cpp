@@ -30,7 +30,7 @@ int FindIn(const s_move *first, const s_move *end, const std::string &text) {
 }
 
 int Root(const std::string &text) {
-  int m = FindIn(root_moves, root_moves + root_count, text);
+  int m = FindIn(game.root_moves, game.root_moves + game.root_count, text);
   EXPECT_NE(m, 0) << "no root move " << text;
   return m;
 }
@@ -55,7 +55,7 @@ class GameTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    hash_mb = 0;
+    settings.hash_mb = 0;
     InitHashTables();
   }
   void TearDown() override { FreeHashTables(); }
@@ -66,9 +66,9 @@ class GameTest : public EngineTest {
 
   // Starts a search at the game position.
   void BeginSearch() {
-    ply_key[0] = hash_key;
-    ply_info[0].cur = move_stack;
-    ply_info[0].end = move_stack + root_count;
+    pos.ply_key[0] = pos.hash_key;
+    worker.ply_info[0].cur = worker.move_stack;
+    worker.ply_info[0].end = worker.move_stack + game.root_count;
   }
 
   // Makes the moves with DoMoveCheckDraw from ply 0 and returns the draw
@@ -79,7 +79,7 @@ class GameTest : public EngineTest {
     for (size_t ply = 0; ply < line.size(); ply++) {
       int m = MoveAt(int(ply), line[ply]);
       if (m == 0) break;
-      ply_info[ply + 1].end = ply_info[ply].end;
+      worker.ply_info[ply + 1].end = worker.ply_info[ply].end;
       draws.push_back(DoMoveCheckDraw(m, int(ply)));
       made.push_back(m);
     }
@@ -105,8 +105,8 @@ TEST_F(GameTest, ThirdOccurrenceEndsTheGame) {
     EXPECT_EQ((Root(s.move) & root_mv_draw) != 0, s.flagged) << s.move;
     EXPECT_EQ(Play(s.move), s.result) << s.move;
   }
-  EXPECT_EQ(game_ply, 8);
-  EXPECT_EQ(move_number, 5);
+  EXPECT_EQ(game.ply, 8);
+  EXPECT_EQ(game.move_number, 5);
 }
 
 TEST_F(GameTest, RepetitionInTheSearch) {
@@ -130,9 +130,9 @@ TEST_F(GameTest, RepetitionInTheSearch) {
   for (const Case &c : cases) {
     Set(START_FEN);
     for (const std::string &m : c.game) ASSERT_EQ(Play(m), 0) << m;
-    U64 key = hash_key;
+    U64 key = pos.hash_key;
     EXPECT_EQ(SearchLine(c.search), c.draws) << c.search[0];
-    EXPECT_EQ(hash_key, key);
+    EXPECT_EQ(pos.hash_key, key);
   }
 }
 
@@ -159,11 +159,11 @@ void CheckPlainMoves(int ply, int depth, PlainTally &tally) {
     U64 pawns = normal ? PawnKeyAfterNormal(m) : 0;
     bool check = plain && GivesCheck(m);
     bool no_draw = plain && PlainMoveNoDraw(m, ply);
-    ply_info[ply + 1].end = ply_info[ply].end;
+    worker.ply_info[ply + 1].end = worker.ply_info[ply].end;
     int draw = DoMoveCheckDraw(m, ply);
     if (normal) {
-      EXPECT_EQ(hash_key, key) << Coord(m) << " at ply " << ply;
-      EXPECT_EQ(pawn_key, pawns) << Coord(m) << " at ply " << ply;
+      EXPECT_EQ(pos.hash_key, key) << Coord(m) << " at ply " << ply;
+      EXPECT_EQ(pos.pawn_key, pawns) << Coord(m) << " at ply " << ply;
     }
     if (plain) {
       EXPECT_EQ(InCheck(), check) << Coord(m) << " at ply " << ply;
@@ -217,7 +217,7 @@ TEST_F(GameTest, DoMoveCheckDrawRecordsTheKey) {
   BeginSearch();
   int m = MoveAt(0, "e2e4");
   EXPECT_EQ(DoMoveCheckDraw(m, 0), 0);
-  EXPECT_EQ(ply_key[1], hash_key);
+  EXPECT_EQ(pos.ply_key[1], pos.hash_key);
   UndoMove(m, 0);
 }
 
@@ -246,10 +246,10 @@ TEST_F(GameTest, FiftyMovesVersusMate) {
   // search's move stack beyond the ply stays as it was.
   Set(fen);
   BeginSearch();
-  ply_info[0].end->move = 12345;
+  worker.ply_info[0].end->move = 12345;
   int check = MoveAt(0, "a1h1");
   EXPECT_EQ(DoMoveCheckDraw(check, 0), 1);
-  EXPECT_EQ(ply_info[0].end->move, 12345);
+  EXPECT_EQ(worker.ply_info[0].end->move, 12345);
   UndoMove(check, 0);
 
   // The count at 98: the same quiet move goes on.
@@ -343,43 +343,43 @@ TEST_F(GameTest, RootListCarriesCheckFlags) {
 
 TEST_F(GameTest, TakeBackRefusalsAndRestore) {
   Set(START_FEN);
-  U64 start_key = hash_key;
+  U64 start_key = pos.hash_key;
   EXPECT_EQ(TakeBack(), 0);
-  EXPECT_EQ(game_ply, 0);
+  EXPECT_EQ(game.ply, 0);
 
   ASSERT_EQ(Play("e2e4"), 0);
-  U64 key1 = hash_key;
+  U64 key1 = pos.hash_key;
   EXPECT_EQ(TakeBack(), 0);
-  EXPECT_EQ(game_ply, 1);
-  EXPECT_EQ(hash_key, key1);
+  EXPECT_EQ(game.ply, 1);
+  EXPECT_EQ(pos.hash_key, key1);
 
   ASSERT_EQ(Play("d7d5"), 0);
   ASSERT_EQ(Play("e4e5"), 0);
   ASSERT_EQ(Play("f7f5"), 0);  // e5xf6 en passant is possible now
-  int ep_sq = ep[0];
-  U64 key4 = hash_key;
+  int ep_sq = pos.ep[0];
+  U64 key4 = pos.hash_key;
   EXPECT_EQ(ep_sq, F6);
   ASSERT_EQ(Play("g1f3"), 0);
   ASSERT_EQ(Play("b8c6"), 0);
-  EXPECT_EQ(move_number, 4);
+  EXPECT_EQ(game.move_number, 4);
 
   EXPECT_EQ(TakeBack(), 1);
-  EXPECT_EQ(game_ply, 4);
-  EXPECT_EQ(hash_key, key4);
-  EXPECT_EQ(ep[0], F6);
-  EXPECT_EQ(castle[0], 15);
-  EXPECT_EQ(move_number, 3);
-  EXPECT_EQ(stm, WHITE);
-  EXPECT_NE(FindIn(root_moves, root_moves + root_count, "e5f6"), 0);
+  EXPECT_EQ(game.ply, 4);
+  EXPECT_EQ(pos.hash_key, key4);
+  EXPECT_EQ(pos.ep[0], F6);
+  EXPECT_EQ(pos.castle[0], 15);
+  EXPECT_EQ(game.move_number, 3);
+  EXPECT_EQ(pos.stm, WHITE);
+  EXPECT_NE(FindIn(game.root_moves, game.root_moves + game.root_count, "e5f6"), 0);
   EXPECT_EQ(CheckPosition(), "");
 
   EXPECT_EQ(TakeBack(), 1);
   EXPECT_EQ(TakeBack(), 1);
-  EXPECT_EQ(game_ply, 0);
-  EXPECT_EQ(hash_key, start_key);
-  EXPECT_EQ(move_number, 1);
-  EXPECT_EQ(root_count, 20);
-  EXPECT_EQ(fifty[0], 0);
+  EXPECT_EQ(game.ply, 0);
+  EXPECT_EQ(pos.hash_key, start_key);
+  EXPECT_EQ(game.move_number, 1);
+  EXPECT_EQ(game.root_count, 20);
+  EXPECT_EQ(pos.fifty[0], 0);
   EXPECT_EQ(TakeBack(), 0);
   EXPECT_EQ(CheckPosition(), "");
 }
@@ -388,20 +388,20 @@ TEST_F(GameTest, TakeBackRestoresFiftyAndCastling) {
   Set("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 17 30");
   ASSERT_EQ(Play("e1g1"), 0);
   ASSERT_EQ(Play("a8b8"), 0);
-  EXPECT_EQ(castle[0], CASTLE_BK);
-  EXPECT_EQ(fifty[0], 1);
+  EXPECT_EQ(pos.castle[0], CASTLE_BK);
+  EXPECT_EQ(pos.fifty[0], 1);
   EXPECT_EQ(TakeBack(), 1);
-  EXPECT_EQ(castle[0], 15);
-  EXPECT_EQ(fifty[0], 17);
-  EXPECT_EQ(move_number, 30);
+  EXPECT_EQ(pos.castle[0], 15);
+  EXPECT_EQ(pos.fifty[0], 17);
+  EXPECT_EQ(game.move_number, 30);
   EXPECT_EQ(CheckPosition(), "");
 }
 
 // Unflagged, non-capturing, non-promoting root moves of one kind of man.
 std::vector<int> Quiet(int kind) {
   std::vector<int> out;
-  for (int i = 0; i < root_count; i++) {
-    int m = root_moves[i].move;
+  for (int i = 0; i < game.root_count; i++) {
+    int m = game.root_moves[i].move;
     if (m & (root_mv_draw | root_mv_mate) || Captured(m) || Promo(m)) continue;
     if ((Mover(m) & 7) == kind) out.push_back(m);
   }
@@ -410,16 +410,16 @@ std::vector<int> Quiet(int kind) {
 
 // The root move with the from- and to-square of m.
 int Again(int m) {
-  for (int i = 0; i < root_count; i++) {
-    int r = root_moves[i].move;
+  for (int i = 0; i < game.root_count; i++) {
+    int r = game.root_moves[i].move;
     if (From(r) == From(m) && To(r) == To(m)) return r;
   }
   return 0;
 }
 
 int Reverse(int m) {
-  for (int i = 0; i < root_count; i++) {
-    int r = root_moves[i].move;
+  for (int i = 0; i < game.root_count; i++) {
+    int r = game.root_moves[i].move;
     if (From(r) == To(m) && To(r) == From(m) && Mover(r) == Mover(m)) return r;
   }
   return 0;
@@ -429,33 +429,33 @@ int Reverse(int m) {
 // on separate files and never meet.
 TEST_F(GameTest, RecordKeepsTheWholeGame) {
   Set("4k3/4p1pp/8/8/8/8/PP1P4/4K3 w - - 0 1");
-  U64 start_key = hash_key;
+  U64 start_key = pos.hash_key;
   const int length = 600;
-  std::vector<s_hist> seen = {game_hist[0]};
+  std::vector<s_hist> seen = {game.hist[0]};
   for (int n = 1; n <= length; n++) {
     std::vector<int> kings = Quiet(2), pawns = Quiet(1);
     // The last one is a pawn step, so the positions after it are new.
-    bool push = (fifty[0] >= 40 || n == length) && !pawns.empty();
+    bool push = (pos.fifty[0] >= 40 || n == length) && !pawns.empty();
     std::vector<int> &from = push || kings.empty() ? pawns : kings;
     ASSERT_FALSE(from.empty()) << "half-move " << n;
     int m = from[(n * 7) % from.size()];
     ASSERT_EQ(MakeMove(m), 0) << "half-move " << n;
     seen.back().move = m;
-    ASSERT_EQ(game_ply, n);
-    seen.push_back(game_hist[game_ply]);
+    ASSERT_EQ(game.ply, n);
+    seen.push_back(game.hist[game.ply]);
   }
-  ASSERT_EQ(fifty[0], 0);
+  ASSERT_EQ(pos.fifty[0], 0);
 
   for (int i = 0; i <= length; i++) {
-    EXPECT_EQ(game_hist[i].key, seen[i].key) << i;
-    EXPECT_EQ(game_hist[i].fifty, seen[i].fifty) << i;
-    EXPECT_EQ(game_hist[i].ep, seen[i].ep) << i;
-    EXPECT_EQ(game_hist[i].castle, seen[i].castle) << i;
+    EXPECT_EQ(game.hist[i].key, seen[i].key) << i;
+    EXPECT_EQ(game.hist[i].fifty, seen[i].fifty) << i;
+    EXPECT_EQ(game.hist[i].ep, seen[i].ep) << i;
+    EXPECT_EQ(game.hist[i].castle, seen[i].castle) << i;
     if (i < length) {
-      EXPECT_EQ(game_hist[i].move, seen[i].move) << i;
+      EXPECT_EQ(game.hist[i].move, seen[i].move) << i;
     }
   }
-  EXPECT_EQ(game_hist[length].key, hash_key);
+  EXPECT_EQ(game.hist[length].key, pos.hash_key);
   EXPECT_EQ(CheckPosition(), "");
 
   // A king pair steps out and back twice: the third occurrence is a draw.
@@ -476,19 +476,19 @@ TEST_F(GameTest, RecordKeepsTheWholeGame) {
   std::vector<int> results;
   for (int half = 2; half < 8; half++) {
     int m = half % 4 < 2 ? Again(half % 4 == 0 ? w1 : b1)
-                         : Reverse(game_hist[game_ply - 2].move);
+                         : Reverse(game.hist[game.ply - 2].move);
     ASSERT_NE(m, 0) << half;
     results.push_back(MakeMove(m));
   }
   EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0, 0, RESULT_REPETITION}));
 
   // Every half-move comes back, one at a time and then beyond the start.
-  int played = game_ply;
+  int played = game.ply;
   EXPECT_EQ(TakeBackMoves(played + 1), 0);
-  EXPECT_EQ(game_ply, played);
+  EXPECT_EQ(game.ply, played);
   for (int k = 0; k < played; k++) ASSERT_EQ(TakeBackMoves(1), 1) << k;
-  EXPECT_EQ(hash_key, start_key);
-  EXPECT_EQ(move_number, 1);
+  EXPECT_EQ(pos.hash_key, start_key);
+  EXPECT_EQ(game.move_number, 1);
   EXPECT_EQ(CheckPosition(), "");
   EXPECT_EQ(TakeBackMoves(1), 0);
   EXPECT_EQ(TakeBack(), 0);

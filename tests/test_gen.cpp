@@ -44,13 +44,13 @@ TEST_F(MoveGen, MoveWordsCarryPieceCaptureAndKind) {
   bool saw_ep = false, saw_oo = false, saw_ooo = false, saw_double = false;
   for (s_move *p = list; p < q; p++) {
     int m = p->move;
-    EXPECT_EQ(Mover(m), board[From(m)]) << MoveText(m);
+    EXPECT_EQ(Mover(m), pos.board[From(m)]) << MoveText(m);
     if (Kind(m) == KIND_EP) {
       saw_ep = true;
       EXPECT_EQ(Captured(m), BP);
       EXPECT_EQ(MoveText(m), "e5d6");
     } else {
-      EXPECT_EQ(Captured(m), board[To(m)]) << MoveText(m);
+      EXPECT_EQ(Captured(m), pos.board[To(m)]) << MoveText(m);
     }
     if (Kind(m) == KIND_OO) saw_oo = MoveText(m) == "e1g1";
     if (Kind(m) == KIND_OOO) saw_ooo = MoveText(m) == "e1c1";
@@ -146,7 +146,7 @@ TEST_F(MoveGen, CastlingSquaresUnderAttack) {
   for (const Case &c : cases) {
     Load(c.fen);
     std::set<std::string> all = All();
-    bool white = stm == WHITE;
+    bool white = pos.stm == WHITE;
     EXPECT_EQ(all.count(white ? "e1g1" : "e8g8") == 1, c.short_ok) << c.fen;
     EXPECT_EQ(all.count(white ? "e1c1" : "e8c8") == 1, c.long_ok) << c.fen;
   }
@@ -173,8 +173,8 @@ TEST_F(MoveGen, PseudoCapturesIgnorePins) {
 TEST_F(MoveGen, PinsAreCachedByKey) {
   Load("4r2k/8/3p4/8/4N3/8/8/4K3 w - - 0 1");
   EXPECT_EQ(ComputePins(), bit_mask[E4]);
-  EXPECT_EQ(pin_line[E4], between[E1][E8] | bit_mask[E8]);
-  EXPECT_EQ(pin_key, hash_key);
+  EXPECT_EQ(pos.pin_line[E4], between[E1][E8] | bit_mask[E8]);
+  EXPECT_EQ(pos.pin_key, pos.hash_key);
   Load("4r2k/8/3p4/8/8/4N3/8/K7 w - - 0 1");
   EXPECT_EQ(ComputePins(), 0u);
 }
@@ -199,7 +199,7 @@ TEST_F(MoveGen, PinsNeedOneOwnManBeforeASliderOfTheLine) {
   }
   Load(cases[0].fen);
   ComputePins();
-  EXPECT_EQ(pin_line[D2], bit_mask[D2] | bit_mask[C3] | bit_mask[B4]);
+  EXPECT_EQ(pos.pin_line[D2], bit_mask[D2] | bit_mask[C3] | bit_mask[B4]);
 }
 
 // Quiet checking moves against filtering every quiet move by "gives check".
@@ -208,7 +208,7 @@ void CompareChecks(int depth, int ply, int &positions) {
   s_move *end = GenAllLegal(list, ply);
   if (!InCheck()) {
     positions++;
-    int foe = stm ^ 8;
+    int foe = pos.stm ^ 8;
     std::set<std::string> want, want_disc;
     s_move *qend = GenNonCaptures(list, ply);
     std::vector<int> quiet(qend - list);
@@ -217,14 +217,14 @@ void CompareChecks(int depth, int ply, int &positions) {
       if (Kind(m) == KIND_PROMO || Kind(m) == KIND_OO || Kind(m) == KIND_OOO)
         continue;
       DoMove(m, ply);
-      int e = king_sq[foe >> 3];
-      if (SquareAttacked(e, stm ^ 8)) {
-        bool discovered = (AttacksTo(e) & bbd[stm ^ 8] & clear_mask[To(m)]) != 0;
+      int e = pos.king_sq[foe >> 3];
+      if (SquareAttacked(e, pos.stm ^ 8)) {
+        bool discovered = (AttacksTo(e) & pos.bbd[pos.stm ^ 8] & clear_mask[To(m)]) != 0;
         // A double step counts only when the pawn itself gives check.
         if (Kind(m) != KIND_PAWN2) {
           want.insert(MoveText(m));
           if (discovered) want_disc.insert(MoveText(m));
-        } else if (pawn_att[stm ^ 8][To(m)] & bit_mask[e]) {
+        } else if (pawn_att[pos.stm ^ 8][To(m)] & bit_mask[e]) {
           want.insert(MoveText(m));
         }
       }
@@ -239,8 +239,8 @@ void CompareChecks(int depth, int ply, int &positions) {
       got.insert(MoveText(p->move));
       if (p->move & root_mv_mate) got_disc.insert(MoveText(p->move));
     }
-    ASSERT_EQ(got, want) << "position key " << hash_key;
-    ASSERT_EQ(got_disc, want_disc) << "position key " << hash_key;
+    ASSERT_EQ(got, want) << "position key " << pos.hash_key;
+    ASSERT_EQ(got_disc, want_disc) << "position key " << pos.hash_key;
     end = GenAllLegal(list, ply);
   }
   if (depth == 0) return;
@@ -290,8 +290,8 @@ TEST_F(MoveGenDeath, PawnAmongThePieceMovers) {
   ASSERT_EQ(SetBoard(START_FEN), 1);
   s_move list[256];
   U64 pins = 0;
-  EXPECT_DEATH(AddPieceMov(list, ~U64(0), pins, bbd[WP]),
-               "\\(men & \\(bbd\\[WP\\] \\| bbd\\[BP\\]\\)\\)==0");
+  EXPECT_DEATH(AddPieceMov(list, ~U64(0), pins, pos.bbd[WP]),
+               "\\(men & \\(pos\\.bbd\\[WP\\] \\| pos\\.bbd\\[BP\\]\\)\\)==0");
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class HashTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    hash_mb = 2;
+    settings.hash_mb = 2;
     ASSERT_EQ(InitHashTables(), 0);
     ASSERT_NE(trans_table, nullptr);
   }
@@ -41,7 +41,7 @@ class HashTest : public EngineTest {
   }
   void Store(U64 key, int ply, int depth, int bound, int threat, int score,
              int move) {
-    hash_key = key;
+    pos.hash_key = key;
     HashStore(ply, depth, bound, threat, score, move);
   }
 };
@@ -77,24 +77,24 @@ TEST_F(HashSize, InitObtainsPowerOfTwoMegabytes) {
       {3, 2, 131072},    {1, 0, 0},         {0, 0, 0},
   };
   for (const Case &c : cases) {
-    hash_mb = c.request;
+    settings.hash_mb = c.request;
     ASSERT_EQ(InitHashTables(), 0);
-    EXPECT_EQ(hash_mb, c.mb) << "request " << c.request;
+    EXPECT_EQ(settings.hash_mb, c.mb) << "request " << c.request;
     EXPECT_EQ(tt_size, c.entries) << "request " << c.request;
     EXPECT_EQ(trans_table == nullptr, c.entries == 0);
     if (c.entries) {
       EXPECT_EQ(tt_mask, c.entries - 2);
     }
-    EXPECT_NE(pawn_hash, nullptr);
+    EXPECT_NE(eval_state.pawn_hash, nullptr);
   }
   FreeHashTables();
   EXPECT_EQ(trans_table, nullptr);
-  EXPECT_EQ(pawn_hash, nullptr);
+  EXPECT_EQ(eval_state.pawn_hash, nullptr);
   EXPECT_EQ(tt_size, 0u);
 }
 
 TEST_F(HashSize, InitCopiesZobristKeys) {
-  hash_mb = 0;
+  settings.hash_mb = 0;
   ASSERT_EQ(InitHashTables(), 0);
   EXPECT_EQ(zob_misc[0], 0u);
   for (int k = 1; k < 48; k++) EXPECT_EQ(zob_misc[k], zob_piece[0][k]) << k;
@@ -131,7 +131,7 @@ TEST_F(HashTest, DepthIsKeptWithinItsField) {
 
 TEST_F(HashTest, MissLeavesOutputsUntouched) {
   Store(Key(7), 0, 12, BOUND_EXACT, 0, 5, 0);
-  hash_key = Key(8);
+  pos.hash_key = Key(8);
   Probe p = DoProbe(0);
   EXPECT_EQ(p.hit, 0);
   EXPECT_EQ(p.depth, -1);
@@ -185,9 +185,9 @@ TEST_F(HashTest, DeeperCurrentSlotZeroSendsOthersToSlotOne) {
   Store(Key(3), 0, 36, BOUND_EXACT, 0, 33, 0);
   EXPECT_EQ(EntryKey(Slot(0)), Key(1));
   EXPECT_EQ(EntryKey(Slot(1)), Key(3));
-  hash_key = Key(1);
+  pos.hash_key = Key(1);
   EXPECT_EQ(DoProbe(0).move, m0);
-  hash_key = Key(2);
+  pos.hash_key = Key(2);
   EXPECT_EQ(DoProbe(0).hit, 0);
 }
 
@@ -197,7 +197,7 @@ TEST_F(HashTest, SlotOneStoreWithoutMoveDropsTheOldMove) {
   Store(Key(1), 0, 48, BOUND_EXACT, 0, 11, m0);
   Store(Key(2), 0, 24, BOUND_EXACT, 0, 22, m1);
   Store(Key(2), 0, 30, BOUND_LOWER, 0, 23, 0);
-  hash_key = Key(2);
+  pos.hash_key = Key(2);
   Probe p = DoProbe(0);
   EXPECT_EQ(p.hit, 1);
   EXPECT_EQ(p.score, 23);
@@ -210,7 +210,7 @@ TEST_F(HashTest, AsDeepResultTakesSlotZeroAndPushesItDown) {
   Store(Key(2), 0, 24, BOUND_LOWER, 0, 22, 0);
   EXPECT_EQ(EntryKey(Slot(0)), Key(2));
   EXPECT_EQ(EntryKey(Slot(1)), Key(1));
-  hash_key = Key(1);
+  pos.hash_key = Key(1);
   Probe p = DoProbe(0);
   EXPECT_EQ(p.score, 11);
   EXPECT_EQ(p.move, m0);
@@ -226,14 +226,14 @@ TEST_F(HashTest, PromotionToSlotZeroKeepsTheSlotOneMove) {
   Store(Key(2), 0, 60, BOUND_LOWER, 0, 44, 0);
   EXPECT_EQ(EntryKey(Slot(0)), Key(2));
   EXPECT_EQ(EntryKey(Slot(1)), Key(1));
-  hash_key = Key(2);
+  pos.hash_key = Key(2);
   Probe p = DoProbe(0);
   EXPECT_EQ(p.depth, 60);
   EXPECT_EQ(p.move, m1);
 
   // Without an earlier entry of its own a new position gets no move.
   Store(Key(3), 0, 72, BOUND_LOWER, 0, 44, 0);
-  hash_key = Key(3);
+  pos.hash_key = Key(3);
   EXPECT_EQ(DoProbe(0).move, 0);
 }
 
@@ -247,7 +247,7 @@ TEST_F(HashTest, AgingLetsAnyStoreTakeSlotZero) {
   EXPECT_FALSE(HashEntryOld(Slot(0)));
   EXPECT_EQ(EntryKey(Slot(1)), Key(1));
   // An old entry still answers, and the hit makes it current again.
-  hash_key = Key(1);
+  pos.hash_key = Key(1);
   Probe p = DoProbe(0);
   EXPECT_EQ(p.hit, 1);
   EXPECT_EQ(p.move, m0);
@@ -269,7 +269,7 @@ TEST_F(HashTest, AgeingTouchesNoEntry) {
     AgeSearchTables();
     EXPECT_TRUE(HashEntryOld(Slot(0))) << search;
   }
-  hash_key = Key(1);
+  pos.hash_key = Key(1);
   ASSERT_EQ(DoProbe(0).hit, 1);
   EXPECT_FALSE(HashEntryOld(Slot(0)));
   EXPECT_TRUE(HashEntryOld(Slot(0, 0x88)));
@@ -284,7 +284,7 @@ TEST_F(HashTest, AgeingTouchesNoEntry) {
 TEST_F(HashTest, ProbeHitKeepsSlotZeroProtected) {
   Store(Key(1), 0, 96, BOUND_EXACT, 0, 11, 0);
   AgeSearchTables();
-  hash_key = Key(1);
+  pos.hash_key = Key(1);
   ASSERT_EQ(DoProbe(0).hit, 1);
   EXPECT_FALSE(HashEntryOld(Slot(0)));
   Store(Key(2), 0, 12, BOUND_EXACT, 0, 22, 0);
@@ -312,7 +312,7 @@ TEST_F(HashTest, TornEntryAnswersNoProbe) {
   Store(Key(1), 0, 36, BOUND_LOWER, 0, 20, 0);  // same key: slot 0 again
   ASSERT_NE(Slot(0).data, first_data);
   Slot(0).data = first_data;
-  hash_key = Key(1);
+  pos.hash_key = Key(1);
   EXPECT_EQ(DoProbe(0).hit, 0);
 
   // Key word of one position, data word of another.
@@ -320,9 +320,9 @@ TEST_F(HashTest, TornEntryAnswersNoProbe) {
   Store(Key(4), 0, 12, BOUND_EXACT, 0, 40, 0);  // shallower: slot 1
   ASSERT_EQ(EntryKey(Slot(1)), Key(4));
   Slot(0).data = Slot(1).data;
-  hash_key = Key(3);
+  pos.hash_key = Key(3);
   EXPECT_EQ(DoProbe(0).hit, 0);
-  hash_key = Key(4);
+  pos.hash_key = Key(4);
   EXPECT_EQ(DoProbe(0).score, 40);
 }
 
@@ -335,32 +335,32 @@ TEST_F(HashTest, BucketsFollowTheLowKeyWord) {
   EXPECT_EQ(EntryKey(trans_table[1]), Key(1, 0x1));
   EXPECT_EQ(EntryKey(trans_table[2]), Key(1, 0x2));
   for (uint32_t low : {0x1u, 0x2u, uint32_t(tt_size)}) {
-    hash_key = Key(1, low);
+    pos.hash_key = Key(1, low);
     EXPECT_EQ(DoProbe(0).hit, 1) << low;
   }
 }
 
 TEST_F(HashTest, ClearZeroesTableAndPawnHash) {
   Store(Key(1), 0, 12, BOUND_EXACT, 0, 1, 0);
-  pawn_hash[PAWN_HASH_SIZE - 1].key = 99;
-  pawn_hash[0].score = 5;
+  eval_state.pawn_hash[PAWN_HASH_SIZE - 1].key = 99;
+  eval_state.pawn_hash[0].score = 5;
   ClearHashTables();
-  hash_key = Key(1);
+  pos.hash_key = Key(1);
   EXPECT_EQ(DoProbe(0).hit, 0);
   EXPECT_EQ(Slot(0).data, 0u);
-  EXPECT_EQ(pawn_hash[PAWN_HASH_SIZE - 1].key, 0u);
-  EXPECT_EQ(pawn_hash[0].score, 0);
+  EXPECT_EQ(eval_state.pawn_hash[PAWN_HASH_SIZE - 1].key, 0u);
+  EXPECT_EQ(eval_state.pawn_hash[0].score, 0);
 }
 
 class HashTableLess : public EngineTest {};
 
 TEST_F(HashTableLess, ProbesMissAndStoresDoNothing) {
   for (int request : {0, 1}) {
-    hash_mb = request;
+    settings.hash_mb = request;
     ASSERT_EQ(InitHashTables(), 0);
     ASSERT_EQ(trans_table, nullptr);
-    EXPECT_EQ(hash_mb, 0);
-    hash_key = Key(5);
+    EXPECT_EQ(settings.hash_mb, 0);
+    pos.hash_key = Key(5);
     HashStore(3, 24, BOUND_EXACT, 0, 31000, 77);
     Probe p = DoProbe(3);
     EXPECT_EQ(p.hit, 0);

@@ -34,13 +34,13 @@ class LiveEngine : public SearchTest {
     if (!SetBoard(fen)) return false;
     for (const auto &m : played) {
       int move = 0;
-      for (int i = 0; i < root_count; i++)
-        if (m == MoveToCoord(root_moves[i].move)) move = root_moves[i].move;
+      for (int i = 0; i < game.root_count; i++)
+        if (m == MoveToCoord(game.root_moves[i].move)) move = game.root_moves[i].move;
       if (!move) return false;
       MakeMove(move);
     }
-    for (int i = 0; i < root_count; i++)
-      if (coord == MoveToCoord(root_moves[i].move)) return true;
+    for (int i = 0; i < game.root_count; i++)
+      if (coord == MoveToCoord(game.root_moves[i].move)) return true;
     return false;
   }
 };
@@ -199,9 +199,9 @@ TEST_F(LiveEngine, PonderHitPlaysOnAndPonderMissSearchesTheRealPosition) {
   ASSERT_NE(expected2, "") << p.File("karvo.log");
   ASSERT_TRUE(Legal(START_FEN, played, expected2));
   std::string other;
-  for (int i = 0; i < root_count && other.empty(); i++)
-    if (expected2 != MoveToCoord(root_moves[i].move))
-      other = MoveToCoord(root_moves[i].move);
+  for (int i = 0; i < game.root_count && other.empty(); i++)
+    if (expected2 != MoveToCoord(game.root_moves[i].move))
+      other = MoveToCoord(game.root_moves[i].move);
   ASSERT_NE(other, "");
   LiveProcess::Sleep(300);
   from = p.Output().size();
@@ -253,10 +253,10 @@ std::string QueenPosition(std::mt19937 &rng) {
     }
     fen += " w - - 0 1";
     // Black, not to move, must not stand in check; White needs a move.
-    if (!SetBoard(fen.c_str()) || root_count == 0) continue;
-    stm ^= 8;
+    if (!SetBoard(fen.c_str()) || game.root_count == 0) continue;
+    pos.stm ^= 8;
     bool black_in_check = InCheck();
-    stm ^= 8;
+    pos.stm ^= 8;
     if (!black_in_check) return fen;
   }
 }

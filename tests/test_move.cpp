@@ -67,7 +67,7 @@ TEST_F(MakeUnmake, CastlingRights) {
     Load(c.fen);
     int m = Find(c.move);
     DoMove(m, 0);
-    EXPECT_EQ(castle[1], c.rights_after) << c.fen << " " << c.move;
+    EXPECT_EQ(pos.castle[1], c.rights_after) << c.fen << " " << c.move;
     EXPECT_EQ(CheckPosition(1), "") << c.fen << " " << c.move;
     UndoMove(m, 0);
   }
@@ -77,14 +77,14 @@ TEST_F(MakeUnmake, EnPassantSquareOnlyWhenACaptureIsPossible) {
   Load("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
   int m = Find("e2e4");
   DoMove(m, 0);
-  EXPECT_EQ(ep[1], 0);
+  EXPECT_EQ(pos.ep[1], 0);
   EXPECT_EQ(CheckPosition(1), "");
   UndoMove(m, 0);
   // The d4 pawn is pinned against its king, yet the square is set.
   Load("3k4/8/8/8/3p4/8/4P3/K2R4 w - - 0 1");
   m = Find("e2e4");
   DoMove(m, 0);
-  EXPECT_EQ(ep[1], E3);
+  EXPECT_EQ(pos.ep[1], E3);
   EXPECT_EQ(CheckPosition(1), "");
   UndoMove(m, 0);
 }
@@ -99,7 +99,7 @@ TEST_F(MakeUnmake, FiftyMoveCounter) {
     Load("r3k2r/8/8/8/8/2N5/P7/R3K2R w KQkq - 10 30");
     int m = Find(c.move);
     DoMove(m, 0);
-    EXPECT_EQ(fifty[1], c.fifty_after) << c.move;
+    EXPECT_EQ(pos.fifty[1], c.fifty_after) << c.move;
     UndoMove(m, 0);
   }
 }
@@ -116,11 +116,11 @@ TEST_F(MakeUnmake, KeysAgreeAcrossMoveOrders) {
       moves[i] = Find(k ? order2[i] : order1[i]);
       // Find looks at ply 0; play the move at ply 0 and copy the state down.
       DoMove(moves[i], 0);
-      castle[0] = castle[1];
-      ep[0] = ep[1];
-      fifty[0] = fifty[1];
+      pos.castle[0] = pos.castle[1];
+      pos.ep[0] = pos.ep[1];
+      pos.fifty[0] = pos.fifty[1];
     }
-    keys[k] = hash_key;
+    keys[k] = pos.hash_key;
     EXPECT_EQ(CheckPosition(0), "");
   }
   EXPECT_EQ(keys[0], keys[1]);
@@ -130,10 +130,10 @@ TEST_F(MakeUnmake, NullMove) {
   Load("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3");
   Snapshot before = Snapshot::Take();
   DoNull(0);
-  EXPECT_EQ(stm, BLACK);
-  EXPECT_EQ(ep[1], 0);
-  EXPECT_EQ(castle[1], 15);
-  EXPECT_EQ(fifty[1], 1);
+  EXPECT_EQ(pos.stm, BLACK);
+  EXPECT_EQ(pos.ep[1], 0);
+  EXPECT_EQ(pos.castle[1], 15);
+  EXPECT_EQ(pos.fifty[1], 1);
   EXPECT_EQ(CheckPosition(1), "");
   UndoNull(0);
   EXPECT_TRUE(Snapshot::Take() == before);
@@ -145,8 +145,8 @@ TEST_F(MakeUnmakeDeath, PrimitivesAssertOnAMisfit) {
   InitPositionTables();
   ASSERT_EQ(SetBoard(START_FEN), 1);
   EXPECT_DEATH(AddPiece(WN, E1), "board\\[b1\\]==0");
-  EXPECT_DEATH(RemovePiece(WK, E1), "\\(board\\[b2\\]==c1\\) && \\(\\(c1 & 7\\) != 2\\)");
-  EXPECT_DEATH(MovePiece(WN, B1, D2), "board\\[b1\\]==c1 && board\\[b2\\]==0");
+  EXPECT_DEATH(RemovePiece(WK, E1), "\\(pos\\.board\\[b2\\]==c1\\) && \\(\\(c1 & 7\\) != 2\\)");
+  EXPECT_DEATH(MovePiece(WN, B1, D2), "pos\\.board\\[b1\\]==c1 && pos\\.board\\[b2\\]==0");
 }
 
 }  // namespace

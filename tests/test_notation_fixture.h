@@ -35,8 +35,8 @@ inline int RootMove(const std::string &coord) {
       default: return 0;
     }
   }
-  for (int i = 0; i < root_count; ++i) {
-    int m = root_moves[i].move;
+  for (int i = 0; i < game.root_count; ++i) {
+    int m = game.root_moves[i].move;
     if (From(m) == from && To(m) == to && Promo(m) == promo) return m;
   }
   return 0;

@@ -40,13 +40,13 @@ int failures = 0;
 void CheckAllMoves(const std::string &where) {
   for (int lang = 1; lang <= 3 && failures < 20; ++lang) {
     SetLanguage(lang);
-    for (int i = 0; i < root_count; ++i) {
-      int m = root_moves[i].move;
+    for (int i = 0; i < game.root_count; ++i) {
+      int m = game.root_moves[i].move;
       std::string san = MoveToSan(m, 1);
       std::string coord = MoveToCoord(m);
-      int from_san = ParseMove(san.c_str(), root_moves, root_moves + root_count);
+      int from_san = ParseMove(san.c_str(), game.root_moves, game.root_moves + game.root_count);
       int from_coord =
-          ParseMove(coord.c_str(), root_moves, root_moves + root_count);
+          ParseMove(coord.c_str(), game.root_moves, game.root_moves + game.root_count);
       if (from_san != m) {
         ++failures;
         ADD_FAILURE() << "lang " << lang << " SAN " << san << " gives "
@@ -64,13 +64,13 @@ void CheckAllMoves(const std::string &where) {
 
 // A fixed-seed random walk through the game from the current position.
 void Walk(unsigned seed, int plies, const std::string &name) {
-  for (int ply = 0; ply < plies && root_count > 0; ++ply) {
+  for (int ply = 0; ply < plies && game.root_count > 0; ++ply) {
     CheckAllMoves(name + " ply " + std::to_string(ply));
     seed = seed * 1664525u + 1013904223u;
-    int m = root_moves[(seed >> 8) % unsigned(root_count)].move;
+    int m = game.root_moves[(seed >> 8) % unsigned(game.root_count)].move;
     if (MakeMove(m) != 0) return;
   }
-  if (root_count > 0) CheckAllMoves(name + " end");
+  if (game.root_count > 0) CheckAllMoves(name + " end");
 }
 
 }  // namespace

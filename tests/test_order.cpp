@@ -105,48 +105,48 @@ TEST_F(History, CreditIsDepthSquaredOverOnePly) {
   int move = MoveWord(G1, F3, 0, 0, WN, KIND_NORMAL);
   for (const Case &c : cases) {
     ClearHistory();
-    stm = WHITE;
+    pos.stm = WHITE;
     UpdateHistory(move, 3, c.depth);
-    EXPECT_EQ(history[0][move & 4095], c.credit) << "depth " << c.depth;
-    EXPECT_EQ(history_max, c.credit);
-    EXPECT_EQ(history[1][move & 4095], 0);
+    EXPECT_EQ(worker.history[0][move & 4095], c.credit) << "depth " << c.depth;
+    EXPECT_EQ(worker.history_max, c.credit);
+    EXPECT_EQ(worker.history[1][move & 4095], 0);
   }
 }
 
 TEST_F(History, CountersStopAtTheLimit) {
   ClearHistory();
-  stm = WHITE;
+  pos.stm = WHITE;
   int move = MoveWord(G1, F3, 0, 0, WN, KIND_NORMAL);
-  history[0][move & 4095] = (1 << 30) - 3;
-  history_max = (1 << 30) - 3;
+  worker.history[0][move & 4095] = (1 << 30) - 3;
+  worker.history_max = (1 << 30) - 3;
   UpdateHistory(move, 1, 36);
   UpdateHistory(move, 1, 36);
-  EXPECT_EQ(history[0][move & 4095], 1 << 30);
-  EXPECT_EQ(history_max, 1 << 30);
+  EXPECT_EQ(worker.history[0][move & 4095], 1 << 30);
+  EXPECT_EQ(worker.history_max, 1 << 30);
 }
 
 TEST_F(History, SideAndKillers) {
   ClearHistory();
   int a = MoveWord(G8, F6, 0, 0, BN, KIND_NORMAL);
   int b = MoveWord(B8, C6, 0, 0, BN, KIND_NORMAL);
-  stm = BLACK;
+  pos.stm = BLACK;
   UpdateHistory(a, 4, 24);
   UpdateHistory(a, 4, 24);
-  EXPECT_EQ(history[1][a & 4095], 8);
-  EXPECT_EQ(history[0][a & 4095], 0);
-  EXPECT_EQ(history_max, 8);
-  EXPECT_EQ(ply_info[4].killer1, a);
-  EXPECT_EQ(ply_info[4].killer2, 0);
+  EXPECT_EQ(worker.history[1][a & 4095], 8);
+  EXPECT_EQ(worker.history[0][a & 4095], 0);
+  EXPECT_EQ(worker.history_max, 8);
+  EXPECT_EQ(worker.ply_info[4].killer1, a);
+  EXPECT_EQ(worker.ply_info[4].killer2, 0);
   UpdateHistory(b, 4, 12);
-  EXPECT_EQ(ply_info[4].killer1, b);
-  EXPECT_EQ(ply_info[4].killer2, a);
-  EXPECT_EQ(history_max, 8);
-  EXPECT_EQ(ply_info[5].killer1, 0);
+  EXPECT_EQ(worker.ply_info[4].killer1, b);
+  EXPECT_EQ(worker.ply_info[4].killer2, a);
+  EXPECT_EQ(worker.history_max, 8);
+  EXPECT_EQ(worker.ply_info[5].killer1, 0);
 }
 
 TEST_F(History, CapturesAndPromotionsAreNotCredited) {
   ClearHistory();
-  stm = WHITE;
+  pos.stm = WHITE;
   const int moves[] = {
       MoveWord(E4, D5, 0, BP, WP, KIND_NORMAL),
       MoveWord(A7, A8, 7, 0, WP, KIND_PROMO),
@@ -155,42 +155,42 @@ TEST_F(History, CapturesAndPromotionsAreNotCredited) {
   };
   for (int m : moves) {
     UpdateHistory(m, 2, 48);
-    EXPECT_EQ(history[0][m & 4095], 0);
-    EXPECT_EQ(ply_info[2].killer1, 0);
+    EXPECT_EQ(worker.history[0][m & 4095], 0);
+    EXPECT_EQ(worker.ply_info[2].killer1, 0);
   }
-  EXPECT_EQ(history_max, 0);
+  EXPECT_EQ(worker.history_max, 0);
 }
 
 TEST_F(History, AgingScalesAndClearsKillers) {
   ClearHistory();
-  history[0][100] = 1000;
-  history[1][4095] = 255;
-  history[1][7] = 256;
-  history_max = 1000;
+  worker.history[0][100] = 1000;
+  worker.history[1][4095] = 255;
+  worker.history[1][7] = 256;
+  worker.history_max = 1000;
   for (int p = 0; p < 64; p++) {
-    ply_info[p].killer1 = 11;
-    ply_info[p].killer2 = 12;
-    ply_info[p].hash_move = 13;
+    worker.ply_info[p].killer1 = 11;
+    worker.ply_info[p].killer2 = 12;
+    worker.ply_info[p].hash_move = 13;
   }
-  ply_info[64].killer1 = 21;
+  worker.ply_info[64].killer1 = 21;
   AgeSearchTables();
-  EXPECT_EQ(history[0][100], 3);
-  EXPECT_EQ(history[1][4095], 0);
-  EXPECT_EQ(history[1][7], 1);
-  EXPECT_EQ(history_max, 3);
+  EXPECT_EQ(worker.history[0][100], 3);
+  EXPECT_EQ(worker.history[1][4095], 0);
+  EXPECT_EQ(worker.history[1][7], 1);
+  EXPECT_EQ(worker.history_max, 3);
   for (int p = 0; p < 64; p++) {
-    EXPECT_EQ(ply_info[p].killer1, 0);
-    EXPECT_EQ(ply_info[p].killer2, 0);
-    EXPECT_EQ(ply_info[p].hash_move, 0);
+    EXPECT_EQ(worker.ply_info[p].killer1, 0);
+    EXPECT_EQ(worker.ply_info[p].killer2, 0);
+    EXPECT_EQ(worker.ply_info[p].hash_move, 0);
   }
-  EXPECT_EQ(ply_info[64].killer1, 21);
+  EXPECT_EQ(worker.ply_info[64].killer1, 21);
 
-  history[0][5] = 9;
-  ply_info[3].killer1 = 4;
+  worker.history[0][5] = 9;
+  worker.ply_info[3].killer1 = 4;
   ClearHistory();
-  EXPECT_EQ(history[0][5], 0);
-  EXPECT_EQ(history_max, 0);
-  EXPECT_EQ(ply_info[3].killer1, 0);
+  EXPECT_EQ(worker.history[0][5], 0);
+  EXPECT_EQ(worker.history_max, 0);
+  EXPECT_EQ(worker.ply_info[3].killer1, 0);
 }
 
 // Picker fixture: white pawn a4 takes the knight b5 (gain 200), the knight f3
@@ -207,10 +207,10 @@ class PickerTest : public EngineTest {
   }
 
   void Begin(int ply, int hash_move) {
-    ply_info[ply - 1].end = move_stack + 40;
-    ply_info[ply].stage = STAGE_START;
-    ply_info[ply].in_check = 0;
-    ply_info[ply].hash_move = hash_move;
+    worker.ply_info[ply - 1].end = worker.move_stack + 40;
+    worker.ply_info[ply].stage = STAGE_START;
+    worker.ply_info[ply].in_check = 0;
+    worker.ply_info[ply].hash_move = hash_move;
   }
 
   std::vector<int> Drain(int ply) {
@@ -251,15 +251,15 @@ TEST_F(PickerTest, GoodCapturesThenQuietsWithLosingCapturesByHistory) {
   int nxn = Find(legal, "f3", "e5");
   int qxp = Find(legal, "d1", "d6");
   int quiet = Find(legal, "g1", "h1");
-  history[0][quiet & 4095] = 7;
-  history[0][qxp & 4095] = 5;
-  history_max = 7;
+  worker.history[0][quiet & 4095] = 7;
+  worker.history[0][qxp & 4095] = 5;
+  worker.history_max = 7;
 
   Begin(2, 0);
   EXPECT_EQ(NextMove(2), pxn);
   EXPECT_EQ(NextMove(2), nxn);
-  EXPECT_EQ(ply_info[2].stage, STAGE_GOOD_CAPTURES);
-  EXPECT_EQ(ply_info[2].end - ply_info[1].end, 3);  // quiets not generated yet
+  EXPECT_EQ(worker.ply_info[2].stage, STAGE_GOOD_CAPTURES);
+  EXPECT_EQ(worker.ply_info[2].end - worker.ply_info[1].end, 3);  // quiets not generated yet
   EXPECT_EQ(NextMove(2), quiet);
   EXPECT_EQ(NextMove(2), qxp);
   std::vector<int> all = {pxn, nxn, quiet, qxp};
@@ -275,11 +275,11 @@ TEST_F(PickerTest, KillersLeadTheQuietMoves) {
   int k1 = Find(legal, "d1", "d2");
   int k2 = Find(legal, "g1", "h1");
   int h = Find(legal, "f3", "g5");
-  history[0][h & 4095] = 3;
-  history_max = 3;
+  worker.history[0][h & 4095] = 3;
+  worker.history_max = 3;
   Begin(1, 0);
-  ply_info[1].killer1 = k1;
-  ply_info[1].killer2 = k2;
+  worker.ply_info[1].killer1 = k1;
+  worker.ply_info[1].killer2 = k2;
   std::vector<int> got = Drain(1);
   ASSERT_GE(got.size(), 5u);
   EXPECT_EQ(got[2], k1);
@@ -298,11 +298,11 @@ TEST_F(PickerTest, HashMoveFirstAndNeverTwice) {
     Begin(1, hm);
     EXPECT_EQ(NextMove(1), hm) << c[1];
     // Nothing generated for the hash move itself.
-    EXPECT_EQ(ply_info[1].end, ply_info[0].end);
+    EXPECT_EQ(worker.ply_info[1].end, worker.ply_info[0].end);
     std::vector<int> got = Drain(1);
     got.push_back(hm);
     EXPECT_EQ(Sorted(got), Sorted(legal)) << c[1];
-    EXPECT_EQ(ply_info[1].hash_move, 0) << c[1];
+    EXPECT_EQ(worker.ply_info[1].hash_move, 0) << c[1];
   }
 }
 
@@ -312,7 +312,7 @@ TEST_F(PickerTest, HashMoveWithWrongFromSquareIsDropped) {
   int bogus = MoveWord(B1, C3, 0, 0, WN, KIND_NORMAL);  // b1 is empty
   Begin(1, bogus);
   std::vector<int> got = Drain(1);
-  EXPECT_EQ(ply_info[1].hash_move, 0);
+  EXPECT_EQ(worker.ply_info[1].hash_move, 0);
   EXPECT_EQ(std::count(got.begin(), got.end(), bogus), 0);
   EXPECT_EQ(Sorted(got), Sorted(legal));
 }
@@ -329,7 +329,7 @@ TEST_F(PickerTest, StartPositionHandsOutEveryMoveOnce) {
 TEST_F(PickerTest, EvasionsHashThenCapturesAndKillersReversedThenTheRest) {
   // Rook e8 checks the king e1; Nxe8 captures, Ne4 and Re4 block.
   ASSERT_EQ(SetBoard("k3r3/8/5N2/8/1R6/8/8/4K3 w - - 0 1"), 1);
-  s_move *start = move_stack + 40;
+  s_move *start = worker.move_stack + 40;
   s_move *end = GenEvasions(start, 1);
   std::vector<int> generated;
   for (s_move *p = start; p < end; p++) generated.push_back(p->move);
@@ -352,25 +352,25 @@ TEST_F(PickerTest, EvasionsHashThenCapturesAndKillersReversedThenTheRest) {
   want.insert(want.end(), special.rbegin(), special.rend());
   want.insert(want.end(), rest.begin(), rest.end());
 
-  ply_info[0].end = start;
-  ply_info[1].end = end;
-  ply_info[1].stage = STAGE_START;
-  ply_info[1].in_check = 1;
-  ply_info[1].hash_move = hm;
-  ply_info[1].killer1 = k1;
-  ply_info[1].killer2 = k2;
+  worker.ply_info[0].end = start;
+  worker.ply_info[1].end = end;
+  worker.ply_info[1].stage = STAGE_START;
+  worker.ply_info[1].in_check = 1;
+  worker.ply_info[1].hash_move = hm;
+  worker.ply_info[1].killer1 = k1;
+  worker.ply_info[1].killer2 = k2;
   EXPECT_EQ(Drain(1), want);
 }
 
 TEST_F(PickerTest, UnknownStageActsAsTheRest) {
   ASSERT_EQ(SetBoard(START_FEN), 1);
-  s_move *start = move_stack + 40;
+  s_move *start = worker.move_stack + 40;
   start[0] = {111, 0};
   start[1] = {222, 0};
-  ply_info[0].end = start;
-  ply_info[1].cur = start;
-  ply_info[1].end = start + 2;
-  ply_info[1].stage = 42;
+  worker.ply_info[0].end = start;
+  worker.ply_info[1].cur = start;
+  worker.ply_info[1].end = start + 2;
+  worker.ply_info[1].stage = 42;
   EXPECT_EQ(NextMove(1), 111);
   EXPECT_EQ(NextMove(1), 222);
   EXPECT_EQ(NextMove(1), 0);

@@ -38,7 +38,7 @@ void RunTable(const std::vector<ParseCase> &cases) {
     LoadFen(c.fen);
     int want = c.want[0] == '-' ? std::atoi(c.want) : RootMove(c.want);
     ASSERT_NE(want, 0) << "no root move " << c.want << " in " << c.fen;
-    EXPECT_EQ(ParseMove(c.text, root_moves, root_moves + root_count), want)
+    EXPECT_EQ(ParseMove(c.text, game.root_moves, game.root_moves + game.root_count), want)
         << "\"" << c.text << "\" in " << c.fen;
   }
 }
@@ -222,7 +222,7 @@ TEST_F(LanguageTest, PieceLettersOfEachLanguage) {
     std::string known = l.letters;
     for (char c = 'A'; c <= 'Z'; c++) {
       std::string text = std::string(1, c) + "d4";
-      int r = ParseMove(text.c_str(), root_moves, root_moves + root_count);
+      int r = ParseMove(text.c_str(), game.root_moves, game.root_moves + game.root_count);
       size_t at = known.find(c);
       if (at == std::string::npos) {
         EXPECT_EQ(r, -2) << text << " in language " << l.lang;
@@ -234,19 +234,19 @@ TEST_F(LanguageTest, PieceLettersOfEachLanguage) {
     }
     // An unknown capital anywhere in the word, also after a known one.
     for (const char *text : {"Zd3d4", "d4Z", "ZNd4", "Zxd4+"})
-      EXPECT_EQ(ParseMove(text, root_moves, root_moves + root_count), -2)
+      EXPECT_EQ(ParseMove(text, game.root_moves, game.root_moves + game.root_count), -2)
           << text << " in language " << l.lang;
     // Small file letters, coordinates and castling are untouched.
-    EXPECT_EQ(ParseMove("d4", root_moves, root_moves + root_count),
+    EXPECT_EQ(ParseMove("d4", game.root_moves, game.root_moves + game.root_count),
               RootMove("d3d4"));
-    EXPECT_EQ(ParseMove("d3d4", root_moves, root_moves + root_count),
+    EXPECT_EQ(ParseMove("d3d4", game.root_moves, game.root_moves + game.root_count),
               RootMove("d3d4"));
-    EXPECT_EQ(ParseMove("b3d4", root_moves, root_moves + root_count),
+    EXPECT_EQ(ParseMove("b3d4", game.root_moves, game.root_moves + game.root_count),
               RootMove("b3d4"));
     LoadFen(CASTLE_BOTH);
-    EXPECT_EQ(ParseMove("O-O", root_moves, root_moves + root_count),
+    EXPECT_EQ(ParseMove("O-O", game.root_moves, game.root_moves + game.root_count),
               RootMove("e1g1"));
-    EXPECT_EQ(ParseMove("0-0-0", root_moves, root_moves + root_count),
+    EXPECT_EQ(ParseMove("0-0-0", game.root_moves, game.root_moves + game.root_count),
               RootMove("e1c1"));
   }
   SetLanguage(1);
@@ -256,9 +256,9 @@ class ParseMoveTest : public EngineTest {};
 
 TEST_F(ParseMoveTest, EmptyListGivesNoFit) {
   LoadFen(START_FEN);
-  EXPECT_EQ(ParseMove("e4", root_moves, root_moves), -2);
-  EXPECT_EQ(ParseMove("O-O", root_moves, root_moves), -1);
-  EXPECT_EQ(ParseMove("Q", root_moves, root_moves), -1);
+  EXPECT_EQ(ParseMove("e4", game.root_moves, game.root_moves), -2);
+  EXPECT_EQ(ParseMove("O-O", game.root_moves, game.root_moves), -1);
+  EXPECT_EQ(ParseMove("Q", game.root_moves, game.root_moves), -1);
 }
 
 TEST_F(ParseMoveTest, ReturnsTheListEntryWithItsFlags) {
@@ -266,7 +266,7 @@ TEST_F(ParseMoveTest, ReturnsTheListEntryWithItsFlags) {
   LoadFen("rnbqkbnr/ppppp2p/5p2/6p1/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3");
   int m = RootMove("d1h5");
   ASSERT_TRUE(m & root_mv_mate);
-  EXPECT_EQ(ParseMove("Qh5#", root_moves, root_moves + root_count), m);
+  EXPECT_EQ(ParseMove("Qh5#", game.root_moves, game.root_moves + game.root_count), m);
 }
 
 // Any text gives one of the three codes or a move of the list.
@@ -285,13 +285,13 @@ TEST_F(ParseMoveTest, ArbitraryTextIsSafe) {
       int len = next() % 24;
       for (int j = 0; j < len; ++j)
         text += alphabet[next() % (sizeof alphabet - 1)];
-      int r = ParseMove(text.c_str(), root_moves, root_moves + root_count);
+      int r = ParseMove(text.c_str(), game.root_moves, game.root_moves + game.root_count);
       if (r < 0) {
         EXPECT_GE(r, -3) << text;
         continue;
       }
       bool in_list = false;
-      for (int k = 0; k < root_count; ++k) in_list |= root_moves[k].move == r;
+      for (int k = 0; k < game.root_count; ++k) in_list |= game.root_moves[k].move == r;
       EXPECT_TRUE(in_list) << text;
     }
   }

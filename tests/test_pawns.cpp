@@ -62,14 +62,14 @@ class Pawns : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    saved_hash_ = pawn_hash;
-    pawn_hash = nullptr;
+    saved_hash_ = eval_state.pawn_hash;
+    eval_state.pawn_hash = nullptr;
   }
-  void TearDown() override { pawn_hash = saved_hash_; }
+  void TearDown() override { eval_state.pawn_hash = saved_hash_; }
 
   static void Setup(const std::string &fen) {
     ASSERT_EQ(SetBoard(fen.c_str()), 1) << fen << ": " << fen_error;
-    pawn_info = s_pawn{};
+    eval_state.pawn_info = s_pawn{};
   }
 
   s_pawn *saved_hash_ = nullptr;
@@ -80,15 +80,15 @@ TEST_F(Pawns, StartPositionScoresFortyPerSide) {
   EXPECT_EQ(EvalPawnStr(WHITE), 40);
   EXPECT_EQ(EvalPawnStr(BLACK), 40);
   EXPECT_EQ(EvalPawns(), 0);
-  EXPECT_EQ(pawn_info.key, pawn_key);
-  EXPECT_EQ(pawn_info.white_files, 0xff);
-  EXPECT_EQ(pawn_info.black_files, 0xff);
-  EXPECT_EQ(pawn_info.passed_files, 0);
-  EXPECT_EQ(pawn_info.candidate_files, 0);
-  EXPECT_EQ(pawn_info.outside, 0);
+  EXPECT_EQ(eval_state.pawn_info.key, pos.pawn_key);
+  EXPECT_EQ(eval_state.pawn_info.white_files, 0xff);
+  EXPECT_EQ(eval_state.pawn_info.black_files, 0xff);
+  EXPECT_EQ(eval_state.pawn_info.passed_files, 0);
+  EXPECT_EQ(eval_state.pawn_info.candidate_files, 0);
+  EXPECT_EQ(eval_state.pawn_info.outside, 0);
   // Six pawns on the 2nd rank, each blocked by an enemy pawn: 5 + 5 + 5.
-  EXPECT_EQ(pawn_info.white_shelter, 15 + 16 * 15);
-  EXPECT_EQ(pawn_info.black_shelter, 15 + 16 * 15);
+  EXPECT_EQ(eval_state.pawn_info.white_shelter, 15 + 16 * 15);
+  EXPECT_EQ(eval_state.pawn_info.black_shelter, 15 + 16 * 15);
 }
 
 struct StrCase {
@@ -122,8 +122,8 @@ TEST_F(Pawns, StructureScoresOfWhite) {
   for (const StrCase &c : cases) {
     Setup(c.fen);
     EXPECT_EQ(EvalPawnStr(WHITE), c.white) << c.fen;
-    EXPECT_EQ(pawn_info.passed_files, c.passed_files) << c.fen;
-    EXPECT_EQ(pawn_info.candidate_files, c.candidate_files) << c.fen;
+    EXPECT_EQ(eval_state.pawn_info.passed_files, c.passed_files) << c.fen;
+    EXPECT_EQ(eval_state.pawn_info.candidate_files, c.candidate_files) << c.fen;
   }
 }
 
@@ -149,22 +149,22 @@ TEST_F(Pawns, ConnectedPassersAndOutsideFlags) {
   // Structure 60, no Black pawns +64, one link of passers +24.
   Setup("4k3/8/8/4P3/3P4/8/8/4K3 w - - 0 1");
   EXPECT_EQ(EvalPawns(), 60 + 64 + 24);
-  EXPECT_EQ(pawn_info.outside, OUTSIDE_A_WHITE | OUTSIDE_H_WHITE);
+  EXPECT_EQ(eval_state.pawn_info.outside, OUTSIDE_A_WHITE | OUTSIDE_H_WHITE);
 
   // The candidate on c4 is the outermost runner on the a-side.
   Setup("4k3/8/3p4/8/2PP4/8/8/4K3 w - - 0 1");
   EvalPawns();
-  EXPECT_EQ(pawn_info.outside, OUTSIDE_A_WHITE);
+  EXPECT_EQ(eval_state.pawn_info.outside, OUTSIDE_A_WHITE);
 
   // A White passer on the a-file, a Black one on the h-file.
   Setup("4k3/8/8/7p/P7/8/8/4K3 w - - 0 1");
   EvalPawns();
-  EXPECT_EQ(pawn_info.outside, OUTSIDE_A_WHITE | OUTSIDE_H_BLACK);
+  EXPECT_EQ(eval_state.pawn_info.outside, OUTSIDE_A_WHITE | OUTSIDE_H_BLACK);
 
   // Only a Black passer on the single pawn file.
   Setup("4k3/8/8/8/8/4p3/8/K7 w - - 0 1");
   EvalPawns();
-  EXPECT_EQ(pawn_info.outside, OUTSIDE_A_BLACK);
+  EXPECT_EQ(eval_state.pawn_info.outside, OUTSIDE_A_BLACK);
 }
 
 TEST_F(Pawns, LinksCountNeighbouringPassedFiles) {
@@ -188,17 +188,17 @@ TEST_F(Pawns, CrossedPairsCountAgainstTheEnginesSide) {
   // Three White pawns stand directly above Black pawns: 24 each way.
   const char *fen = "4k3/5ppp/8/PPP5/ppp5/8/5PPP/4K3 w - - 0 1";
   Setup(fen);
-  computer_side = WHITE;
+  game.computer_side = WHITE;
   int engine_white = EvalPawns();
-  computer_side = BLACK;
+  game.computer_side = BLACK;
   int engine_black = EvalPawns();
   EXPECT_EQ(engine_black - engine_white, 48);
 
   // Pawns blocking each other head-on do not count.
   Setup("4k3/5ppp/8/ppp5/PPP5/8/5PPP/4K3 w - - 0 1");
-  computer_side = WHITE;
+  game.computer_side = WHITE;
   int a = EvalPawns();
-  computer_side = BLACK;
+  game.computer_side = BLACK;
   EXPECT_EQ(EvalPawns(), a);
 }
 
@@ -254,7 +254,7 @@ TEST_F(Pawns, PawnRaceByTheRuleOfTheSquare) {
 
 TEST_F(Pawns, PawnRaceOnANonPawnIsAConsistencyFailure) {
   Setup(START_FEN);
-  EXPECT_DEATH(PawnRace(E1), "\\(board\\[b1\\] & 7\\) == 1");
+  EXPECT_DEATH(PawnRace(E1), "\\(pos\\.board\\[b1\\] & 7\\) == 1");
 }
 
 TEST_F(Pawns, PassedPawnTerms) {
@@ -328,24 +328,24 @@ TEST_F(Pawns, PawnEndingWins) {
 TEST_F(Pawns, PawnHashServesRepeatedStructures) {
   static s_pawn table[PAWN_HASH_SIZE];
   std::memset(table, 0, sizeof table);
-  pawn_hash = table;
+  eval_state.pawn_hash = table;
 
   Setup("r1bqk2r/pp3ppp/2n1p3/2pP4/2P5/5N2/PP3PPP/R2QKB1R w KQkq - 0 1");
   int score = EvalPawns();
-  const s_pawn computed = pawn_info;
-  s_pawn &slot = table[pawn_key & (PAWN_HASH_SIZE - 1)];
+  const s_pawn computed = eval_state.pawn_info;
+  s_pawn &slot = table[pos.pawn_key & (PAWN_HASH_SIZE - 1)];
   EXPECT_EQ(std::memcmp(&slot, &computed, sizeof computed), 0);
 
   // A hit copies the record back unchanged.
-  pawn_info = s_pawn{};
+  eval_state.pawn_info = s_pawn{};
   EXPECT_EQ(EvalPawns(), score);
-  EXPECT_EQ(std::memcmp(&pawn_info, &computed, sizeof computed), 0);
+  EXPECT_EQ(std::memcmp(&eval_state.pawn_info, &computed, sizeof computed), 0);
 
   // A hit is answered from the slot without recomputing.
   slot.score = 1234;
   slot.passed_files = 0x81;
   EXPECT_EQ(EvalPawns(), 1234);
-  EXPECT_EQ(pawn_info.passed_files, 0x81);
+  EXPECT_EQ(eval_state.pawn_info.passed_files, 0x81);
 
   // Same slot, other key: recomputed and overwritten.
   slot.key ^= U64(1) << 40;
@@ -360,7 +360,7 @@ TEST_F(Pawns, PawnsOnTheEdgeRanksStayOnTheBoard) {
   EXPECT_EQ(EvalPawnStr(WHITE), -16);
   EXPECT_EQ(EvalPawnStr(BLACK), -16);
   EXPECT_EQ(EvalPawns(), 0);
-  EXPECT_EQ(pawn_info.passed_files, 0x81);
+  EXPECT_EQ(eval_state.pawn_info.passed_files, 0x81);
 }
 
 const char *const symmetry_fens[] = {
@@ -393,22 +393,22 @@ TEST_F(Pawns, BlackTermsMirrorWhiteTerms) {
     int white_str = EvalPawnStr(WHITE);
     int black_str = EvalPawnStr(BLACK);
     int pawns = EvalPawns();
-    s_pawn info = pawn_info;
+    s_pawn info = eval_state.pawn_info;
     int passed = EvalPassedPawns();
     int win_white = PawnEndingWin(WHITE), win_black = PawnEndingWin(BLACK);
 
     Setup(mirrored);
-    pawn_info = s_pawn{};
+    eval_state.pawn_info = s_pawn{};
     EXPECT_EQ(EvalPawnStr(BLACK), white_str) << fen;
     EXPECT_EQ(EvalPawnStr(WHITE), black_str) << fen;
     EXPECT_EQ(EvalPawns(), -pawns) << fen;
-    EXPECT_EQ(pawn_info.white_files, info.black_files) << fen;
-    EXPECT_EQ(pawn_info.white_shelter, info.black_shelter) << fen;
-    EXPECT_EQ(pawn_info.black_shelter, info.white_shelter) << fen;
-    EXPECT_EQ(pawn_info.passed_files, info.passed_files) << fen;
-    EXPECT_EQ(pawn_info.candidate_files, info.candidate_files) << fen;
+    EXPECT_EQ(eval_state.pawn_info.white_files, info.black_files) << fen;
+    EXPECT_EQ(eval_state.pawn_info.white_shelter, info.black_shelter) << fen;
+    EXPECT_EQ(eval_state.pawn_info.black_shelter, info.white_shelter) << fen;
+    EXPECT_EQ(eval_state.pawn_info.passed_files, info.passed_files) << fen;
+    EXPECT_EQ(eval_state.pawn_info.candidate_files, info.candidate_files) << fen;
     int swapped = ((info.outside & 5) << 1) | ((info.outside & 10) >> 1);
-    EXPECT_EQ(pawn_info.outside, swapped) << fen;
+    EXPECT_EQ(eval_state.pawn_info.outside, swapped) << fen;
     EXPECT_EQ(EvalPassedPawns(), -passed) << fen;
     EXPECT_EQ(PawnEndingWin(BLACK), win_white) << fen;
     EXPECT_EQ(PawnEndingWin(WHITE), win_black) << fen;

@@ -19,7 +19,7 @@ namespace {
 void Ready() {
   static bool ready = false;
   if (ready) return;
-  hash_mb = 1;
+  settings.hash_mb = 1;
   EXPECT_TRUE(AllocateAttackTables());
   EXPECT_EQ(InitHashTables(), 0);
   InitGame();
@@ -59,14 +59,14 @@ std::string LongGame(int plies) {
   unsigned state = 2024;
   for (int tries = 0; int(played.size()) < plies && tries < 100000; tries++) {
     std::vector<int> quiet, steps, captures;
-    for (int i = 0; i < root_count; i++) {
-      int m = root_moves[i].move;
+    for (int i = 0; i < game.root_count; i++) {
+      int m = game.root_moves[i].move;
       if (m & (root_mv_draw | root_mv_mate)) continue;
       if (Captured(m)) captures.push_back(m);
       else if ((Mover(m) & 7) == 1) steps.push_back(m);
       else quiet.push_back(m);
     }
-    bool reset = fifty[0] >= 60 || quiet.empty();
+    bool reset = pos.fifty[0] >= 60 || quiet.empty();
     std::vector<int> &from = !reset               ? quiet
                              : !steps.empty()     ? steps
                              : !captures.empty()  ? captures
@@ -100,24 +100,24 @@ std::string Repeat(const std::string &line, int n) {
 }
 
 TEST(ProtocolTakeback, LongGameUndoneToTheStart) {
-  std::string game = LongGame(1200);
+  std::string moves = LongGame(1200);
   SetBoard(START_FEN);
-  const U64 start_key = hash_key;
-  std::string out = RunLoop("force\n" + game + "quit\n");
+  const U64 start_key = pos.hash_key;
+  std::string out = RunLoop("force\n" + moves + "quit\n");
   EXPECT_EQ(out, "");
-  EXPECT_EQ(game_ply, 1200);
+  EXPECT_EQ(game.ply, 1200);
   out = RunLoop(Repeat("undo\n", 1200) + "quit\n");
   EXPECT_EQ(out, "");
-  EXPECT_EQ(game_ply, 0);
-  EXPECT_EQ(hash_key, start_key);
-  EXPECT_EQ(move_number, 1);
-  EXPECT_EQ(stm, WHITE);
+  EXPECT_EQ(game.ply, 0);
+  EXPECT_EQ(pos.hash_key, start_key);
+  EXPECT_EQ(game.move_number, 1);
+  EXPECT_EQ(pos.stm, WHITE);
   EXPECT_EQ(CheckPosition(), "");
   EXPECT_EQ(Perft(3, 0), 8902u);
   // Beyond the start: an error line and no change.
   EXPECT_EQ(RunLoop("undo\nremove\nquit\n"),
             "Error (no move to undo): undo\nError (no move to undo): remove\n");
-  EXPECT_EQ(hash_key, start_key);
+  EXPECT_EQ(pos.hash_key, start_key);
 }
 
 TEST(ProtocolTakeback, LongGameThroughPipes) {
@@ -146,12 +146,12 @@ TEST(ProtocolTakeback, RemoveAfterTheEngineMoved) {
 
 TEST(ProtocolCommands, UndoOneHalfMove) {
   RunLoop("new\nforce\ne2e4\ne7e5\nquit\n");
-  U64 after_e4 = game_hist[1].key;
+  U64 after_e4 = game.hist[1].key;
   EXPECT_EQ(RunLoop("undo\ne7e6\nundo\nundo\nundo\nquit\n"),
             "Error (no move to undo): undo\n");
-  EXPECT_EQ(game_ply, 0);
+  EXPECT_EQ(game.ply, 0);
   RunLoop("e2e4\nquit\n");
-  EXPECT_EQ(hash_key, after_e4);
+  EXPECT_EQ(pos.hash_key, after_e4);
 }
 
 TEST(ProtocolCommands, LinesThatNeedNoAnswer) {
@@ -168,23 +168,23 @@ TEST(ProtocolCommands, UsermoveAndPlayother) {
   // usermove carries the move; in force mode nothing answers it.
   EXPECT_EQ(RunLoop("new\nforce\nusermove e2e4\nusermove e2e4\nquit\n"),
             "Illegal move: e2e4\n");
-  EXPECT_EQ(game_ply, 1);
+  EXPECT_EQ(game.ply, 1);
   // playother: the engine takes Black, does not move now, answers d2d4.
   std::string out = RunLoop("new\nforce\nsd 1\nplayother\nquit\n");
   EXPECT_EQ(out, "");
   EXPECT_FALSE(force_mode);
-  EXPECT_EQ(computer_side, BLACK);
-  EXPECT_EQ(game_ply, 0);
+  EXPECT_EQ(game.computer_side, BLACK);
+  EXPECT_EQ(game.ply, 0);
   out = RunLoop("new\nforce\nsd 1\nplayother\nusermove d2d4\nquit\n");
   EXPECT_NE(out.find("move "), std::string::npos) << out;
-  EXPECT_EQ(game_ply, 2);
-  EXPECT_EQ(stm, WHITE);
+  EXPECT_EQ(game.ply, 2);
+  EXPECT_EQ(pos.stm, WHITE);
 }
 
 TEST(ProtocolCommands, MemorySizesTheTable) {
   RunLoop("memory 4\nquit\n");
   EXPECT_EQ(tt_size, TableEntries(4));
-  EXPECT_EQ(hash_mb, 4);
+  EXPECT_EQ(settings.hash_mb, 4);
   RunLoop("memory 3\nquit\n");  // as karvo.ini's "hash 3": 2 MB
   EXPECT_EQ(tt_size, TableEntries(2));
   RunLoop("memory\nquit\n");  // no number: no change
@@ -198,8 +198,8 @@ TEST(ProtocolCommands, HintFromTheLastSearch) {
   EXPECT_EQ(RunLoop("new\nforce\nhint\nquit\n"), "");
   std::string out = RunLoop(
       "setboard 4k3/8/3p4/8/8/8/4P3/4K3 w - - 0 1\nsd 4\ngo\nhint\nquit\n");
-  ASSERT_GE(pv_length[0], 2) << out;
-  std::string hint = "Hint: " + std::string(MoveToCoord(pv[0][1])) + "\n";
+  ASSERT_GE(worker.pv_length[0], 2) << out;
+  std::string hint = "Hint: " + std::string(MoveToCoord(worker.pv[0][1])) + "\n";
   EXPECT_NE(out.find("\nmove "), std::string::npos) << out;
   EXPECT_EQ(out.substr(out.size() - hint.size()), hint) << out;
   // The hint belongs to the position the engine left.

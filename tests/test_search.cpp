@@ -42,55 +42,55 @@ TEST(CheckExtension, ByNumberOfRepliesInAndOutsideTheWindow) {
 class NullReductionTest : public EngineTest {};
 
 TEST_F(NullReductionTest, TwoPliesUpToTheNadDepthThreeBeyond) {
-  int saved = nad;
-  nad = 72;
+  int saved = settings.nad;
+  settings.nad = 72;
   EXPECT_EQ(NullReduction(72), 24);
   EXPECT_EQ(72 - 12 - NullReduction(72), 36);  // the null move's child depth
   EXPECT_EQ(NullReduction(73), 36);
   EXPECT_EQ(NullReduction(12), 24);
-  nad = 0;
+  settings.nad = 0;
   EXPECT_EQ(NullReduction(12), 36);
-  nad = saved;
+  settings.nad = saved;
 }
 
 class UpdatePVTest : public EngineTest {};
 
 TEST_F(UpdatePVTest, PutsTheMoveBeforeTheChildsLine) {
-  pv[4][0] = 11;
-  pv[4][1] = 12;
-  pv_length[4] = 6;  // plies 4 and 5
-  pv[3][0] = 99;
-  pv[3][1] = 98;
-  pv[3][2] = 97;
-  pv[3][3] = 96;
-  pv_length[3] = 7;
+  worker.pv[4][0] = 11;
+  worker.pv[4][1] = 12;
+  worker.pv_length[4] = 6;  // plies 4 and 5
+  worker.pv[3][0] = 99;
+  worker.pv[3][1] = 98;
+  worker.pv[3][2] = 97;
+  worker.pv[3][3] = 96;
+  worker.pv_length[3] = 7;
   UpdatePV(3, 10);
-  EXPECT_EQ(pv_length[3], 6);
-  EXPECT_EQ(pv[3][0], 10);
-  EXPECT_EQ(pv[3][1], 11);
-  EXPECT_EQ(pv[3][2], 12);
+  EXPECT_EQ(worker.pv_length[3], 6);
+  EXPECT_EQ(worker.pv[3][0], 10);
+  EXPECT_EQ(worker.pv[3][1], 11);
+  EXPECT_EQ(worker.pv[3][2], 12);
   // An empty child line leaves a one-move line.
-  pv_length[6] = 6;
+  worker.pv_length[6] = 6;
   UpdatePV(5, 20);
-  EXPECT_EQ(pv_length[5], 6);
-  EXPECT_EQ(pv[5][0], 20);
+  EXPECT_EQ(worker.pv_length[5], 6);
+  EXPECT_EQ(worker.pv[5][0], 20);
 }
 
 // The game position treated as ply 1 of a search, for calling the inner
 // search routines directly.
 void AtPlyOne() {
-  castle[1] = castle[0];
-  ep[1] = ep[0];
-  fifty[1] = fifty[0];
-  ply_info[0].end = move_stack;
-  ply_info[0].current_move = 0;
-  ply_key[1] = hash_key;
-  ply_info[1].in_check = InCheck();
-  ply_info[1].ext_flags = 0;
-  if (ply_info[1].in_check) ply_info[1].end = GenEvasions(move_stack, 1);
-  nodes = 0;
-  stop_search = 0;
-  time_check_count = 0;
+  pos.castle[1] = pos.castle[0];
+  pos.ep[1] = pos.ep[0];
+  pos.fifty[1] = pos.fifty[0];
+  worker.ply_info[0].end = worker.move_stack;
+  worker.ply_info[0].current_move = 0;
+  pos.ply_key[1] = pos.hash_key;
+  worker.ply_info[1].in_check = InCheck();
+  worker.ply_info[1].ext_flags = 0;
+  if (worker.ply_info[1].in_check) worker.ply_info[1].end = GenEvasions(worker.move_stack, 1);
+  worker.nodes = 0;
+  worker.stop_search = 0;
+  worker.time_check_count = 0;
 }
 
 TEST_F(SearchTest, QuiesceStandsPatAtOrAboveBetaBeforeGenerating) {
@@ -99,11 +99,11 @@ TEST_F(SearchTest, QuiesceStandsPatAtOrAboveBetaBeforeGenerating) {
   AtPlyOne();
   int s = Quiesce(-2000, -1000, 1);
   EXPECT_GE(s, -1000);
-  EXPECT_EQ(nodes, 1u);
+  EXPECT_EQ(worker.nodes, 1u);
   AtPlyOne();
   s = QuiesceChecks(-2000, -1000, 1, 3);
   EXPECT_GE(s, -1000);
-  EXPECT_EQ(nodes, 1u);
+  EXPECT_EQ(worker.nodes, 1u);
 }
 
 TEST_F(SearchTest, QuiesceChecksSeesMateByACapture) {
@@ -111,8 +111,8 @@ TEST_F(SearchTest, QuiesceChecksSeesMateByACapture) {
       "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4");
   AtPlyOne();
   EXPECT_EQ(QuiesceChecks(-32767, 32767, 1, 0), 30999 - 1);
-  EXPECT_EQ(pv_length[1], 2);
-  EXPECT_STREQ(MoveToCoord(pv[1][0]), "h5f7");
+  EXPECT_EQ(worker.pv_length[1], 2);
+  EXPECT_STREQ(MoveToCoord(worker.pv[1][0]), "h5f7");
   // The plain capture search scores the capture by the stand pat after it.
   AtPlyOne();
   EXPECT_LT(Quiesce(-32767, 32767, 1), 30000);
@@ -130,32 +130,32 @@ TEST_F(SearchTest, QuiesceInCheckStandsPatAndTriesOnlyCapturingEvasions) {
   Position("4k3/8/8/8/8/8/R7/5K2 w - - 0 1");
   ASSERT_EQ(MakeMove(RootMove("a2e2")), 0);  // check; no evasion captures
   AtPlyOne();
-  ASSERT_EQ(ply_info[1].in_check, 1);
+  ASSERT_EQ(worker.ply_info[1].in_check, 1);
   int stand = Evaluate(-32767, 32767, 1);
   EXPECT_EQ(QuiesceChecks(-32767, 32767, 1, 2), stand);
-  EXPECT_EQ(nodes, 1u);
+  EXPECT_EQ(worker.nodes, 1u);
 }
 
 TEST_F(SearchTest, PlyLimitStopsTheSearch) {
   Position(START_FEN);
   AtPlyOne();
   EXPECT_EQ(Quiesce(-32767, 32767, 64), 0);
-  EXPECT_EQ(stop_search, 1);
-  stop_search = 0;
+  EXPECT_EQ(worker.stop_search, 1);
+  worker.stop_search = 0;
   EXPECT_EQ(QuiesceChecks(-32767, 32767, 64, 0), 0);
-  EXPECT_EQ(stop_search, 1);
-  stop_search = 0;
+  EXPECT_EQ(worker.stop_search, 1);
+  worker.stop_search = 0;
   EXPECT_EQ(AlphaBeta(-32767, 32767, 64, 36, 1), 0);
-  EXPECT_EQ(stop_search, 1);
+  EXPECT_EQ(worker.stop_search, 1);
 }
 
 TEST_F(SearchTest, MatingMoveInsideTheWindowIsAOneMovePV) {
   Position("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1");
   AtPlyOne();
-  iteration_depth = 2;
+  worker.iteration_depth = 2;
   EXPECT_EQ(AlphaBeta(-32767, 32767, 1, 12, 0), 30999 - 1);
-  EXPECT_EQ(pv_length[1], 2);
-  EXPECT_STREQ(MoveToCoord(pv[1][0]), "a1a8");
+  EXPECT_EQ(worker.pv_length[1], 2);
+  EXPECT_STREQ(MoveToCoord(worker.pv[1][0]), "a1a8");
 }
 
 struct Tactic {
@@ -192,9 +192,9 @@ TEST_F(SearchTest, FindsMatesAndWinningCombinations) {
       EXPECT_STREQ(MoveToCoord(move), t.move);
     }
     if (t.mate) {
-      EXPECT_EQ(MateDistance(search_score), t.mate) << search_score;
+      EXPECT_EQ(MateDistance(worker.search_score), t.mate) << worker.search_score;
     } else {
-      EXPECT_GT(search_score, 400);
+      EXPECT_GT(worker.search_score, 400);
     }
   }
 }
@@ -204,22 +204,22 @@ TEST_F(SearchTest, MateInOneIsPlayedWithoutIterating) {
   int move = SearchToDepth(20);
   EXPECT_STREQ(MoveToCoord(move), "a1a8");
   EXPECT_TRUE(move & root_mv_mate);
-  EXPECT_EQ(search_score, 30999);
-  EXPECT_EQ(iteration_depth, 1);
+  EXPECT_EQ(worker.search_score, 30999);
+  EXPECT_EQ(worker.iteration_depth, 1);
 }
 
 TEST_F(SearchTest, SingleLegalMoveIsReturnedWithoutIterating) {
   Position("R6k/8/5K2/8/8/8/8/8 b - - 0 1");
-  ASSERT_EQ(root_count, 1);
+  ASSERT_EQ(game.root_count, 1);
   int move = SearchToDepth(20);
   EXPECT_STREQ(MoveToCoord(move), "h8h7");
-  EXPECT_EQ(iteration_depth, 1);
+  EXPECT_EQ(worker.iteration_depth, 1);
 }
 
 TEST_F(SearchTest, NoLegalMoveSearchesNothing) {
   Position("7k/4Q3/6K1/8/8/8/8/8 w - - 0 1");
   ASSERT_EQ(MakeMove(RootMove("e7f7")), RESULT_STALEMATE);
-  ASSERT_EQ(root_count, 0);
+  ASSERT_EQ(game.root_count, 0);
   EXPECT_EQ(SearchToDepth(5), 0);
 }
 
@@ -228,9 +228,9 @@ TEST_F(SearchTest, EveryMoveLosingToMateReturnsTheBestOfTheFirstPass) {
   Position("k7/2Q5/1K6/8/8/6pp/8/8 b - - 0 1");
   int move = SearchToDepth(6);
   ASSERT_NE(move, 0);
-  EXPECT_EQ(iteration_depth, 1);
-  EXPECT_LT(MateDistance(search_score), 0);
-  EXPECT_EQ(search_score, move_stack[0].score);
+  EXPECT_EQ(worker.iteration_depth, 1);
+  EXPECT_LT(MateDistance(worker.search_score), 0);
+  EXPECT_EQ(worker.search_score, worker.move_stack[0].score);
 }
 
 TEST_F(SearchTest, PerpetualCheckScoresAsADraw) {
@@ -238,44 +238,44 @@ TEST_F(SearchTest, PerpetualCheckScoresAsADraw) {
   Position("8/6pk/8/8/8/8/rrq1QPPP/6K1 w - - 0 1");
   int move = SearchToDepth(7);
   EXPECT_STREQ(MoveToCoord(move), "e2h5");
-  EXPECT_EQ(search_score, 0);
+  EXPECT_EQ(worker.search_score, 0);
 }
 
 TEST_F(SearchTest, FiftyMoveRuleInsideTheSearchScoresADraw) {
   // A queen up, but every line reaches the hundredth half-move quietly.
   Position("k7/8/8/8/8/8/8/K5Q1 w - - 98 1");
   SearchToDepth(5);
-  EXPECT_EQ(search_score, 0);
+  EXPECT_EQ(worker.search_score, 0);
   // The same position with a fresh count is a plain win.
   Position("k7/8/8/8/8/8/8/K5Q1 w - - 0 1");
   SearchToDepth(5);
-  EXPECT_GT(search_score, 500);
+  EXPECT_GT(worker.search_score, 500);
 }
 
 TEST_F(SearchTest, StalemateInsideTheSearchScoresADraw) {
   Position("7k/4Q3/6K1/8/8/8/8/8 w - - 0 1");
   ASSERT_EQ(MakeMove(RootMove("e7f7")), RESULT_STALEMATE);
-  ply_info[0].end = move_stack;
-  ply_info[1].in_check = 0;
-  ply_info[1].ext_flags = 0;
-  ply_info[0].current_move = 0;
-  ply_key[1] = hash_key;
-  iteration_depth = 4;
-  stop_search = 0;
-  time_check_count = 0;
+  worker.ply_info[0].end = worker.move_stack;
+  worker.ply_info[1].in_check = 0;
+  worker.ply_info[1].ext_flags = 0;
+  worker.ply_info[0].current_move = 0;
+  pos.ply_key[1] = pos.hash_key;
+  worker.iteration_depth = 4;
+  worker.stop_search = 0;
+  worker.time_check_count = 0;
   EXPECT_EQ(AlphaBeta(-32767, 32767, 1, 36, 0), 0);
 }
 
 TEST_F(SearchTest, SdOnePlaysTheFirstPassMove) {
   Position(START_FEN);
-  pv_length[0] = -7;  // no iteration writes here
+  worker.pv_length[0] = -7;  // no iteration writes here
   int move = SearchToDepth(1);
-  EXPECT_EQ(pv_length[0], -7);
-  EXPECT_EQ(iteration_depth, 2);
-  EXPECT_EQ(move, move_stack[0].move);
-  EXPECT_EQ(search_score, move_stack[0].score);
-  for (int i = 1; i < root_count; i++)
-    EXPECT_LE(move_stack[i].score, move_stack[0].score);
+  EXPECT_EQ(worker.pv_length[0], -7);
+  EXPECT_EQ(worker.iteration_depth, 2);
+  EXPECT_EQ(move, worker.move_stack[0].move);
+  EXPECT_EQ(worker.search_score, worker.move_stack[0].score);
+  for (int i = 1; i < game.root_count; i++)
+    EXPECT_LE(worker.move_stack[i].score, worker.move_stack[0].score);
 }
 
 TEST_F(SearchTest, SdFourEndsAfterTheFourthIteration) {
@@ -285,7 +285,7 @@ TEST_F(SearchTest, SdFourEndsAfterTheFourthIteration) {
   search_test::StdoutCapture capture;
   SearchToDepth(4);
   std::string out = capture.Stop();
-  EXPECT_EQ(iteration_depth, 5);
+  EXPECT_EQ(worker.iteration_depth, 5);
   // Thinking lines of depths 2, 3 and 4, the last one of depth 4.
   std::vector<int> depths;
   size_t at = 0;
@@ -303,9 +303,9 @@ TEST_F(SearchTest, SdFourEndsAfterTheFourthIteration) {
 TEST_F(SearchTest, MateScoreIterationsEndTheSearch) {
   Position("1k6/8/8/2K5/8/8/8/7R w - - 0 1");
   SearchToDepth(40);
-  EXPECT_EQ(MateDistance(search_score), 3);
+  EXPECT_EQ(MateDistance(worker.search_score), 3);
   // At most three iterations run with a mate score: far below 40.
-  EXPECT_LT(iteration_depth, 12);
+  EXPECT_LT(worker.iteration_depth, 12);
 }
 
 TEST_F(SearchTest, NarrowWindowsWidenToTheTrueScore) {
@@ -313,22 +313,22 @@ TEST_F(SearchTest, NarrowWindowsWidenToTheTrueScore) {
   // end with the score and move of a full-window search.
   Position("6k1/3q1p1p/8/3N4/8/8/5PPP/6K1 w - - 0 1");
   SearchToDepth(4);
-  int true_score = search_score;
-  int true_move = move_stack[0].move;
+  int true_score = worker.search_score;
+  int true_move = worker.move_stack[0].move;
   for (int centre : {-400, 0, true_score, 2000}) {
     SCOPED_TRACE(centre);
     Position("6k1/3q1p1p/8/3N4/8/8/5PPP/6K1 w - - 0 1");
     SearchToDepth(3);  // fills the root list and the table
     ClearHashTables();
-    root_alpha = centre - aspiration_delta;
-    root_beta = centre + aspiration_delta;
-    iteration_depth = 4;
-    time_check_count = 0;
-    stop_search = 0;
-    int s = AlphaBetaRoot(move_stack, move_stack + root_count, 48);
+    worker.root_alpha = centre - aspiration_delta;
+    worker.root_beta = centre + aspiration_delta;
+    worker.iteration_depth = 4;
+    worker.time_check_count = 0;
+    worker.stop_search = 0;
+    int s = AlphaBetaRoot(worker.move_stack, worker.move_stack + game.root_count, 48);
     EXPECT_EQ(s, true_score);
-    EXPECT_EQ(move_stack[0].move, true_move);
-    EXPECT_EQ(search_score, s);
+    EXPECT_EQ(worker.move_stack[0].move, true_move);
+    EXPECT_EQ(worker.search_score, s);
   }
 }
 
@@ -357,9 +357,9 @@ TEST_F(SearchTest, SearchStopsAtTheAbortTime) {
   ClockSt(1);
   int move = Think();
   EXPECT_NE(move, 0);
-  EXPECT_LT(iteration_depth, 10);
+  EXPECT_LT(worker.iteration_depth, 10);
   bool legal = false;
-  for (int i = 0; i < root_count; i++) legal |= root_moves[i].move == move;
+  for (int i = 0; i < game.root_count; i++) legal |= game.root_moves[i].move == move;
   EXPECT_TRUE(legal);
 }
 

@@ -34,8 +34,8 @@ class SearchTest : public EngineTest {
 
   // The root move written as coordinates, e.g. "e2e4".
   static int RootMove(const std::string &coord) {
-    for (int i = 0; i < root_count; i++)
-      if (coord == MoveToCoord(root_moves[i].move)) return root_moves[i].move;
+    for (int i = 0; i < game.root_count; i++)
+      if (coord == MoveToCoord(game.root_moves[i].move)) return game.root_moves[i].move;
     ADD_FAILURE() << "no root move " << coord;
     return 0;
   }

@@ -140,8 +140,8 @@ class Game {
       SetBoard(START_FEN);
       std::mt19937 random(seed);
       std::string prefix;
-      for (int i = 0; i < opening && root_count > 0; i++) {
-        int m = root_moves[random() % unsigned(root_count)].move;
+      for (int i = 0; i < opening && game.root_count > 0; i++) {
+        int m = game.root_moves[random() % unsigned(game.root_count)].move;
         if (m & (root_mv_mate | root_mv_draw)) continue;
         prefix += std::string(MoveToCoord(m)) + "\n";
         MakeMove(m);
@@ -152,7 +152,7 @@ class Game {
       int made[2] = {0, 0};
       std::string last;  // the opponent's last move, to relay
       for (;;) {
-        int me = stm == WHITE ? 0 : 1;
+        int me = pos.stm == WHITE ? 0 : 1;
         Engine &e = *side[me];
         std::string text = "force\n" + last;
         if (c.timed)
@@ -192,7 +192,7 @@ class Game {
         made[me]++;
         if (c.moves > 0 && made[me] % c.moves == 0) left[me] += c.base_ms;
 
-        int m = ParseMove(move.c_str(), root_moves, root_moves + root_count);
+        int m = ParseMove(move.c_str(), game.root_moves, game.root_moves + game.root_count);
         if (m <= 0) {
           r.failure =
               "illegal move " + move + " at ply " + std::to_string(r.plies);

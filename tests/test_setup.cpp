@@ -11,13 +11,13 @@ class FenSetup : public PositionTest {
   void SetUp() override {
     PositionTest::SetUp();
     ASSERT_EQ(SetBoard(START_FEN), 1);
-    start_key = hash_key;
+    start_key = pos.hash_key;
   }
   void ExpectStartPosition(const std::string &what) {
-    EXPECT_EQ(hash_key, start_key) << what;
-    EXPECT_EQ(stm, WHITE) << what;
-    EXPECT_EQ(castle[0], 15) << what;
-    EXPECT_EQ(root_count, 20) << what;
+    EXPECT_EQ(pos.hash_key, start_key) << what;
+    EXPECT_EQ(pos.stm, WHITE) << what;
+    EXPECT_EQ(pos.castle[0], 15) << what;
+    EXPECT_EQ(game.root_count, 20) << what;
     EXPECT_EQ(CheckPosition(0), "") << what;
   }
 };
@@ -67,17 +67,17 @@ TEST_F(FenSetup, AcceptedFieldsAndDefaults) {
   };
   for (const Case &c : cases) {
     ASSERT_EQ(SetBoard(c.fen), 1) << c.fen << ": " << fen_error;
-    EXPECT_EQ(stm, c.side) << c.fen;
-    EXPECT_EQ(castle[0], c.rights) << c.fen;
-    EXPECT_EQ(ep[0], c.ep_sq) << c.fen;
-    EXPECT_EQ(fifty[0], c.fifty_count) << c.fen;
-    EXPECT_EQ(move_number, c.number) << c.fen;
-    EXPECT_EQ(computer_side, c.side ^ 8) << c.fen;
-    EXPECT_EQ(game_ply, 0) << c.fen;
-    EXPECT_EQ(game_hist[0].key, hash_key) << c.fen;
-    EXPECT_EQ(game_hist[0].castle, castle[0]) << c.fen;
-    EXPECT_EQ(game_hist[0].ep, ep[0]) << c.fen;
-    EXPECT_EQ(game_hist[0].fifty, fifty[0]) << c.fen;
+    EXPECT_EQ(pos.stm, c.side) << c.fen;
+    EXPECT_EQ(pos.castle[0], c.rights) << c.fen;
+    EXPECT_EQ(pos.ep[0], c.ep_sq) << c.fen;
+    EXPECT_EQ(pos.fifty[0], c.fifty_count) << c.fen;
+    EXPECT_EQ(game.move_number, c.number) << c.fen;
+    EXPECT_EQ(game.computer_side, c.side ^ 8) << c.fen;
+    EXPECT_EQ(game.ply, 0) << c.fen;
+    EXPECT_EQ(game.hist[0].key, pos.hash_key) << c.fen;
+    EXPECT_EQ(game.hist[0].castle, pos.castle[0]) << c.fen;
+    EXPECT_EQ(game.hist[0].ep, pos.ep[0]) << c.fen;
+    EXPECT_EQ(game.hist[0].fifty, pos.fifty[0]) << c.fen;
     EXPECT_EQ(CheckPosition(0), "") << c.fen;
   }
 }
@@ -121,33 +121,33 @@ TEST_F(FenSetup, RejectionsLeaveThePositionAsItWas) {
     int from = (coords[0] - 'a') + 8 * (coords[1] - '1');
     int to = (coords[2] - 'a') + 8 * (coords[3] - '1');
     int m = 0;
-    for (int i = 0; i < root_count; i++)
-      if (From(root_moves[i].move) == from && To(root_moves[i].move) == to)
-        m = root_moves[i].move;
+    for (int i = 0; i < game.root_count; i++)
+      if (From(game.root_moves[i].move) == from && To(game.root_moves[i].move) == to)
+        m = game.root_moves[i].move;
     ASSERT_NE(m, 0) << coords;
     ASSERT_EQ(MakeMove(m), 0) << coords;
   }
-  U64 key = hash_key;
-  int count = root_count, number = move_number, side = computer_side;
-  std::vector<s_hist> record = game_hist;
+  U64 key = pos.hash_key;
+  int count = game.root_count, number = game.move_number, side = game.computer_side;
+  std::vector<s_hist> record = game.hist;
   for (const Case &c : cases) {
     EXPECT_EQ(SetBoard(c.fen), 0) << c.fen;
-    EXPECT_EQ(hash_key, key) << c.fen;
-    EXPECT_EQ(stm, BLACK) << c.fen;
-    EXPECT_EQ(castle[0], 0) << c.fen;
-    EXPECT_EQ(fifty[0], 1) << c.fen;
-    EXPECT_EQ(root_count, count) << c.fen;
-    EXPECT_EQ(move_number, number) << c.fen;
-    EXPECT_EQ(computer_side, side) << c.fen;
-    ASSERT_EQ(game_ply, 3) << c.fen;
+    EXPECT_EQ(pos.hash_key, key) << c.fen;
+    EXPECT_EQ(pos.stm, BLACK) << c.fen;
+    EXPECT_EQ(pos.castle[0], 0) << c.fen;
+    EXPECT_EQ(pos.fifty[0], 1) << c.fen;
+    EXPECT_EQ(game.root_count, count) << c.fen;
+    EXPECT_EQ(game.move_number, number) << c.fen;
+    EXPECT_EQ(game.computer_side, side) << c.fen;
+    ASSERT_EQ(game.ply, 3) << c.fen;
     for (int i = 0; i <= 3; i++) {
-      EXPECT_EQ(game_hist[i].key, record[i].key) << c.fen;
-      EXPECT_EQ(game_hist[i].move, record[i].move) << c.fen;
+      EXPECT_EQ(game.hist[i].key, record[i].key) << c.fen;
+      EXPECT_EQ(game.hist[i].move, record[i].move) << c.fen;
     }
     EXPECT_EQ(CheckPosition(0), "") << c.fen;
   }
   EXPECT_EQ(TakeBack(), 1);
-  EXPECT_EQ(game_hist[1].key, hash_key);
+  EXPECT_EQ(game.hist[1].key, pos.hash_key);
   EXPECT_EQ(CheckPosition(0), "");
 
   // Seven pawns and one promoted queen are within the limit.
@@ -172,7 +172,7 @@ TEST_F(FenSetup, EnPassantSquaresThatALegalStepCanLeave) {
   };
   for (const Case &c : cases) {
     ASSERT_EQ(SetBoard(c.fen), 1) << c.fen << ": " << fen_error;
-    EXPECT_EQ(ep[0], c.ep_sq) << c.fen;
+    EXPECT_EQ(pos.ep[0], c.ep_sq) << c.fen;
   }
   // Without the knight the bishop would have given check before d7-d5.
   EXPECT_EQ(SetBoard("7k/5b2/8/3pP3/2K5/8/8/8 w - d6 0 1"), 0);
@@ -185,13 +185,13 @@ TEST_F(FenSetup, EnPassantSquaresThatALegalStepCanLeave) {
 TEST_F(FenSetup, RebuildGivesTheDefinedKeys) {
   U64 key = zob_misc[15];
   for (int sq = 0; sq < 64; sq++)
-    if (board[sq]) key ^= zob_piece[board[sq]][sq];
-  EXPECT_EQ(hash_key, key);
-  EXPECT_EQ(piece_count[4], 7);
-  EXPECT_EQ(piece_count[12], 7);
-  EXPECT_EQ(piece_count[WHITE], 3900);
-  EXPECT_EQ(total_pieces, 32);
-  EXPECT_EQ(material, 0);
+    if (pos.board[sq]) key ^= zob_piece[pos.board[sq]][sq];
+  EXPECT_EQ(pos.hash_key, key);
+  EXPECT_EQ(pos.piece_count[4], 7);
+  EXPECT_EQ(pos.piece_count[12], 7);
+  EXPECT_EQ(pos.piece_count[WHITE], 3900);
+  EXPECT_EQ(pos.total_pieces, 32);
+  EXPECT_EQ(pos.material, 0);
   // The same men with black to move, other rights or an en-passant square
   // have other keys.
   U64 keys[4];
@@ -203,7 +203,7 @@ TEST_F(FenSetup, RebuildGivesTheDefinedKeys) {
   };
   for (int i = 0; i < 4; i++) {
     ASSERT_EQ(SetBoard(fens[i]), 1) << fen_error;
-    keys[i] = hash_key;
+    keys[i] = pos.hash_key;
   }
   for (int i = 0; i < 4; i++)
     for (int j = i + 1; j < 4; j++) EXPECT_NE(keys[i], keys[j]) << i << " " << j;
@@ -231,14 +231,14 @@ TEST_F(FenSetup, GarbageNeverBreaksThePosition) {
         if (fen.empty()) break;
       }
     }
-    U64 before = hash_key;
+    U64 before = pos.hash_key;
     int ok = SetBoard(fen.c_str());
     ASSERT_EQ(CheckPosition(0), "") << fen;
     if (!ok) {
-      ASSERT_EQ(hash_key, before) << fen;
+      ASSERT_EQ(pos.hash_key, before) << fen;
       ASSERT_NE(fen_error[0], '\0') << fen;
     } else {
-      ASSERT_GT(root_count, 0) << fen;
+      ASSERT_GT(game.root_count, 0) << fen;
     }
   }
 }

@@ -25,9 +25,9 @@ void PrintTo(const StyleCase &c, std::ostream *os) { *os << c.line; }
 class StyleCommand : public EngineTestWithParam<StyleCase> {};
 
 TEST_P(StyleCommand, SetsWeight) {
-  style_weight = 0;
+  settings.style_weight = 0;
   RunLoop(std::string(GetParam().line) + "\nquit\n");
-  EXPECT_EQ(style_weight, GetParam().weight);
+  EXPECT_EQ(settings.style_weight, GetParam().weight);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -109,8 +109,8 @@ TEST_F(ShellTexts, HelpAndPressEnterTexts) {
 
 // Places men on an empty board for the diagram.
 void SetMen(std::initializer_list<std::pair<int, int>> men) {
-  for (int &sq : board) sq = 0;
-  for (auto [sq, code] : men) board[sq] = code;
+  for (int &sq : pos.board) sq = 0;
+  for (auto [sq, code] : men) pos.board[sq] = code;
 }
 
 std::string Diagram() {
@@ -123,7 +123,7 @@ const char BORDER[] = "  +---+---+---+---+---+---+---+---+\n";
 
 TEST_F(ShellTexts, BoardWithWhiteAtTheBottom) {
   SetMen({{G1, WN}, {E1, WK}, {E8, BK}, {D7, BP}});
-  computer_side = BLACK;
+  game.computer_side = BLACK;
   std::string expected = std::string("\n") + BORDER;
   for (int rank = 8; rank >= 1; rank--) {
     std::string row = std::to_string(rank) + " |";
@@ -142,7 +142,7 @@ TEST_F(ShellTexts, BoardWithWhiteAtTheBottom) {
 TEST_F(ShellTexts, BoardWithBlackAtTheBottomInGerman) {
   SetLanguage(3);
   SetMen({{G1, WN}, {H1, WR}, {A8, BQ}});
-  computer_side = WHITE;
+  game.computer_side = WHITE;
   std::string out = Diagram();
   // Rank 1 on top, files from h to a.
   size_t top = out.find('\n', 1) + 1;

@@ -33,9 +33,9 @@ class ThinkingTest : public SearchTest {
     AllocateTime();
     search_test::fixed_now += 1250;
     post_level = 3;
-    iteration_depth = 4;
-    nodes = 1234;
-    search_score = 0;
+    worker.iteration_depth = 4;
+    worker.nodes = 1234;
+    worker.search_score = 0;
     Line({"g1f3", "g8f6", "f3g1"});
   }
   // pv[0] with the moves in coordinates: the first from the root list, the
@@ -46,12 +46,12 @@ class ThinkingTest : public SearchTest {
       std::string c = m;
       int from = (c[0] - 'a') + 8 * (c[1] - '1');
       int to = (c[2] - 'a') + 8 * (c[3] - '1');
-      pv[0][i] = i == 0
+      worker.pv[0][i] = i == 0
                      ? RootMove(c)
                      : MoveWord(from, to, 0, 0, (i % 2) ? BN : WN, KIND_NORMAL);
       i++;
     }
-    pv_length[0] = i;
+    worker.pv_length[0] = i;
   }
   std::string Show(int score, int flag) {
     StdoutCapture capture;
@@ -66,9 +66,9 @@ TEST_F(ThinkingTest, ProtocolLine) {
   EXPECT_EQ(Show(-40, 1), "4 -40 125 1234 Nf3! Nf6 Ng1\n");
   EXPECT_EQ(Show(-40, -1), "4 -40 125 1234 Nf3? Nf6 Ng1\n");
   // Past 2^31 and 2^32 the count goes on.
-  nodes = (uint64_t(1) << 31) + 5;
+  worker.nodes = (uint64_t(1) << 31) + 5;
   EXPECT_EQ(Show(25, 0), "4 25 125 2147483653 Nf3 Nf6 Ng1\n");
-  nodes = (uint64_t(1) << 32) + 1234;
+  worker.nodes = (uint64_t(1) << 32) + 1234;
   EXPECT_EQ(Show(25, 0), "4 25 125 4294968530 Nf3 Nf6 Ng1\n");
 }
 
@@ -81,22 +81,22 @@ TEST_F(ThinkingTest, ProtocolMateScoresAreShifted) {
 
 TEST_F(ThinkingTest, ProtocolShortestMateNotice) {
   xboard_mode = 1;
-  search_score = 30999 - 4;  // mate in 3 found by the last iteration
+  worker.search_score = 30999 - 4;  // mate in 3 found by the last iteration
   EXPECT_EQ(Show(30999 - 4, 0),
             "4 32762 125 1234 Nf3 --> Shortest mate found!...  Nf6 Ng1\n");
-  search_score = 30999;  // mate in 1: no notice
+  worker.search_score = 30999;  // mate in 1: no notice
   EXPECT_EQ(Show(30999 - 4, 0), "4 32762 125 1234 Nf3 Nf6 Ng1\n");
 }
 
 TEST_F(ThinkingTest, PrintsOnlyBeyondThePostLevel) {
   xboard_mode = 1;
-  iteration_depth = 3;
+  worker.iteration_depth = 3;
   EXPECT_EQ(Show(0, 0), "");
   post_level = 0;
-  iteration_depth = 30;
+  worker.iteration_depth = 30;
   EXPECT_EQ(Show(0, 0), "");
   post_level = 1;
-  iteration_depth = 2;
+  worker.iteration_depth = 2;
   EXPECT_NE(Show(0, 0), "");
 }
 
@@ -104,17 +104,17 @@ TEST_F(ThinkingTest, ConsoleRow) {
   xboard_mode = 0;
   EXPECT_EQ(Show(25, 0), "\n 4     25  1234 Nf3    Nf6   Ng1  ");
   EXPECT_EQ(Show(-7, 1), "\n 4     -7  1234 Nf3!   Nf6   Ng1  ");
-  nodes = 9999500;
+  worker.nodes = 9999500;
   EXPECT_EQ(Show(30999 - 2, -1), "\n 4     M2   10m Nf3?   Nf6   Ng1  ");
-  nodes = 100000;
+  worker.nodes = 100000;
   EXPECT_EQ(Show(-(30999 - 1), 0), "\n 4    -M1  100k Nf3    Nf6   Ng1  ");
-  nodes = (uint64_t(1) << 32) + 1000000;
+  worker.nodes = (uint64_t(1) << 32) + 1000000;
   EXPECT_EQ(Show(25, 0), "\n 4     25 4296m Nf3    Nf6   Ng1  ");
 }
 
 TEST_F(ThinkingTest, ConsoleRowsWrapAfterNineMovesThenEight) {
   xboard_mode = 0;
-  iteration_depth = 12;
+  worker.iteration_depth = 12;
   Line({"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1",
         "f6g8", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6",
         "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"});

@@ -32,8 +32,8 @@ class Threads : public SearchTest {
     SearchTest::TearDown();
   }
   static bool InRootList(int move) {
-    for (int i = 0; i < root_count; i++)
-      if (root_moves[i].move == move) return true;
+    for (int i = 0; i < game.root_count; i++)
+      if (game.root_moves[i].move == move) return true;
     return false;
   }
 };
@@ -105,7 +105,7 @@ TEST_F(Threads, ParallelSearchAnswersARootMove) {
       Position(fen);
       int move = SearchToDepth(7);
       EXPECT_TRUE(InRootList(move)) << fen;
-      EXPECT_GT(SearchNodes(), uint64_t(nodes)) << "helpers searched: " << fen;
+      EXPECT_GT(SearchNodes(), uint64_t(worker.nodes)) << "helpers searched: " << fen;
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(Threads, OneThreadTreeUnchanged) {
   const char *fen = "rnbqkb1r/p3pppp/1p6/2ppP3/3N4/2P5/PPP1QPPP/R1B1KB1R w KQkq -";
   Position(fen);
   int move = SearchToDepth(7);
-  unsigned one = nodes;
+  unsigned one = worker.nodes;
   EXPECT_EQ(SearchNodes(), uint64_t(one));
   SetSearchThreads(4);
   Position(fen);
@@ -138,7 +138,7 @@ TEST_F(Threads, OneThreadTreeUnchanged) {
   SetSearchThreads(1);
   Position(fen);
   EXPECT_EQ(SearchToDepth(7), move);
-  EXPECT_EQ(nodes, one);
+  EXPECT_EQ(worker.nodes, one);
   EXPECT_EQ(SearchNodes(), uint64_t(one));
 }
 

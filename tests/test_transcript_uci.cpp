@@ -72,9 +72,9 @@ bool LegalAfter(const char *fen, const std::vector<std::string> &moves,
   ResetEngineState();
   if (!SetBoard(fen)) return false;
   auto play = [](const std::string &text) {
-    for (int i = 0; i < root_count; i++)
-      if (MoveText(root_moves[i].move) == text) {
-        MakeMove(root_moves[i].move);
+    for (int i = 0; i < game.root_count; i++)
+      if (MoveText(game.root_moves[i].move) == text) {
+        MakeMove(game.root_moves[i].move);
         return true;
       }
     return false;

@@ -29,9 +29,9 @@ int main(int argc, char **argv) {
   }
 
   s_eval_terms terms{};
-  eval_terms = &terms;
+  eval_state.eval_terms = &terms;
   const int score = Evaluate(-32767, 32767, 0);
-  eval_terms = nullptr;
+  eval_state.eval_terms = nullptr;
 
   const struct {
     const char *name;
@@ -42,7 +42,7 @@ int main(int argc, char **argv) {
       {"passed pawns", terms.passed},
       {"imbalance", terms.imbalance},
       {"traps", terms.traps},
-      {game_phase <= 2 ? "king safety" : "ending king", terms.king},
+      {eval_state.game_phase <= 2 ? "king safety" : "ending king", terms.king},
       {"development", terms.development},
       {"mating material", terms.mating},
       {"pieces", terms.pieces},

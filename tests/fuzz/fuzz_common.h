@@ -14,7 +14,7 @@ inline void FuzzInitEngine() {
   static bool done = false;
   if (done) return;
   done = true;
-  hash_mb = 1;  // no transposition table: the fuzzers test logic, not memory
+  settings.hash_mb = 1;  // no transposition table: the fuzzers test logic, not memory
   if (!AllocateAttackTables() || InitHashTables() != 0) abort();
   InitGame();
 }

@@ -21,19 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (!f) abort();
   fwrite(data, 1, size, f);
   fclose(f);
-  hash_mb = 16;
-  qcd = 0;
-  nad = 72;
-  tsf = 0;
-  book_enabled = 0;
+  settings.hash_mb = 16;
+  settings.qcd = 0;
+  settings.nad = 72;
+  settings.tsf = 0;
+  settings.book_enabled = 0;
   SetLanguage(1);
   ReadConfig();
   if (log_file) {
     fclose(log_file);
     log_file = nullptr;
   }
-  if (hash_mb < 0 || qcd < 0 || qcd > 64 || nad < 0 || nad > 768 || tsf < 0 ||
-      tsf > 60 || (book_enabled != 0 && book_enabled != 1) || language < 0 ||
+  if (settings.hash_mb < 0 || settings.qcd < 0 || settings.qcd > 64 || settings.nad < 0 || settings.nad > 768 || settings.tsf < 0 ||
+      settings.tsf > 60 || (settings.book_enabled != 0 && settings.book_enabled != 1) || language < 0 ||
       language > 2)
     abort();
   return 0;

@@ -83,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   stdin = in;
   force_mode = false;
   analyze_mode = false;
-  book_enabled = 0;
-  style_weight = 64;
+  settings.book_enabled = 0;
+  settings.style_weight = 64;
   SetBoard(START_FEN);
   // Every script ends with "quit" lines, so the loop returns; an exit of
   // the program here is a fault that libFuzzer reports.

@@ -29,12 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   SetLanguage(lang + 1);
   if (!SetBoard(positions[pick])) abort();
   std::string text(reinterpret_cast<const char *>(data + 1), size - 1);
-  int r = ParseMove(text.c_str(), root_moves, root_moves + root_count);
+  int r = ParseMove(text.c_str(), game.root_moves, game.root_moves + game.root_count);
   if (r < -3) abort();
   if (r >= 0) {
     bool found = false;
-    for (int i = 0; i < root_count; i++)
-      if (root_moves[i].move == r) found = true;
+    for (int i = 0; i < game.root_count; i++)
+      if (game.root_moves[i].move == r) found = true;
     if (!found) abort();
   }
   FuzzCheckPosition("ParseMove");
