@@ -9,7 +9,11 @@
 
 #include "eval/eval.h"
 #include "position/position.h"
+#include "search/clock.h"
+#include "search/order.h"
+#include "search/post.h"
 #include "search/search.h"
+#include "search/tt.h"
 #include "shell/shell.h"
 
 namespace {

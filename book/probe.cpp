@@ -6,7 +6,7 @@
 
 #include "book/book.h"
 #include "notation/notation.h"
-#include "search/search.h"
+#include "search/tt.h"
 
 OpeningBook opening_book;
 char book_move_text[6];

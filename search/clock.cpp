@@ -1,14 +1,17 @@
 // The clock: time controls, the two players' clocks and the time allotted
 // to each search.
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cstdint>
 #include <ctime>
+#include <thread>
 
 #include "base/io.h"
 #include "base/listen.h"
 #include "base/settings.h"
-#include "search/search.h"
+#include "search/clock.h"
+#include "search/rules.h"
 
 Clock game_clock = {TM_SECONDS, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 999, 0, 0, 0,
                      0, 0, 0};
@@ -25,6 +28,9 @@ int infinite_search = 0;
 int stop_request = 0;
 
 namespace {
+
+// The thread that ran the static initialisation: the program's main thread.
+const std::thread::id main_thread = std::this_thread::get_id();
 
 // The side whose clock was started first since the last reset.
 int first_side = 0;
@@ -327,7 +333,11 @@ void AllocateTime() {
         game.move_number, c.mode, int(rem / 10), c.allow / 10, c.abort_limit / 10);
 }
 
+bool OnMainThread() { return std::this_thread::get_id() == main_thread; }
+
 void CheckTime() {
+  // Only the main thread reads the clock and the input.
+  assert(OnMainThread());
   const Clock &c = game_clock;
   if (c.node_limit && worker.nodes >= c.node_limit) {
     worker.stop_search = 1;

@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "search/search.h"
+#include "search/order.h"
 
 
 namespace {

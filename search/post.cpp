@@ -5,7 +5,11 @@
 
 #include "base/io.h"
 #include "notation/notation.h"
-#include "search/search.h"
+#include "search/clock.h"
+#include "search/post.h"
+#include "search/rules.h"
+#include "search/threads.h"
+#include "search/tt.h"
 
 int post_level = 0;
 int uci_line[66];

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "eval/eval.h"
+#include "search/order.h"
 #include "search/search.h"
+#include "search/tt.h"
 
 namespace {
 
@@ -39,23 +41,11 @@ s_move *FilterCaptures(s_move *start, s_move *end, int need) {
 // searches, where the call and its reference arguments cost more than it.
 [[gnu::always_inline]] inline bool StandPat(int &alpha, int beta, int ply,
                                             int &need, int &result) {
-  worker.nodes += 1;
-  if (ply > worker.sel_depth) worker.sel_depth = ply;
-  worker.pv_length[ply] = ply;
-  if (ply > 63) {
-    worker.stop_search = 1;
+  // The node entry of AlphaBeta, on its count: quiescence can take most
+  // of the nodes.
+  if (EnterNode(ply)) {
     result = 0;
     return true;
-  }
-  // The clock, on the count AlphaBeta keeps: quiescence can take most of
-  // the nodes.
-  if (++worker.time_check_count > 1000) {
-    worker.time_check_count = 0;
-    CheckTime();
-    if (worker.stop_search) {
-      result = 0;
-      return true;
-    }
   }
   int stand = Evaluate(alpha, beta, ply);
   if (stand > alpha) {

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "eval/eval.h"
+#include "search/clock.h"
+#include "search/order.h"
 #include "search/search.h"
+#include "search/threads.h"
 
 
 namespace {

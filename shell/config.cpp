@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "search/search.h"
+#include "search/threads.h"
 #include "shell/shell.h"
 
 namespace {

@@ -4,7 +4,9 @@
 
 #include "notation/notation.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/clock.h"
+#include "search/threads.h"
+#include "search/worker.h"
 #include "shell/reader.h"
 #include "shell/shell.h"
 

@@ -2,7 +2,10 @@
 // the engine in-process one after another.
 #include "eval/eval.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/clock.h"
+#include "search/post.h"
+#include "search/threads.h"
+#include "search/tt.h"
 #include "shell/reader.h"
 #include "shell/shell.h"
 

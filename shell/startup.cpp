@@ -5,7 +5,7 @@
 
 #include "eval/eval.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/tt.h"
 #include "shell/shell.h"
 
 const char version_string[] = "Karvo v1.9.1 QX";

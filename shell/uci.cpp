@@ -10,7 +10,11 @@
 #include "book/book.h"
 #include "notation/notation.h"
 #include "position/position.h"
+#include "search/clock.h"
+#include "search/post.h"
 #include "search/search.h"
+#include "search/threads.h"
+#include "search/tt.h"
 #include "shell/reader.h"
 #include "shell/shell.h"
 

@@ -5,7 +5,11 @@
 
 #include "engine_fixture.h"
 #include "position/position.h"
+#include "search/clock.h"
+#include "search/post.h"
 #include "search/search.h"
+#include "search/threads.h"
+#include "search/tt.h"
 #include "shell/shell.h"
 #include "tools/bench.h"
 

@@ -16,7 +16,7 @@
 #include "book/book.h"
 #include "notation/notation.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/tt.h"
 #include "shell/shell.h"
 
 namespace {

@@ -7,7 +7,8 @@
 
 #include "base/listen.h"
 #include "engine_fixture.h"
-#include "search/search.h"
+#include "search/clock.h"
+#include "search/worker.h"
 #include "shell/shell.h"
 
 namespace {

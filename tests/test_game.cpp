@@ -8,7 +8,7 @@
 #include "engine_fixture.h"
 #include "positions.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/tt.h"
 #include "shell/shell.h"
 
 namespace {

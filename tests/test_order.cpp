@@ -8,7 +8,8 @@
 
 #include "engine_fixture.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/order.h"
+#include "search/tt.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "notation/notation.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/tt.h"
 #include "shell/shell.h"
 #include "tests/engine_fixture.h"
 #include "tests/transcript.h"

@@ -11,7 +11,14 @@
 #include "eval/eval.h"
 #include "notation/notation.h"
 #include "position/position.h"
+#include "search/clock.h"
+#include "search/order.h"
+#include "search/post.h"
+#include "search/rules.h"
 #include "search/search.h"
+#include "search/threads.h"
+#include "search/tt.h"
+#include "search/worker.h"
 #include "shell/shell.h"
 
 namespace search_test {

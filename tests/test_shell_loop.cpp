@@ -7,7 +7,7 @@
 
 #include "engine_fixture.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/post.h"
 #include "shell/shell.h"
 
 namespace {

@@ -4,7 +4,11 @@
 
 #include "base/io.h"
 #include "position/position.h"
+#include "search/clock.h"
+#include "search/post.h"
 #include "search/search.h"
+#include "search/threads.h"
+#include "search/tt.h"
 #include "tools/bench.h"
 
 const BenchPosition bench_positions[6] = {

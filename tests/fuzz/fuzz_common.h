@@ -7,7 +7,14 @@
 #include <string>
 
 #include "position/position.h"
+#include "search/clock.h"
+#include "search/order.h"
+#include "search/post.h"
+#include "search/rules.h"
 #include "search/search.h"
+#include "search/threads.h"
+#include "search/tt.h"
+#include "search/worker.h"
 #include "shell/shell.h"
 
 inline void FuzzInitEngine() {

@@ -5,14 +5,13 @@
 
 #include "base/settings.h"
 #include "eval/eval.h"
+#include "search/order.h"
+#include "search/rules.h"
 #include "search/search.h"
+#include "search/tt.h"
 
 constinit thread_local Worker worker;
 
-
-namespace {
-
-}  // namespace
 
 void UpdatePV(int ply, int move) {
   worker.pv[ply][0] = move;
@@ -21,67 +20,12 @@ void UpdatePV(int ply, int move) {
   worker.pv_length[ply] = worker.pv_length[ply + 1];
 }
 
-int MateDistance(int score) {
-  if (score > -MATE_THRESHOLD && score < MATE_THRESHOLD) return 0;
-  if (score > MATE_THRESHOLD) return (MATE_SCORE + 2 - score) >> 1;
-  return -((score + MATE_SCORE + 1) >> 1);
-}
-
-int CheckExtension(int replies, int full_ext, int after_capture) {
-  static const int by_replies[6] = {0, ONE_PLY, 1, 0, 0, -1};
-  int t = by_replies[std::clamp(replies, 1, 5)];
-  return (full_ext ? t : t / 2 - ONE_PLY / 2) + (after_capture ? 1 : 0);
-}
-
-int NullReduction(int depth) {
-  return settings.nad >= depth ? 2 * ONE_PLY : 3 * ONE_PLY;
-}
-
-int FutilityMargin(int depth, int alpha, int balance, int own_pieces,
-                   int foe_pieces, int ext_flags) {
-  // Against a bare king or a lone piece material swings are the whole
-  // game: no pruning there, nor more than three plies from the leaves.
-  if (depth > 3 * ONE_PLY || foe_pieces <= 1) return 0;
-  if (depth <= ONE_PLY && own_pieces > 1)
-    return alpha >= balance + 300 ? 300 : 0;
-  if (depth <= 2 * ONE_PLY)
-    return ext_flags == 0 && alpha >= balance + 600 ? 600 : 0;
-  return alpha >= balance + 900 && ext_flags == 0 && own_pieces > 3 ? 600 : 0;
-}
-
-bool LateMoveReduced(const ReductionFacts &r) {
-  return r.moves_tried > 15 && r.flags == 0 && r.alpha_gap < 100 &&
-         !r.alpha_raised && r.depth > ONE_PLY && r.foe_pieces > 1 &&
-         r.ply > 1 && r.ext_marks == 0;
-}
-
-int Reduction(int change, const ReductionFacts &r) {
-  if (LateMoveReduced(r)) return -2 * ONE_PLY;
-  if (r.quiet && r.moves_tried > 2 && r.threatened) return change - 8;
-  return change;
-}
-
 int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
   PlyInfo &info = worker.ply_info[ply];
 
-  // 1. Count the node; the deepest ply stops the search.
-  worker.nodes += 1;
-  if (ply > worker.sel_depth) worker.sel_depth = ply;
-  worker.pv_length[ply] = ply;
-  if (ply > 63) {
-    worker.stop_search = 1;
-    return 0;
-  }
-
-  // 2. Look at the clock every 1001 nodes.
-  if (++worker.time_check_count > 1000) {
-    worker.time_check_count = 0;
-    if (worker.helper)
-      HelperPoll();
-    else
-      MainPoll();
-    if (worker.stop_search) return 0;
-  }
+  // 1-2. Count the node and poll every 1001 nodes; the deepest ply or a
+  // stop ends the search.
+  if (EnterNode(ply)) return 0;
 
   // 3. Material balance and null-move reduction.
   int balance = Balance(pos.stm);

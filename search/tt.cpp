@@ -9,7 +9,9 @@
 #include "base/memory.h"
 #include "base/settings.h"
 #include "eval/eval.h"
-#include "search/search.h"
+#include "search/order.h"
+#include "search/threads.h"
+#include "search/tt.h"
 
 TTEntry *trans_table = nullptr;
 uint32_t tt_size = 0;

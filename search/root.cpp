@@ -5,7 +5,13 @@
 
 #include "base/io.h"
 #include "notation/notation.h"
+#include "search/clock.h"
+#include "search/order.h"
+#include "search/post.h"
+#include "search/rules.h"
 #include "search/search.h"
+#include "search/threads.h"
+#include "search/tt.h"
 
 int aspiration_delta = 100 / 3;
 

@@ -1,0 +1,77 @@
+// The transposition table, shared by the search threads, and the hash
+// memories allocated with it.
+#pragma once
+
+#include <cstdint>
+
+#include "eval/eval.h"
+#include "position/position.h"
+#include "search/worker.h"
+
+// Bound types of a table entry.
+constexpr int BOUND_NULL = 0;   // lower bound from the null-move test
+constexpr int BOUND_LOWER = 1;
+constexpr int BOUND_UPPER = 2;
+constexpr int BOUND_EXACT = 3;
+
+// One table entry: the full key and the packed data word
+// (bits 0-1 bound, 2 mate threat, 3-19 score + 65536, 20-31 depth,
+// 32-59 move, 60-63 generation: the search that wrote or last found it).
+// The key word holds the key XOR the data word, so an entry whose two
+// words come from different writes matches no key.
+struct TTEntry {
+  U64 key;
+  U64 data;
+};
+static_assert(sizeof(TTEntry) == 16);
+// The position key an entry was stored for.
+inline U64 EntryKey(const TTEntry &e) { return e.key ^ e.data; }
+
+// Largest table request in megabytes; larger requests are lowered to it.
+constexpr int HASH_MB_LIMIT = 1024;
+// Entries of a table of mb megabytes: 0 for mb <= 1, else the largest
+// power-of-two size in megabytes not above the request.
+uint32_t TableEntries(int mb);
+
+extern TTEntry *trans_table;  // nullptr when there is no table
+extern uint32_t tt_size;      // entries, a power of two, 0 without a table
+extern uint32_t tt_mask;      // tt_size - 2: buckets of two entries
+
+// The pawn hash (pawn_hash, eval/eval.h) is allocated, cleared and freed
+// here with the table.
+
+// Allocates both hash memories, the table as large as hash_mb allows; hash_mb then holds the megabytes obtained.
+// Returns 1 when the pawn hash cannot be allocated, else 0.
+int InitHashTables();
+void FreeHashTables();
+// Zeroes the table and the pawn hash.
+void ClearHashTables();
+// Forgets the last position: the score, both hash memories and the ordering
+// history. The rules run it through new_position_hook (set at start-up).
+void ForgetSearch();
+// Starts a new generation, so that every entry counts as old, scales history
+// down and clears killers and hash moves; run at the start of an ordinary
+// search.
+void AgeSearchTables();
+// Whether the entry was written or last found before the current search.
+bool HashEntryOld(const TTEntry &e);
+void HashStore(int ply, int depth, int bound, int mate_threat, int score,
+               int move);
+int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
+              int *move);
+// Starts loading the bucket of the current position, ahead of its probe.
+inline void PrefetchBucket() {
+  Prefetch(trans_table + (uint32_t(pos.hash_key) & tt_mask));
+}
+// The same, before the move m of kind normal is made, for its child: the
+// evaluation entries, and the bucket where the child searches on (full).
+inline void PrefetchChild(int m, int ply, bool full) {
+  const U64 key = KeyAfterNormal(m, ply);
+  if (full) Prefetch(trans_table + (uint32_t(key) & tt_mask));
+  PrefetchEvaluationOf(key, PawnKeyAfterNormal(m), pos.stm ^ 8);
+}
+// "0x" and 16 lower-case hex digits, in a static buffer.
+const char *HashKeyText(U64 key);
+// Permille of the first thousand entries written by the current search.
+int HashFullPermille();
+
