@@ -145,14 +145,17 @@ struct Position {
   // Piece values by code, signed by colour; rescaled by the search set-up.
   int piece_value_signed[16] = {0, 100,  0, 300,  0, 300,  500,  900,
                                 0, -100, 0, -300, 0, -300, -500, -900};
+  // The fields that make and unmake update together stand apart: side by
+  // side the compiler pairs their updates in vector registers, which costs
+  // more than it saves.
   int board[64] = {};
-  U64 bbd[16] = {};
-  int stm = WHITE;
-  int king_sq[2] = {};
   U64 hash_key = 0;
+  U64 bbd[16] = {};
   U64 pawn_key = 0;
-  int piece_count[16] = {};
+  int stm = WHITE;
   int total_pieces = 0;
+  int king_sq[2] = {};
+  int piece_count[16] = {};
   int material = 0;
   // Per-ply irreversible state.
   int castle[MAX_PLY] = {};
