@@ -11,7 +11,7 @@
 #include "position/position.h"
 #include "search/clock.h"
 #include "search/order.h"
-#include "search/post.h"
+#include "search/report.h"
 #include "search/search.h"
 #include "search/tt.h"
 #include "shell/shell.h"
@@ -51,7 +51,7 @@ void Ready() {
   done = true;
   InitHashTables();
   InitGame();
-  post_level = 0;
+  report_hook = nullptr;
 }
 
 // Forgets the cached pins, so every generator call computes them.

@@ -7,7 +7,7 @@
 #include "notation/notation.h"
 #include "search/clock.h"
 #include "search/order.h"
-#include "search/post.h"
+#include "search/report.h"
 #include "search/rules.h"
 #include "search/search.h"
 #include "search/threads.h"
@@ -46,6 +46,24 @@ bool MoveFits(int m) {
 }
 
 }  // namespace
+
+void (*report_hook)(const SearchReport &report) = nullptr;
+
+void Report(SearchReport::Kind kind, int score, int bound, int move) {
+  if (worker.helper || !report_hook) return;
+  const SearchReport report = {kind,
+                               worker.iteration_depth,
+                               score,
+                               bound,
+                               worker.search_score,
+                               worker.pv[0],
+                               worker.pv_length[0],
+                               worker.sel_depth,
+                               SearchNodes(),
+                               ElapsedMs(),
+                               move};
+  report_hook(report);
+}
 
 int FailHighBeta(int score, int *failed_high) {
   if (*failed_high) return INFINITE_SCORE;
@@ -124,7 +142,7 @@ int AlphaBetaRoot(s_move *first, s_move *end, int depth) {
       if (s > alpha) {
         if (m != worker.pv[0][0]) worker.root_state.NewBest();
         UpdatePV(0, m);
-        ShowThinking(s, s >= worker.root_beta ? 1 : 0);
+        Report(SearchReport::NEW_BEST, s, s >= worker.root_beta ? 1 : 0);
         if (s >= worker.root_beta) {
           // Fail high: widen and search this move again.
           worker.root_state.NewBest();
@@ -152,7 +170,7 @@ int AlphaBetaRoot(s_move *first, s_move *end, int depth) {
     }
     if (worker.stop_search) break;
 
-    ShowThinking(alpha, best_score > worker.root_alpha ? 0 : -1);
+    Report(SearchReport::PASS_END, alpha, best_score > worker.root_alpha ? 0 : -1);
     if (best_score > worker.root_alpha) break;
     // Nothing landed inside the window: search again below it.
     worker.easy_move = 0;
@@ -320,5 +338,6 @@ int Think() {
                 ElapsedMs() / 10, (unsigned long long)SearchNodes(), MoveToLong(first->move),
                 worker.search_score);
   // 12. The best move, with its root flags.
+  Report(SearchReport::RESULT, worker.search_score, 0, first->move);
   return first->move;
 }

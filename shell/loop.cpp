@@ -9,13 +9,14 @@
 #include "notation/notation.h"
 #include "position/position.h"
 #include "search/clock.h"
-#include "search/post.h"
+#include "search/report.h"
 #include "search/rules.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/reader.h"
 #include "shell/shell.h"
+#include "shell/thinking.h"
 #include "tools/bench.h"
 
 bool force_mode = false;
@@ -38,6 +39,23 @@ bool analysis_due = false;
 // game stands where that move left it.
 int hint_move = 0;
 U64 hint_key = 0;
+
+// The result of the last search: its score and principal variation.
+int result_score = 0;
+int result_pv[66];
+int result_pv_length = 0;
+
+// The search's reports: thinking lines beyond the post level, and the
+// result kept for the move that follows.
+void ThinkingReport(const SearchReport &r) {
+  if (r.kind != SearchReport::RESULT) {
+    PostThinking(r);
+    return;
+  }
+  result_score = r.settled;
+  result_pv_length = r.pv_length;
+  for (int i = 0; i < r.pv_length; i++) result_pv[i] = r.pv[i];
+}
 
 void EndOfGame(int r) {
   if (xboard_mode) {
@@ -74,10 +92,10 @@ Next PlayEngineMove(int move) {
     PrintNumberedMove(move);
   int r = MakeMove(move);
   last_result = r;
-  hint_move = worker.pv[0][0] == move && worker.pv_length[0] > 1 ? worker.pv[0][1] : 0;
+  hint_move = result_pv[0] == move && result_pv_length > 1 ? result_pv[1] : 0;
   hint_key = pos.hash_key;
   if (r == 0) {
-    r = ResignationResult(worker.search_score);
+    r = ResignationResult(result_score);
     if (r) last_result = r;
   }
   if (r) {
@@ -85,7 +103,7 @@ Next PlayEngineMove(int move) {
     return NEXT_REDRAW;
   }
   if (!xboard_mode) {
-    int distance = MateDistance(worker.search_score);
+    int distance = MateDistance(result_score);
     if (distance > 1)
       PrintLine("%s %d", MessageText(MSG_MATE_IN), distance - 1);
   }
@@ -140,8 +158,8 @@ Next EngineTurn() {
 // variation, else the table's move for the position; 0 when none is legal.
 int ExpectedReply(int played) {
   int reply = 0;
-  if (worker.pv_length[0] >= 2 && (worker.pv[0][0] & MOVE_MASK) == (played & MOVE_MASK))
-    reply = worker.pv[0][1];
+  if (result_pv_length >= 2 && (result_pv[0] & MOVE_MASK) == (played & MOVE_MASK))
+    reply = result_pv[1];
   else {
     int depth, bound, threat, score;
     if (!HashProbe(0, &depth, &bound, &threat, &score, &reply)) reply = 0;
@@ -562,6 +580,7 @@ int ResignationResult(int score) {
 
 void CommandLoop() {
   force_mode = xboard_mode != 0;
+  report_hook = ThinkingReport;
   ClockReset();
   if (xboard_mode) post_level = 3;
   else ShowBoard();

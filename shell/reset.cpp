@@ -3,11 +3,12 @@
 #include "eval/eval.h"
 #include "position/position.h"
 #include "search/clock.h"
-#include "search/post.h"
+#include "search/report.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/reader.h"
 #include "shell/shell.h"
+#include "shell/thinking.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ void ResetEngineState() {
   analyze_mode = false;
   last_result = 0;
   post_level = 0;
+  report_hook = nullptr;
   worker.stop_search = 0;
   SetSearchThreads(1);
   eval_state.eval_terms = nullptr;

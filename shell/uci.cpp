@@ -11,18 +11,25 @@
 #include "notation/notation.h"
 #include "position/position.h"
 #include "search/clock.h"
-#include "search/post.h"
+#include "search/report.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/reader.h"
 #include "shell/shell.h"
+#include "shell/thinking.h"
 
 namespace {
 
 constexpr const char *AUTHOR = "the Karvo developers";
 
 bool debug_on = false;
+
+// The line of the last info line printed, for the ponder move, and the
+// number of info lines of the running search.
+int uci_line[66];
+int uci_line_length = 0;
+int uci_info_count = 0;
 bool ponder_option = false;
 
 // The last position accepted: "startpos" or a FEN, and the moves after it.
@@ -361,6 +368,25 @@ void PrintBestMove(int move) {
     PrintLine("bestmove %s", best);
 }
 
+// The search's reports: an info line for each beyond the post level, and
+// for a search that printed none, one at its end with the move chosen.
+void UciReport(const SearchReport &r) {
+  const int *line = r.pv;
+  int length = r.pv_length;
+  if (r.kind == SearchReport::RESULT) {
+    if (uci_info_count > 0) return;
+    PrintUciInfo(r, 1, r.settled, 0, &r.move, 1);
+    line = &r.move;
+    length = 1;
+  } else {
+    if (!Posted(r)) return;
+    PrintUciInfo(r, r.depth, r.score, r.bound, line, length);
+  }
+  uci_line_length = length;
+  for (int i = 0; i < length; i++) uci_line[i] = line[i];
+  uci_info_count++;
+}
+
 // The search of go and its bestmove line, exactly one.
 int Search() {
   uci_info_count = 0;
@@ -368,7 +394,6 @@ int Search() {
   thinking = true;
   int move = Think();
   thinking = false;
-  if (uci_info_count == 0) ShowUciInfo(1, worker.search_score, 0, &move, 1);
   // A stop heard during the search ended it (stop_request) and is answered.
   if (until_stop && !stop_request) WaitForStop();
   return move;
@@ -496,6 +521,7 @@ constexpr UciCommand UCI_COMMANDS[] = {
 void UciLoop() {
   post_level = 1;
   input_hook = UciListen;
+  report_hook = UciReport;
   Uci({});
   for (;;) {
     std::vector<std::string> w = Words(ReadWholeLine());

@@ -6,11 +6,12 @@
 #include "engine_fixture.h"
 #include "position/position.h"
 #include "search/clock.h"
-#include "search/post.h"
+#include "search/report.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/shell.h"
+#include "shell/thinking.h"
 #include "tools/bench.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
 #include "book/book.h"
+#include "engine_fixture.h"
 #include "notation/notation.h"
 #include "position/position.h"
 #include "search/tt.h"

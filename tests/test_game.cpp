@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "positions.h"
 #include "position/position.h"
+#include "positions.h"
 #include "search/tt.h"
 #include "shell/shell.h"
 

@@ -7,8 +7,9 @@
 
 #include "engine_fixture.h"
 #include "position/position.h"
-#include "search/post.h"
+#include "search/report.h"
 #include "shell/shell.h"
+#include "shell/thinking.h"
 
 namespace {
 

@@ -55,7 +55,11 @@ class ThinkingTest : public SearchTest {
   }
   std::string Show(int score, int flag) {
     StdoutCapture capture;
-    ShowThinking(score, flag);
+    const SearchReport r = {SearchReport::NEW_BEST, worker.iteration_depth,
+                            score, flag, worker.search_score, worker.pv[0],
+                            worker.pv_length[0], 0, worker.nodes,
+                            ElapsedMs(), 0};
+    if (Posted(r)) PrintThinking(r);
     return capture.Stop();
   }
 };

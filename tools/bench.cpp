@@ -5,7 +5,7 @@
 #include "base/io.h"
 #include "position/position.h"
 #include "search/clock.h"
-#include "search/post.h"
+#include "search/report.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -35,8 +35,8 @@ BenchRun SearchPositions(int extra_depth) {
   SaveGame(game);
   Clock saved_clock = game_clock;
   ClockSd(999);
-  int saved_post = post_level;
-  post_level = 0;
+  auto saved_hook = report_hook;
+  report_hook = nullptr;
   BenchRun run;
   for (const BenchPosition &p : bench_positions) {
     SetBoard(p.fen);
@@ -47,7 +47,7 @@ BenchRun SearchPositions(int extra_depth) {
     run.ms += NowMs() - t0;
     run.nodes += SearchNodes();
   }
-  post_level = saved_post;
+  report_hook = saved_hook;
   game_clock = saved_clock;
   RestoreGame(game);
   ForgetSearch();

@@ -9,13 +9,14 @@
 #include "position/position.h"
 #include "search/clock.h"
 #include "search/order.h"
-#include "search/post.h"
+#include "search/report.h"
 #include "search/rules.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "search/worker.h"
 #include "shell/shell.h"
+#include "shell/thinking.h"
 
 inline void FuzzInitEngine() {
   static bool done = false;

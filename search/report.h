@@ -1,0 +1,28 @@
+// What the search tells the front end: each new best move and the end of
+// each pass of an iteration, and its result. The front ends turn the
+// reports into lines.
+#pragma once
+
+#include <cstdint>
+
+struct SearchReport {
+  enum Kind { NEW_BEST, PASS_END, RESULT };
+  Kind kind;
+  int depth;      // the iteration
+  int score;      // of the line, from the side to move's view
+  int bound;      // 1: the line failed high, -1: the pass failed low, else 0
+  int settled;    // the search's score as it stands
+  const int *pv;  // the principal variation, pv_length moves
+  int pv_length;
+  int sel_depth;  // the deepest ply reached
+  uint64_t nodes;  // of every thread
+  int elapsed_ms;
+  int move;       // RESULT: the move chosen, with its root flags
+};
+
+// Set by the front end; nullptr: the search reports nothing (bench). Runs on
+// the main thread only.
+extern void (*report_hook)(const SearchReport &report);
+
+// Hands a report to the hook, on the main thread; a helper reports nothing.
+void Report(SearchReport::Kind kind, int score, int bound, int move = 0);

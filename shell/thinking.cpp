@@ -1,0 +1,101 @@
+// Thinking output: the protocol's thinking line, the console's table row
+// and the UCI info line, from the search's reports.
+#include "shell/thinking.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "base/io.h"
+#include "notation/notation.h"
+#include "search/rules.h"
+#include "search/tt.h"
+
+int post_level = 0;
+
+bool Posted(const SearchReport &r) {
+  return post_level != 0 && post_level < r.depth;
+}
+
+void PostThinking(const SearchReport &r) {
+  if (r.kind != SearchReport::RESULT && Posted(r)) PrintThinking(r);
+}
+
+void PrintUciInfo(const SearchReport &r, int depth, int score, int bound,
+                  const int *line, int length) {
+  char text[1024];
+  size_t n = 0;
+  auto add = [&](const char *fmt, auto... args) {
+    if (n < sizeof text) {
+      int k = snprintf(text + n, sizeof text - n, fmt, args...);
+      if (k > 0) n += size_t(k);
+    }
+  };
+  unsigned ms = unsigned(r.elapsed_ms);
+  uint64_t nps = r.nodes * 1000 / (ms ? ms : 1);
+  int mate = MateDistance(score);
+  add("info depth %d seldepth %d", depth, r.sel_depth > depth ? r.sel_depth : depth);
+  if (mate) add(" score mate %d", mate);
+  else add(" score cp %d", score);
+  if (bound == 1) add(" lowerbound");
+  if (bound == -1) add(" upperbound");
+  add(" nodes %llu nps %llu time %u hashfull %d", (unsigned long long)r.nodes,
+      (unsigned long long)nps, ms, HashFullPermille());
+  if (length > 0) add(" pv");
+  for (int i = 0; i < length; i++) add(" %s", MoveToCoord(line[i]));
+  PrintLine("%s", text);
+}
+
+const char *NodeField(uint64_t v) {
+  static char field[32];
+  if (v <= 99999)
+    snprintf(field, sizeof field, "%5u", unsigned(v));
+  else if (v <= 9999499)
+    snprintf(field, sizeof field, "%4uk", unsigned((v + 500) / 1000));
+  else
+    snprintf(field, sizeof field, "%4llum",
+             (unsigned long long)((v + 500000) / 1000000));
+  return field;
+}
+
+void PrintThinking(const SearchReport &r) {
+  const int *pv = r.pv;
+  char first[32];
+  snprintf(first, sizeof first, "%s%s", MoveToSan(pv[0], 1),
+           r.bound == 1    ? "!"
+           : r.bound == -1 ? "?"
+                           : "");
+  int d = MateDistance(r.score);
+
+  if (xboard_mode) {
+    int shown = r.score;
+    if (d != 0) shown = r.score > 0 ? r.score + 1767 : r.score - 1767;
+    char line[1024];
+    size_t n = 0;
+    auto add = [&](const char *fmt, auto... args) {
+      if (n < sizeof line) {
+        int k = snprintf(line + n, sizeof line - n, fmt, args...);
+        if (k > 0) n += size_t(k);
+      }
+    };
+    add("%d %d %ld %llu %s", r.depth, shown, long(r.elapsed_ms / 10),
+        (unsigned long long)r.nodes, first);
+    if (MateDistance(r.settled) > 1) add(" %s", "--> Shortest mate found!... ");
+    for (int i = 1; i < r.pv_length; i++) add(" %s", MoveToSan(pv[i], 0));
+    PrintLine("%s", line);
+    return;
+  }
+
+  char mate[16] = "";
+  if (d > 0) snprintf(mate, sizeof mate, "M%d", d);
+  if (d < 0) snprintf(mate, sizeof mate, "-M%d", -d);
+  PrintRaw("\n%2d", r.depth);
+  if (d != 0)
+    PrintRaw(" %6s", mate);
+  else
+    PrintRaw(" %6d", r.score);
+  PrintRaw(" %s %-6s", NodeField(r.nodes), first);
+  for (int i = 1; i < r.pv_length; i++) {
+    if (i >= 9 && (i - 9) % 8 == 0) PrintRaw("\n%22s", "");
+    PrintRaw(" %s", MoveToFixed(pv[i]));
+  }
+}

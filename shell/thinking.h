@@ -1,0 +1,22 @@
+// Thinking output: the search's reports as the protocol's thinking line,
+// the console's table row and the UCI info line.
+#pragma once
+
+#include <cstdint>
+
+#include "search/report.h"
+
+// Lines are printed for iterations deeper than post_level; 0 prints none.
+extern int post_level;
+// The report is printed at this post level.
+bool Posted(const SearchReport &report);
+// The thinking line of the xboard protocol or the console's row.
+void PrintThinking(const SearchReport &report);
+// PrintThinking for the reports of an iteration that are posted.
+void PostThinking(const SearchReport &report);
+// "info depth ... pv ..." for the line of length moves; bound as in the
+// report.
+void PrintUciInfo(const SearchReport &report, int depth, int score, int bound,
+                  const int *line, int length);
+// The console's five-character node count, in a static buffer.
+const char *NodeField(uint64_t n);
