@@ -1,5 +1,4 @@
-// The counter of input arrivals and the search's input hook.
+// The counter of input arrivals.
 #include "base/listen.h"
 
 std::atomic<unsigned> input_arrivals{0};
-int (*input_hook)() = nullptr;

@@ -189,9 +189,7 @@ void BM_BenchSearch(benchmark::State &state) {
     ClearHistory();
     for (const auto &p : BENCH) {
       SetBoard(p[0]);
-      ClockSd(999);
-      ClockBenchDepth(std::atoi(p[1]));
-      Think();
+      Think(DepthLimits(std::atoi(p[1])));
       total += worker.nodes;
     }
   }

@@ -191,11 +191,11 @@ int AlphaBetaRoot(s_move *first, s_move *end, int depth) {
   return worker.search_score;
 }
 
-int Think() {
+int Think(const SearchLimits &limits) {
   if (game.root_count == 0) return 0;
 
   // 1. Time for this move.
-  AllocateTime();
+  AllocateTime(limits);
 
   // 2. Table upkeep: after a repetition or a long run without captures or
   // pawn moves the stored scores may miss draws by the path, so the table

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "position/position.h"
+#include "search/limits.h"
 #include "search/worker.h"
 
 // ---- Node entry (alphabeta.cpp, quiesce.cpp) ----
@@ -49,9 +50,9 @@ void UpdatePV(int ply, int move);
 
 extern int aspiration_delta;
 
-// Best move of the game position (root flags included), after a started
-// clock. Searches nothing and returns 0 when there is no legal move.
-int Think();
+// Best move of the game position (root flags included), searched within
+// limits. Searches nothing and returns 0 when there is no legal move.
+int Think(const SearchLimits &limits);
 int AlphaBetaRoot(s_move *first, s_move *end, int depth);
 void PV2Hash(int depth);
 // Window edges after a fail high / a failed pass; *failed tells whether

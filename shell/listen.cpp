@@ -9,6 +9,7 @@
 #include "search/worker.h"
 #include "shell/reader.h"
 #include "shell/shell.h"
+#include "shell/timecontrol.h"
 
 SearchPurpose search_purpose = PURPOSE_MOVE;
 bool search_abandoned = false;
@@ -66,51 +67,52 @@ void Answer(int role, const char *arg) {
 // move, to be executed in turn. Every other line waits, and so does every
 // line that was there before the search began (a script read from a file
 // is executed in order, as written).
-int HearDuringMove() {
-  if (InputIsFile()) return 0;
+InputVerdict HearDuringMove() {
+  if (InputIsFile()) return {};
   char line[INPUT_LINE_SIZE], arg[INPUT_LINE_SIZE];
   unsigned arrival;
   for (int i = 0; PeekInputLine(i, line, &arrival); i++) {
     if (int(arrival - search_arrivals) <= 0) continue;
     if (WordOf(line, STOP_WORDS, arg) >= 0) {
       search_abandoned = true;
-      return 1;
+      return {InputVerdict::STOP};
     }
     if (WordOf(line, MOVE_NOW_WORDS, arg) >= 0) {
       TakeInputLine(i, line);
-      return 1;
+      return {InputVerdict::MOVE_NOW};
     }
   }
   if (InputEnded(&arrival) && int(arrival - search_arrivals) > 0) {
     search_abandoned = true;
-    return 1;
+    return {InputVerdict::STOP};
   }
-  return 0;
+  return {};
 }
 
 // The opponent's move arrived while pondering on it: the search goes on as
 // the engine's own, on the clock from now.
-void PonderHit() {
+InputVerdict PonderHit() {
   if (log_file) PrintToFile(log_file, "[ponder] hit");
   ponder_hit = true;
   search_purpose = PURPOSE_MOVE;
   search_arrivals = input_arrivals.load(std::memory_order_relaxed);
-  infinite_search = 0;
   ClockStart(1);
   game.computer_side = ponder_side;
-  AllocateTime();
+  return {InputVerdict::PONDER_HIT, ClockLimits()};
 }
 
 // Analysis and pondering: lines are looked at in order; the hook answers
 // its own words and, while pondering, the expected move; any other line
 // ends the search and waits for the command loop.
-int HearWhileWaiting() {
+InputVerdict HearWhileWaiting() {
   char line[INPUT_LINE_SIZE], arg[INPUT_LINE_SIZE];
+  InputVerdict answered;
   while (PeekInputLine(0, line)) {
     int role = WordOf(line, ANSWER_WORDS, arg);
     if (role >= 0) {
       TakeInputLine(0, line);
       Answer(role, arg);
+      answered.kind = InputVerdict::ANSWERED;
       continue;
     }
     if (search_purpose == PURPOSE_PONDER) {
@@ -123,19 +125,20 @@ int HearWhileWaiting() {
       if (move && (strcmp(move, ponder_coord) == 0 ||
                    strcmp(move, ponder_san) == 0)) {
         TakeInputLine(0, line);
-        PonderHit();
-        return HearDuringMove();
+        // The search asks again at once: the lines after the move are
+        // heard as during its own search.
+        return PonderHit();
       }
       if (log_file) PrintToFile(log_file, "[ponder] miss");
     }
     search_abandoned = true;
-    return 1;
+    return {InputVerdict::STOP};
   }
   if (InputEnded()) {
     search_abandoned = true;
-    return 1;
+    return {InputVerdict::STOP};
   }
-  return 0;
+  return answered;
 }
 
 }  // namespace
@@ -145,7 +148,7 @@ void TakeInputLine(int i, const char *line) {
   LogInputLine(line);
 }
 
-int ListenHook() {
+InputVerdict ListenHook() {
   if (search_purpose == PURPOSE_MOVE) return HearDuringMove();
   return HearWhileWaiting();
 }

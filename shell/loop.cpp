@@ -17,6 +17,7 @@
 #include "shell/reader.h"
 #include "shell/shell.h"
 #include "shell/thinking.h"
+#include "shell/timecontrol.h"
 #include "tools/bench.h"
 
 bool force_mode = false;
@@ -118,7 +119,7 @@ int SearchMove() {
   search_purpose = PURPOSE_MOVE;
   search_abandoned = false;
   search_arrivals = input_arrivals.load(std::memory_order_relaxed);
-  int move = Think();
+  int move = Think(ClockLimits());
   return search_abandoned ? 0 : move;
 }
 
@@ -186,9 +187,9 @@ Next Ponder() {
   search_purpose = PURPOSE_PONDER;
   search_abandoned = false;
   ponder_hit = false;
-  infinite_search = 1;
-  int move = Think();
-  infinite_search = 0;
+  SearchLimits limits = ClockLimits();
+  limits.infinite = true;
+  int move = Think(limits);
   search_purpose = PURPOSE_MOVE;
   if (!ponder_hit) {
     TakeBackHalfMove();
@@ -209,9 +210,9 @@ void Analyze() {
   post_level = 3;
   search_purpose = PURPOSE_ANALYSIS;
   search_abandoned = false;
-  infinite_search = InputReaderStarted() ? 1 : 0;
-  Think();
-  infinite_search = 0;
+  SearchLimits limits = ClockLimits();
+  limits.infinite = InputReaderStarted();
+  Think(limits);
   search_purpose = PURPOSE_MOVE;
   post_level = saved_post;
 }

@@ -9,6 +9,7 @@
 #include "shell/reader.h"
 #include "shell/shell.h"
 #include "shell/thinking.h"
+#include "shell/timecontrol.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "base/io.h"
 #include "base/settings.h"
 #include "base/texts.h"
+#include "search/clock.h"
 
 // ---- karvo.ini (config.cpp) ----
 // Reads the karvo.ini at path, or, when path is null, the one that
@@ -90,8 +91,8 @@ extern bool ponder_hit;
 // that arrive later can stop it.
 extern unsigned search_arrivals;
 
-// The input hook of the search (input_hook, base/listen.h).
-int ListenHook();
+// The input hook of the search (input_hook, search/clock.h).
+InputVerdict ListenHook();
 // Takes the i-th waiting input line, logged as if read.
 void TakeInputLine(int i, const char *line);
 // The reply to ponder on, given in the position before it.

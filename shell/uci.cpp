@@ -18,6 +18,7 @@
 #include "shell/reader.h"
 #include "shell/shell.h"
 #include "shell/thinking.h"
+#include "shell/timecontrol.h"
 
 namespace {
 
@@ -254,22 +255,6 @@ int OwnTime(const GoFields &g) {
 
 bool Timed(const GoFields &g) { return g.movetime > 0 || OwnTime(g) >= 0; }
 
-// The clock and the limits of go; without a clock the search ends at its
-// limits or when stopped.
-void SetClock(const GoFields &g) {
-  ClockNodeLimit(g.nodes);
-  ClockMateLimit(g.mate);
-  int depth = g.depth ? g.depth : g.mate ? 2 * g.mate + 1 : 0;
-  if (g.movetime > 0)
-    ClockMoveTime(g.movetime);
-  else if (OwnTime(g) >= 0)
-    ClockGo(OwnTime(g), game.computer_side == WHITE ? g.winc : g.binc,
-            g.movestogo);
-  else
-    ClockUntimed();
-  ClockSd(depth);
-}
-
 // A search that only "stop" (or "ponderhit") ends: "go infinite", "go
 // ponder" and a go without limits.
 bool UntilStop(const GoFields &g) {
@@ -283,17 +268,35 @@ GoFields go_fields;
 bool until_stop = false;
 bool pondering = false;
 bool thinking = false;  // Think runs (else the search ended by itself)
+bool stop_heard = false;  // the input hook stopped the running search
+
+// The limits of go; without a clock the search ends at its limits or when
+// stopped.
+SearchLimits LimitsOf(const GoFields &g) {
+  SearchLimits limits;
+  if (g.movetime > 0) {
+    limits.mode = TM_MOVETIME;
+    limits.move_ms = g.movetime;
+  } else if (OwnTime(g) >= 0) {
+    limits = GoLimits(OwnTime(g), game.computer_side == WHITE ? g.winc : g.binc,
+                      g.movestogo);
+  }
+  limits.nodes = g.nodes;
+  limits.mate = g.mate;
+  int depth = g.depth ? g.depth : g.mate ? 2 * g.mate + 1 : 0;
+  limits.depth = depth <= 0 ? 999 : depth;
+  limits.infinite = UntilStop(g);
+  return limits;
+}
 
 // The ponder move was played: the search goes on as a normal one, on the
 // clock of the go fields from now.
-void PonderHit() {
+InputVerdict PonderHit() {
   pondering = false;
   GoFields g = go_fields;
   g.ponder = false;
   until_stop = UntilStop(g);
-  infinite_search = until_stop ? 1 : 0;
-  SetClock(g);
-  AllocateTime();
+  return {InputVerdict::PONDER_HIT, LimitsOf(g)};
 }
 
 // The input hook of a UCI search, and of the wait after a search that ended
@@ -305,9 +308,11 @@ void PonderHit() {
 // next "go", whose search the lines behind it belong to. A script read
 // from a file is executed in order: it is looked at only while the search
 // waits for "stop".
-int UciListen() {
-  if (InputIsFile() && !until_stop) return 0;
+InputVerdict UciListen() {
+  if (InputIsFile() && !until_stop) return {};
   char line[INPUT_LINE_SIZE];
+  InputVerdict answered;
+  const InputVerdict stop = {InputVerdict::STOP};
   for (int i = 0; PeekInputLine(i, line);) {
     std::vector<std::string> w = Words(line);
     const std::string word = w.empty() ? "" : w[0];
@@ -315,21 +320,28 @@ int UciListen() {
     if (word == "isready") {
       TakeInputLine(i, line);
       PrintLine("readyok");
+      answered.kind = InputVerdict::ANSWERED;
     } else if (word == "stop") {
       TakeInputLine(i, line);
-      return 1;
+      stop_heard = thinking;
+      return stop;
     } else if (word == "ponderhit" && pondering) {
       TakeInputLine(i, line);
-      if (!thinking) return 1;
-      PonderHit();
-      if (!until_stop && InputIsFile()) return 0;
+      if (!thinking) return stop;
+      // The search asks again at once for the lines behind it.
+      return PonderHit();
     } else if (word == "quit") {
-      return 1;
+      stop_heard = thinking;
+      return stop;
     } else {
       i++;
     }
   }
-  return InputEnded() ? 1 : 0;
+  if (InputEnded()) {
+    stop_heard = thinking;
+    return stop;
+  }
+  return answered;
 }
 
 // After a search that ended by itself while the go waits for "stop" or
@@ -338,7 +350,10 @@ void WaitForStop() {
   if (!InputReaderStarted()) return;
   for (;;) {
     unsigned seen = input_arrivals.load(std::memory_order_relaxed);
-    if (UciListen()) return;
+    InputVerdict verdict = UciListen();
+    if (verdict.kind != InputVerdict::GO_ON &&
+        verdict.kind != InputVerdict::ANSWERED)
+      return;
     WaitForArrival(seen);
   }
 }
@@ -388,14 +403,15 @@ void UciReport(const SearchReport &r) {
 }
 
 // The search of go and its bestmove line, exactly one.
-int Search() {
+int Search(const SearchLimits &limits) {
   uci_info_count = 0;
   uci_line_length = 0;
   thinking = true;
-  int move = Think();
+  stop_heard = false;
+  int move = Think(limits);
   thinking = false;
-  // A stop heard during the search ended it (stop_request) and is answered.
-  if (until_stop && !stop_request) WaitForStop();
+  // A stop heard during the search ended it and is answered.
+  if (until_stop && !stop_heard) WaitForStop();
   return move;
 }
 
@@ -421,18 +437,13 @@ void Go(const std::vector<std::string> &w) {
       return;
     }
   }
+  SearchLimits limits = LimitsOf(g);
   if (g.ponder) {
     // The limits apply once the ponder move is played.
-    ClockUntimed();
-    ClockNodeLimit(0);
-    ClockMateLimit(0);
-    ClockSd(0);
-  } else {
-    SetClock(g);
+    limits = SearchLimits();
+    limits.infinite = true;
   }
-  infinite_search = until_stop ? 1 : 0;
-  int move = Search();
-  infinite_search = 0;
+  int move = Search(limits);
   until_stop = pondering = false;
   PrintBestMove(move);
 }

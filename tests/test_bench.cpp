@@ -12,6 +12,7 @@
 #include "search/tt.h"
 #include "shell/shell.h"
 #include "shell/thinking.h"
+#include "shell/timecontrol.h"
 #include "tools/bench.h"
 
 namespace {
@@ -65,12 +66,10 @@ TEST_F(BenchTest, TotalIsTheSumOfTheSixSearchesAndSettingsComeBack) {
 
   // The same six searches one by one: their nodes add up to the printed total.
   post_level = 0;
-  ClockSd(999);
   unsigned long long total = 0;
   for (const BenchPosition &p : bench_positions) {
     ASSERT_EQ(SetBoard(p.fen), 1) << p.fen;
-    ClockBenchDepth(p.depth);
-    Think();
+    Think(DepthLimits(p.depth));
     total += worker.nodes;
   }
   EXPECT_EQ(m[1].str(), std::to_string(total));

@@ -4,12 +4,14 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "base/listen.h"
 #include "engine_fixture.h"
 #include "search/clock.h"
 #include "search/worker.h"
 #include "shell/shell.h"
+#include "shell/timecontrol.h"
 
 namespace {
 
@@ -48,9 +50,9 @@ TEST_F(ClockTest, StartsAtTwoSecondsAMoveWithoutDepthLimit) {
   EXPECT_EQ(game_clock.per_move, 2);
   EXPECT_EQ(game_clock.max_depth, 999);
   EXPECT_EQ(game_clock.running, 0);
-  AllocateTime();
-  EXPECT_EQ(game_clock.allow, 750 * 2);
-  EXPECT_EQ(game_clock.abort_limit, 2250 * 2);
+  AllocateTime(ClockLimits());
+  EXPECT_EQ(search_clock.allow, 750 * 2);
+  EXPECT_EQ(search_clock.abort_limit, 2250 * 2);
 }
 
 struct LevelCase {
@@ -119,9 +121,9 @@ TEST_F(ClockTest, HugeLevelNumbersDoNotOverflow) {
   ClockLevel("0 99999999999 99999999999");
   EXPECT_EQ(game_clock.mode, TM_INCREMENT);
   EXPECT_GT(game_clock.my_time, 0);
-  AllocateTime();
-  EXPECT_GE(game_clock.allow, 150);
-  EXPECT_GE(game_clock.abort_limit, 300);
+  AllocateTime(ClockLimits());
+  EXPECT_GE(search_clock.allow, 150);
+  EXPECT_GE(search_clock.abort_limit, 300);
 }
 
 TEST_F(ClockTest, SecStSdAndBenchDepth) {
@@ -137,10 +139,10 @@ TEST_F(ClockTest, SecStSdAndBenchDepth) {
   EXPECT_EQ(game_clock.max_depth, 999);
   ClockSd(6);
   EXPECT_EQ(game_clock.max_depth, 6);
-  ClockBenchDepth(0);
-  EXPECT_EQ(game_clock.mode, TM_DEPTH);
-  EXPECT_EQ(game_clock.depth_limit, 1);
-  EXPECT_EQ(game_clock.max_depth, 6);  // sd is independent of the mode
+  EXPECT_EQ(ClockLimits().depth, 6);
+  const SearchLimits bench = DepthLimits(0);
+  EXPECT_EQ(bench.mode, TM_DEPTH);
+  EXPECT_EQ(bench.depth, 1);
 }
 
 struct AllotCase {
@@ -192,10 +194,10 @@ TEST_F(ClockTest, AllotmentsByMode) {
     c.set_up();
     game_clock.my_time = c.my_time;
     game_clock.moves_left = c.moves_left;
-    AllocateTime();
-    EXPECT_EQ(game_clock.allow, c.allow);
-    EXPECT_EQ(game_clock.abort_limit, c.abort_limit);
-    EXPECT_EQ(game_clock.search_start, fake_now);
+    AllocateTime(ClockLimits());
+    EXPECT_EQ(search_clock.allow, c.allow);
+    EXPECT_EQ(search_clock.abort_limit, c.abort_limit);
+    EXPECT_EQ(search_clock.start, fake_now);
   }
 }
 
@@ -203,35 +205,34 @@ TEST_F(ClockTest, ReserveLeavesOnlyTheFloors) {
   settings.tsf = 10;
   ClockLevel("0 5 0");
   game_clock.my_time = 8000;
-  AllocateTime();
-  EXPECT_EQ(game_clock.allow, 150);
-  EXPECT_EQ(game_clock.abort_limit, 300);
+  AllocateTime(ClockLimits());
+  EXPECT_EQ(search_clock.allow, 150);
+  EXPECT_EQ(search_clock.abort_limit, 300);
   // With time above the reserve only the rest is divided up.
   game_clock.my_time = 110000;  // rem 100 s
-  AllocateTime();
-  EXPECT_EQ(game_clock.allow, 3333);
-  EXPECT_EQ(game_clock.abort_limit, 9999);
+  AllocateTime(ClockLimits());
+  EXPECT_EQ(search_clock.allow, 3333);
+  EXPECT_EQ(search_clock.abort_limit, 9999);
 }
 
 TEST_F(ClockTest, AllocationChargesTheRunningEngineClock) {
   ClockLevel("0 5 0");
   ClockStart(1);
   fake_now += 20000;  // the engine has thought 20 s already
-  AllocateTime();
+  AllocateTime(ClockLimits());
   EXPECT_EQ(game_clock.my_time, 280000);
   EXPECT_EQ(game_clock.my_start, fake_now);
-  EXPECT_EQ(game_clock.allow, 5000);
+  EXPECT_EQ(search_clock.allow, 5000);
 }
 
 TEST_F(ClockTest, FixedDepthSetsNoLimits) {
-  game_clock.allow = 1234;
-  game_clock.abort_limit = 5678;
-  ClockBenchDepth(4);
+  search_clock.allow = 1234;
+  search_clock.abort_limit = 5678;
   worker.stop_search = 1;
-  AllocateTime();
+  AllocateTime(DepthLimits(4));
   EXPECT_EQ(worker.stop_search, 0);
-  EXPECT_EQ(game_clock.allow, 1234);
-  EXPECT_EQ(game_clock.abort_limit, 5678);
+  EXPECT_EQ(search_clock.allow, 1234);
+  EXPECT_EQ(search_clock.abort_limit, 5678);
   fake_now += 1000000;
   CheckTime();
   EXPECT_EQ(worker.stop_search, 0);
@@ -239,39 +240,79 @@ TEST_F(ClockTest, FixedDepthSetsNoLimits) {
 }
 
 int hook_calls = 0;
-int hook_answer = 0;
-int CountingHook() {
+InputVerdict::Kind hook_answer = InputVerdict::GO_ON;
+InputVerdict CountingHook() {
   hook_calls++;
-  return hook_answer;
+  return {hook_answer};
 }
 
 // Without a clock the search still hears its input (a UCI "stop"); a bench
 // depth does not look at it.
 TEST_F(ClockTest, UntimedHearsTheInputAndNeverRunsOutOfTime) {
   struct Case {
-    void (*set_mode)();
+    SearchLimits limits;
     int hook_calls;
   };
-  for (const Case &c : {Case{ClockUntimed, 2},
-                        Case{[] { ClockBenchDepth(4); }, 0}}) {
-    int (*saved_hook)() = input_hook;
+  for (const Case &c : {Case{SearchLimits(), 2}, Case{DepthLimits(4), 0}}) {
+    InputVerdict (*saved_hook)() = input_hook;
     input_hook = CountingHook;
     hook_calls = 0;
-    hook_answer = 0;
-    c.set_mode();
-    AllocateTime();
+    hook_answer = InputVerdict::GO_ON;
+    AllocateTime(c.limits);
     fake_now += 1000000;
     CheckTime();  // looks at the lines already waiting: none stops it
     EXPECT_EQ(worker.stop_search, 0);
     EXPECT_EQ(TimeUsedPercent(), 0);
     CheckTime();  // nothing new arrived: the hook is not asked
-    hook_answer = 1;
+    hook_answer = InputVerdict::STOP;
     input_arrivals.fetch_add(1);
     CheckTime();
     input_hook = saved_hook;
     EXPECT_EQ(hook_calls, c.hook_calls);
     EXPECT_EQ(worker.stop_search, c.hook_calls ? 1 : 0);
   }
+}
+
+// A ponder hit restarts the search's clock on the limits it brings, and the
+// hook is asked again at once for the lines behind the move.
+int ponder_calls = 0;
+InputVerdict PonderHitOnce() {
+  if (ponder_calls++ > 0) return {InputVerdict::GO_ON};
+  SearchLimits limits;
+  limits.mode = TM_MOVETIME;
+  limits.move_ms = 1000;
+  return {InputVerdict::PONDER_HIT, limits};
+}
+
+TEST_F(ClockTest, PonderHitStartsTheClockOfTheOwnSearch) {
+  InputVerdict (*saved_hook)() = input_hook;
+  input_hook = PonderHitOnce;
+  ponder_calls = 0;
+  SearchLimits pondering;
+  pondering.infinite = true;
+  AllocateTime(pondering);
+  fake_now += 5000;
+  input_arrivals.fetch_add(1);
+  CheckTime();
+  EXPECT_EQ(ponder_calls, 2);
+  EXPECT_EQ(search_clock.start, fake_now);
+  EXPECT_FALSE(search_clock.limits.infinite);
+  EXPECT_EQ(search_clock.abort_limit, 850);
+  EXPECT_EQ(worker.stop_search, 0);
+  fake_now += 851;
+  CheckTime();
+  EXPECT_EQ(worker.stop_search, 1);
+  input_hook = saved_hook;
+}
+
+// Only the main thread reads the clock and the input.
+TEST(ClockDeath, CheckTimeOffTheMainThread) {
+  EXPECT_DEATH(
+      {
+        std::thread helper([] { CheckTime(); });
+        helper.join();
+      },
+      "OnMainThread");
 }
 
 TEST_F(ClockTest, IncrementBooksTheRunningClock) {
@@ -332,14 +373,14 @@ TEST_F(ClockTest, AllocationLogLine) {
   log_file = tmpfile();
   ASSERT_NE(log_file, nullptr);
   ClockLevel("0 5 3");
-  AllocateTime();
+  AllocateTime(ClockLimits());
   EXPECT_EQ(Logged(), "[clock] mv num=" + std::to_string(game.move_number) +
                           " tm mode=4 remain=30000 allow=800 abort=2400\n");
 }
 
 TEST_F(ClockTest, CheckTimeStopsAtTheAbortOrASettledTarget) {
   ClockSt(5);
-  AllocateTime();
+  AllocateTime(ClockLimits());
   worker.root_state.Settle();
   fake_now += 4850;
   CheckTime();
@@ -349,7 +390,7 @@ TEST_F(ClockTest, CheckTimeStopsAtTheAbortOrASettledTarget) {
   EXPECT_EQ(worker.stop_search, 1);
 
   ClockSec(2);  // target 1500, abort 4500
-  AllocateTime();
+  AllocateTime(ClockLimits());
   fake_now += 1501;
   worker.root_state.NewBest();
   CheckTime();
@@ -365,7 +406,7 @@ TEST_F(ClockTest, CheckTimeStopsAtTheAbortOrASettledTarget) {
 
 TEST_F(ClockTest, ElapsedAndPercentOfTheTarget) {
   ClockSec(2);
-  AllocateTime();
+  AllocateTime(ClockLimits());
   fake_now += 750;
   EXPECT_EQ(ElapsedMs(), 750);
   EXPECT_EQ(TimeUsedPercent(), 50);
@@ -376,7 +417,7 @@ TEST_F(ClockTest, ElapsedAndPercentOfTheTarget) {
 TEST_F(ClockTest, ReadingsAcrossTheWrapOfTheMillisecondClock) {
   fake_now = 2147483000;
   ClockSec(2);
-  AllocateTime();
+  AllocateTime(ClockLimits());
   fake_now = int(unsigned(fake_now) + 1000u);  // wraps to negative
   EXPECT_EQ(ElapsedMs(), 1000);
   CheckTime();
@@ -387,16 +428,18 @@ TEST_F(ClockTest, ReadingsAcrossTheWrapOfTheMillisecondClock) {
 TEST_F(ClockTest, IterationLimits) {
   ClockSd(4);
   ClockSec(2);
+  AllocateTime(ClockLimits());
   worker.iteration_depth = 4;
   EXPECT_FALSE(IterationLimitReached());
   worker.iteration_depth = 5;
   EXPECT_TRUE(IterationLimitReached());
   ClockSd(0);
+  AllocateTime(ClockLimits());
   worker.iteration_depth = 63;
   EXPECT_FALSE(IterationLimitReached());
   worker.iteration_depth = 64;
   EXPECT_TRUE(IterationLimitReached());
-  ClockBenchDepth(10);
+  AllocateTime(DepthLimits(10));
   worker.iteration_depth = 10;
   EXPECT_FALSE(IterationLimitReached());
   worker.iteration_depth = 11;

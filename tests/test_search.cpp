@@ -356,7 +356,7 @@ TEST_F(SearchTest, SearchStopsAtTheAbortTime) {
   clock_source = [] { return now = int(unsigned(now) + 1000u); };
   ClockSd(0);
   ClockSt(1);
-  int move = Think();
+  int move = Think(ClockLimits());
   EXPECT_NE(move, 0);
   EXPECT_LT(worker.iteration_depth, 10);
   bool legal = false;

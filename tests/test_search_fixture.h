@@ -21,6 +21,7 @@
 #include "search/worker.h"
 #include "shell/shell.h"
 #include "shell/thinking.h"
+#include "shell/timecontrol.h"
 
 namespace search_test {
 
@@ -35,9 +36,7 @@ class SearchTest : public EngineTest {
 
   // A search limited to depth plies that the clock never stops.
   static int SearchToDepth(int depth) {
-    ClockBenchDepth(999);
-    ClockSd(depth);
-    return Think();
+    return Think(DepthLimits(depth));
   }
 
   // The root move written as coordinates, e.g. "e2e4".

@@ -1,6 +1,7 @@
 // Thinking output: the protocol's thinking line and the console's rows.
 #include <string>
 
+#include "shell/timecontrol.h"
 #include "test_search_fixture.h"
 
 namespace {
@@ -30,7 +31,7 @@ class ThinkingTest : public SearchTest {
     clock_source = search_test::FixedNow;
     search_test::fixed_now = 5000;
     ClockSec(2);
-    AllocateTime();
+    AllocateTime(ClockLimits());
     search_test::fixed_now += 1250;
     post_level = 3;
     worker.iteration_depth = 4;

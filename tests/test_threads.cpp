@@ -115,7 +115,7 @@ TEST_F(Threads, HelpersStopWithTheMainThread) {
   Position("r1bqk2r/pp2bppp/2p5/3pP3/P2Q1P2/2N1B3/1PP3PP/R4RK1 b kq -");
   ClockSt(1);
   auto t0 = std::chrono::steady_clock::now();
-  int move = Think();
+  int move = Think(ClockLimits());
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_TRUE(InRootList(move));
   EXPECT_LT(s, 30.0);

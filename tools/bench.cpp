@@ -29,26 +29,22 @@ struct BenchRun {
 };
 
 // Searches the positions, a star for each, with the thinking output off;
-// the game in progress and the clock come back afterwards.
+// the game in progress comes back afterwards.
 BenchRun SearchPositions(int extra_depth) {
   static GameSnapshot game;
   SaveGame(game);
-  Clock saved_clock = game_clock;
-  ClockSd(999);
   auto saved_hook = report_hook;
   report_hook = nullptr;
   BenchRun run;
   for (const BenchPosition &p : bench_positions) {
     SetBoard(p.fen);
     PrintRaw("*");
-    ClockBenchDepth(p.depth + extra_depth);
     int t0 = NowMs();
-    Think();
+    Think(DepthLimits(p.depth + extra_depth));
     run.ms += NowMs() - t0;
     run.nodes += SearchNodes();
   }
   report_hook = saved_hook;
-  game_clock = saved_clock;
   RestoreGame(game);
   ForgetSearch();
   return run;
