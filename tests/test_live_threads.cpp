@@ -4,9 +4,11 @@
 // it with status 66).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "live_process.h"
@@ -96,6 +98,41 @@ TEST(LiveThreads, UciIsReadyDuringAFourThreadSearch) {
   EXPECT_EQ(ready, 2) << out.substr(from);
   EXPECT_EQ(best, 1) << out.substr(from);
   EXPECT_EQ(ready_after_best, 0) << "isready waited for the search:\n" << out.substr(from);
+}
+
+// Searches stopped soon after they start, an isready in each: per round one
+// readyok and one bestmove, every line whole.
+TEST(LiveThreads, UciIsReadyAndStopInRounds) {
+  LiveProcess p(std::nullopt, {}, KARVO_BIN, SanitizerEnv());
+  p.Write("uci\nsetoption name Threads value 4\nisready\n");
+  ASSERT_TRUE(p.WaitFor("readyok\n", 20000)) << p.Output() << SanitizerReport(p);
+  size_t from = p.Output().find("readyok\n") + 8;
+  const int rounds = 60;
+  std::vector<std::string> faults;
+  for (int r = 1; r <= rounds && faults.size() < 5; r++) {
+    size_t at = p.Output().size();
+    p.Write("position startpos\ngo infinite\n");
+    LiveProcess::Sleep(30);
+    p.Write("isready\nstop\n");
+    if (!p.WaitFor("bestmove ", 10000, at) ||
+        !p.WaitFor("\n", 2000, p.Output().find("bestmove ", at))) {
+      faults.push_back("round " + std::to_string(r) + ": no bestmove");
+      break;
+    }
+  }
+  p.Drain(200);
+  ExpectCleanExit(p, "quit\n");
+  // The rounds' lines in order: "readyok" before each "bestmove".
+  std::string got, expected;
+  for (int r = 1; r <= rounds; r++) expected += "readyok bestmove\n";
+  for (const std::string &line : EndedLines(p.Output().substr(from))) {
+    std::string problem = UciLineProblem(line);
+    if (!problem.empty()) faults.push_back(problem + ": \"" + line + '"');
+    if (line == "readyok") got += "readyok ";
+    if (line.rfind("bestmove", 0) == 0) got += "bestmove\n";
+  }
+  for (const std::string &f : faults) ADD_FAILURE() << f;
+  EXPECT_EQ(got, expected);
 }
 
 // A thinking line: depth score centiseconds nodes and the moves in SAN, the
