@@ -7,8 +7,10 @@
 //   p.Write("quit\n");
 //   EXPECT_EQ(p.WaitExit(2000), 0);
 //
-// The program sees LC_ALL=C, LANG=C and HOME inside its folder; the folder
-// is removed when the object goes, and a program still running is killed.
+// The program sees LC_ALL=C, LANG=C and HOME inside its folder, then the
+// variables of env; the folder is removed when the object goes, and a
+// program still running is killed. Its standard error goes to a file beside
+// the folder (StdErr()), so that a sanitizer's report can be read.
 #pragma once
 
 #include <fcntl.h>
@@ -24,19 +26,22 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 class LiveProcess {
  public:
   explicit LiveProcess(std::optional<std::string> ini = std::nullopt,
                        std::vector<std::string> args = {},
-                       std::string program = KARVO_BIN) {
+                       std::string program = KARVO_BIN,
+                       std::vector<std::pair<std::string, std::string>> env = {}) {
     namespace fs = std::filesystem;
     std::string templ = (fs::temp_directory_path() / "karvo-live-XXXXXX").string();
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back(0);
     if (!mkdtemp(buf.data())) return;
     dir_ = buf.data();
+    err_path_ = dir_ + ".stderr";
     if (ini) std::ofstream(fs::path(dir_) / "karvo.ini", std::ios::binary) << *ini;
     int in[2], out[2];
     if (pipe(in) != 0) return;
@@ -49,8 +54,9 @@ class LiveProcess {
     if (pid_ == 0) {
       dup2(in[0], 0);
       dup2(out[1], 1);
-      int null = open("/dev/null", O_WRONLY);
-      if (null >= 0) dup2(null, 2);
+      int err = open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (err < 0) err = open("/dev/null", O_WRONLY);
+      if (err >= 0) dup2(err, 2);
       close(in[1]);
       close(out[0]);
       if (chdir(dir_.c_str()) != 0) _exit(127);
@@ -58,6 +64,7 @@ class LiveProcess {
       setenv("LANG", "C", 1);
       setenv("HOME", (dir_ + "/home").c_str(), 1);
       setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+      for (auto &[name, value] : env) setenv(name.c_str(), value.c_str(), 1);
       std::vector<char *> argv{const_cast<char *>(program.c_str())};
       for (auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
       argv.push_back(nullptr);
@@ -81,6 +88,7 @@ class LiveProcess {
     if (from_ >= 0) close(from_);
     std::error_code ec;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    if (!err_path_.empty()) std::filesystem::remove(err_path_, ec);
   }
 
   static int64_t NowMs() {
@@ -162,6 +170,13 @@ class LiveProcess {
     }
     return status_;
   }
+  // What the program wrote to its standard error so far.
+  std::string StdErr() const {
+    std::ifstream in(err_path_, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
   // The file the program wrote in its folder ("" when none).
   std::string File(const std::string &name) const {
     std::ifstream in(std::filesystem::path(dir_) / name, std::ios::binary);
@@ -184,6 +199,7 @@ class LiveProcess {
   }
 
   std::string dir_;
+  std::string err_path_;
   pid_t pid_ = -1;
   int to_ = -1, from_ = -1;
   int status_ = -1;

@@ -9,6 +9,7 @@ crash or a time forfeit, plus the protocol errors it printed.
     tools/match.py --games 4 --tc 1 --inc 1
     tools/match.py --games 100 --tc 0:30 --mps 40 --concurrency 6
     tools/match.py --uci --games 20 --tc 1 --concurrency 4
+    tools/match.py --games 48 --tc 0:03 --mps 40 --cores 6 --ponder --concurrency 6
     tools/match.py --openings tools/match-openings.txt --games 100 --tc 1 --inc 1
 
 With --openings every game starts from one of the file's opening lines (one
@@ -63,6 +64,9 @@ def parse_args():
     p.add_argument("--openings",
                    help="file of opening lines, one line of moves each; every "
                         "line is played twice, with colours reversed")
+    p.add_argument("--ponder", action="store_true",
+                   help="let the engines think on the opponent's time "
+                        "(xboard -ponderNextMove true)")
     p.add_argument("--stall", type=float, default=120,
                    help="seconds without a line between xboard and the engines "
                         "after which an xboard instance counts as hung")
@@ -171,7 +175,8 @@ class Worker:
                "-fcp", first[0], "-fd", first[1],
                "-scp", second[0], "-sd", second[1],
                "-sgf", self.pgn, "-saveSettingsOnExit", "false",
-               "-autoCallFlag", "true", "-ponderNextMove", "false",
+               "-autoCallFlag", "true",
+               "-ponderNextMove", "true" if args.ponder else "false",
                "-debug", "-nameOfDebugFile", self.debug]
         # Any -inc, even 0, puts xboard in increment mode, where -mps is
         # ignored; without one xboard plays 40 moves (or -mps) per -tc.
