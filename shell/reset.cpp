@@ -7,6 +7,7 @@
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/reader.h"
+#include "shell/settings_table.h"
 #include "shell/shell.h"
 
 namespace {
@@ -43,6 +44,7 @@ void ResetEngineState() {
   QueueInputLine(nullptr);
   ReleaseEndedInputReader();
   settings.style_weight = default_style_weight;
+  ResetTableValues();
   xboard_mode = 0;
   uci_mode = 0;
   force_mode = false;
