@@ -208,8 +208,10 @@ void ApplyBy(SettingRoute route, const char *key, const char *text) {
 TEST_F(SettingsTableTest, RoutesClampAsEach) {
   for (const ValueCase &c : VALUE_CASES) {
     ResetEngineState();
-    SCOPED_TRACE(std::string(c.key) + " \"" + c.input + "\" route " +
-                 std::to_string(c.route));
+    const char *route_names[] = {"karvo.ini", "setoption", "setoption (debug)",
+                                 "command"};
+    SCOPED_TRACE(std::string(route_names[c.route]) + ": " + c.key + " \"" +
+                 c.input + "\"");
     if (c.before) ApplyBy(c.route, c.key, c.before);
     ApplyBy(c.route, c.key, c.input);
     int expected = c.read == Threads ? ClampThreads(c.expected) : c.expected;
