@@ -1,34 +1,9 @@
-// Keyword lookup (for commands and karvo.ini keys), the karvo.ini key
-// table, and small string routines.
+// Keyword lookup (for commands and karvo.ini keys) and small string
+// routines.
 #include <cstdint>
 #include <cstring>
-#include <iterator>
-#include <string_view>
 
 #include "shell/shell.h"
-
-constexpr const char *config_keys[] = {
-    "protover", "easy", "hard", "log", "hash", "qcd", "nad", "tsf",
-    "fut1",     "fut2", "book", "lang", "eng", "esp", "deu", "threads",
-    nullptr};
-
-namespace {
-
-constexpr bool KeyIs(ConfigKey key, std::string_view word) {
-  return config_keys[key] == word;
-}
-
-}  // namespace
-
-static_assert(std::size(config_keys) == KEY_COUNT + 1);
-static_assert(KeyIs(KEY_PROTOVER, "protover") && KeyIs(KEY_EASY, "easy") &&
-              KeyIs(KEY_HARD, "hard") && KeyIs(KEY_LOG, "log") &&
-              KeyIs(KEY_HASH, "hash") && KeyIs(KEY_QCD, "qcd") &&
-              KeyIs(KEY_NAD, "nad") && KeyIs(KEY_TSF, "tsf") &&
-              KeyIs(KEY_FUT1, "fut1") && KeyIs(KEY_FUT2, "fut2") &&
-              KeyIs(KEY_BOOK, "book") && KeyIs(KEY_LANG, "lang") &&
-              KeyIs(KEY_ENG, "eng") && KeyIs(KEY_ESP, "esp") &&
-              KeyIs(KEY_DEU, "deu") && KeyIs(KEY_THREADS, "threads"));
 
 namespace {
 

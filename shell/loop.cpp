@@ -15,6 +15,7 @@
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/reader.h"
+#include "shell/settings_table.h"
 #include "shell/shell.h"
 #include "shell/thinking.h"
 #include "shell/timecontrol.h"
@@ -378,9 +379,7 @@ Next Ping(char *arg) {
 }
 
 Next Style(char *arg) {
-  char c = arg[0];
-  if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  settings.style_weight = c == 'a' ? 32 : c == 'c' ? 96 : 64;
+  ApplyCommandSetting("style", arg);
   return NEXT_PROMPT;
 }
 
@@ -430,11 +429,7 @@ Next Playother(char *) {
 
 // The table as large as N megabytes allow, as karvo.ini's "hash" sizes it.
 Next Memory(char *arg) {
-  if (arg[0] < '0' || arg[0] > '9') return NEXT_PROMPT;
-  int mb = ParseInt(arg);
-  if (mb < 0 || TableEntries(mb) == tt_size) return NEXT_PROMPT;
-  settings.hash_mb = mb;
-  InitHashTables();
+  ApplyCommandSetting("memory", arg);
   return NEXT_PROMPT;
 }
 
@@ -545,10 +540,7 @@ Next Execute(int code, char *arg) {
 
 }  // namespace
 
-void SetCores(const char *arg) {
-  int n = ParseInt(arg);
-  if (n > 0) SetSearchThreads(n);
-}
+void SetCores(const char *arg) { ApplyCommandSetting("cores", arg); }
 
 int LookupCommand(char *line) {
   int index = LookupKeyword(line, COMMAND_WORDS.data());

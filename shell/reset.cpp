@@ -7,6 +7,7 @@
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/reader.h"
+#include "shell/settings_table.h"
 #include "shell/shell.h"
 #include "shell/thinking.h"
 #include "shell/timecontrol.h"
@@ -45,6 +46,7 @@ void ResetEngineState() {
   QueueInputLine(nullptr);
   ReleaseEndedInputReader();
   settings.style_weight = default_style_weight;
+  ResetTableValues();
   xboard_mode = 0;
   uci_mode = 0;
   force_mode = false;

@@ -64,15 +64,8 @@ extern bool line_cut;
 void UciLoop();
 
 // ---- Keywords and small string routines (keywords.cpp) ----
-// Keyword tables end with a nullptr entry.
-extern const char *const config_keys[];
-// Indexes of config_keys (keywords.cpp checks each against its word).
-enum ConfigKey {
-  KEY_PROTOVER, KEY_EASY, KEY_HARD, KEY_LOG, KEY_HASH, KEY_QCD, KEY_NAD,
-  KEY_TSF, KEY_FUT1, KEY_FUT2, KEY_BOOK, KEY_LANG, KEY_ENG, KEY_ESP, KEY_DEU,
-  KEY_THREADS, KEY_COUNT
-};
-
+// Keyword tables end with a nullptr entry; the index of the line's first
+// word (or two words), which is removed with the blanks after it, or -1.
 int LookupKeyword(char *line, const char *const *table);
 int ParseInt(const char *text);
 void TrimLeft(char *text);

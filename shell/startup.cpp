@@ -61,8 +61,8 @@ void RunFrontEnd() {
   if (strcmp(line, "xboard") == 0) {
     xboard_mode = 1;
     line = ReadLine();
-    int index = LookupKeyword(line, config_keys);
-    if (index == KEY_PROTOVER && ParseInt(line) >= 2) {
+    static const char *const protover[] = {"protover", nullptr};
+    if (LookupKeyword(line, protover) == 0 && ParseInt(line) >= 2) {
       for (const char *feature : FEATURES) PrintLine("feature %s", feature);
       InitGame();
       PrintLine("feature myname=\"%s\"", version_string);

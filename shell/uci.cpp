@@ -16,6 +16,7 @@
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/reader.h"
+#include "shell/settings_table.h"
 #include "shell/shell.h"
 #include "shell/thinking.h"
 #include "shell/timecontrol.h"
@@ -31,7 +32,6 @@ bool debug_on = false;
 int uci_line[66];
 int uci_line_length = 0;
 int uci_info_count = 0;
-bool ponder_option = false;
 
 // The last position accepted: "startpos" or a FEN, and the moves after it.
 std::string position_base = "startpos";
@@ -100,54 +100,19 @@ int IntOf(const std::string &text) {
 
 // ---- Options ----
 
-const char *StyleName() {
-  return settings.style_weight == 32 ? "Aggressive"
-         : settings.style_weight == 96 ? "Conservative"
-                              : "Normal";
-}
-
+// The options of the settings table, in its order.
 void PrintOptions() {
-  PrintLine("option name Hash type spin default %d min 0 max %d", settings.hash_mb,
-            HASH_MB_LIMIT);
-  PrintLine("option name OwnBook type check default %s",
-            settings.book_enabled ? "true" : "false");
-  PrintLine("option name Ponder type check default %s",
-            ponder_option ? "true" : "false");
-  PrintLine("option name Style type combo default %s var Normal var Aggressive "
-            "var Conservative",
-            StyleName());
-  PrintLine("option name Clear Hash type button");
-  PrintLine("option name Threads type spin default %d min 1 max %d",
-            SearchThreads(), MAX_SEARCH_THREADS);
-}
-
-bool IsTrue(const std::string &value) {
-  return strcasecmp(value.c_str(), "true") == 0;
+  for (const SettingEntry &e : SettingsTable())
+    if (e.uci_name) PrintLine("%s", OptionLine(e).c_str());
 }
 
 void SetOption(const std::string &name, const std::string &value) {
-  const char *n = name.c_str();
-  if (strcasecmp(n, "Hash") == 0) {
-    int mb = IntOf(value);
-    settings.hash_mb = mb < 0 ? 0 : mb > HASH_MB_LIMIT ? HASH_MB_LIMIT : mb;
-    if (InitHashTables() != 0) PrintLine("info string out of memory");
-    if (debug_on) PrintLine("info string hash %d mb", settings.hash_mb);
-  } else if (strcasecmp(n, "OwnBook") == 0) {
-    settings.book_enabled = IsTrue(value) ? 1 : 0;
-  } else if (strcasecmp(n, "Ponder") == 0) {
-    ponder_option = IsTrue(value);
-  } else if (strcasecmp(n, "Style") == 0) {
-    char c = value.empty() ? 0 : value[0];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    settings.style_weight = c == 'a' ? 32 : c == 'c' ? 96 : 64;
-  } else if (strcasecmp(n, "Clear Hash") == 0) {
-    ForgetSearch();
-  } else if (strcasecmp(n, "Threads") == 0) {
-    // Beyond the hardware threads it searches on as many as there are.
-    SetSearchThreads(IntOf(value));
-  } else {
+  const SettingEntry *entry = FindUciOption(name.c_str());
+  if (!entry) {
     PrintLine("info string no such option: %s", name.c_str());
+    return;
   }
+  entry->apply(value.c_str(), debug_on ? ROUTE_UCI_DEBUG : ROUTE_UCI);
 }
 
 // ---- Positions ----

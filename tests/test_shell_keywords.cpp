@@ -1,4 +1,4 @@
-// Keyword lookup over the command table and karvo.ini keys, and ParseInt.
+// Keyword lookup over the command table and a word table, and ParseInt.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -56,18 +56,19 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"accepted123", 0, "accepted123"},
         CommandCase{"setboardxxxx 1", 0, "setboardxxxx 1"}));
 
-TEST(KeywordLookup, ConfigKeysAndLanguageWords) {
-  const char *words[] = {"protover", "easy", "hard", "log", "hash",
-                         "qcd",      "nad",  "tsf",  "fut1", "fut2",
-                         "book",     "lang", "eng",  "esp", "deu"};
-  for (int i = 0; i < 15; i++) {
+TEST(KeywordLookup, IndexOfTheWordAndTheRest) {
+  const char *const words[] = {"protover", "easy", "hard", "log",  "hash",
+                               "qcd",      "nad",  "tsf",  "fut1", "fut2",
+                               "book",     "lang", "eng",  "esp",  "deu",
+                               nullptr};
+  for (int i = 0; words[i]; i++) {
     char line[32];
     snprintf(line, sizeof line, "  %s  5", words[i]);
-    EXPECT_EQ(LookupKeyword(line, config_keys), i) << words[i];
+    EXPECT_EQ(LookupKeyword(line, words), i) << words[i];
     EXPECT_STREQ(line, "5");
   }
   char unknown[] = "hashes 5";
-  EXPECT_EQ(LookupKeyword(unknown, config_keys), -1);
+  EXPECT_EQ(LookupKeyword(unknown, words), -1);
   EXPECT_STREQ(unknown, "hashes 5");
 }
 

@@ -1,0 +1,247 @@
+// The settings table and the functions that apply its values.
+#include "shell/settings_table.h"
+
+#include <strings.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "search/threads.h"
+#include "search/tt.h"
+#include "shell/shell.h"
+
+namespace {
+
+bool uci_ponder = false;  // UCI's Ponder: the GUI may send "go ponder"
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// A UCI number: 0 when the text is none; large values saturate.
+int UciInt(const char *text) {
+  long long v = 0;
+  bool negative = *text == '-';
+  if (negative) text++;
+  for (; *text >= '0' && *text <= '9'; text++)
+    if (v < 1000000000000LL) v = v * 10 + (*text - '0');
+  if (negative) v = -v;
+  return v > 2147483647LL ? 2147483647 : v < -2147483647LL ? -2147483647 : int(v);
+}
+
+bool IsUci(SettingRoute route) {
+  return route == ROUTE_UCI || route == ROUTE_UCI_DEBUG;
+}
+
+bool IsTrue(const char *value) { return strcasecmp(value, "true") == 0; }
+
+std::string TrueFalse(bool on) { return on ? "true" : "false"; }
+
+void OpenLog(const char *mode) {
+  if (log_file) fclose(log_file);
+  log_file = fopen("karvo.log", mode);
+}
+
+// Keys karvo.ini still accepts without a use.
+void Ignore(const char *, SettingRoute) {}
+
+void ApplyLog(const char *value, SettingRoute) {
+  int n = ParseInt(value);
+  if (n == 1) OpenLog("w");
+  else if (n == 2) OpenLog("a");
+}
+
+// karvo.ini: a negative size is ignored, the table is made later. UCI:
+// clamped, the table made now. "memory": only a number that changes the
+// table's size.
+void ApplyHash(const char *value, SettingRoute route) {
+  if (route == ROUTE_INI) {
+    int mb = ParseInt(value);
+    if (mb >= 0) settings.hash_mb = mb;
+  } else if (IsUci(route)) {
+    settings.hash_mb = Clamp(UciInt(value), 0, HASH_MB_LIMIT);
+    if (InitHashTables() != 0) PrintLine("info string out of memory");
+    if (route == ROUTE_UCI_DEBUG)
+      PrintLine("info string hash %d mb", settings.hash_mb);
+  } else {
+    if (value[0] < '0' || value[0] > '9') return;
+    int mb = ParseInt(value);
+    if (mb < 0 || TableEntries(mb) == tt_size) return;
+    settings.hash_mb = mb;
+    InitHashTables();
+  }
+}
+
+std::string ShowHash() { return std::to_string(settings.hash_mb); }
+
+void ApplyQcd(const char *value, SettingRoute) {
+  settings.qcd = Clamp(ParseInt(value), 0, 64);
+}
+
+// In plies, kept in twelfths; 65 and more is the largest depth.
+void ApplyNad(const char *value, SettingRoute) {
+  int n = ParseInt(value);
+  settings.nad = n < 0 ? 0 : n > 64 ? 768 : n * 12;
+}
+
+void ApplyTsf(const char *value, SettingRoute) {
+  settings.tsf = Clamp(ParseInt(value), 0, 60);
+}
+
+// karvo.ini only switches the book on, with "1".
+void ApplyBook(const char *value, SettingRoute route) {
+  if (IsUci(route)) settings.book_enabled = IsTrue(value) ? 1 : 0;
+  else if (ParseInt(value) == 1) settings.book_enabled = 1;
+}
+
+std::string ShowBook() { return TrueFalse(settings.book_enabled); }
+
+void ApplyPonder(const char *value, SettingRoute) { uci_ponder = IsTrue(value); }
+
+std::string ShowPonder() { return TrueFalse(uci_ponder); }
+
+constexpr const char *STYLE_NAMES[] = {"Normal", "Aggressive", "Conservative",
+                                       nullptr};
+
+// By the first letter, in any case: a, c, else normal.
+void ApplyStyle(const char *value, SettingRoute) {
+  char c = value[0];
+  if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  settings.style_weight = c == 'a' ? 32 : c == 'c' ? 96 : 64;
+}
+
+std::string ShowStyle() {
+  return settings.style_weight == 32   ? STYLE_NAMES[1]
+         : settings.style_weight == 96 ? STYLE_NAMES[2]
+                                       : STYLE_NAMES[0];
+}
+
+void ApplyClearHash(const char *, SettingRoute) { ForgetSearch(); }
+
+// Only the first three letters count: "Deutsch" is "deu".
+void ApplyLanguage(const char *value, SettingRoute) {
+  static const char *const words[] = {"eng", "esp", "deu", nullptr};
+  char word[4];
+  snprintf(word, sizeof word, "%s", value);
+  SetLanguage(LookupKeyword(word, words) + 1);
+}
+
+// Clamped by SetSearchThreads; beyond the hardware threads it searches on
+// as many as there are. "cores": 0, a negative number or no number keeps
+// the count.
+void ApplyThreads(const char *value, SettingRoute route) {
+  if (IsUci(route)) {
+    SetSearchThreads(UciInt(value));
+  } else {
+    int n = ParseInt(value);
+    if (route == ROUTE_INI || n > 0) SetSearchThreads(n);
+  }
+}
+
+std::string ShowThreads() { return std::to_string(SearchThreads()); }
+
+// The UCI options are listed after "uci" in this order.
+constexpr SettingEntry SETTINGS[] = {
+    {"log", nullptr, OPTION_NONE, 0, 0, nullptr, nullptr, nullptr, ApplyLog},
+    {"hash", "Hash", OPTION_SPIN, 0, HASH_MB_LIMIT, nullptr, ShowHash,
+     "memory", ApplyHash},
+    {"qcd", nullptr, OPTION_NONE, 0, 0, nullptr, nullptr, nullptr, ApplyQcd},
+    {"nad", nullptr, OPTION_NONE, 0, 0, nullptr, nullptr, nullptr, ApplyNad},
+    {"tsf", nullptr, OPTION_NONE, 0, 0, nullptr, nullptr, nullptr, ApplyTsf},
+    {"fut1", nullptr, OPTION_NONE, 0, 0, nullptr, nullptr, nullptr, Ignore},
+    {"fut2", nullptr, OPTION_NONE, 0, 0, nullptr, nullptr, nullptr, Ignore},
+    {"book", "OwnBook", OPTION_CHECK, 0, 0, nullptr, ShowBook, nullptr,
+     ApplyBook},
+    {nullptr, "Ponder", OPTION_CHECK, 0, 0, nullptr, ShowPonder, nullptr,
+     ApplyPonder},
+    {nullptr, "Style", OPTION_COMBO, 0, 0, STYLE_NAMES, ShowStyle, "style",
+     ApplyStyle},
+    {nullptr, "Clear Hash", OPTION_BUTTON, 0, 0, nullptr, nullptr, nullptr,
+     ApplyClearHash},
+    {"lang", nullptr, OPTION_NONE, 0, 0, nullptr, nullptr, nullptr,
+     ApplyLanguage},
+    {"threads", "Threads", OPTION_SPIN, 1, MAX_SEARCH_THREADS, nullptr,
+     ShowThreads, "cores", ApplyThreads},
+};
+
+constexpr int INI_KEY_COUNT = [] {
+  int n = 0;
+  for (const SettingEntry &e : SETTINGS) n += e.ini_key != nullptr;
+  return n;
+}();
+
+// The karvo.ini keys for LookupKeyword, ending with nullptr, and the entry
+// of each.
+constexpr auto INI_KEYS = [] {
+  std::array<const char *, INI_KEY_COUNT + 1> keys{};
+  int n = 0;
+  for (const SettingEntry &e : SETTINGS)
+    if (e.ini_key) keys[n++] = e.ini_key;
+  return keys;
+}();
+
+constexpr auto INI_ENTRIES = [] {
+  std::array<int, INI_KEY_COUNT> entries{};
+  int n = 0;
+  for (int i = 0; i < int(std::size(SETTINGS)); i++)
+    if (SETTINGS[i].ini_key) entries[n++] = i;
+  return entries;
+}();
+
+constexpr bool WellFormed(const SettingEntry &e) {
+  if (!e.apply || (e.type == OPTION_NONE) != (e.uci_name == nullptr))
+    return false;
+  bool has_default = e.type != OPTION_NONE && e.type != OPTION_BUTTON;
+  return (e.shown != nullptr) == has_default &&
+         (e.vars != nullptr) == (e.type == OPTION_COMBO) &&
+         (e.type != OPTION_SPIN || e.min <= e.max);
+}
+
+static_assert([] {
+  for (const SettingEntry &e : SETTINGS)
+    if (!WellFormed(e)) return false;
+  return true;
+}());
+
+}  // namespace
+
+std::span<const SettingEntry> SettingsTable() { return SETTINGS; }
+
+const SettingEntry *FindIniSetting(char *line) {
+  int i = LookupKeyword(line, INI_KEYS.data());
+  return i < 0 ? nullptr : &SETTINGS[INI_ENTRIES[i]];
+}
+
+const SettingEntry *FindUciOption(const char *name) {
+  for (const SettingEntry &e : SETTINGS)
+    if (e.uci_name && strcasecmp(name, e.uci_name) == 0) return &e;
+  return nullptr;
+}
+
+const SettingEntry *FindCommandSetting(const char *word) {
+  for (const SettingEntry &e : SETTINGS)
+    if (e.command && strcmp(word, e.command) == 0) return &e;
+  return nullptr;
+}
+
+std::string OptionLine(const SettingEntry &e) {
+  static const char *const type_names[] = {"", "spin", "check", "combo",
+                                           "button", "string"};
+  std::string line =
+      std::string("option name ") + e.uci_name + " type " + type_names[e.type];
+  if (e.type == OPTION_BUTTON) return line;
+  std::string shown = e.shown();
+  if (e.type == OPTION_STRING && shown.empty()) shown = "<empty>";
+  line += " default " + shown;
+  if (e.type == OPTION_SPIN)
+    line += " min " + std::to_string(e.min) + " max " + std::to_string(e.max);
+  if (e.type == OPTION_COMBO)
+    for (const char *const *v = e.vars; *v; v++) line += std::string(" var ") + *v;
+  return line;
+}
+
+void ApplyCommandSetting(const char *command, const char *arg) {
+  FindCommandSetting(command)->apply(arg, ROUTE_COMMAND);
+}
+
+void ResetTableValues() { uci_ponder = false; }

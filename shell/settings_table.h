@@ -1,0 +1,54 @@
+// The settings table: one entry a setting, with its karvo.ini key, its UCI
+// option and its protocol command, and the function that applies a value.
+// karvo.ini, "uci", "setoption" and the commands memory, cores and style
+// all read it.
+#pragma once
+
+#include <span>
+#include <string>
+
+// Where a value comes from; the clamping rules differ between routes.
+enum SettingRoute {
+  ROUTE_INI,        // a karvo.ini line
+  ROUTE_UCI,        // setoption
+  ROUTE_UCI_DEBUG,  // setoption after "debug on": notes as info strings
+  ROUTE_COMMAND,    // an xboard or console command
+};
+
+enum OptionType {
+  OPTION_NONE,  // no UCI option
+  OPTION_SPIN,
+  OPTION_CHECK,
+  OPTION_COMBO,
+  OPTION_BUTTON,
+  OPTION_STRING,
+};
+
+struct SettingEntry {
+  const char *ini_key;  // lower case; nullptr when karvo.ini has none
+  const char *uci_name;  // nullptr when UCI has none
+  OptionType type;
+  int min, max;                  // spin
+  const char *const *vars;       // combo: its values, ending with nullptr
+  std::string (*shown)();        // the current value, as the option's default
+  const char *command;           // the protocol command, nullptr when none
+  // value: the text after the key, name or command (leading blanks gone).
+  void (*apply)(const char *value, SettingRoute route);
+};
+
+std::span<const SettingEntry> SettingsTable();
+
+// The entry of karvo.ini's line (its key compared in lower case); the key
+// and the blanks after it are removed from line. nullptr for other keys.
+const SettingEntry *FindIniSetting(char *line);
+// The entry of a UCI option name (any case); nullptr when none.
+const SettingEntry *FindUciOption(const char *name);
+// The entry of a protocol command word; nullptr when none.
+const SettingEntry *FindCommandSetting(const char *word);
+
+// The "option name ..." line of an entry with a UCI name.
+std::string OptionLine(const SettingEntry &entry);
+// Applies the entry of command (which must have one) to arg.
+void ApplyCommandSetting(const char *command, const char *arg);
+// The values the table keeps itself (UCI's Ponder) as at start-up.
+void ResetTableValues();
