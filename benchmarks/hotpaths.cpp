@@ -8,7 +8,12 @@
 #include <cstdlib>
 
 #include "eval/eval.h"
-#include "position/position.h"
+#include "position/board.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "position/see.h"
+#include "position/setup.h"
+#include "position/types.h"
 #include "search/search.h"
 #include "shell/shell.h"
 

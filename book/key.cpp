@@ -1,5 +1,7 @@
 // The board image in book coding and its key.
 #include "book/book.h"
+#include "position/board.h"
+#include "position/types.h"
 
 namespace {
 

@@ -6,6 +6,9 @@
 
 #include "book/book.h"
 #include "notation/notation.h"
+#include "position/board.h"
+#include "position/game.h"
+#include "position/types.h"
 #include "search/search.h"
 
 OpeningBook opening_book;

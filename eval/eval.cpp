@@ -10,6 +10,10 @@
 #include "base/memory.h"
 #include "base/settings.h"
 #include "eval/eval.h"
+#include "position/attacks.h"
+#include "position/board.h"
+#include "position/game.h"
+#include "position/types.h"
 
 int lazy_margin = 2 * 100;
 int draw_score = 0;

@@ -6,6 +6,10 @@
 #include <cstdlib>
 
 #include "eval/eval.h"
+#include "position/attacks.h"
+#include "position/board.h"
+#include "position/game.h"
+#include "position/types.h"
 
 
 const int pawn_rank7[64] = {

@@ -2,6 +2,8 @@
 // five- and six-character fields of the thinking table and the search log.
 #include "base/texts.h"
 #include "notation/notation.h"
+#include "position/game.h"
+#include "position/types.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 #include <cassert>
 #include <new>
 
-#include "position/position.h"
+#include "position/attacks.h"
+#include "position/types.h"
 
 namespace {
 

@@ -1,8 +1,22 @@
 // The game record: game moves and take-backs, the legal root list with its
 // flags, and the draw rules shared with the search.
 #include <cassert>
+#include <cstddef>
 
-#include "position/position.h"
+#include "position/board.h"
+#include "position/game.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "position/see.h"
+#include "position/types.h"
+
+// Room for long games from the start; more is taken when one runs longer.
+Game game = [] {
+  Game g;
+  g.hist.reserve(1024);
+  g.hist.resize(1);
+  return g;
+}();
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "base/io.h"
 #include "base/listen.h"
 #include "base/settings.h"
+#include "position/game.h"
 #include "search/search.h"
 
 Clock game_clock = {TM_SECONDS, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 999, 0, 0, 0,

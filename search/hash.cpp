@@ -9,6 +9,9 @@
 #include "base/memory.h"
 #include "base/settings.h"
 #include "eval/eval.h"
+#include "position/board.h"
+#include "position/setup.h"
+#include "position/types.h"
 #include "search/search.h"
 
 TTEntry *trans_table = nullptr;

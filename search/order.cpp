@@ -4,6 +4,10 @@
 #include <cassert>
 #include <cstring>
 
+#include "position/board.h"
+#include "position/movegen.h"
+#include "position/see.h"
+#include "position/types.h"
 #include "search/search.h"
 
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "eval/eval.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "position/see.h"
+#include "position/types.h"
 #include "search/search.h"
 
 namespace {

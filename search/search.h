@@ -4,7 +4,10 @@
 #pragma once
 
 #include "eval/eval.h"
-#include "position/position.h"
+#include "position/attacks.h"
+#include "position/board.h"
+#include "position/makemove.h"
+#include "position/types.h"
 
 // ---- Depths and scores ----
 

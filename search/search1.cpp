@@ -5,6 +5,12 @@
 
 #include "base/io.h"
 #include "notation/notation.h"
+#include "position/board.h"
+#include "position/game.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "position/see.h"
+#include "position/types.h"
 #include "search/search.h"
 
 int aspiration_delta = 100 / 3;

@@ -5,6 +5,12 @@
 
 #include "base/settings.h"
 #include "eval/eval.h"
+#include "position/board.h"
+#include "position/game.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "position/see.h"
+#include "position/types.h"
 #include "search/search.h"
 
 constinit thread_local Worker worker;

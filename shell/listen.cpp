@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "notation/notation.h"
-#include "position/position.h"
+#include "position/board.h"
+#include "position/game.h"
+#include "position/types.h"
 #include "search/search.h"
 #include "shell/reader.h"
 #include "shell/shell.h"

@@ -7,7 +7,11 @@
 
 #include "book/book.h"
 #include "notation/notation.h"
-#include "position/position.h"
+#include "position/board.h"
+#include "position/game.h"
+#include "position/see.h"
+#include "position/setup.h"
+#include "position/types.h"
 #include "search/search.h"
 #include "shell/reader.h"
 #include "shell/shell.h"

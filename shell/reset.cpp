@@ -1,7 +1,7 @@
 // The engine's state as at start-up without karvo.ini, for tests that run
 // the engine in-process one after another.
 #include "eval/eval.h"
-#include "position/position.h"
+#include "position/attacks.h"
 #include "search/search.h"
 #include "shell/reader.h"
 #include "shell/shell.h"

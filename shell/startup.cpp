@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "position/position.h"
+#include "position/attacks.h"
+#include "position/setup.h"
+#include "position/types.h"
 #include "search/search.h"
 #include "shell/shell.h"
 

@@ -10,7 +10,12 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "position/position.h"
+#include "position/attacks.h"
+#include "position/board.h"
+#include "position/movegen.h"
+#include "position/see.h"
+#include "position/setup.h"
+#include "position/types.h"
 
 inline void InitPositionTables() {
   ASSERT_TRUE(AllocateAttackTables());

@@ -4,7 +4,12 @@
 #include <string>
 
 #include "engine_fixture.h"
-#include "position/position.h"
+#include "position/attacks.h"
+#include "position/board.h"
+#include "position/check.h"
+#include "position/game.h"
+#include "position/setup.h"
+#include "position/types.h"
 #include "search/search.h"
 #include "shell/shell.h"
 #include "tools/bench.h"

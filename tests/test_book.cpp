@@ -15,7 +15,10 @@
 #include "engine_fixture.h"
 #include "book/book.h"
 #include "notation/notation.h"
-#include "position/position.h"
+#include "position/board.h"
+#include "position/game.h"
+#include "position/setup.h"
+#include "position/types.h"
 #include "search/search.h"
 #include "shell/shell.h"
 

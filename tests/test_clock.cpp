@@ -7,6 +7,7 @@
 
 #include "base/listen.h"
 #include "engine_fixture.h"
+#include "position/game.h"
 #include "search/search.h"
 #include "shell/shell.h"
 

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "position/board.h"
+#include "position/check.h"
+#include "position/game.h"
+#include "position/types.h"
 #include "positions.h"
 #include "test_eval_util.h"
 

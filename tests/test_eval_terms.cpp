@@ -1,6 +1,9 @@
 // King safety, development, trapped pieces and the ending recognisers.
 #include <gtest/gtest.h>
 
+#include "position/board.h"
+#include "position/game.h"
+#include "position/types.h"
 #include "test_eval_util.h"
 
 namespace {

@@ -6,8 +6,15 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "position/board.h"
+#include "position/check.h"
+#include "position/game.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "position/see.h"
+#include "position/setup.h"
+#include "position/types.h"
 #include "positions.h"
-#include "position/position.h"
 #include "search/search.h"
 #include "shell/shell.h"
 

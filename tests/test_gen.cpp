@@ -1,5 +1,12 @@
 #include <set>
 
+#include "position/attacks.h"
+#include "position/board.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "position/see.h"
+#include "position/setup.h"
+#include "position/types.h"
 #include "position_fixture.h"
 #include "positions.h"
 

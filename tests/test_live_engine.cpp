@@ -3,6 +3,11 @@
 #include <regex>
 
 #include "live_process.h"
+#include "position/board.h"
+#include "position/game.h"
+#include "position/see.h"
+#include "position/setup.h"
+#include "position/types.h"
 #include "test_search_fixture.h"
 
 namespace {

@@ -1,3 +1,8 @@
+#include "position/board.h"
+#include "position/check.h"
+#include "position/makemove.h"
+#include "position/setup.h"
+#include "position/types.h"
 #include "position_fixture.h"
 #include "positions.h"
 

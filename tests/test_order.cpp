@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "position/position.h"
+#include "position/board.h"
+#include "position/movegen.h"
+#include "position/setup.h"
+#include "position/types.h"
 #include "search/search.h"
 
 namespace {

@@ -7,7 +7,10 @@
 
 #include "engine_fixture.h"
 #include "eval/eval.h"
-#include "position/position.h"
+#include "position/board.h"
+#include "position/game.h"
+#include "position/setup.h"
+#include "position/types.h"
 #include "positions.h"
 
 namespace {

@@ -1,5 +1,9 @@
 #include <cstdlib>
 
+#include "position/check.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "position/types.h"
 #include "position_fixture.h"
 #include "positions.h"
 #include "transcript.h"

@@ -7,7 +7,15 @@
 #include <vector>
 
 #include "notation/notation.h"
-#include "position/position.h"
+#include "position/attacks.h"
+#include "position/board.h"
+#include "position/check.h"
+#include "position/game.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "position/see.h"
+#include "position/setup.h"
+#include "position/types.h"
 #include "search/search.h"
 #include "shell/shell.h"
 #include "tests/engine_fixture.h"

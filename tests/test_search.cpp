@@ -3,6 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "position/board.h"
+#include "position/game.h"
+#include "position/movegen.h"
+#include "position/see.h"
+#include "position/types.h"
 #include "test_search_fixture.h"
 
 namespace {

@@ -10,7 +10,9 @@
 #include "engine_fixture.h"
 #include "eval/eval.h"
 #include "notation/notation.h"
-#include "position/position.h"
+#include "position/board.h"
+#include "position/game.h"
+#include "position/setup.h"
 #include "search/search.h"
 #include "shell/shell.h"
 

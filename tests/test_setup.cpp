@@ -1,5 +1,10 @@
 #include <random>
 
+#include "position/board.h"
+#include "position/check.h"
+#include "position/game.h"
+#include "position/setup.h"
+#include "position/types.h"
 #include "position_fixture.h"
 #include "positions.h"
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine_fixture.h"
-#include "position/position.h"
 #include "search/search.h"
 #include "shell/shell.h"
 

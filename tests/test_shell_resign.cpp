@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
-#include "position/position.h"
+#include "position/setup.h"
 #include "shell/shell.h"
 
 namespace {

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "engine_fixture.h"
-#include "position/position.h"
+#include "position/board.h"
+#include "position/game.h"
+#include "position/types.h"
 #include "shell/shell.h"
 
 namespace {

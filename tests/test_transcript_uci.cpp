@@ -10,6 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "position/game.h"
+#include "position/setup.h"
+#include "position/types.h"
 #include "shell/shell.h"
 #include "tests/live_process.h"
 #include "tests/position_fixture.h"

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 #include "base/io.h"
-#include "position/position.h"
+#include "position/game.h"
+#include "position/setup.h"
 #include "search/search.h"
 #include "tools/bench.h"
 

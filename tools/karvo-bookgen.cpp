@@ -7,6 +7,9 @@
 #include <sstream>
 
 #include "book/book.h"
+#include "position/attacks.h"
+#include "position/setup.h"
+#include "position/types.h"
 
 namespace {
 

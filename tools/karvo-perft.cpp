@@ -7,7 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "position/position.h"
+#include "position/attacks.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "position/see.h"
+#include "position/setup.h"
+#include "position/types.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "position/position.h"
+#include "position/attacks.h"
+#include "position/check.h"
 #include "search/search.h"
 #include "shell/shell.h"
 

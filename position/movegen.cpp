@@ -2,7 +2,11 @@
 // quiet checks, each in a fixed order of emission.
 #include <cassert>
 
-#include "position/position.h"
+#include "position/attacks.h"
+#include "position/board.h"
+#include "position/movegen.h"
+#include "position/see.h"
+#include "position/types.h"
 
 namespace {
 

@@ -2,7 +2,10 @@
 // operations built on them. Everything is updated incrementally.
 #include <cassert>
 
-#include "position/position.h"
+#include "position/attacks.h"
+#include "position/board.h"
+#include "position/makemove.h"
+#include "position/types.h"
 
 namespace {
 
