@@ -92,7 +92,7 @@ void BM_MakeUnmake(benchmark::State &state) {
   Ready();
   Load(state, POSITIONS);
   s_move list[256];
-  s_move *end = GenNonCaptures(GenCaptures(list, 0), 0);
+  s_move *end = GenLegalMoves(list);
   int64_t n = 0;
   for (auto _ : state) {
     for (s_move *p = list; p < end; p++) {

@@ -404,6 +404,11 @@ s_move *GenEvasions(s_move *list, int ply) {
   return Evasions(ListOut{list}, ply).p;
 }
 
+s_move *GenLegalMoves(s_move *list, int ply) {
+  if (InCheck()) return GenEvasions(list, ply);
+  return GenNonCaptures(GenCaptures(list, ply), ply);
+}
+
 int CountLegal(int ply) {
   if (InCheck()) return Evasions(CountOut{0}, ply).n;
   U64 pins = ComputePins();

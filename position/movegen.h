@@ -1,5 +1,5 @@
 // Legal move generation by purpose: captures, quiet moves, evasions and
-// quiet checks, each in a fixed order of emission.
+// quiet checks, each in a fixed order of emission, and the full legal list.
 #pragma once
 
 #include "position/types.h"
@@ -21,3 +21,6 @@ s_move *GenCheck(s_move *list, int ply);
 // Number of legal moves of the side to move, the count of GenEvasions in
 // check and of GenCaptures and GenNonCaptures together otherwise.
 int CountLegal(int ply);
+// Every legal move of the side to move at ply: GenEvasions in check, else
+// GenCaptures then GenNonCaptures. Returns the end of the list.
+s_move *GenLegalMoves(s_move *list, int ply = 0);

@@ -343,8 +343,7 @@ bool LegalReply(int move, int reply) {
   DoMove(move, 0);
   pos.ply_key[1] = pos.hash_key;
   s_move list[256];
-  s_move *end = InCheck() ? GenEvasions(list, 1)
-                          : GenNonCaptures(GenCaptures(list, 1), 1);
+  s_move *end = GenLegalMoves(list, 1);
   bool found = false;
   for (s_move *p = list; p < end; p++)
     if ((p->move & MOVE_MASK) == (reply & MOVE_MASK)) found = true;
