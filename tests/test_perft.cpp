@@ -14,7 +14,7 @@ namespace {
 // each DoMove and each UndoMove, and the move count against the list.
 uint64_t CheckedPerft(int depth, int ply) {
   s_move list[256];
-  s_move *end = GenAllLegal(list, ply);
+  s_move *end = GenLegalMoves(list, ply);
   if (CountLegal(ply) != end - list) {
     ADD_FAILURE() << "CountLegal " << CountLegal(ply) << ", list " << end - list
                   << " at ply " << ply;

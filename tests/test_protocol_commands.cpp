@@ -13,7 +13,6 @@
 #include "position/game.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
-#include "position/see.h"
 #include "position/setup.h"
 #include "position/types.h"
 #include "search/search.h"
@@ -44,8 +43,7 @@ std::string RunLoop(const std::string &script) {
 uint64_t Perft(int depth, int ply) {
   if (depth == 0) return 1;
   s_move list[256];
-  s_move *end = InCheck() ? GenEvasions(list, ply)
-                          : GenNonCaptures(GenCaptures(list, ply), ply);
+  s_move *end = GenLegalMoves(list, ply);
   uint64_t n = 0;
   for (s_move *p = list; p < end; p++) {
     DoMove(p->move, ply);

@@ -1,3 +1,7 @@
+#include "position/attacks.h"
+#include "position/movegen.h"
+#include "position/see.h"
+#include "position/types.h"
 #include "position_fixture.h"
 #include "positions.h"
 
