@@ -1,10 +1,11 @@
 // Large zeroed blocks for the hash memories.
-#include "base/memory.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include <sys/mman.h>
+
+#include "base/memory.h"
 
 void *AllocateZeroed(size_t bytes) {
   constexpr size_t HUGE_PAGE = size_t(2) << 20;

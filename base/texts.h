@@ -11,8 +11,8 @@ extern char piece_letters_lower[9];
 void SetLanguage(int n);
 
 // Numbers of the message table: 0 "Game over", 1 to 9 the game results
-// (the RESULT_* codes of position.h), then the console's prompts and the
-// reasons SetBoard rejects a FEN.
+// (the RESULT_* codes of position/game.h), then the console's prompts and
+// the reasons SetBoard rejects a FEN.
 constexpr int MSG_GAME_OVER = 0;
 constexpr int MSG_INVALID = 10;
 constexpr int MSG_AMBIGUOUS = 11;

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "eval/eval.h"
-#include "position/position.h"
-#include "search/clock.h"
+#include "position/movegen.h"
+#include "position/see.h"
+#include "position/setup.h"
 #include "search/order.h"
 #include "search/report.h"
 #include "search/search.h"
@@ -91,7 +91,7 @@ void BM_MakeUnmake(benchmark::State &state) {
   Ready();
   Load(state, POSITIONS);
   s_move list[256];
-  s_move *end = GenNonCaptures(GenCaptures(list, 0), 0);
+  s_move *end = GenLegalMoves(list);
   int64_t n = 0;
   for (auto _ : state) {
     for (s_move *p = list; p < end; p++) {

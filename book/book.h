@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "position/position.h"
+#include "position/types.h"
 
 // Board image: 0..63 book piece codes (a1 = 0), 64 side to move (0 or 8),
 // 65 en-passant square of the game position (0 when none).

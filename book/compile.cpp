@@ -8,6 +8,8 @@
 #include "base/texts.h"
 #include "book/book.h"
 #include "notation/notation.h"
+#include "position/game.h"
+#include "position/setup.h"
 
 int BookMoveCode(int move) {
   // Promotion kinds 3 N, 5 B, 6 R, 7 Q become 2, 3, 4, 5.

@@ -1,5 +1,6 @@
 // The board image in book coding and its key.
 #include "book/book.h"
+#include "position/board.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "book/book.h"
 #include "notation/notation.h"
+#include "position/game.h"
 #include "search/tt.h"
 
 OpeningBook opening_book;

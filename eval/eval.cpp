@@ -10,6 +10,8 @@
 #include "base/memory.h"
 #include "base/settings.h"
 #include "eval/eval.h"
+#include "position/attacks.h"
+#include "position/game.h"
 
 int lazy_margin = 2 * 100;
 int draw_score = 0;

@@ -3,7 +3,7 @@
 // development, trap and ending terms.
 #pragma once
 
-#include "position/position.h"
+#include "position/types.h"
 
 // Bit f set for each file f holding a man of set: the ranks folded onto
 // rank 1.

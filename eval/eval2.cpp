@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "eval/eval.h"
+#include "position/attacks.h"
+#include "position/game.h"
 
 
 const int pawn_rank7[64] = {

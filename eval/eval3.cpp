@@ -5,6 +5,9 @@
 
 #include "base/settings.h"
 #include "eval/eval.h"
+#include "position/attacks.h"
+#include "position/game.h"
+#include "position/see.h"
 
 int16_t king_danger[32];
 uint8_t attack_weight[128];

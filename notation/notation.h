@@ -3,7 +3,7 @@
 // fixed-width texts.
 #pragma once
 
-#include "position/position.h"
+#include "position/types.h"
 
 // ---- Move input (parse.cpp) ----
 

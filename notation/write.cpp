@@ -1,7 +1,7 @@
 // Move texts: SAN for people, coordinates for the protocol, and the fixed
 // five- and six-character fields of the thinking table and the search log.
 #include "base/texts.h"
-#include "notation/notation.h"
+#include "position/game.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <new>
 
-#include "position/position.h"
+#include "position/attacks.h"
 
 namespace {
 

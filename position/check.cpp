@@ -2,7 +2,8 @@
 // reports the first one that disagrees. Used by tests and fuzzers only.
 #include <cstdio>
 
-#include "position/position.h"
+#include "position/attacks.h"
+#include "position/check.h"
 
 namespace {
 

@@ -1,8 +1,20 @@
 // The game record: game moves and take-backs, the legal root list with its
 // flags, and the draw rules shared with the search.
 #include <cassert>
+#include <cstddef>
 
-#include "position/position.h"
+#include "position/game.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "position/see.h"
+
+// Room for long games from the start; more is taken when one runs longer.
+Game game = [] {
+  Game g;
+  g.hist.reserve(1024);
+  g.hist.resize(1);
+  return g;
+}();
 
 namespace {
 
@@ -17,12 +29,6 @@ bool CanMate(int colour) {
 [[gnu::noinline]] bool HasEvasion(int ply) {
   s_move replies[256];
   return GenEvasions(replies, ply) > replies;
-}
-
-// Legal moves of the side to move at ply, into list.
-s_move *GenAllMoves(s_move *list, int ply, bool in_check) {
-  if (in_check) return GenEvasions(list, ply);
-  return GenNonCaptures(GenCaptures(list, ply), ply);
 }
 
 }  // namespace
@@ -94,7 +100,7 @@ bool PlainMoveNoDraw(int m, int ply) {
 }
 
 void GenRootMoves() {
-  s_move *end = GenAllMoves(game.root_moves, 0, InCheck());
+  s_move *end = GenLegalMoves(game.root_moves, 0);
   game.root_count = int(end - game.root_moves);
   for (int i = 0; i < game.root_count; i++) {
     int m = game.root_moves[i].move;
@@ -102,7 +108,7 @@ void GenRootMoves() {
     pos.ply_key[1] = pos.hash_key;
     s_move replies[256];
     bool check = InCheck();
-    bool none = GenAllMoves(replies, 1, check) == replies;
+    bool none = GenLegalMoves(replies, 1) == replies;
     if (check) m |= root_mv_check;
     if (none) {
       m |= check ? root_mv_mate : root_mv_draw;

@@ -3,7 +3,9 @@
 #include <cassert>
 #include <climits>
 
-#include "position/position.h"
+#include "position/attacks.h"
+#include "position/makemove.h"
+#include "position/see.h"
 
 constinit const int see_value[16] = {0, 100, 5000, 300, 0, 300, 500, 900,
                                      0, 100, 5000, 300, 0, 300, 500, 900};

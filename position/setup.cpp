@@ -4,7 +4,11 @@
 #include <cstring>
 
 #include "base/texts.h"
-#include "position/position.h"
+#include "position/attacks.h"
+#include "position/game.h"
+#include "position/makemove.h"
+#include "position/see.h"
+#include "position/setup.h"
 
 char fen_error[64];
 void (*new_position_hook)() = nullptr;

@@ -4,7 +4,9 @@
 #include <cassert>
 
 #include "base/settings.h"
-#include "eval/eval.h"
+#include "position/game.h"
+#include "position/movegen.h"
+#include "position/see.h"
 #include "search/order.h"
 #include "search/rules.h"
 #include "search/search.h"

@@ -13,8 +13,9 @@
 #include "base/io.h"
 #include "base/listen.h"
 #include "base/settings.h"
-#include "position/position.h"
+#include "position/game.h"
 #include "search/rules.h"
+#include "search/search.h"
 #include "search/worker.h"
 
 SearchClock search_clock;

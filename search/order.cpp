@@ -4,7 +4,10 @@
 #include <cassert>
 #include <cstring>
 
+#include "position/movegen.h"
+#include "position/see.h"
 #include "search/order.h"
+#include "search/search.h"
 
 
 namespace {

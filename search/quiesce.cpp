@@ -2,7 +2,8 @@
 // checks and mate detection near the horizon.
 #include <algorithm>
 
-#include "eval/eval.h"
+#include "position/movegen.h"
+#include "position/see.h"
 #include "search/order.h"
 #include "search/search.h"
 #include "search/tt.h"

@@ -5,6 +5,9 @@
 
 #include "base/io.h"
 #include "notation/notation.h"
+#include "position/game.h"
+#include "position/movegen.h"
+#include "position/see.h"
 #include "search/clock.h"
 #include "search/order.h"
 #include "search/report.h"

@@ -2,7 +2,11 @@
 // and the root search with iterative deepening.
 #pragma once
 
-#include "position/position.h"
+#include "eval/eval.h"
+#include "position/attacks.h"
+#include "position/board.h"
+#include "position/makemove.h"
+#include "position/types.h"
 #include "search/limits.h"
 #include "search/worker.h"
 

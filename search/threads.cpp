@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "eval/eval.h"
+#include "position/board.h"
+#include "position/see.h"
+#include "position/types.h"
 #include "search/clock.h"
 #include "search/order.h"
 #include "search/search.h"

@@ -8,7 +8,7 @@
 
 #include "base/memory.h"
 #include "base/settings.h"
-#include "eval/eval.h"
+#include "position/setup.h"
 #include "search/order.h"
 #include "search/threads.h"
 #include "search/tt.h"

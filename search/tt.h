@@ -5,7 +5,10 @@
 #include <cstdint>
 
 #include "eval/eval.h"
-#include "position/position.h"
+#include "position/attacks.h"
+#include "position/board.h"
+#include "position/makemove.h"
+#include "position/types.h"
 #include "search/worker.h"
 
 // Bound types of a table entry.

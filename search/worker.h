@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "position/position.h"
+#include "position/board.h"
+#include "position/types.h"
 
 // Depth is counted in twelfths of a ply.
 constexpr int ONE_PLY = 12;

@@ -1,6 +1,6 @@
 // The console's board diagram. White's men are shown in capitals and
 // Black's in lower case, so the colours can be told apart.
-#include "position/position.h"
+#include "position/game.h"
 #include "shell/shell.h"
 
 namespace {

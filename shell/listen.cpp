@@ -3,8 +3,7 @@
 #include <cstring>
 
 #include "notation/notation.h"
-#include "position/position.h"
-#include "search/clock.h"
+#include "position/game.h"
 #include "search/threads.h"
 #include "search/worker.h"
 #include "shell/reader.h"

@@ -1,9 +1,5 @@
 // The engine's state as at start-up without karvo.ini, for tests that run
 // the engine in-process one after another.
-#include "eval/eval.h"
-#include "position/position.h"
-#include "search/clock.h"
-#include "search/report.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/reader.h"

@@ -3,8 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "eval/eval.h"
-#include "position/position.h"
+#include "position/setup.h"
 #include "search/tt.h"
 #include "shell/shell.h"
 

@@ -9,12 +9,11 @@
 
 #include "book/book.h"
 #include "notation/notation.h"
-#include "position/position.h"
-#include "search/clock.h"
-#include "search/report.h"
+#include "position/game.h"
+#include "position/movegen.h"
+#include "position/see.h"
+#include "position/setup.h"
 #include "search/search.h"
-#include "search/threads.h"
-#include "search/tt.h"
 #include "shell/reader.h"
 #include "shell/settings_table.h"
 #include "shell/shell.h"
@@ -328,8 +327,7 @@ bool LegalReply(int move, int reply) {
   DoMove(move, 0);
   pos.ply_key[1] = pos.hash_key;
   s_move list[256];
-  s_move *end = InCheck() ? GenEvasions(list, 1)
-                          : GenNonCaptures(GenCaptures(list, 1), 1);
+  s_move *end = GenLegalMoves(list, 1);
   bool found = false;
   for (s_move *p = list; p < end; p++)
     if ((p->move & MOVE_MASK) == (reply & MOVE_MASK)) found = true;

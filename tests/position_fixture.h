@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "position/position.h"
+#include "position/attacks.h"
+#include "position/board.h"
+#include "position/setup.h"
+#include "position/types.h"
 
 inline void InitPositionTables() {
   ASSERT_TRUE(AllocateAttackTables());
@@ -41,12 +44,6 @@ inline std::string ListText(const s_move *first, const s_move *end) {
     s += MoveText(p->move);
   }
   return s;
-}
-
-// Every legal move of the side to move, as the search generates them.
-inline s_move *GenAllLegal(s_move *list, int ply) {
-  if (InCheck()) return GenEvasions(list, ply);
-  return GenNonCaptures(GenCaptures(list, ply), ply);
 }
 
 inline std::vector<std::string> SortedTexts(const s_move *first, const s_move *end) {

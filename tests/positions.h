@@ -2,8 +2,6 @@
 // castling, en passant, promotions and pins from the start on.
 #pragma once
 
-#include "position/position.h"
-
 constexpr const char *KIWIPETE =
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 constexpr const char *PERFT_POS3 = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1";

@@ -4,13 +4,12 @@
 #include <string>
 
 #include "engine_fixture.h"
-#include "position/position.h"
-#include "search/clock.h"
-#include "search/report.h"
+#include "position/check.h"
+#include "position/game.h"
+#include "position/setup.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tt.h"
-#include "shell/shell.h"
 #include "shell/thinking.h"
 #include "shell/timecontrol.h"
 #include "tools/bench.h"

@@ -15,9 +15,9 @@
 #include "book/book.h"
 #include "engine_fixture.h"
 #include "notation/notation.h"
-#include "position/position.h"
+#include "position/game.h"
+#include "position/setup.h"
 #include "search/tt.h"
-#include "shell/shell.h"
 
 namespace {
 

@@ -8,9 +8,8 @@
 
 #include "base/listen.h"
 #include "engine_fixture.h"
-#include "search/clock.h"
+#include "position/game.h"
 #include "search/worker.h"
-#include "shell/shell.h"
 #include "shell/timecontrol.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine_fixture.h"
-#include "shell/shell.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "position/check.h"
+#include "position/game.h"
 #include "positions.h"
 #include "test_eval_util.h"
 

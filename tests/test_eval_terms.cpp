@@ -1,6 +1,7 @@
 // King safety, development, trapped pieces and the ending recognisers.
 #include <gtest/gtest.h>
 
+#include "position/game.h"
 #include "test_eval_util.h"
 
 namespace {

@@ -6,7 +6,10 @@
 
 #include "engine_fixture.h"
 #include "eval/eval.h"
-#include "position/position.h"
+#include "position/attacks.h"
+#include "position/board.h"
+#include "position/setup.h"
+#include "position/types.h"
 
 // Builds the tables the evaluation needs, once per process.
 inline void EvalTestInit() {

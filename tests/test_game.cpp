@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "position/position.h"
+#include "position/check.h"
+#include "position/game.h"
+#include "position/movegen.h"
+#include "position/see.h"
+#include "position/setup.h"
 #include "positions.h"
 #include "search/tt.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -44,8 +47,7 @@ int Play(const std::string &text) {
 // The legal move text at a search ply, generated as the search does.
 int MoveAt(int ply, const std::string &text) {
   s_move buf[256];
-  s_move *end = InCheck() ? GenEvasions(buf, ply)
-                          : GenNonCaptures(GenCaptures(buf, ply), ply);
+  s_move *end = GenLegalMoves(buf, ply);
   int m = FindIn(buf, end, text);
   EXPECT_NE(m, 0) << "no move " << text << " at ply " << ply;
   return m;
@@ -150,8 +152,7 @@ std::string Coord(int m) {
 
 void CheckPlainMoves(int ply, int depth, PlainTally &tally) {
   s_move buf[256];
-  s_move *end = InCheck() ? GenEvasions(buf, ply)
-                          : GenNonCaptures(GenCaptures(buf, ply), ply);
+  s_move *end = GenLegalMoves(buf, ply);
   for (const s_move *p = buf; p < end; p++) {
     int m = p->move;
     bool plain = Plain(m), normal = Kind(m) == KIND_NORMAL;

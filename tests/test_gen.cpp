@@ -1,5 +1,12 @@
+#include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "position/check.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "position/see.h"
 #include "position_fixture.h"
 #include "positions.h"
 
@@ -12,7 +19,7 @@ class MoveGen : public PositionTest {
   std::string Quiet() { return ListText(list, GenNonCaptures(list, 0)); }
   std::string Evasions() { return ListText(list, GenEvasions(list, 0)); }
   std::set<std::string> All() {
-    s_move *end = GenAllLegal(list, 0);
+    s_move *end = GenLegalMoves(list, 0);
     std::vector<std::string> texts = SortedTexts(list, end);
     return {texts.begin(), texts.end()};
   }
@@ -205,7 +212,7 @@ TEST_F(MoveGen, PinsNeedOneOwnManBeforeASliderOfTheLine) {
 // Quiet checking moves against filtering every quiet move by "gives check".
 void CompareChecks(int depth, int ply, int &positions) {
   s_move list[256];
-  s_move *end = GenAllLegal(list, ply);
+  s_move *end = GenLegalMoves(list, ply);
   if (!InCheck()) {
     positions++;
     int foe = pos.stm ^ 8;
@@ -241,7 +248,7 @@ void CompareChecks(int depth, int ply, int &positions) {
     }
     ASSERT_EQ(got, want) << "position key " << pos.hash_key;
     ASSERT_EQ(got_disc, want_disc) << "position key " << pos.hash_key;
-    end = GenAllLegal(list, ply);
+    end = GenLegalMoves(list, ply);
   }
   if (depth == 0) return;
   for (s_move *p = list; p < end; p++) {
@@ -281,6 +288,76 @@ TEST_F(MoveGen, PiecesOnTheBackRanksStayOnTheBoard) {
   for (const std::string &m : all) EXPECT_NE(m.substr(0, 2), "a8");
   s_move checks[256];
   GenCheck(checks, 0);
+}
+
+// The full legal list: as many moves as CountLegal, each once, in the order
+// of the phase generators, and each one made and unmade cleanly.
+TEST_F(MoveGen, LegalListAgreesWithCountAndPhases) {
+  struct Case {
+    const char *fen;
+    int count;
+  };
+  const Case cases[] = {
+      {START_FEN, 20},
+      {KIWIPETE, 48},
+      {PERFT_POS3, 14},
+      {PERFT_POS4, 6},  // in check
+      {PERFT_POS5, 44},
+      {PERFT_POS6, 46},
+      // En passant beside the king's moves.
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", 7},
+      // In check: the king steps aside or a pawn blocks or captures, each
+      // promoting four ways.
+      {"2K2r2/4P3/8/8/8/8/8/3k4 w - - 0 1", 11},
+      // Double check: king moves only.
+      {"4r2k/8/8/8/8/3n4/8/4K3 w - - 0 1", 3},
+      // Mate and stalemate: nothing.
+      {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", 0},
+      {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 0},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(SetBoard(c.fen, true), 1) << c.fen << ": " << fen_error;
+    s_move *end = GenLegalMoves(list);
+    EXPECT_EQ(end - list, c.count) << c.fen;
+    EXPECT_EQ(end - list, CountLegal(0)) << c.fen;
+
+    s_move phases[256];
+    s_move *phases_end = InCheck()
+                             ? GenEvasions(phases, 0)
+                             : GenNonCaptures(GenCaptures(phases, 0), 0);
+    EXPECT_EQ(ListText(list, end), ListText(phases, phases_end)) << c.fen;
+    EXPECT_EQ(SortedTexts(list, end).size(), All().size()) << c.fen;
+
+    end = GenLegalMoves(list);
+    Snapshot before = Snapshot::Take();
+    for (s_move *p = list; p < end; p++) {
+      DoMove(p->move, 0);
+      EXPECT_FALSE(MoverInCheck()) << c.fen << " " << MoveText(p->move);
+      EXPECT_EQ(CheckPosition(1), "") << c.fen << " " << MoveText(p->move);
+      UndoMove(p->move, 0);
+      EXPECT_EQ(CheckPosition(0), "") << c.fen << " " << MoveText(p->move);
+      EXPECT_TRUE(Snapshot::Take() == before) << c.fen << " " << MoveText(p->move);
+    }
+  }
+}
+
+// At a later ply the list takes the en-passant square of that ply, not the
+// set-up's.
+TEST_F(MoveGen, LegalListReadsTheStateOfItsPly) {
+  Load("4k3/3p4/8/4P3/8/8/8/4K3 b - - 0 1");
+  s_move *end = GenLegalMoves(list);
+  int step = 0;
+  for (s_move *p = list; p < end; p++)
+    if (MoveText(p->move) == "d7d5") step = p->move;
+  ASSERT_NE(step, 0);
+  DoMove(step, 0);
+  end = GenLegalMoves(list, 1);
+  std::vector<std::string> texts = SortedTexts(list, end);
+  EXPECT_EQ(end - list, CountLegal(1));
+  EXPECT_EQ(end - list, 7);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "e5d6"), 1);
+  UndoMove(step, 0);
+  EXPECT_EQ(CheckPosition(0), "");
 }
 
 class MoveGenDeath : public EngineTest {};

@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "eval/eval.h"
 #include "search/tt.h"
-#include "shell/shell.h"
 
 namespace {
 

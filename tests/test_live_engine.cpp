@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "live_process.h"
+#include "position/see.h"
 #include "test_search_fixture.h"
 
 namespace {

@@ -1,3 +1,6 @@
+#include "position/check.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
 #include "position_fixture.h"
 #include "positions.h"
 
@@ -8,7 +11,7 @@ class MakeUnmake : public PositionTest {
   // Makes and unmakes every legal move, checking the position in between.
   void CheckEveryMove(int ply) {
     s_move list[256];
-    s_move *end = GenAllLegal(list, ply);
+    s_move *end = GenLegalMoves(list, ply);
     Snapshot before = Snapshot::Take();
     for (s_move *p = list; p < end; p++) {
       DoMove(p->move, ply);
@@ -20,7 +23,7 @@ class MakeUnmake : public PositionTest {
   }
   int Find(const char *text) {
     s_move list[256];
-    s_move *end = GenAllLegal(list, 0);
+    s_move *end = GenLegalMoves(list, 0);
     for (s_move *p = list; p < end; p++)
       if (MoveText(p->move) == text) return p->move;
     ADD_FAILURE() << "no move " << text;

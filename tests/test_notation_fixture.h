@@ -9,7 +9,10 @@
 
 #include "engine_fixture.h"
 #include "notation/notation.h"
-#include "position/position.h"
+#include "position/attacks.h"
+#include "position/game.h"
+#include "position/setup.h"
+#include "position/types.h"
 #include "shell/shell.h"
 
 namespace notation_test {

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "position/position.h"
+#include "position/movegen.h"
+#include "position/setup.h"
 #include "search/order.h"
 #include "search/tt.h"
 
@@ -226,7 +227,7 @@ class PickerTest : public EngineTest {
   // Every legal move, as the generators give them.
   std::vector<int> Legal(int ply) {
     s_move buf[256];
-    s_move *end = GenNonCaptures(GenCaptures(buf, ply), ply);
+    s_move *end = GenLegalMoves(buf, ply);
     std::vector<int> out;
     for (s_move *p = buf; p < end; p++) out.push_back(p->move);
     return out;

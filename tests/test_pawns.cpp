@@ -7,7 +7,8 @@
 
 #include "engine_fixture.h"
 #include "eval/eval.h"
-#include "position/position.h"
+#include "position/game.h"
+#include "position/setup.h"
 #include "positions.h"
 
 namespace {

@@ -1,5 +1,8 @@
 #include <cstdlib>
 
+#include "position/check.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
 #include "position_fixture.h"
 #include "positions.h"
 #include "transcript.h"
@@ -10,7 +13,7 @@ namespace {
 // each DoMove and each UndoMove, and the move count against the list.
 uint64_t CheckedPerft(int depth, int ply) {
   s_move list[256];
-  s_move *end = GenAllLegal(list, ply);
+  s_move *end = GenLegalMoves(list, ply);
   if (CountLegal(ply) != end - list) {
     ADD_FAILURE() << "CountLegal " << CountLegal(ply) << ", list " << end - list
                   << " at ply " << ply;

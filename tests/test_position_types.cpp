@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "position/position.h"
+#include "position/board.h"
 
 TEST(MoveWord, FieldsRoundTrip) {
   int m = MoveWord(E7, D8, 3, BQ, WP, KIND_PROMO);

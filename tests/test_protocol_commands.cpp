@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "notation/notation.h"
-#include "position/position.h"
+#include "position/check.h"
+#include "position/game.h"
+#include "position/movegen.h"
+#include "position/setup.h"
 #include "search/tt.h"
-#include "shell/shell.h"
 #include "tests/engine_fixture.h"
 #include "tests/transcript.h"
 
@@ -36,8 +38,7 @@ std::string RunLoop(const std::string &script) {
 uint64_t Perft(int depth, int ply) {
   if (depth == 0) return 1;
   s_move list[256];
-  s_move *end = InCheck() ? GenEvasions(list, ply)
-                          : GenNonCaptures(GenCaptures(list, ply), ply);
+  s_move *end = GenLegalMoves(list, ply);
   uint64_t n = 0;
   for (s_move *p = list; p < end; p++) {
     DoMove(p->move, ply);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "position/movegen.h"
+#include "position/see.h"
 #include "test_search_fixture.h"
 
 namespace {

@@ -1,3 +1,5 @@
+#include "position/movegen.h"
+#include "position/see.h"
 #include "position_fixture.h"
 #include "positions.h"
 

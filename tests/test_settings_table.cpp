@@ -9,9 +9,7 @@
 
 #include "engine_fixture.h"
 #include "search/threads.h"
-#include "search/tt.h"
 #include "shell/settings_table.h"
-#include "shell/shell.h"
 #include "transcript.h"
 #include "uci_reader.h"
 

@@ -1,5 +1,7 @@
 #include <random>
 
+#include "position/check.h"
+#include "position/game.h"
 #include "position_fixture.h"
 #include "positions.h"
 

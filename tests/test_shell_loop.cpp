@@ -6,9 +6,6 @@
 #include <string>
 
 #include "engine_fixture.h"
-#include "position/position.h"
-#include "search/report.h"
-#include "shell/shell.h"
 #include "shell/thinking.h"
 
 namespace {

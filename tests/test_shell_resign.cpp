@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
-#include "position/position.h"
-#include "shell/shell.h"
+#include "position/setup.h"
 
 namespace {
 

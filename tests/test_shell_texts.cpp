@@ -5,8 +5,7 @@
 #include <string>
 
 #include "engine_fixture.h"
-#include "position/position.h"
-#include "shell/shell.h"
+#include "position/game.h"
 
 namespace {
 

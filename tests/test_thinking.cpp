@@ -1,7 +1,6 @@
 // Thinking output: the protocol's thinking line and the console's rows.
 #include <string>
 
-#include "shell/timecontrol.h"
 #include "test_search_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/shell.h"
+#include "position/game.h"
 #include "tests/live_process.h"
 #include "tests/position_fixture.h"
 #include "tests/transcript.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "base/io.h"
-#include "position/position.h"
-#include "search/clock.h"
+#include "position/game.h"
+#include "position/setup.h"
 #include "search/report.h"
 #include "search/search.h"
 #include "search/threads.h"

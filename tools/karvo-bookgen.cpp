@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "book/book.h"
+#include "position/attacks.h"
+#include "position/setup.h"
 
 namespace {
 

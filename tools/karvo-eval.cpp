@@ -4,7 +4,8 @@
 #include <string>
 
 #include "eval/eval.h"
-#include "position/position.h"
+#include "position/attacks.h"
+#include "position/setup.h"
 
 int main(int argc, char **argv) {
   if (argc < 2) {

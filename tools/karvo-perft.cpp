@@ -7,7 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "position/position.h"
+#include "position/attacks.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "position/setup.h"
 
 namespace {
 
@@ -18,15 +21,10 @@ int Usage() {
   return 2;
 }
 
-s_move *GenLegal(s_move *list, int ply) {
-  if (InCheck()) return GenEvasions(list, ply);
-  return GenNonCaptures(GenCaptures(list, ply), ply);
-}
-
 uint64_t Perft(int depth, int ply) {
   if (depth == 1) return uint64_t(CountLegal(ply));
   s_move list[256];
-  s_move *end = GenLegal(list, ply);
+  s_move *end = GenLegalMoves(list, ply);
   uint64_t total = 0;
   for (s_move *p = list; p < end; p++) {
     DoMove(p->move, ply);
@@ -74,7 +72,7 @@ int main(int argc, char **argv) {
     total = Perft(int(depth), 0);
   } else {
     s_move list[256];
-    s_move *end = GenLegal(list, 0);
+    s_move *end = GenLegalMoves(list, 0);
     for (s_move *p = list; p < end; p++) {
       uint64_t n = 1;
       if (depth > 1) {

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "position/position.h"
+#include "position/attacks.h"
+#include "position/check.h"
 #include "search/clock.h"
 #include "search/order.h"
 #include "search/report.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fuzz/fuzz_common.h"
+#include "position/setup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FuzzInitEngine();

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "fuzz/fuzz_common.h"
+#include "position/setup.h"
+#include "position/types.h"
 
 namespace {
 

@@ -6,6 +6,9 @@
 
 #include "fuzz/fuzz_common.h"
 #include "notation/notation.h"
+#include "position/game.h"
+#include "position/setup.h"
+#include "position/types.h"
 #include "positions.h"
 
 namespace {

@@ -2,7 +2,8 @@
 // operations built on them. Everything is updated incrementally.
 #include <cassert>
 
-#include "position/position.h"
+#include "position/attacks.h"
+#include "position/makemove.h"
 
 namespace {
 

@@ -1,19 +1,11 @@
-// The thread positions, the game record and the shared constant tables.
-#include <cstring>
+// The thread positions, the piece values and the Zobrist keys.
+#include <array>
 
-#include "position/position.h"
+#include "position/board.h"
 
 const int piece_value[16] = {0, 100, 0, 300, 0, 300, 500, 900,
                              0, 100, 0, 300, 0, 300, 500, 900};
 constinit thread_local Position pos;
-
-// Room for long games from the start; more is taken when one runs longer.
-Game game = [] {
-  Game g;
-  g.hist.reserve(1024);
-  g.hist.resize(1);
-  return g;
-}();
 
 namespace {
 

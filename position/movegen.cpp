@@ -2,7 +2,9 @@
 // quiet checks, each in a fixed order of emission.
 #include <cassert>
 
-#include "position/position.h"
+#include "position/attacks.h"
+#include "position/movegen.h"
+#include "position/see.h"
 
 namespace {
 
@@ -398,6 +400,11 @@ s_move *GenNonCaptures(s_move *list, int ply) {
 
 s_move *GenEvasions(s_move *list, int ply) {
   return Evasions(ListOut{list}, ply).p;
+}
+
+s_move *GenLegalMoves(s_move *list, int ply) {
+  if (InCheck()) return GenEvasions(list, ply);
+  return GenNonCaptures(GenCaptures(list, ply), ply);
 }
 
 int CountLegal(int ply) {

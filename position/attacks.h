@@ -1,0 +1,134 @@
+// Attack tables: the constant square tables, the tables computed at start,
+// sliding attacks by magic multiplication, and set counts.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+#include "position/board.h"
+#include "position/types.h"
+
+using U8 = uint8_t;
+
+extern const std::array<U64, 64> bit_mask;
+extern const std::array<U64, 64> clear_mask;
+// The two diagonals through each square, the square included.
+extern const std::array<U64, 64> a1h8_line;
+extern const std::array<U64, 64> a8h1_line;
+extern const std::array<U64, 64> knight_att;
+extern const std::array<U64, 64> king_att;
+extern const std::array<U64, 64> queen_rays;
+
+// Pawn attacks by colour: pawn_att[WHITE][sq], pawn_att[BLACK][sq].
+// The colour may be given as WHITE/BLACK (0/8) or as 0/1.
+struct PawnAttackTable {
+  std::array<std::array<U64, 64>, 2> by_side;
+  constexpr const std::array<U64, 64> &operator[](int colour) const {
+    return by_side[(colour | (colour >> 3)) & 1];
+  }
+};
+extern const PawnAttackTable pawn_att;
+
+// ray[d][sq], directions +1, +7, +8, +9, -1, -7, -8, -9.
+extern const std::array<std::array<U64, 64>, 8> ray;
+extern const std::array<U64, 8> rank_mask;
+extern const std::array<U64, 8> file_mask;
+extern const std::array<U8, 256> lsb8;
+extern const std::array<U8, 256> msb8;
+extern const std::array<U8, 256> popcount8;
+extern const int byte_bit[8];
+
+// Tables computed at start (AllocateAttackTables, then InitAttackTables).
+extern int (*dir_step)[64];
+extern U64 (*between)[64];
+// Men on each line through a square, by the line's 7-bit occupancy index.
+extern U8 (*mob_rank)[128];
+extern U8 (*mob_file)[128];
+extern U8 (*mob_a1h8)[128];
+extern U8 (*mob_a8h1)[128];
+
+// Sliding attacks by multiply-and-shift: the men on a square's lines
+// (edges left out) times the multiplier, shifted, index the square's block
+// of attack sets.
+struct SliderMagic {
+  U64 mask;
+  U64 multiplier;
+  const U64 *attacks;
+  unsigned shift;
+};
+extern SliderMagic rook_magic[64];
+extern SliderMagic bishop_magic[64];
+// Attack sets in all the bishops' blocks together.
+constexpr int BISHOP_MAGIC_ENTRIES = 5248;
+
+// Allocates the computed tables (once; later calls do nothing).
+// Returns false when memory runs out.
+bool AllocateAttackTables();
+void FreeAttackTables();
+// Fills the computed tables; allocates them first if needed.
+void InitAttackTables();
+
+// Number of men in a set. Where the processor has no population-count
+// instruction, std::popcount becomes a library call; the arithmetic count
+// is quicker there.
+inline int PopCount(U64 set) {
+#if defined(__POPCNT__) || defined(__ARM_NEON)
+  return std::popcount(set);
+#else
+  set = set - ((set >> 1) & 0x5555555555555555ULL);
+  set = (set & 0x3333333333333333ULL) + ((set >> 2) & 0x3333333333333333ULL);
+  set = (set + (set >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return int((set * 0x0101010101010101ULL) >> 56);
+#endif
+}
+
+// Asks the memory for the line holding p ahead of its use; nothing where
+// the compiler offers no prefetch.
+inline void Prefetch(const void *p) {
+#if defined(__GNUC__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
+// Lowest set bit; 0 for an empty set.
+inline int FirstSquare(U64 set) {
+  return set ? std::countr_zero(set) : 0;
+}
+
+inline U64 Occupancy() { return pos.bbd[WHITE] | pos.bbd[BLACK]; }
+
+// 7-bit occupancy indexes of the four lines through sq: the rank by file
+// (a..g), the file by rank (8..2), the diagonals by file (b..h).
+inline int RankIndex(int sq) { return int((Occupancy() >> (sq & 56)) & 127); }
+inline int FileIndex(int sq) {
+  U64 file = (Occupancy() >> (sq & 7)) & FILE_A;
+  return int(((file * 0x8040201008040201ULL) >> 56) & 127);
+}
+inline int A1H8Index(int sq, U64 occ) {
+  return int(((occ & a1h8_line[sq]) * FILE_A) >> 57);
+}
+inline int A8H1Index(int sq, U64 occ) {
+  return int(((occ & a8h1_line[sq]) * FILE_A) >> 57);
+}
+inline int A1H8Index(int sq) { return A1H8Index(sq, Occupancy()); }
+inline int A8H1Index(int sq) { return A8H1Index(sq, Occupancy()); }
+
+// The entry for occupancy occ in a table laid out like m's attack sets.
+inline U64 MagicIndex(const SliderMagic &m, U64 occ) {
+  return ((occ & m.mask) * m.multiplier) >> m.shift;
+}
+inline U64 SliderAttacks(const SliderMagic &m, U64 occ) {
+  return m.attacks[MagicIndex(m, occ)];
+}
+inline U64 RookAttacks(int sq) { return SliderAttacks(rook_magic[sq], Occupancy()); }
+inline U64 BishopAttacks(int sq) {
+  return SliderAttacks(bishop_magic[sq], Occupancy());
+}
+inline U64 QueenAttacks(int sq) { return RookAttacks(sq) | BishopAttacks(sq); }
+inline U64 RankAttacks(int sq) { return RookAttacks(sq) & rank_mask[sq >> 3]; }
+inline U64 FileAttacks(int sq) { return RookAttacks(sq) & file_mask[sq & 7]; }
+inline U64 DiagA1H8Attacks(int sq) { return BishopAttacks(sq) & a1h8_line[sq]; }
+inline U64 DiagA8H1Attacks(int sq) { return BishopAttacks(sq) & a8h1_line[sq]; }

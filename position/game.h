@@ -1,0 +1,69 @@
+// The game: its record, root move list and results, take-backs, the draw
+// rules shared with the search, and snapshots of the whole game.
+#pragma once
+
+#include <vector>
+
+#include "position/board.h"
+#include "position/types.h"
+
+// The game: the legal moves of its position with their root flags, the
+// record since the set-up and whose side the engine plays. Read and written
+// by the main thread only.
+struct Game {
+  s_move root_moves[256] = {};
+  int root_count = 0;
+  // Entries 0..ply, the whole game since the set-up. It grows only in
+  // MakeMove, outside the search.
+  std::vector<s_hist> hist;
+  int ply = 0;
+  int move_number = 1;
+  // The colour the engine plays.
+  int computer_side = BLACK;
+};
+extern Game game;
+
+// Result codes of MakeMove; each is also the number of its result message.
+constexpr int RESULT_NONE = 0;
+constexpr int RESULT_BLACK_MATED = 1;
+constexpr int RESULT_WHITE_MATED = 2;
+constexpr int RESULT_STALEMATE = 5;
+constexpr int RESULT_REPETITION = 6;
+constexpr int RESULT_FIFTY = 7;
+constexpr int RESULT_NO_MATERIAL = 8;
+// The other result codes: the engine's resignation and the draw by agreement.
+constexpr int RESULT_BLACK_RESIGNS = 3;
+constexpr int RESULT_WHITE_RESIGNS = 4;
+constexpr int RESULT_DRAW_AGREED = 9;
+
+// Plays root move m (with its root flags) in the game; returns a result code.
+int MakeMove(int m);
+// Takes back the last two half-moves; 0 when fewer than two are recorded.
+int TakeBack();
+// Takes back the last count half-moves; 0 and no change when fewer are
+// recorded.
+int TakeBackMoves(int count);
+// Takes back the last half-move; 0 when none is recorded.
+int TakeBackHalfMove();
+// 1 when the position at ply occurred before often enough: with found 0 two
+// earlier occurrences are needed, with found 1 one.
+int Repetition(int ply, int found);
+// Bit 0: white has mating material; bit 1: black has.
+int MatingMaterial();
+// DoMove(m, ply) and 1 when the position reached is a draw; the caller
+// unmakes m either way.
+int DoMoveCheckDraw(int m, int ply);
+// The plain move m at ply surely reaches no draw: DoMoveCheckDraw would
+// return 0. false when unsure.
+bool PlainMoveNoDraw(int m, int ply);
+// Rebuilds root_moves and root_count with their root flags.
+void GenRootMoves();
+
+// The game as it stands: the position between moves and its record.
+struct GameSnapshot {
+  Position position;
+  Game game;
+};
+void SaveGame(GameSnapshot &s);
+// Puts a saved game back, derived fields and root list included.
+void RestoreGame(const GameSnapshot &s);

@@ -1,0 +1,16 @@
+// Setting up a position from FEN, and the rebuild of every derived field.
+#pragma once
+
+extern char fen_error[64];
+
+// Run each time SetBoard accepts a position; the search sets it at start-up
+// to forget what it learnt about the last one. nullptr: nothing to run.
+extern void (*new_position_hook)();
+
+// 1 when accepted; 0 when rejected (start position set, reason in fen_error).
+// allow_final: a position without a legal move is accepted too.
+int SetBoard(const char *fen, bool allow_final = false);
+// Recomputes every derived field from board, stm, castle[0] and ep[0].
+void RebuildPosition();
+bool ValidatePieceCounts();
+bool EpSquareValid();
