@@ -1,137 +1,22 @@
 // The evaluation driver: material, imbalance, game phase, the lazy exit and
-// the per-piece terms of knights, bishops, rooks and queens.
+// the evaluation cache.
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <cassert>
 #include <cstdint>
 #include <cstdlib>
 
 #include "base/memory.h"
 #include "base/settings.h"
+#include "eval/endings.h"
 #include "eval/eval.h"
+#include "eval/king.h"
+#include "eval/pawns.h"
+#include "eval/pieces.h"
 
 int lazy_margin = 2 * 100;
 int draw_score = 0;
 constinit thread_local EvalState eval_state;
 
-// Rows from rank 1 up.
-const int knight_table[64] = {
-    -12, -10,  -6,  -4,  -4,  -6, -12, -12,
-     -8,   2,   2,   4,   2,   2,   2,  -8,
-     -8,   5,   8,   7,   7,   8,   5,  -8,
-     -3,   3,   6,   8,   8,   3,   3,  -3,
-     -3,   4,   8,  12,  12,   4,   4,  -3,
-     -4,   6,  10,  16,  16,   6,   6,  -4,
-     -8,   4,   5,   5,   5,   4,   4,  -8,
-    -12,  -8,  -3,   2,   2,  -3,  -8, -12
-};
-
-const int knight_outpost[64] = {
-      0,   0,   0,   0,   0,   0,   0,   0,
-      0,   0,   0,   0,   0,   0,   0,   0,
-      0,   0,   0,   0,   0,   0,   0,   0,
-      0,   0,   0,   4,   4,   0,   0,   0,
-      0,   0,   6,  10,  10,   6,   0,   0,
-      0,   4,   8,  12,  12,   8,   4,   0,
-      0,   0,   4,   8,   8,   4,   0,   0,
-      0,   0,   0,   0,   0,   0,   0,   0
-};
-
-const int bishop_table[64] = {
-     -6,  -6, -12,  -4,  -4, -12,  -6,  -6,
-     -6,   6,  -2,   0,   4,  -2,   6,  -6,
-     -4,   1,   6,  -2,  -2,   6,  -1,  -5,
-     -3,   0,   6,   6,   6,   4,   0,  -4,
-     -4,   6,   6,   6,   6,   6,   6,  -4,
-     -5,  -1,   6,   8,   8,   6,  -1,  -5,
-    -12,  -2,  -1,   0,   0,  -1,  -2, -12,
-    -12, -12,  -5,  -4,  -4,  -5, -12, -12
-};
-
-const int rook_table[64] = {
-      0,   2,   5,   8,   8,   5,   2,   0,
-      0,   1,   4,   6,   6,   4,   1,   0,
-      0,   1,   4,   6,   6,   4,   1,   0,
-      0,   1,   4,   6,   6,   4,   1,   0,
-      0,   1,   4,   6,   6,   4,   1,   0,
-      0,   1,   4,   6,   6,   4,   1,   0,
-      4,   5,   6,   8,   8,   6,   5,   4,
-      4,   4,   6,   6,   6,   6,   4,   4
-};
-
-const int queen_table[64] = {
-     -8,  -7,  -6,  -4,  -4,  -6,  -7,  -8,
-     -7,  -2,   6,   2,   2,   2,  -2,  -7,
-     -6,   2,   3,   4,   4,   9,   2,  -6,
-     -4,   2,   4,   8,   8,   4,   2,  -4,
-     -4,   2,   4,   8,   8,   4,   2,  -4,
-     -6,   2,   3,   4,   4,   3,   2,  -6,
-    -12,  -2,   2,   2,   2,   2,  -2, -12,
-     -8,  -7,  -6,  -4,  -4,  -6,  -7,  -8
-};
-
-// Both wings, king side (files e-h), queen side (files a-d).
-const int king_end_table[3][64] = {
-    {
-     -24, -16,  -8,  -4,  -4,  -8, -16, -24,
-     -12,  -8,   0,   4,   4,   0,  -8, -12,
-     -12,  -8,   4,   8,   8,   4,  -8, -12,
-     -12,  -8,   4,  12,  12,   4,  -8, -12,
-     -12,  -8,   4,  12,  12,   4,  -8, -12,
-     -12,  -8,   4,   8,   8,   4,  -8, -12,
-     -12,  -8,   0,   4,   4,   0,  -8, -12,
-     -24, -16,  -8,  -4,  -4,  -8, -16, -24
-    },
-    {
-     -36, -28, -20, -12,  -8,  -8,  -8, -12,
-     -28, -20, -12,  -4,   0,   0,   0,  -4,
-     -24, -16,  -8,   0,  12,  12,  12,   0,
-     -24, -16,  -8,   0,  12,  12,  12,   0,
-     -24, -16,  -8,   0,  12,  12,  12,   0,
-     -24, -16,  -8,   0,  12,  12,  12,   0,
-     -28, -20, -12,  -4,   0,   0,   0,  -4,
-     -36, -28, -20, -12,  -8,  -8,  -8, -12
-    },
-    {
-     -12,  -8,  -8,  -8, -12, -20, -28, -36,
-      -4,   0,   0,   0,  -4, -12, -20, -28,
-       0,  12,  12,  12,   0,  -8, -16, -24,
-       0,  12,  12,  12,   0,  -8, -16, -24,
-       0,  12,  12,  12,   0,  -8, -16, -24,
-       0,  12,  12,  12,   0,  -8, -16, -24,
-      -4,   0,   0,   0,  -4, -12, -20, -28,
-     -12,  -8,  -8,  -8, -12, -20, -28, -36
-    }};
-
 namespace {
-
-// Squares ahead of sq for colour (0 White, 1 Black) on its own file, and on
-// the two neighbouring files.
-struct AheadMasks {
-  std::array<std::array<U64, 64>, 2> file{};
-  std::array<std::array<U64, 64>, 2> sides{};
-};
-
-constexpr AheadMasks MakeAheadMasks() {
-  AheadMasks m;
-  for (int sq = 0; sq < 64; sq++) {
-    const int f = sq & 7, r = sq >> 3;
-    U64 up = 0, down = 0;
-    for (int rr = r + 1; rr < 8; rr++) up |= U64(0xFF) << (rr * 8);
-    for (int rr = 0; rr < r; rr++) down |= U64(0xFF) << (rr * 8);
-    U64 own = FILE_A << f, near = 0;
-    if (f > 0) near |= FILE_A << (f - 1);
-    if (f < 7) near |= FILE_A << (f + 1);
-    m.file[0][sq] = own & up;
-    m.file[1][sq] = own & down;
-    m.sides[0][sq] = near & up;
-    m.sides[1][sq] = near & down;
-  }
-  return m;
-}
-
-constexpr AheadMasks ahead = MakeAheadMasks();
 
 // w_units, b_units: the piece units of each side.
 int Imbalance(int w_units, int b_units) {
@@ -173,130 +58,6 @@ inline int PhaseOf(int units, int ply) {
   return pos.total_pieces <= 5 ? PHASE_LATE_ENDING : PHASE_ENDING;
 }
 
-int KingPlacement() {
-  const int files = eval_state.pawn_info.white_files | eval_state.pawn_info.black_files;
-  int t = KING_END_BOTH;
-  if (files && !(files & 0x0F))
-    t = KING_END_KSIDE;
-  else if (files && !(files & 0xF0))
-    t = KING_END_QSIDE;
-  return king_end_table[t][pos.king_sq[0]] - king_end_table[t][pos.king_sq[1]];
-}
-
-// Knight on q for colour c (0 White, 1 Black); White's view of the value.
-template <int c>
-int KnightTerm(int q) {
-  const int rel = c ? q ^ 56 : q;
-  int s = knight_table[rel];
-  const int o = knight_outpost[rel];
-  constexpr int enemy_pawn = c ? WP : BP;
-  if (o == 0 || (ahead.sides[c][q] & pos.bbd[enemy_pawn])) return c ? -s : s;
-  s += o;
-  // Own pawns diagonally behind q.
-  const U64 defenders = pawn_att[c ? WHITE : BLACK][q] & pos.bbd[c ? BP : WP];
-  if (defenders) {
-    s += o;
-    if (PopCount(defenders) == 2 &&
-        !(ahead.file[c][q] & pos.bbd[enemy_pawn])) {
-      s += 2 * o;
-    } else {
-      const U64 colour_squares =
-          (DARK_SQUARES & bit_mask[q]) ? DARK_SQUARES : ~DARK_SQUARES;
-      constexpr int en = c ? WN : BN, eb = c ? WB : BB;
-      if (!pos.bbd[en] && !(pos.bbd[eb] & colour_squares)) s += o;
-    }
-  }
-  if ((rel == D6 || rel == E6) && pos.board[c ? q - 8 : q + 8] == enemy_pawn)
-    s += 9;
-  return c ? -s : s;
-}
-
-// The bishop mobility term, 3 x the OR of the line counts of the two
-// diagonals, by square and magic index: one block per square, indexed like
-// the square's block of bishop attack sets.
-uint8_t bishop_mobility[BISHOP_MAGIC_ENTRIES];
-const uint8_t *bishop_mobility_block[64];
-
-template <int c>
-int BishopTerm(int q) {
-  const int mobility =
-      bishop_mobility_block[q][MagicIndex(bishop_magic[q], Occupancy())];
-  const int s = bishop_table[c ? q ^ 56 : q] + mobility;
-  return c ? -s : s;
-}
-
-// Rooks and queens on the 7th rank against a king on the 8th or pawns on
-// the 7th, more when doubled along the rank; White's view.
-template <int c>
-int SeventhRank() {
-  const U64 seventh = rank_mask[c ? 1 : 6];
-  const U64 majors = pos.bbd[c ? BQ : WQ] | pos.bbd[c ? BR : WR];
-  if (!(majors & seventh)) return 0;
-  const int enemy_king = pos.king_sq[c ^ 1];
-  constexpr int their_back = c ? 0 : 7;
-  const U64 their_pawns_7th = pos.bbd[c ? WP : BP] & seventh;
-  if (Rank(enemy_king) != their_back && !their_pawns_7th) return 0;
-  int s = 0;
-  for (U64 b = majors & seventh; b; b &= b - 1) {
-    s += 24;
-    if (RankAttacks(std::countr_zero(b)) & majors) s += 12;
-  }
-  return c ? -s : s;
-}
-
-// phase: game_phase; own_files, their_files: the pawn files of the rook's
-// side and of the other.
-template <int c>
-int RookTerm(int q, int phase, int own_files, int their_files) {
-  const int rel = c ? q ^ 56 : q;
-  const int f = File(q);
-  int s = rook_table[rel];
-  if (phase >= PHASE_MIDDLE) s += 2 * mob_rank[q][RankIndex(q)];
-  if (own_files & (1 << f)) {
-    if ((eval_state.pawn_info.passed_files & (1 << f)) &&
-        (ahead.file[c][q] & pos.bbd[c ? BP : WP]))
-      s += 32;
-  } else {
-    s += 4;
-    if (!(their_files & (1 << f))) {
-      s += 12;
-      // A rook attacks along its rank and file only.
-      if (RookAttacks(q) & pos.bbd[c ? BR : WR]) s += 8;
-    }
-  }
-  return c ? -s : s;
-}
-
-template <int c>
-int QueenTerm(int q, int phase) {
-  int s = queen_table[c ? q ^ 56 : q];
-  if (phase == PHASE_ENDING)
-    s += mob_rank[q][RankIndex(q)] | mob_file[q][FileIndex(q)] |
-         mob_a1h8[q][A1H8Index(q)] | mob_a8h1[q][A8H1Index(q)];
-  return c ? -s : s;
-}
-
-int PieceTerms() {
-  const int phase = eval_state.game_phase;
-  const int white_files = eval_state.pawn_info.white_files;
-  const int black_files = eval_state.pawn_info.black_files;
-  int s = 0;
-  for (U64 b = pos.bbd[WN]; b; b &= b - 1) s += KnightTerm<0>(std::countr_zero(b));
-  for (U64 b = pos.bbd[BN]; b; b &= b - 1) s += KnightTerm<1>(std::countr_zero(b));
-  for (U64 b = pos.bbd[WB]; b; b &= b - 1) s += BishopTerm<0>(std::countr_zero(b));
-  for (U64 b = pos.bbd[BB]; b; b &= b - 1) s += BishopTerm<1>(std::countr_zero(b));
-  for (U64 b = pos.bbd[WR]; b; b &= b - 1)
-    s += RookTerm<0>(std::countr_zero(b), phase, white_files, black_files);
-  for (U64 b = pos.bbd[BR]; b; b &= b - 1)
-    s += RookTerm<1>(std::countr_zero(b), phase, black_files, white_files);
-  for (U64 b = pos.bbd[WQ]; b; b &= b - 1)
-    s += QueenTerm<0>(std::countr_zero(b), phase);
-  for (U64 b = pos.bbd[BQ]; b; b &= b - 1)
-    s += QueenTerm<1>(std::countr_zero(b), phase);
-  return s + SeventhRank<0>() + SeventhRank<1>();
-}
-
-
 // 4 MB a thread: a larger cache saves more evaluations than its misses cost.
 constexpr int EVAL_CACHE_SIZE = 1 << 18;
 constexpr int16_t NO_PIECES = INT16_MIN;
@@ -318,23 +79,9 @@ inline U64 EntryKey(U64 key, int pawns) {
 
 }  // namespace
 
-void InitBishopMobility() {
-  int used = 0;
-  for (int sq = 0; sq < 64; sq++) {
-    const SliderMagic &m = bishop_magic[sq];
-    assert(used + (1 << (64 - m.shift)) <= BISHOP_MAGIC_ENTRIES);
-    uint8_t *block = bishop_mobility + used;
-    bishop_mobility_block[sq] = block;
-    used += 1 << (64 - m.shift);
-    // Every occupancy of the lines inside the board edges.
-    U64 occ = 0;
-    do {
-      const int lines =
-          mob_a1h8[sq][A1H8Index(sq, occ)] | mob_a8h1[sq][A8H1Index(sq, occ)];
-      block[MagicIndex(m, occ)] = uint8_t(3 * lines);
-      occ = (occ - m.mask) & m.mask;
-    } while (occ);
-  }
+void InitEvalTables() {
+  InitBishopMobility();
+  InitKingTables();
 }
 
 bool AllocateEvalCache() {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "eval/eval.h"
+#include "eval/pawns.h"
 
 
 const int pawn_rank7[64] = {
