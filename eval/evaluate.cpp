@@ -12,8 +12,50 @@
 #include "eval/pawns.h"
 #include "eval/pieces.h"
 
+// ---- Weights ----
+
+// The lazy exit's margin around the cheap score.
 int lazy_margin = 2 * 100;
+// Score of a position where neither side can mate.
 int draw_score = 0;
+
+namespace {
+
+// Material imbalance, by piece units (a queen counts two, minor pieces
+// and rooks one; majors are rooks and queens).
+// Equal majors, one side with more minor units.
+constexpr int IMBALANCE_MINOR_UP = 96;
+// Equal majors and minors: a queen against none.
+constexpr int IMBALANCE_QUEEN = 24;
+// Equal majors and minors: the bishop pair against one bishop or none.
+constexpr int IMBALANCE_BISHOP_PAIR = 24;
+// Equal minors, one side with more major units.
+constexpr int IMBALANCE_MAJOR_UP = 96;
+// One major unit more for at most one minor less: the exchange.
+constexpr int IMBALANCE_EXCHANGE = 32;
+// Two minors or more for one major unit, three or more for two.
+constexpr int IMBALANCE_MINORS_FOR_MAJOR = 64;
+
+// Game phase by the piece units of both sides.
+// Opening above this many units.
+constexpr int OPENING_UNITS = 13;
+// Opening also above this many while castling rights remain.
+constexpr int OPENING_CASTLING_UNITS = 11;
+// Middle game above this many units with queens on the board.
+constexpr int MIDDLE_QUEEN_UNITS = 5;
+// Middle game above this many units without queens.
+constexpr int MIDDLE_UNITS = 9;
+// Late ending with at most this many men on the board, kings included.
+constexpr int LATE_ENDING_MEN = 5;
+
+// Bonus of the side to move, after the lazy exit.
+constexpr int SIDE_TO_MOVE = 6;
+// Late endings: the side that alone can mate scores at least this much,
+// and this much more.
+constexpr int MATING_MARGIN = 25;
+
+}  // namespace
+
 constinit thread_local EvalState eval_state;
 
 namespace {
@@ -26,36 +68,40 @@ int Imbalance(int w_units, int b_units) {
   const int mb = pos.piece_count[BR] + 2 * pos.piece_count[BQ];
   const int nw = w_units - mw, nb = b_units - mb;
   if (mw == mb) {
-    if (nw != nb) return nw > nb ? 96 : -96;
+    if (nw != nb) return nw > nb ? IMBALANCE_MINOR_UP : -IMBALANCE_MINOR_UP;
     int s = 0;
     if (pos.piece_count[WQ] && !pos.piece_count[BQ])
-      s += 24;
+      s += IMBALANCE_QUEEN;
     else if (pos.piece_count[BQ] && !pos.piece_count[WQ])
-      s -= 24;
+      s -= IMBALANCE_QUEEN;
     if (pos.piece_count[WB] == 2 && pos.piece_count[BB] <= 1)
-      s += 24;
+      s += IMBALANCE_BISHOP_PAIR;
     else if (pos.piece_count[BB] == 2 && pos.piece_count[WB] <= 1)
-      s -= 24;
+      s -= IMBALANCE_BISHOP_PAIR;
     return s;
   }
-  if (nw == nb) return mw > mb ? 96 : -96;
+  if (nw == nb) return mw > mb ? IMBALANCE_MAJOR_UP : -IMBALANCE_MAJOR_UP;
   // One side ahead in both.
   if ((mw > mb) == (nw > nb)) return 0;
   if (mw > mb) {
-    if (mb == mw - 1) return nb <= nw + 1 ? 32 : -64;
-    if (mb == mw - 2 && nb > nw + 2) return -64;
+    if (mb == mw - 1)
+      return nb <= nw + 1 ? IMBALANCE_EXCHANGE : -IMBALANCE_MINORS_FOR_MAJOR;
+    if (mb == mw - 2 && nb > nw + 2) return -IMBALANCE_MINORS_FOR_MAJOR;
     return 0;
   }
-  if (mw == mb - 1) return nw <= nb + 1 ? -32 : 64;
-  if (mw == mb - 2 && nw > nb + 2) return 64;
+  if (mw == mb - 1)
+    return nw <= nb + 1 ? -IMBALANCE_EXCHANGE : IMBALANCE_MINORS_FOR_MAJOR;
+  if (mw == mb - 2 && nw > nb + 2) return IMBALANCE_MINORS_FOR_MAJOR;
   return 0;
 }
 
 inline int PhaseOf(int units, int ply) {
-  if (units > 13 || (units > 11 && pos.castle[ply])) return PHASE_OPENING;
+  if (units > OPENING_UNITS || (units > OPENING_CASTLING_UNITS && pos.castle[ply]))
+    return PHASE_OPENING;
   const bool queens = pos.piece_count[WQ] || pos.piece_count[BQ];
-  if ((queens && units > 5) || (!queens && units > 9)) return PHASE_MIDDLE;
-  return pos.total_pieces <= 5 ? PHASE_LATE_ENDING : PHASE_ENDING;
+  if ((queens && units > MIDDLE_QUEEN_UNITS) || (!queens && units > MIDDLE_UNITS))
+    return PHASE_MIDDLE;
+  return pos.total_pieces <= LATE_ENDING_MEN ? PHASE_LATE_ENDING : PHASE_ENDING;
 }
 
 // 4 MB a thread: a larger cache saves more evaluations than its misses cost.
@@ -111,7 +157,7 @@ int Evaluate(int alpha, int beta, int ply) {
   // A queen counts twice; Pieces counts every man but the pawns and the king.
   const int w_units = Pieces(WHITE) + pos.piece_count[WQ];
   const int b_units = Pieces(BLACK) + pos.piece_count[BQ];
-  const int side = pos.stm == WHITE ? 6 : -6;
+  const int side = pos.stm == WHITE ? SIDE_TO_MOVE : -SIDE_TO_MOVE;
 
   // The entry of the position, where every field fits one. Without pawn
   // races (each side keeps more than one piece unit) no term depends on
@@ -178,8 +224,8 @@ int Evaluate(int alpha, int beta, int ply) {
     const int before = s;
     switch (MatingMaterial()) {
       case 0: s = draw_score; break;
-      case 1: s = std::max(s + 25, 25); break;
-      case 2: s = std::min(s - 25, -25); break;
+      case 1: s = std::max(s + MATING_MARGIN, MATING_MARGIN); break;
+      case 2: s = std::min(s - MATING_MARGIN, -MATING_MARGIN); break;
       default: break;
     }
     if (terms) {
