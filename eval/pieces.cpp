@@ -9,7 +9,9 @@
 #include "eval/eval.h"
 #include "eval/pieces.h"
 
-// Rows from rank 1 up.
+// ---- Weights ----
+
+// Square tables, rows from rank 1 up.
 const int knight_table[64] = {
     -12, -10,  -6,  -4,  -4,  -6, -12, -12,
      -8,   2,   2,   4,   2,   2,   2,  -8,
@@ -21,6 +23,8 @@ const int knight_table[64] = {
     -12,  -8,  -3,   2,   2,  -3,  -8, -12
 };
 
+// Knight outposts: counted once on the square, once more when an own pawn
+// defends it, and more again as below.
 const int knight_outpost[64] = {
       0,   0,   0,   0,   0,   0,   0,   0,
       0,   0,   0,   0,   0,   0,   0,   0,
@@ -67,6 +71,37 @@ const int queen_table[64] = {
 
 namespace {
 
+// Knights.
+// Times the outpost counts again when two pawns defend it and no enemy
+// pawn stands ahead on its file (else once again when no enemy knight or
+// bishop of the square's colour can take it).
+constexpr int OUTPOST_TWO_DEFENDERS = 2;
+// A knight on d6 or e6 (d3 or e3 for Black) blocking an enemy pawn.
+constexpr int KNIGHT_BLOCKS_PAWN = 9;
+
+// Bishops: mobility bonus per line count of the two diagonals.
+constexpr int BISHOP_MOBILITY = 3;
+
+// Rooks.
+// Per unit of rank mobility, middle game and endings only.
+constexpr int ROOK_RANK_MOBILITY = 2;
+// Behind an own passed pawn on its file.
+constexpr int ROOK_BEHIND_PASSER = 32;
+// On a file without own pawns.
+constexpr int ROOK_HALF_OPEN = 4;
+// On a file without pawns: this much more.
+constexpr int ROOK_OPEN = 12;
+// On an open file with another own rook on it: this much more.
+constexpr int ROOK_OPEN_DOUBLED = 8;
+
+// Rooks and queens on the 7th rank, each; more when doubled along it.
+constexpr int SEVENTH_RANK = 24;
+constexpr int SEVENTH_RANK_DOUBLED = 12;
+
+// Trapped minor pieces.
+constexpr int TRAPPED_BISHOP = 160;
+constexpr int TRAPPED_KNIGHT = 120;
+
 // Squares ahead of sq for colour (0 White, 1 Black) on its own file, and on
 // the two neighbouring files.
 struct AheadMasks {
@@ -109,7 +144,7 @@ int KnightTerm(int q) {
     s += o;
     if (PopCount(defenders) == 2 &&
         !(ahead.file[c][q] & pos.bbd[enemy_pawn])) {
-      s += 2 * o;
+      s += OUTPOST_TWO_DEFENDERS * o;
     } else {
       const U64 colour_squares =
           (DARK_SQUARES & bit_mask[q]) ? DARK_SQUARES : ~DARK_SQUARES;
@@ -118,11 +153,11 @@ int KnightTerm(int q) {
     }
   }
   if ((rel == D6 || rel == E6) && pos.board[c ? q - 8 : q + 8] == enemy_pawn)
-    s += 9;
+    s += KNIGHT_BLOCKS_PAWN;
   return c ? -s : s;
 }
 
-// The bishop mobility term, 3 x the OR of the line counts of the two
+// The bishop mobility term, BISHOP_MOBILITY x the OR of the line counts of the two
 // diagonals, by square and magic index: one block per square, indexed like
 // the square's block of bishop attack sets.
 uint8_t bishop_mobility[BISHOP_MAGIC_ENTRIES];
@@ -149,8 +184,8 @@ int SeventhRank() {
   if (Rank(enemy_king) != their_back && !their_pawns_7th) return 0;
   int s = 0;
   for (U64 b = majors & seventh; b; b &= b - 1) {
-    s += 24;
-    if (RankAttacks(std::countr_zero(b)) & majors) s += 12;
+    s += SEVENTH_RANK;
+    if (RankAttacks(std::countr_zero(b)) & majors) s += SEVENTH_RANK_DOUBLED;
   }
   return c ? -s : s;
 }
@@ -162,17 +197,17 @@ int RookTerm(int q, int phase, int own_files, int their_files) {
   const int rel = c ? q ^ 56 : q;
   const int f = File(q);
   int s = rook_table[rel];
-  if (phase >= PHASE_MIDDLE) s += 2 * mob_rank[q][RankIndex(q)];
+  if (phase >= PHASE_MIDDLE) s += ROOK_RANK_MOBILITY * mob_rank[q][RankIndex(q)];
   if (own_files & (1 << f)) {
     if ((eval_state.pawn_info.passed_files & (1 << f)) &&
         (ahead.file[c][q] & pos.bbd[c ? BP : WP]))
-      s += 32;
+      s += ROOK_BEHIND_PASSER;
   } else {
-    s += 4;
+    s += ROOK_HALF_OPEN;
     if (!(their_files & (1 << f))) {
-      s += 12;
+      s += ROOK_OPEN;
       // A rook attacks along its rank and file only.
-      if (RookAttacks(q) & pos.bbd[c ? BR : WR]) s += 8;
+      if (RookAttacks(q) & pos.bbd[c ? BR : WR]) s += ROOK_OPEN_DOUBLED;
     }
   }
   return c ? -s : s;
@@ -229,7 +264,7 @@ void InitBishopMobility() {
     do {
       const int lines =
           mob_a1h8[sq][A1H8Index(sq, occ)] | mob_a8h1[sq][A8H1Index(sq, occ)];
-      block[MagicIndex(m, occ)] = uint8_t(3 * lines);
+      block[MagicIndex(m, occ)] = uint8_t(BISHOP_MOBILITY * lines);
       occ = (occ - m.mask) & m.mask;
     } while (occ);
   }
@@ -250,42 +285,42 @@ int EvalTrap() {
     for (int i = 0; i < 4; i++)
       if (pos.board[bishop_sq[i]] == BB && pos.board[pawn_sq[i]] == WP &&
           !Threatened(pawn_sq[i]))
-        s += 160;
+        s += TRAPPED_BISHOP;
   }
   if (pos.bbd[WB] & Mirror(BISHOP_CORNERS)) {
     for (int i = 0; i < 4; i++)
       if (pos.board[bishop_sq[i] ^ 56] == WB && pos.board[pawn_sq[i] ^ 56] == BP &&
           !Threatened(pawn_sq[i] ^ 56))
-        s -= 160;
+        s -= TRAPPED_BISHOP;
   }
   // A knight in the corner whose way out is covered.
   if (pos.bbd[BN] & KNIGHT_CORNERS) {
     if (pos.board[A1] == BN && (pos.board[A2] == WP || pos.board[C2] == WP) &&
         SquareAttacked(C2, WHITE))
-      s += 120;
+      s += TRAPPED_KNIGHT;
     if (pos.board[H1] == BN && (pos.board[F2] == WP || pos.board[H2] == WP) &&
         SquareAttacked(F2, WHITE))
-      s += 120;
+      s += TRAPPED_KNIGHT;
     if (pos.board[A2] == BN && pos.board[B2] == WP &&
         (pos.board[A3] == WP || pos.board[C3] == WP))
-      s += 120;
+      s += TRAPPED_KNIGHT;
     if (pos.board[H2] == BN && pos.board[G2] == WP &&
         (pos.board[F3] == WP || pos.board[H3] == WP))
-      s += 120;
+      s += TRAPPED_KNIGHT;
   }
   if (pos.bbd[WN] & Mirror(KNIGHT_CORNERS)) {
     if (pos.board[A8] == WN && (pos.board[A7] == BP || pos.board[C7] == BP) &&
         SquareAttacked(C7, BLACK))
-      s -= 120;
+      s -= TRAPPED_KNIGHT;
     if (pos.board[H8] == WN && (pos.board[F7] == BP || pos.board[H7] == BP) &&
         SquareAttacked(F7, BLACK))
-      s -= 120;
+      s -= TRAPPED_KNIGHT;
     if (pos.board[A7] == WN && pos.board[B7] == BP &&
         (pos.board[A6] == BP || pos.board[C6] == BP))
-      s -= 120;
+      s -= TRAPPED_KNIGHT;
     if (pos.board[H7] == WN && pos.board[G7] == BP &&
         (pos.board[F6] == BP || pos.board[H6] == BP))
-      s -= 120;
+      s -= TRAPPED_KNIGHT;
   }
   return s;
 }
