@@ -11,7 +11,10 @@
 int16_t king_danger[32];
 uint8_t attack_weight[128];
 
-// Rows from rank 1 up.
+// ---- Weights ----
+
+// King safety, opening and middle game.
+// Base danger of the king's square, rows from rank 1 up.
 const uint8_t king_base_danger[2][64] = {
     {2, 0, 0, 0, 0, 0, 0, 2,
      2, 1, 1, 1, 1, 1, 1, 2,
@@ -30,10 +33,12 @@ const uint8_t king_base_danger[2][64] = {
      2, 1, 1, 1, 1, 1, 1, 2,
      2, 0, 0, 0, 0, 0, 0, 2}};
 
+// Bonus by the shelter value of the king's wing.
 const int shelter_bonus[16] = {0, 1, 2, 3, 4, 6, 7, 8,
                                9, 10, 12, 13, 14, 15, 16, 18};
 
-// Both wings, king side (files e-h), queen side (files a-d).
+// King placement in endings, rows from rank 1 up: pawns on both wings,
+// on the king side only (files e-h), on the queen side only (files a-d).
 const int king_end_table[3][64] = {
     {
      -24, -16,  -8,  -4,  -4,  -8, -16, -24,
@@ -68,8 +73,18 @@ const int king_end_table[3][64] = {
 
 namespace {
 
+// king_danger by danger index i: DANGER_SLOPE_A * i up to DANGER_KNEE,
+// then DANGER_SLOPE_B per step, flat from DANGER_CAP on.
 constexpr int DANGER_SLOPE_A = 2, DANGER_KNEE = 4, DANGER_SLOPE_B = 24,
               DANGER_CAP = 12;
+
+// Development, opening only.
+// A king that has lost its castling rights standing between its rooks.
+constexpr int KING_BETWEEN_ROOKS = 32;
+// A d- or e-pawn on its initial square blocked by an own piece.
+constexpr int CENTRE_PAWN_BLOCKED = 12;
+// The queen still on its initial square.
+constexpr int QUEEN_AT_HOME = 16;
 
 // Squares next to which a king may take its shelter bonus.
 constexpr U64 WHITE_SHELTER_SQUARES =
@@ -324,20 +339,20 @@ int EvalDevelopment(int ply) {
   int low, high;
   if (!(pos.castle[ply] & (CASTLE_WK | CASTLE_WQ)) && FileSpan(pos.bbd[WR], low, high)) {
     const int f = File(pos.king_sq[0]);
-    if (f > low && f < high) s -= 32;
+    if (f > low && f < high) s -= KING_BETWEEN_ROOKS;
   }
   if (!(pos.castle[ply] & (CASTLE_BK | CASTLE_BQ)) && FileSpan(pos.bbd[BR], low, high)) {
     const int f = File(pos.king_sq[1]);
-    if (f > low && f < high) s += 32;
+    if (f > low && f < high) s += KING_BETWEEN_ROOKS;
   }
   if ((pos.board[D2] == WP && PieceOn(D3, WHITE)) ||
       (pos.board[E2] == WP && PieceOn(E3, WHITE)))
-    s -= 12;
+    s -= CENTRE_PAWN_BLOCKED;
   if ((pos.board[D7] == BP && PieceOn(D6, BLACK)) ||
       (pos.board[E7] == BP && PieceOn(E6, BLACK)))
-    s += 12;
-  if (pos.board[D1] == WQ) s += 16;
-  if (pos.board[D8] == BQ) s -= 16;
+    s += CENTRE_PAWN_BLOCKED;
+  if (pos.board[D1] == WQ) s += QUEEN_AT_HOME;
+  if (pos.board[D8] == BQ) s -= QUEEN_AT_HOME;
   return s;
 }
 
