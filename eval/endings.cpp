@@ -5,9 +5,26 @@
 #include "eval/pawns.h"
 #include "position/position.h"
 
+// ---- Weights ----
+
+// Bonus by king distance 0..7.
 const int closeness[8] = {32, 32, 20, 14, 9, 5, 2, 0};
 
 namespace {
+
+// Bishop and knight: a base, penalties per step of the defending king from
+// a corner of the bishop's colour and from the edge, and a multiple of the
+// kings' closeness.
+constexpr int BN_BASE = 400;
+constexpr int BN_CORNER = 24;
+constexpr int BN_EDGE = 32;
+constexpr int BN_KINGS = 3;
+// Two bishops: a base, penalties per step of the defending king from the
+// edge and from the nearest corner, and a multiple of the kings' closeness.
+constexpr int BB_BASE = 400;
+constexpr int BB_EDGE = 24;
+constexpr int BB_CORNER = 16;
+constexpr int BB_KINGS = 2;
 
 inline int EdgeDistance(int sq) {
   int f = File(sq), r = Rank(sq);
@@ -56,22 +73,23 @@ int EvalEnding() {
     // Bishop and knight: drive the king to a corner of the bishop's colour.
     case SIG_WB + SIG_WN: {
       const int n = FirstSquare(pos.bbd[WN]), b = FirstSquare(pos.bbd[WB]);
-      return closeness[Distance(wk, n)] + 400 -
-             24 * BishopCornerDistance(bk, b) - 32 * EdgeDistance(bk) +
-             3 * kings;
+      return closeness[Distance(wk, n)] + BN_BASE -
+             BN_CORNER * BishopCornerDistance(bk, b) - BN_EDGE * EdgeDistance(bk) +
+             BN_KINGS * kings;
     }
     case SIG_BB + SIG_BN: {
       const int n = FirstSquare(pos.bbd[BN]), b = FirstSquare(pos.bbd[BB]);
-      return -(closeness[Distance(bk, n)] + 400 -
-               24 * BishopCornerDistance(wk, b) - 32 * EdgeDistance(wk) +
-               3 * kings);
+      return -(closeness[Distance(bk, n)] + BN_BASE -
+               BN_CORNER * BishopCornerDistance(wk, b) - BN_EDGE * EdgeDistance(wk) +
+               BN_KINGS * kings);
     }
     // Two bishops: drive the king to the edge and a corner.
     case 2 * SIG_WB:
-      return 400 - 24 * EdgeDistance(bk) + 2 * kings - 16 * CornerDistance(bk);
+      return BB_BASE - BB_EDGE * EdgeDistance(bk) + BB_KINGS * kings -
+             BB_CORNER * CornerDistance(bk);
     case 2 * SIG_BB:
-      return -(400 - 24 * EdgeDistance(wk) + 2 * kings -
-               16 * CornerDistance(wk));
+      return -(BB_BASE - BB_EDGE * EdgeDistance(wk) + BB_KINGS * kings -
+               BB_CORNER * CornerDistance(wk));
     // Rook or queen against the bare king, queen against rook: kings close.
     case SIG_WR: case SIG_WQ: case SIG_WQ + SIG_BR:
       return kings;
