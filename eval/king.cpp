@@ -77,6 +77,13 @@ namespace {
 // then DANGER_SLOPE_B per step, flat from DANGER_CAP on.
 constexpr int DANGER_SLOPE_A = 2, DANGER_KNEE = 4, DANGER_SLOPE_B = 24,
               DANGER_CAP = 12;
+// attack_weight of a pattern: ATTACK_PAWNS for attacking pawns (the king
+// counting as one), ATTACK_PAWNS_ALONE of them needed when no piece
+// attacks; ATTACK_PIECES for ATTACK_PIECES_MIN or more pieces; ATTACK_QUEEN
+// for the queen.
+constexpr int ATTACK_PAWNS = 1, ATTACK_PAWNS_ALONE = 2;
+constexpr int ATTACK_PIECES = 1, ATTACK_PIECES_MIN = 2;
+constexpr int ATTACK_QUEEN = 1;
 
 // Development, opening only.
 // A king that has lost its castling rights standing between its rooks.
@@ -308,14 +315,15 @@ void InitKingTables() {
   for (int v = 0; v < 128; v++) {
     const int p = (v & 3) + ((v & 64) ? 1 : 0);
     const int m = (v >> 2) & 7;
-    const int queen = (v & 32) ? 1 : 0;
+    const int queen = (v & 32) ? ATTACK_QUEEN : 0;
     int w;
     if (v == 0)
       w = 0;
     else if (m == 0)
-      w = p == 0 ? 0 : (p >= 2 ? 1 : 0) + queen;
+      w = p == 0 ? 0 : (p >= ATTACK_PAWNS_ALONE ? ATTACK_PAWNS : 0) + queen;
     else
-      w = (p >= 1 ? 1 : 0) + (m >= 2 ? 1 : 0) + queen;
+      w = (p >= 1 ? ATTACK_PAWNS : 0) + (m >= ATTACK_PIECES_MIN ? ATTACK_PIECES : 0) +
+          queen;
     attack_weight[v] = uint8_t(w);
   }
 }
