@@ -1,6 +1,10 @@
 // King safety, development, trapped pieces and the ending recognisers.
 #include <gtest/gtest.h>
 
+#include "eval/endings.h"
+#include "eval/king.h"
+#include "eval/pawns.h"
+#include "eval/pieces.h"
 #include "position/game.h"
 #include "test_eval_util.h"
 

@@ -7,6 +7,7 @@
 
 #include "engine_fixture.h"
 #include "eval/eval.h"
+#include "eval/pawns.h"
 #include "position/game.h"
 #include "position/setup.h"
 #include "positions.h"

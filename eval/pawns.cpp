@@ -6,9 +6,7 @@
 #include <cstdlib>
 
 #include "eval/eval.h"
-#include "position/attacks.h"
-#include "position/game.h"
-
+#include "eval/pawns.h"
 
 const int pawn_rank7[64] = {
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
@@ -18,10 +16,53 @@ const int pawn_rank7[64] = {
 
 namespace {
 
+// ---- Weights ----
+
+// Scales of the groups, 64 for 1.
 constexpr int STRUCTURE_WEIGHT = 64;
 constexpr int PASSED_WEIGHT = 64;
 constexpr int CROSSED_WEIGHT = 64;
 constexpr bool CROSSED_PAIRS_ON = true;
+
+// Structure, per pawn.
+// On a square more enemy pawns attack than own pawns defend.
+constexpr int OUTNUMBERED = 14;
+// With an own pawn ahead on its file.
+constexpr int DOUBLED = 7;
+// With an own pawn beside it.
+constexpr int PHALANX = 3;
+// Backward: no own pawn beside it and none able to come to defend it; with
+// an enemy pawn ahead on its file, and on a file open ahead.
+constexpr int BACKWARD = 9;
+constexpr int BACKWARD_OPEN = 14;
+// Breakthrough: a pawn on the 6th (3rd for Black) blocked by an enemy pawn
+// and defended from the a-side diagonal by a pawn that only the blocker
+// stops.
+constexpr int BREAKTHROUGH = 16;
+// pawn_mobility counts with more than this many pawns on the board.
+constexpr int MOBILITY_MIN_PAWNS = 8;
+// A side without pawns against one with pawns.
+constexpr int NO_PAWNS = 64;
+// crossed_pairs counts for the engine's side with more than this many pawns.
+constexpr int CROSSED_MIN_PAWNS = 5;
+
+// Shelter points by file from the shelter square outwards (0: the f- or
+// c-file, 1: the g- or b-file, 2: the h- or a-file).
+// An own pawn on the 2nd rank (7th for Black), and with an enemy pawn
+// ahead on its file.
+constexpr int shelter_home[3] = {4, 4, 4};
+constexpr int shelter_home_blocked[3] = {5, 5, 5};
+// An own pawn one rank further, and with an enemy pawn ahead on its file
+// (on file 2 also when the file-1 pawn stands at home).
+constexpr int shelter_third[3] = {1, 2, 2};
+constexpr int shelter_third_blocked[3] = {2, 3, 4};
+// Pawns of files 0 and 1 both one rank up.
+constexpr int SHELTER_THIRD_PAIR = 1;
+// File 1 one rank up with files 0 and 2 at home: the fianchetto.
+constexpr int SHELTER_FIANCHETTO = 2;
+// The value halves (shifts by this) when one of the three files has no
+// pawn at all.
+constexpr int SHELTER_OPEN_FILE_SHIFT = 1;
 
 // Indexed by relative rank 0..7 (the pawn's own first rank is 0).
 constexpr int passed_bonus[8] = {0, 8, 12, 20, 30, 60, 120, 0};
@@ -36,6 +77,26 @@ constexpr int connected_passers[8] = {0, 24, 48, 56, 60, 64, 64, 64};
 constexpr int crossed_pairs[9] = {0, 0, 6, 24, 36, 48, 60, 72, 84};
 // Indexed by the piece units of a side, 7 for 7 or more.
 constexpr int outside_passer[8] = {120, 96, 64, 48, 32, 24, 16, 12};
+// outside_passer divides by this when the outside passers of one side stand
+// on one wing only.
+constexpr int OUTSIDE_ONE_WING_DIVISOR = 2;
+
+// Passed pawns with kings and pieces.
+// Connected passers both on this relative rank or further.
+constexpr int CONNECTED_RANK = 4;
+// Bonus of such a pair, and more again when the enemy has at most one piece
+// unit and its king cannot catch one of them.
+constexpr int CONNECTED_ADVANCED = 72;
+constexpr int CONNECTED_RUNNER = 72;
+// Pawn races against a side without pieces: a won race is worth RACE_WIN
+// less RACE_PLY per ply to promote.
+constexpr int RACE_WIN = 425;
+constexpr int RACE_PLY = 5;
+
+// King-and-pawn endings: a won ending is worth PAWN_ENDING_WIN plus
+// PAWN_ENDING_PROGRESS for each rank the pawn and its king have advanced.
+constexpr int PAWN_ENDING_WIN = 375;
+constexpr int PAWN_ENDING_PROGRESS = 3;
 
 // Everything a colour's pawns need to know about the board, by square.
 struct PawnGeometry {
@@ -206,10 +267,10 @@ int PawnStructure() {
     int r = RelRank(colour, q);
     int file_bit = 1 << File(q);
 
-    if (outnumbered & Bit(q)) structure -= 14;
+    if (outnumbered & Bit(q)) structure -= OUTNUMBERED;
 
     if (g.front[q] & own) {
-      structure -= 7;
+      structure -= DOUBLED;
     } else if (!(g.passed[q] & enemy)) {
       passed += passed_bonus[r];
       own_passed |= file_bit;
@@ -239,9 +300,9 @@ int PawnStructure() {
     if (is_mobile) mobile++;
 
     if (g.beside[q] & own) {
-      structure += 3;
+      structure += PHALANX;
     } else if (!(held_by.one & Bit(q))) {
-      structure -= (g.front[q] & enemy) ? 9 : 14;
+      structure -= (g.front[q] & enemy) ? BACKWARD : BACKWARD_OPEN;
     }
 
     if (own_passed & file_bit) {
@@ -262,12 +323,13 @@ int PawnStructure() {
     if (OnBoard(x) && pawn_rank7[x] && (enemy & Bit(x)) &&
         (defended.one & Bit(q)) && File(q) > 0) {
       int d = q - step - 1;
-      if ((own & Bit(d)) && !(g.passed[d] & enemy & ~Bit(x))) structure += 16;
+      if ((own & Bit(d)) && !(g.passed[d] & enemy & ~Bit(x))) structure += BREAKTHROUGH;
     }
   }
 
   structure -= isolated_penalty[isolated] + open_isolated_penalty[open_isolated];
-  if (pos.piece_count[WP] + pos.piece_count[BP] > 8) structure += pawn_mobility[mobile];
+  if (pos.piece_count[WP] + pos.piece_count[BP] > MOBILITY_MIN_PAWNS)
+    structure += pawn_mobility[mobile];
   return (STRUCTURE_WEIGHT * structure + PASSED_WEIGHT * passed) >> 6;
 }
 
@@ -292,29 +354,30 @@ int PawnShelter(int colour, int square) {
 
   int v = 0;
   if (own_at(second, 0)) {
-    v += blocked(second, 0) ? 5 : 4;
+    v += blocked(second, 0) ? shelter_home_blocked[0] : shelter_home[0];
   } else if (own_at(third, 0)) {
-    v += blocked(third, 0) ? 2 : 1;
-    if (own_at(third, 1)) v += 1;
+    v += blocked(third, 0) ? shelter_third_blocked[0] : shelter_third[0];
+    if (own_at(third, 1)) v += SHELTER_THIRD_PAIR;
   }
 
   if (own_at(second, 1)) {
-    v += blocked(second, 1) ? 5 : 4;
+    v += blocked(second, 1) ? shelter_home_blocked[1] : shelter_home[1];
   } else if (own_at(third, 1)) {
-    v += blocked(third, 1) ? 3 : 2;
-    if (own_at(second, 0) && own_at(second, 2)) v += 2;
+    v += blocked(third, 1) ? shelter_third_blocked[1] : shelter_third[1];
+    if (own_at(second, 0) && own_at(second, 2)) v += SHELTER_FIANCHETTO;
   }
 
   if (own_at(second, 2)) {
-    v += blocked(second, 2) ? 5 : 4;
+    v += blocked(second, 2) ? shelter_home_blocked[2] : shelter_home[2];
   } else if (own_at(third, 2)) {
-    v += (blocked(third, 2) || own_at(second, 1)) ? 4 : 2;
+    v += (blocked(third, 2) || own_at(second, 1)) ? shelter_third_blocked[2]
+                                                  : shelter_third[2];
   }
 
   const U64 all = own | enemy;
   for (int file = 0; file < 3; file++)
     if (!(all & FileSet(File(square) + file * dir))) {
-      v >>= 1;
+      v >>= SHELTER_OPEN_FILE_SHIFT;
       break;
     }
   return v;
@@ -336,8 +399,8 @@ int EvalPawns() {
 
   int s = EvalPawnStr(WHITE);
   s -= EvalPawnStr(BLACK);
-  if (!pos.bbd[WP] && pos.bbd[BP]) s -= 64;
-  if (!pos.bbd[BP] && pos.bbd[WP]) s += 64;
+  if (!pos.bbd[WP] && pos.bbd[BP]) s -= NO_PAWNS;
+  if (!pos.bbd[BP] && pos.bbd[WP]) s += NO_PAWNS;
 
   // Outside passers: a passed or candidate file that is an extreme pawn file.
   int files = white_files | black_files;
@@ -362,8 +425,8 @@ int EvalPawns() {
   if (CROSSED_PAIRS_ON) {
     int n = Count(pos.bbd[WP] & (pos.bbd[BP] << 8));
     int pen = (CROSSED_WEIGHT * crossed_pairs[n]) >> 6;
-    if (game.computer_side == WHITE && pos.piece_count[WP] > 5) s -= pen;
-    if (game.computer_side == BLACK && pos.piece_count[BP] > 5) s += pen;
+    if (game.computer_side == WHITE && pos.piece_count[WP] > CROSSED_MIN_PAWNS) s -= pen;
+    if (game.computer_side == BLACK && pos.piece_count[BP] > CROSSED_MIN_PAWNS) s += pen;
   }
 
   eval_state.pawn_info.white_shelter = uint8_t(PawnShelter(WHITE, F2) + 16 * PawnShelter(WHITE, C2));
@@ -397,10 +460,11 @@ int ConnectedPassers(int files, int enemy_units) {
     links &= ~Bit(f);
     int p1 = MostAdvanced(colour, f);
     int p2 = MostAdvanced(colour, f + 1);
-    if (RelRank(colour, p1) < 4 || RelRank(colour, p2) < 4) continue;
-    bonus += 72;
+    if (RelRank(colour, p1) < CONNECTED_RANK || RelRank(colour, p2) < CONNECTED_RANK)
+      continue;
+    bonus += CONNECTED_ADVANCED;
     if (enemy_units <= 1 && (PawnRace(p1) != 0 || PawnRace(p2) != 0))
-      bonus += 72;
+      bonus += CONNECTED_RUNNER;
   }
   return bonus;
 }
@@ -445,10 +509,10 @@ int EvalPassedPawns() {
   const int q = outside_passer[std::min(units_b, 7)];
   switch (eval_state.pawn_info.outside) {
     case OUTSIDE_A_WHITE:
-    case OUTSIDE_H_WHITE: bonus += p / 2; break;
+    case OUTSIDE_H_WHITE: bonus += p / OUTSIDE_ONE_WING_DIVISOR; break;
     case OUTSIDE_A_WHITE | OUTSIDE_H_WHITE: bonus += p; break;
     case OUTSIDE_A_BLACK:
-    case OUTSIDE_H_BLACK: bonus -= q / 2; break;
+    case OUTSIDE_H_BLACK: bonus -= q / OUTSIDE_ONE_WING_DIVISOR; break;
     case OUTSIDE_A_BLACK | OUTSIDE_H_BLACK: bonus -= q; break;
     default: break;
   }
@@ -479,9 +543,9 @@ int EvalPassedPawns() {
   }
   if (h != 99 || w != 99) {
     if (h < w - 1) {
-      bonus += 425 - 5 * h;
+      bonus += RACE_WIN - RACE_PLY * h;
     } else if (w < h - 1) {
-      bonus += 5 * w - 425;
+      bonus += RACE_PLY * w - RACE_WIN;
     } else {
       // Close race: does the first new queen check or cover the other's
       // promotion square?
@@ -491,12 +555,12 @@ int EvalPassedPawns() {
       if (h < w) {
         if (SeesAlong(pw, bk, occupied) ||
             (SeesAlong(pw, pb, occupied) && Distance(bk, pb) != 1))
-          bonus += 425 - 5 * w;
+          bonus += RACE_WIN - RACE_PLY * w;
       } else {
         // The mirror of White's rule: counted by the other side's pawn.
         if (SeesAlong(pb, wk, occupied) ||
             (SeesAlong(pb, pw, occupied) && Distance(wk, pw) != 1))
-          bonus += 5 * h - 425;
+          bonus += RACE_PLY * h - RACE_WIN;
       }
     }
   }
@@ -520,7 +584,7 @@ int PawnEndingWin(int colour) {
     int d_own = Distance(own_king, b) - (to_move ? 1 : 0);
     if (d_own > d_other) continue;
 
-    int v = 375 + 3 * (14 - togo(b) - togo(own_king));
+    int v = PAWN_ENDING_WIN + PAWN_ENDING_PROGRESS * (14 - togo(b) - togo(own_king));
     int ahead = togo(b) - togo(own_king);  // ranks the king stands ahead of b
     if (File(b) != 0 && File(b) != 7) {
       if (ahead == 0) {

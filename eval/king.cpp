@@ -1,18 +1,20 @@
-// King safety, development, trapped pieces and the late-ending recognisers.
+// The king: safety and shelter in the opening and middle game, development
+// in the opening, placement in the ending.
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
 
 #include "base/settings.h"
 #include "eval/eval.h"
-#include "position/attacks.h"
-#include "position/game.h"
-#include "position/see.h"
+#include "eval/king.h"
+#include "eval/pawns.h"
 
 int16_t king_danger[32];
 uint8_t attack_weight[128];
 
-// Rows from rank 1 up.
+// ---- Weights ----
+
+// King safety, opening and middle game.
+// Base danger of the king's square, rows from rank 1 up.
 const uint8_t king_base_danger[2][64] = {
     {2, 0, 0, 0, 0, 0, 0, 2,
      2, 1, 1, 1, 1, 1, 1, 2,
@@ -31,15 +33,65 @@ const uint8_t king_base_danger[2][64] = {
      2, 1, 1, 1, 1, 1, 1, 2,
      2, 0, 0, 0, 0, 0, 0, 2}};
 
+// Bonus by the shelter value of the king's wing.
 const int shelter_bonus[16] = {0, 1, 2, 3, 4, 6, 7, 8,
                                9, 10, 12, 13, 14, 15, 16, 18};
 
-const int closeness[8] = {32, 32, 20, 14, 9, 5, 2, 0};
+// King placement in endings, rows from rank 1 up: pawns on both wings,
+// on the king side only (files e-h), on the queen side only (files a-d).
+const int king_end_table[3][64] = {
+    {
+     -24, -16,  -8,  -4,  -4,  -8, -16, -24,
+     -12,  -8,   0,   4,   4,   0,  -8, -12,
+     -12,  -8,   4,   8,   8,   4,  -8, -12,
+     -12,  -8,   4,  12,  12,   4,  -8, -12,
+     -12,  -8,   4,  12,  12,   4,  -8, -12,
+     -12,  -8,   4,   8,   8,   4,  -8, -12,
+     -12,  -8,   0,   4,   4,   0,  -8, -12,
+     -24, -16,  -8,  -4,  -4,  -8, -16, -24
+    },
+    {
+     -36, -28, -20, -12,  -8,  -8,  -8, -12,
+     -28, -20, -12,  -4,   0,   0,   0,  -4,
+     -24, -16,  -8,   0,  12,  12,  12,   0,
+     -24, -16,  -8,   0,  12,  12,  12,   0,
+     -24, -16,  -8,   0,  12,  12,  12,   0,
+     -24, -16,  -8,   0,  12,  12,  12,   0,
+     -28, -20, -12,  -4,   0,   0,   0,  -4,
+     -36, -28, -20, -12,  -8,  -8,  -8, -12
+    },
+    {
+     -12,  -8,  -8,  -8, -12, -20, -28, -36,
+      -4,   0,   0,   0,  -4, -12, -20, -28,
+       0,  12,  12,  12,   0,  -8, -16, -24,
+       0,  12,  12,  12,   0,  -8, -16, -24,
+       0,  12,  12,  12,   0,  -8, -16, -24,
+       0,  12,  12,  12,   0,  -8, -16, -24,
+      -4,   0,   0,   0,  -4, -12, -20, -28,
+     -12,  -8,  -8,  -8, -12, -20, -28, -36
+    }};
 
 namespace {
 
+// king_danger by danger index i: DANGER_SLOPE_A * i up to DANGER_KNEE,
+// then DANGER_SLOPE_B per step, flat from DANGER_CAP on.
 constexpr int DANGER_SLOPE_A = 2, DANGER_KNEE = 4, DANGER_SLOPE_B = 24,
               DANGER_CAP = 12;
+// attack_weight of a pattern: ATTACK_PAWNS for attacking pawns (the king
+// counting as one), ATTACK_PAWNS_ALONE of them needed when no piece
+// attacks; ATTACK_PIECES for ATTACK_PIECES_MIN or more pieces; ATTACK_QUEEN
+// for the queen.
+constexpr int ATTACK_PAWNS = 1, ATTACK_PAWNS_ALONE = 2;
+constexpr int ATTACK_PIECES = 1, ATTACK_PIECES_MIN = 2;
+constexpr int ATTACK_QUEEN = 1;
+
+// Development, opening only.
+// A king that has lost its castling rights standing between its rooks.
+constexpr int KING_BETWEEN_ROOKS = 32;
+// A d- or e-pawn on its initial square blocked by an own piece.
+constexpr int CENTRE_PAWN_BLOCKED = 12;
+// The queen still on its initial square.
+constexpr int QUEEN_AT_HOME = 16;
 
 // Squares next to which a king may take its shelter bonus.
 constexpr U64 WHITE_SHELTER_SQUARES =
@@ -50,11 +102,6 @@ constexpr U64 BLACK_SHELTER_SQUARES =
     (1ULL << A8) | (1ULL << B8) | (1ULL << C8) | (1ULL << F8) | (1ULL << G8) |
     (1ULL << H8) | (1ULL << A7) | (1ULL << B7) | (1ULL << C7) | (1ULL << F7) |
     (1ULL << G7) | (1ULL << H7);
-
-inline int EdgeDistance(int sq) {
-  int f = File(sq), r = Rank(sq);
-  return std::min(std::min(f, 7 - f), std::min(r, 7 - r));
-}
 
 // The squares around a king on each square, by the king's colour (0 White,
 // 1 Black): its front (the squares it guards that lie ahead of it, towards
@@ -252,29 +299,9 @@ inline bool PieceOn(int sq, int colour) {
   return c != 0 && (c & 8) == colour && PieceKind(c) != PAWN;
 }
 
-// The set with its ranks mirrored (a square sq goes to sq ^ 56).
-constexpr U64 Mirror(U64 set) {
-  U64 m = 0;
-  for (int r = 0; r < 8; r++) m |= ((set >> (8 * r)) & 0xFF) << (8 * (7 - r));
-  return m;
-}
-
-// Nearest corner distance of the bishop's colour.
-int BishopCornerDistance(int king, int bishop) {
-  if (DARK_SQUARES & bit_mask[bishop])
-    return std::min(Distance(king, A1), Distance(king, H8));
-  return std::min(Distance(king, A8), Distance(king, H1));
-}
-
-int CornerDistance(int king) {
-  return std::min(std::min(Distance(king, A1), Distance(king, H8)),
-                  std::min(Distance(king, A8), Distance(king, H1)));
-}
-
 }  // namespace
 
-void InitEvalTables() {
-  InitBishopMobility();
+void InitKingTables() {
   for (int i = 0; i < 32; i++) {
     int v;
     if (i <= DANGER_KNEE)
@@ -288,14 +315,15 @@ void InitEvalTables() {
   for (int v = 0; v < 128; v++) {
     const int p = (v & 3) + ((v & 64) ? 1 : 0);
     const int m = (v >> 2) & 7;
-    const int queen = (v & 32) ? 1 : 0;
+    const int queen = (v & 32) ? ATTACK_QUEEN : 0;
     int w;
     if (v == 0)
       w = 0;
     else if (m == 0)
-      w = p == 0 ? 0 : (p >= 2 ? 1 : 0) + queen;
+      w = p == 0 ? 0 : (p >= ATTACK_PAWNS_ALONE ? ATTACK_PAWNS : 0) + queen;
     else
-      w = (p >= 1 ? 1 : 0) + (m >= 2 ? 1 : 0) + queen;
+      w = (p >= 1 ? ATTACK_PAWNS : 0) + (m >= ATTACK_PIECES_MIN ? ATTACK_PIECES : 0) +
+          queen;
     attack_weight[v] = uint8_t(w);
   }
 }
@@ -319,141 +347,29 @@ int EvalDevelopment(int ply) {
   int low, high;
   if (!(pos.castle[ply] & (CASTLE_WK | CASTLE_WQ)) && FileSpan(pos.bbd[WR], low, high)) {
     const int f = File(pos.king_sq[0]);
-    if (f > low && f < high) s -= 32;
+    if (f > low && f < high) s -= KING_BETWEEN_ROOKS;
   }
   if (!(pos.castle[ply] & (CASTLE_BK | CASTLE_BQ)) && FileSpan(pos.bbd[BR], low, high)) {
     const int f = File(pos.king_sq[1]);
-    if (f > low && f < high) s += 32;
+    if (f > low && f < high) s += KING_BETWEEN_ROOKS;
   }
   if ((pos.board[D2] == WP && PieceOn(D3, WHITE)) ||
       (pos.board[E2] == WP && PieceOn(E3, WHITE)))
-    s -= 12;
+    s -= CENTRE_PAWN_BLOCKED;
   if ((pos.board[D7] == BP && PieceOn(D6, BLACK)) ||
       (pos.board[E7] == BP && PieceOn(E6, BLACK)))
-    s += 12;
-  if (pos.board[D1] == WQ) s += 16;
-  if (pos.board[D8] == BQ) s -= 16;
+    s += CENTRE_PAWN_BLOCKED;
+  if (pos.board[D1] == WQ) s += QUEEN_AT_HOME;
+  if (pos.board[D8] == BQ) s -= QUEEN_AT_HOME;
   return s;
 }
 
-int EvalTrap() {
-  int s = 0;
-  // A bishop in the corner behind a pawn it cannot win.
-  static constexpr int bishop_sq[4] = {B1, G1, A2, H2};
-  static constexpr int pawn_sq[4] = {C2, F2, B3, G3};
-  // The squares the patterns need the man on, for a Black man; the White
-  // man's are their mirrors.
-  constexpr U64 BISHOP_CORNERS =
-      (1ULL << B1) | (1ULL << G1) | (1ULL << A2) | (1ULL << H2);
-  constexpr U64 KNIGHT_CORNERS =
-      (1ULL << A1) | (1ULL << H1) | (1ULL << A2) | (1ULL << H2);
-  if (pos.bbd[BB] & BISHOP_CORNERS) {
-    for (int i = 0; i < 4; i++)
-      if (pos.board[bishop_sq[i]] == BB && pos.board[pawn_sq[i]] == WP &&
-          !Threatened(pawn_sq[i]))
-        s += 160;
-  }
-  if (pos.bbd[WB] & Mirror(BISHOP_CORNERS)) {
-    for (int i = 0; i < 4; i++)
-      if (pos.board[bishop_sq[i] ^ 56] == WB && pos.board[pawn_sq[i] ^ 56] == BP &&
-          !Threatened(pawn_sq[i] ^ 56))
-        s -= 160;
-  }
-  // A knight in the corner whose way out is covered.
-  if (pos.bbd[BN] & KNIGHT_CORNERS) {
-    if (pos.board[A1] == BN && (pos.board[A2] == WP || pos.board[C2] == WP) &&
-        SquareAttacked(C2, WHITE))
-      s += 120;
-    if (pos.board[H1] == BN && (pos.board[F2] == WP || pos.board[H2] == WP) &&
-        SquareAttacked(F2, WHITE))
-      s += 120;
-    if (pos.board[A2] == BN && pos.board[B2] == WP &&
-        (pos.board[A3] == WP || pos.board[C3] == WP))
-      s += 120;
-    if (pos.board[H2] == BN && pos.board[G2] == WP &&
-        (pos.board[F3] == WP || pos.board[H3] == WP))
-      s += 120;
-  }
-  if (pos.bbd[WN] & Mirror(KNIGHT_CORNERS)) {
-    if (pos.board[A8] == WN && (pos.board[A7] == BP || pos.board[C7] == BP) &&
-        SquareAttacked(C7, BLACK))
-      s -= 120;
-    if (pos.board[H8] == WN && (pos.board[F7] == BP || pos.board[H7] == BP) &&
-        SquareAttacked(F7, BLACK))
-      s -= 120;
-    if (pos.board[A7] == WN && pos.board[B7] == BP &&
-        (pos.board[A6] == BP || pos.board[C6] == BP))
-      s -= 120;
-    if (pos.board[H7] == WN && pos.board[G7] == BP &&
-        (pos.board[F6] == BP || pos.board[H6] == BP))
-      s -= 120;
-  }
-  return s;
-}
-
-namespace {
-
-// One man of each kind in a material signature: two bits per kind and
-// colour, White's field below Black's.
-constexpr int SIG_WP = 1, SIG_BP = 4, SIG_WN = 16, SIG_BN = 64, SIG_WB = 256,
-              SIG_BB = 1024, SIG_WR = 4096, SIG_BR = 16384, SIG_WQ = 65536,
-              SIG_BQ = 262144;
-
-}  // namespace
-
-int MaterialSignature() {
-  return SIG_WP * pos.piece_count[WP] + SIG_WN * pos.piece_count[WN] +
-         SIG_WB * pos.piece_count[WB] + SIG_WR * pos.piece_count[WR] +
-         SIG_WQ * pos.piece_count[WQ] + SIG_BP * pos.piece_count[BP] +
-         SIG_BN * pos.piece_count[BN] + SIG_BB * pos.piece_count[BB] +
-         SIG_BR * pos.piece_count[BR] + SIG_BQ * pos.piece_count[BQ];
-}
-
-int EvalEnding() {
-  const int wk = pos.king_sq[0], bk = pos.king_sq[1];
-  const int kings = closeness[Distance(wk, bk)];
-  // Counts of four or more carry into the next field, so a signature may name
-  // a man that is absent; FirstSquare keeps every square on the board.
-  switch (MaterialSignature()) {
-    // Pawns alone: one to three for one side.
-    case SIG_WP: case 2 * SIG_WP: case 3 * SIG_WP:
-      return PawnEndingWin(WHITE);
-    case SIG_BP: case 2 * SIG_BP: case 3 * SIG_BP:
-      return -PawnEndingWin(BLACK);
-    // Bishop and knight: drive the king to a corner of the bishop's colour.
-    case SIG_WB + SIG_WN: {
-      const int n = FirstSquare(pos.bbd[WN]), b = FirstSquare(pos.bbd[WB]);
-      return closeness[Distance(wk, n)] + 400 -
-             24 * BishopCornerDistance(bk, b) - 32 * EdgeDistance(bk) +
-             3 * kings;
-    }
-    case SIG_BB + SIG_BN: {
-      const int n = FirstSquare(pos.bbd[BN]), b = FirstSquare(pos.bbd[BB]);
-      return -(closeness[Distance(bk, n)] + 400 -
-               24 * BishopCornerDistance(wk, b) - 32 * EdgeDistance(wk) +
-               3 * kings);
-    }
-    // Two bishops: drive the king to the edge and a corner.
-    case 2 * SIG_WB:
-      return 400 - 24 * EdgeDistance(bk) + 2 * kings - 16 * CornerDistance(bk);
-    case 2 * SIG_BB:
-      return -(400 - 24 * EdgeDistance(wk) + 2 * kings -
-               16 * CornerDistance(wk));
-    // Rook or queen against the bare king, queen against rook: kings close.
-    case SIG_WR: case SIG_WQ: case SIG_WQ + SIG_BR:
-      return kings;
-    case SIG_BR: case SIG_BQ: case SIG_BQ + SIG_WR:
-      return -kings;
-    // Knight and pawn against pawn: knight to the enemy pawn, king to its own.
-    case SIG_WN + SIG_WP + SIG_BP:
-      return closeness[Distance(FirstSquare(pos.bbd[WN]),
-                                FirstSquare(pos.bbd[BP]))] +
-             closeness[Distance(wk, FirstSquare(pos.bbd[WP]))];
-    case SIG_BN + SIG_BP + SIG_WP:
-      return -closeness[Distance(FirstSquare(pos.bbd[BN]),
-                                 FirstSquare(pos.bbd[WP]))] -
-             closeness[Distance(bk, FirstSquare(pos.bbd[BP]))];
-    default:
-      return 0;
-  }
+int KingPlacement() {
+  const int files = eval_state.pawn_info.white_files | eval_state.pawn_info.black_files;
+  int t = KING_END_BOTH;
+  if (files && !(files & 0x0F))
+    t = KING_END_KSIDE;
+  else if (files && !(files & 0xF0))
+    t = KING_END_QSIDE;
+  return king_end_table[t][pos.king_sq[0]] - king_end_table[t][pos.king_sq[1]];
 }

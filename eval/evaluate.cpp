@@ -1,0 +1,261 @@
+// The evaluation driver: material, imbalance, game phase, the lazy exit and
+// the evaluation cache.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "base/memory.h"
+#include "base/settings.h"
+#include "eval/endings.h"
+#include "eval/eval.h"
+#include "eval/king.h"
+#include "eval/pawns.h"
+#include "eval/pieces.h"
+
+// ---- Weights ----
+
+// The lazy exit's margin around the cheap score.
+int lazy_margin = 2 * 100;
+// Score of a position where neither side can mate.
+int draw_score = 0;
+
+namespace {
+
+// Material imbalance, by piece units (a queen counts two, minor pieces
+// and rooks one; majors are rooks and queens).
+// Equal majors, one side with more minor units.
+constexpr int IMBALANCE_MINOR_UP = 96;
+// Equal majors and minors: a queen against none.
+constexpr int IMBALANCE_QUEEN = 24;
+// Equal majors and minors: the bishop pair against one bishop or none.
+constexpr int IMBALANCE_BISHOP_PAIR = 24;
+// Equal minors, one side with more major units.
+constexpr int IMBALANCE_MAJOR_UP = 96;
+// One major unit more for at most one minor less: the exchange.
+constexpr int IMBALANCE_EXCHANGE = 32;
+// Two minors or more for one major unit, three or more for two.
+constexpr int IMBALANCE_MINORS_FOR_MAJOR = 64;
+
+// Game phase by the piece units of both sides.
+// Opening above this many units.
+constexpr int OPENING_UNITS = 13;
+// Opening also above this many while castling rights remain.
+constexpr int OPENING_CASTLING_UNITS = 11;
+// Middle game above this many units with queens on the board.
+constexpr int MIDDLE_QUEEN_UNITS = 5;
+// Middle game above this many units without queens.
+constexpr int MIDDLE_UNITS = 9;
+// Late ending with at most this many men on the board, kings included.
+constexpr int LATE_ENDING_MEN = 5;
+
+// Bonus of the side to move, after the lazy exit.
+constexpr int SIDE_TO_MOVE = 6;
+// Late endings: the side that alone can mate scores at least this much,
+// and this much more.
+constexpr int MATING_MARGIN = 25;
+
+}  // namespace
+
+constinit thread_local EvalState eval_state;
+
+namespace {
+
+// w_units, b_units: the piece units of each side.
+int Imbalance(int w_units, int b_units) {
+  if (w_units <= 1 && b_units <= 1) return 0;
+  // Major units; the minor pieces are the rest of the units.
+  const int mw = pos.piece_count[WR] + 2 * pos.piece_count[WQ];
+  const int mb = pos.piece_count[BR] + 2 * pos.piece_count[BQ];
+  const int nw = w_units - mw, nb = b_units - mb;
+  if (mw == mb) {
+    if (nw != nb) return nw > nb ? IMBALANCE_MINOR_UP : -IMBALANCE_MINOR_UP;
+    int s = 0;
+    if (pos.piece_count[WQ] && !pos.piece_count[BQ])
+      s += IMBALANCE_QUEEN;
+    else if (pos.piece_count[BQ] && !pos.piece_count[WQ])
+      s -= IMBALANCE_QUEEN;
+    if (pos.piece_count[WB] == 2 && pos.piece_count[BB] <= 1)
+      s += IMBALANCE_BISHOP_PAIR;
+    else if (pos.piece_count[BB] == 2 && pos.piece_count[WB] <= 1)
+      s -= IMBALANCE_BISHOP_PAIR;
+    return s;
+  }
+  if (nw == nb) return mw > mb ? IMBALANCE_MAJOR_UP : -IMBALANCE_MAJOR_UP;
+  // One side ahead in both.
+  if ((mw > mb) == (nw > nb)) return 0;
+  if (mw > mb) {
+    if (mb == mw - 1)
+      return nb <= nw + 1 ? IMBALANCE_EXCHANGE : -IMBALANCE_MINORS_FOR_MAJOR;
+    if (mb == mw - 2 && nb > nw + 2) return -IMBALANCE_MINORS_FOR_MAJOR;
+    return 0;
+  }
+  if (mw == mb - 1)
+    return nw <= nb + 1 ? -IMBALANCE_EXCHANGE : IMBALANCE_MINORS_FOR_MAJOR;
+  if (mw == mb - 2 && nw > nb + 2) return IMBALANCE_MINORS_FOR_MAJOR;
+  return 0;
+}
+
+inline int PhaseOf(int units, int ply) {
+  if (units > OPENING_UNITS || (units > OPENING_CASTLING_UNITS && pos.castle[ply]))
+    return PHASE_OPENING;
+  const bool queens = pos.piece_count[WQ] || pos.piece_count[BQ];
+  if ((queens && units > MIDDLE_QUEEN_UNITS) || (!queens && units > MIDDLE_UNITS))
+    return PHASE_MIDDLE;
+  return pos.total_pieces <= LATE_ENDING_MEN ? PHASE_LATE_ENDING : PHASE_ENDING;
+}
+
+// 4 MB a thread: a larger cache saves more evaluations than its misses cost.
+constexpr int EVAL_CACHE_SIZE = 1 << 18;
+constexpr int16_t NO_PIECES = INT16_MIN;
+
+inline bool Fits16(int v) { return v > INT16_MIN && v <= INT16_MAX; }
+
+// The key of the board with White to move, which places the entry: both
+// sides to move share one slot.
+inline U64 WhiteToMoveKey(U64 key, int side) {
+  return side == WHITE ? key : key ^ zob_side;
+}
+
+// key with the material and the pawn-structure score (which must fit 16
+// bits) folded in, each into bits of its own: an entry of another material
+// or pawn score has another key.
+inline U64 EntryKey(U64 key, int pawns) {
+  return key ^ (U64(uint32_t(pos.material)) << 16) ^ uint16_t(pawns);
+}
+
+}  // namespace
+
+void InitEvalTables() {
+  InitBishopMobility();
+  InitKingTables();
+}
+
+bool AllocateEvalCache() {
+  if (eval_state.eval_cache == nullptr)
+    eval_state.eval_cache = static_cast<EvalEntry *>(
+        AllocateZeroed(EVAL_CACHE_SIZE * sizeof(EvalEntry)));
+  return eval_state.eval_cache != nullptr;
+}
+
+void FreeEvalCache() {
+  std::free(eval_state.eval_cache);
+  eval_state.eval_cache = nullptr;
+}
+
+void PrefetchEvaluation() { PrefetchEvaluationOf(pos.hash_key, pos.pawn_key, pos.stm); }
+
+void PrefetchEvaluationOf(U64 key, U64 pawns, int side) {
+  if (eval_state.eval_cache)
+    Prefetch(&eval_state.eval_cache[WhiteToMoveKey(key, side) & (EVAL_CACHE_SIZE - 1)]);
+  if (eval_state.pawn_hash) Prefetch(&eval_state.pawn_hash[pawns & (PAWN_HASH_SIZE - 1)]);
+}
+
+int Evaluate(int alpha, int beta, int ply) {
+  s_eval_terms *terms = eval_state.eval_terms;
+  const int pawns = EvalPawns();
+
+  // A queen counts twice; Pieces counts every man but the pawns and the king.
+  const int w_units = Pieces(WHITE) + pos.piece_count[WQ];
+  const int b_units = Pieces(BLACK) + pos.piece_count[BQ];
+  const int side = pos.stm == WHITE ? SIDE_TO_MOVE : -SIDE_TO_MOVE;
+
+  // The entry of the position, where every field fits one. Without pawn
+  // races (each side keeps more than one piece unit) no term depends on
+  // the side to move, and both sides to move share the entry.
+  EvalEntry *cached = nullptr;
+  U64 key = 0;
+  if (eval_state.eval_cache && !terms && Fits16(pawns) && game.computer_side >= 0 &&
+      game.computer_side < 256 && settings.style_weight >= 0 && settings.style_weight < 256) {
+    const U64 white_key = WhiteToMoveKey(pos.hash_key, pos.stm);
+    cached = &eval_state.eval_cache[white_key & (EVAL_CACHE_SIZE - 1)];
+    key = EntryKey(w_units > 1 && b_units > 1 ? white_key : pos.hash_key, pawns);
+    if (cached->key == key && cached->side == game.computer_side &&
+        cached->style == settings.style_weight && cached->castle == pos.castle[ply]) {
+      eval_state.game_phase = cached->phase;
+      const int c = cached->cheap;
+      const int r = pos.stm == WHITE ? c : -c;
+      if (r + lazy_margin < alpha || r - lazy_margin > beta) return r;
+      if (cached->pieces == NO_PIECES) {
+        const int pieces = PieceTerms();
+        if (Fits16(pieces)) cached->pieces = int16_t(pieces);
+        const int full = c + side + pieces;
+        return pos.stm == WHITE ? full : -full;
+      }
+      const int full = c + side + cached->pieces;
+      return pos.stm == WHITE ? full : -full;
+    }
+  }
+
+  int s = pos.material + pawns;
+  int passed = 0;
+  if (eval_state.pawn_info.passed_files || eval_state.pawn_info.outside) passed = EvalPassedPawns();
+  s += passed;
+
+  eval_state.game_phase = PhaseOf(w_units + b_units, ply);
+
+  const int imbalance = Imbalance(w_units, b_units);
+  s += imbalance;
+  const int traps = EvalTrap();
+  s += traps;
+
+  int king = 0, development = 0;
+  if (eval_state.game_phase <= PHASE_MIDDLE) {
+    king = EvalKingSafety();
+    if (eval_state.game_phase == PHASE_OPENING) development = EvalDevelopment(ply);
+  } else {
+    king = KingPlacement();
+  }
+  s += king + development;
+
+  if (terms) {
+    *terms = s_eval_terms{};
+    terms->material = pos.material;
+    terms->pawns = pawns;
+    terms->passed = passed;
+    terms->imbalance = imbalance;
+    terms->traps = traps;
+    terms->king = king;
+    terms->development = development;
+  }
+
+  if (eval_state.game_phase == PHASE_LATE_ENDING) {
+    const int ending = EvalEnding();
+    s += ending;
+    const int before = s;
+    switch (MatingMaterial()) {
+      case 0: s = draw_score; break;
+      case 1: s = std::max(s + MATING_MARGIN, MATING_MARGIN); break;
+      case 2: s = std::min(s - MATING_MARGIN, -MATING_MARGIN); break;
+      default: break;
+    }
+    if (terms) {
+      terms->king += ending;
+      terms->mating = s - before;
+    }
+    return pos.stm == WHITE ? s : -s;
+  }
+
+  // Cached when every field fits; the ending's recognisers are not.
+  if (cached && !Fits16(s)) cached = nullptr;
+  if (cached) {
+    cached->key = key;
+    cached->cheap = int16_t(s);
+    cached->pieces = NO_PIECES;
+    cached->phase = uint8_t(eval_state.game_phase);
+    cached->side = uint8_t(game.computer_side);
+    cached->style = uint8_t(settings.style_weight);
+    cached->castle = uint8_t(pos.castle[ply]);
+  }
+
+  const int r = pos.stm == WHITE ? s : -s;
+  if (r + lazy_margin < alpha || r - lazy_margin > beta) return r;
+
+  const int pieces = PieceTerms();
+  if (cached && Fits16(pieces)) cached->pieces = int16_t(pieces);
+  s += side + pieces;
+  if (terms) {
+    terms->side = side;
+    terms->pieces = pieces;
+  }
+  return pos.stm == WHITE ? s : -s;
+}
