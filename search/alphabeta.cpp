@@ -15,13 +15,6 @@
 constinit thread_local Worker worker;
 
 
-void UpdatePV(int ply, int move) {
-  worker.pv[ply][0] = move;
-  int n = worker.pv_length[ply + 1] - ply - 1;
-  for (int i = 0; i < n; i++) worker.pv[ply][i + 1] = worker.pv[ply + 1][i];
-  worker.pv_length[ply] = worker.pv_length[ply + 1];
-}
-
 int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
   PlyInfo &info = worker.ply_info[ply];
 

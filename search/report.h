@@ -26,3 +26,15 @@ extern void (*report_hook)(const SearchReport &report);
 
 // Hands a report to the hook, on the main thread; a helper reports nothing.
 void Report(SearchReport::Kind kind, int score, int bound, int move = 0);
+
+// Where the running or last search stands, for a front end that asks
+// (xboard's stat01): main thread only.
+struct SearchProgress {
+  int elapsed_ms;
+  uint64_t nodes;  // of every thread
+  int depth;       // the iteration
+  int move;        // the root move being searched, 0 for none
+  int move_index;  // its place in the root list, from 0
+  int move_count;  // moves in the root list
+};
+SearchProgress CurrentProgress();

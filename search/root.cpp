@@ -68,6 +68,19 @@ void Report(SearchReport::Kind kind, int score, int bound, int move) {
   report_hook(report);
 }
 
+SearchProgress CurrentProgress() {
+  const int count = game.root_count;
+  int current = worker.ply_info[0].current_move;
+  int index = 0;
+  while (index < count && worker.move_stack[index].move != current) index++;
+  if (index == count) {
+    index = 0;
+    current = count > 0 ? worker.move_stack[0].move : 0;
+  }
+  return {ElapsedMs(), SearchNodes(), worker.iteration_depth, current, index,
+          count};
+}
+
 int FailHighBeta(int score, int *failed_high) {
   if (*failed_high) return INFINITE_SCORE;
   *failed_high = 1;

@@ -48,7 +48,6 @@ int QuiesceChecks(int alpha, int beta, int ply, int checks);
 // ---- Alpha-beta search (alphabeta.cpp) ----
 
 int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok);
-void UpdatePV(int ply, int move);
 
 // ---- Root search and iterative deepening (root.cpp) ----
 

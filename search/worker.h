@@ -88,3 +88,11 @@ struct Worker {
 // The calling thread's search state.
 extern constinit thread_local Worker worker;
 
+// The line at ply becomes move followed by the line of ply + 1.
+inline void UpdatePV(int ply, int move) {
+  worker.pv[ply][0] = move;
+  int n = worker.pv_length[ply + 1] - ply - 1;
+  for (int i = 0; i < n; i++) worker.pv[ply][i + 1] = worker.pv[ply + 1][i];
+  worker.pv_length[ply] = worker.pv_length[ply + 1];
+}
+

@@ -4,8 +4,7 @@
 
 #include "notation/notation.h"
 #include "position/game.h"
-#include "search/threads.h"
-#include "search/worker.h"
+#include "search/report.h"
 #include "shell/reader.h"
 #include "shell/shell.h"
 #include "shell/timecontrol.h"
@@ -160,14 +159,8 @@ void SetPonderMove(int move) {
 }
 
 void PrintStat01() {
-  int current = worker.ply_info[0].current_move;
-  int index = 0;
-  while (index < game.root_count && worker.move_stack[index].move != current) index++;
-  if (index == game.root_count) {
-    index = 0;
-    current = game.root_count > 0 ? worker.move_stack[0].move : 0;
-  }
-  PrintLine("stat01: %d %llu %d %d %d %s", ElapsedMs() / 10,
-            (unsigned long long)SearchNodes(), worker.iteration_depth, game.root_count - index - 1,
-            game.root_count, current ? MoveToCoord(current) : "");
+  const SearchProgress p = CurrentProgress();
+  PrintLine("stat01: %d %llu %d %d %d %s", p.elapsed_ms / 10,
+            (unsigned long long)p.nodes, p.depth, p.move_count - p.move_index - 1,
+            p.move_count, p.move ? MoveToCoord(p.move) : "");
 }
