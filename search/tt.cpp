@@ -13,9 +13,7 @@
 #include "search/threads.h"
 #include "search/tt.h"
 
-TTEntry *trans_table = nullptr;
-uint32_t tt_size = 0;
-uint32_t tt_mask = 0;
+TranspositionTable tt;
 
 namespace {
 
@@ -58,10 +56,10 @@ TTEntry *AllocateTable(uint32_t count) {
 }
 
 void FreeTable() {
-  std::free(trans_table);
-  trans_table = nullptr;
-  tt_size = 0;
-  tt_mask = 0;
+  std::free(tt.entries);
+  tt.entries = nullptr;
+  tt.size = 0;
+  tt.mask = 0;
 }
 
 }  // namespace
@@ -85,15 +83,15 @@ int InitHashTables() {
   int mb = settings.hash_mb > HASH_MB_LIMIT ? HASH_MB_LIMIT : settings.hash_mb;
   while (mb > 1) {
     uint32_t count = TableEntries(mb);
-    trans_table = AllocateTable(count);
-    if (trans_table != nullptr) {
-      tt_size = count;
-      tt_mask = count - 2;
+    tt.entries = AllocateTable(count);
+    if (tt.entries != nullptr) {
+      tt.size = count;
+      tt.mask = count - 2;
       break;
     }
     mb--;
   }
-  settings.hash_mb = int(U64(tt_size) * sizeof(TTEntry) / 1048576);
+  settings.hash_mb = int(U64(tt.size) * sizeof(TTEntry) / 1048576);
 
   std::memset(eval_state.pawn_hash, 0, PAWN_HASH_SIZE * sizeof(s_pawn));
   return 0;
@@ -108,8 +106,8 @@ void FreeHashTables() {
 
 void ClearHashTables() {
   generation = 0;
-  if (trans_table != nullptr)
-    std::memset(trans_table, 0, size_t(tt_size) * sizeof(TTEntry));
+  if (tt.entries != nullptr)
+    std::memset(tt.entries, 0, size_t(tt.size) * sizeof(TTEntry));
   if (eval_state.pawn_hash != nullptr)
     std::memset(eval_state.pawn_hash, 0, PAWN_HASH_SIZE * sizeof(s_pawn));
   NoteHashCleared();
@@ -129,11 +127,11 @@ const bool forget_registered = (new_position_hook = ForgetSearch, true);
 }  // namespace
 
 int HashFullPermille() {
-  uint32_t n = tt_size < 1000 ? tt_size : 1000;
+  uint32_t n = tt.size < 1000 ? tt.size : 1000;
   if (n == 0) return 0;
   uint32_t used = 0;
   for (uint32_t i = 0; i < n; i++) {
-    TTEntry &e = trans_table[i];
+    TTEntry &e = tt.entries[i];
     U64 data = Load(e.data);
     if ((Load(e.key) || data) && !IsOld(data)) used++;
   }
@@ -149,13 +147,13 @@ bool HashEntryOld(const TTEntry &e) { return IsOld(e.data); }
 
 void HashStore(int ply, int depth, int bound, int mate_threat, int score,
                int move) {
-  if (trans_table == nullptr) return;
+  if (tt.entries == nullptr) return;
   if (score > MATE_THRESHOLD)
     score += ply;
   else if (score < -MATE_THRESHOLD)
     score -= ply;
 
-  TTEntry *s0 = &trans_table[uint32_t(pos.hash_key) & tt_mask];
+  TTEntry *s0 = &tt.entries[uint32_t(pos.hash_key) & tt.mask];
   TTEntry *s1 = s0 + 1;
   U64 raw0 = Load(s0->key), data0 = Load(s0->data);
   TTEntry *slot;
@@ -189,8 +187,8 @@ void HashStore(int ply, int depth, int bound, int mate_threat, int score,
 
 int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
               int *move) {
-  if (trans_table == nullptr) return 0;
-  TTEntry *e = &trans_table[uint32_t(pos.hash_key) & tt_mask];
+  if (tt.entries == nullptr) return 0;
+  TTEntry *e = &tt.entries[uint32_t(pos.hash_key) & tt.mask];
   U64 d = Load(e->data);
   if ((Load(e->key) ^ d) != pos.hash_key) {
     e++;

@@ -36,9 +36,13 @@ constexpr int HASH_MB_LIMIT = 1024;
 // power-of-two size in megabytes not above the request.
 uint32_t TableEntries(int mb);
 
-extern TTEntry *trans_table;  // nullptr when there is no table
-extern uint32_t tt_size;      // entries, a power of two, 0 without a table
-extern uint32_t tt_mask;      // tt_size - 2: buckets of two entries
+// The table the search threads share.
+struct TranspositionTable {
+  TTEntry *entries = nullptr;  // nullptr when there is no table
+  uint32_t size = 0;           // entries, a power of two, 0 without a table
+  uint32_t mask = 0;           // size - 2: buckets of two entries
+};
+extern TranspositionTable tt;
 
 // The pawn hash (pawn_hash, eval/eval.h) is allocated, cleared and freed
 // here with the table.
@@ -64,13 +68,13 @@ int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
               int *move);
 // Starts loading the bucket of the current position, ahead of its probe.
 inline void PrefetchBucket() {
-  Prefetch(trans_table + (uint32_t(pos.hash_key) & tt_mask));
+  Prefetch(tt.entries + (uint32_t(pos.hash_key) & tt.mask));
 }
 // The same, before the move m of kind normal is made, for its child: the
 // evaluation entries, and the bucket where the child searches on (full).
 inline void PrefetchChild(int m, int ply, bool full) {
   const U64 key = KeyAfterNormal(m, ply);
-  if (full) Prefetch(trans_table + (uint32_t(key) & tt_mask));
+  if (full) Prefetch(tt.entries + (uint32_t(key) & tt.mask));
   PrefetchEvaluationOf(key, PawnKeyAfterNormal(m), pos.stm ^ 8);
 }
 // "0x" and 16 lower-case hex digits, in a static buffer.

@@ -31,8 +31,8 @@ void ResetEngineState() {
   settings.nad = default_nad;
   settings.tsf = default_tsf;
   settings.book_enabled = default_book_enabled;
-  if (trans_table == nullptr || eval_state.pawn_hash == nullptr ||
-      tt_size != TableEntries(default_hash_mb)) {
+  if (tt.entries == nullptr || eval_state.pawn_hash == nullptr ||
+      tt.size != TableEntries(default_hash_mb)) {
     settings.hash_mb = default_hash_mb;
     InitHashTables();
   }

@@ -66,7 +66,7 @@ void ApplyHash(const char *value, SettingRoute route) {
   } else {
     if (value[0] < '0' || value[0] > '9') return;
     int mb = ParseInt(value);
-    if (mb < 0 || TableEntries(mb) == tt_size) return;
+    if (mb < 0 || TableEntries(mb) == tt.size) return;
     settings.hash_mb = mb;
     InitHashTables();
   }

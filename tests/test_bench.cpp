@@ -22,7 +22,7 @@ class BenchTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     ASSERT_TRUE(AllocateAttackTables());
-    if (!trans_table) {
+    if (!tt.entries) {
       ASSERT_EQ(InitHashTables(), 0);
     }
     InitGame();

@@ -30,12 +30,12 @@ class HashTest : public EngineTest {
     EngineTest::SetUp();
     settings.hash_mb = 2;
     ASSERT_EQ(InitHashTables(), 0);
-    ASSERT_NE(trans_table, nullptr);
+    ASSERT_NE(tt.entries, nullptr);
   }
   void TearDown() override { FreeHashTables(); }
 
   TTEntry &Slot(int n, uint32_t low = 0x1234) {
-    return trans_table[(low & tt_mask) + n];
+    return tt.entries[(low & tt.mask) + n];
   }
   void Store(U64 key, int ply, int depth, int bound, int threat, int score,
              int move) {
@@ -78,17 +78,17 @@ TEST_F(HashSize, InitObtainsPowerOfTwoMegabytes) {
     settings.hash_mb = c.request;
     ASSERT_EQ(InitHashTables(), 0);
     EXPECT_EQ(settings.hash_mb, c.mb) << "request " << c.request;
-    EXPECT_EQ(tt_size, c.entries) << "request " << c.request;
-    EXPECT_EQ(trans_table == nullptr, c.entries == 0);
+    EXPECT_EQ(tt.size, c.entries) << "request " << c.request;
+    EXPECT_EQ(tt.entries == nullptr, c.entries == 0);
     if (c.entries) {
-      EXPECT_EQ(tt_mask, c.entries - 2);
+      EXPECT_EQ(tt.mask, c.entries - 2);
     }
     EXPECT_NE(eval_state.pawn_hash, nullptr);
   }
   FreeHashTables();
-  EXPECT_EQ(trans_table, nullptr);
+  EXPECT_EQ(tt.entries, nullptr);
   EXPECT_EQ(eval_state.pawn_hash, nullptr);
-  EXPECT_EQ(tt_size, 0u);
+  EXPECT_EQ(tt.size, 0u);
 }
 
 TEST_F(HashSize, InitCopiesZobristKeys) {
@@ -257,9 +257,9 @@ TEST_F(HashTest, AgingLetsAnyStoreTakeSlotZero) {
 TEST_F(HashTest, AgeingTouchesNoEntry) {
   Store(Key(1), 0, 96, BOUND_EXACT, 0, 11, 0);
   Store(Key(2, 0x88), 0, 12, BOUND_LOWER, 1, -5, 0);
-  std::vector<TTEntry> before(trans_table, trans_table + tt_size);
+  std::vector<TTEntry> before(tt.entries, tt.entries + tt.size);
   AgeSearchTables();
-  EXPECT_EQ(std::memcmp(before.data(), trans_table, tt_size * sizeof(TTEntry)), 0);
+  EXPECT_EQ(std::memcmp(before.data(), tt.entries, tt.size * sizeof(TTEntry)), 0);
   EXPECT_TRUE(HashEntryOld(Slot(0)));
   EXPECT_TRUE(HashEntryOld(Slot(0, 0x88)));
   // Old for every later search too, until a hit or a store renews it.
@@ -328,11 +328,11 @@ TEST_F(HashTest, BucketsFollowTheLowKeyWord) {
   Store(Key(1, 0x0), 0, 12, BOUND_EXACT, 0, 1, 0);
   Store(Key(1, 0x1), 0, 12, BOUND_EXACT, 0, 2, 0);  // same bucket as 0x0
   Store(Key(1, 0x2), 0, 12, BOUND_EXACT, 0, 3, 0);
-  Store(Key(1, tt_size), 0, 12, BOUND_EXACT, 0, 4, 0);  // wraps to bucket 0
-  EXPECT_EQ(EntryKey(trans_table[0]), Key(1, tt_size));
-  EXPECT_EQ(EntryKey(trans_table[1]), Key(1, 0x1));
-  EXPECT_EQ(EntryKey(trans_table[2]), Key(1, 0x2));
-  for (uint32_t low : {0x1u, 0x2u, uint32_t(tt_size)}) {
+  Store(Key(1, tt.size), 0, 12, BOUND_EXACT, 0, 4, 0);  // wraps to bucket 0
+  EXPECT_EQ(EntryKey(tt.entries[0]), Key(1, tt.size));
+  EXPECT_EQ(EntryKey(tt.entries[1]), Key(1, 0x1));
+  EXPECT_EQ(EntryKey(tt.entries[2]), Key(1, 0x2));
+  for (uint32_t low : {0x1u, 0x2u, uint32_t(tt.size)}) {
     pos.hash_key = Key(1, low);
     EXPECT_EQ(DoProbe(0).hit, 1) << low;
   }
@@ -356,7 +356,7 @@ TEST_F(HashTableLess, ProbesMissAndStoresDoNothing) {
   for (int request : {0, 1}) {
     settings.hash_mb = request;
     ASSERT_EQ(InitHashTables(), 0);
-    ASSERT_EQ(trans_table, nullptr);
+    ASSERT_EQ(tt.entries, nullptr);
     EXPECT_EQ(settings.hash_mb, 0);
     pos.hash_key = Key(5);
     HashStore(3, 24, BOUND_EXACT, 0, 31000, 77);

@@ -184,14 +184,14 @@ TEST(ProtocolCommands, UsermoveAndPlayother) {
 
 TEST(ProtocolCommands, MemorySizesTheTable) {
   RunLoop("memory 4\nquit\n");
-  EXPECT_EQ(tt_size, TableEntries(4));
+  EXPECT_EQ(tt.size, TableEntries(4));
   EXPECT_EQ(settings.hash_mb, 4);
   RunLoop("memory 3\nquit\n");  // as karvo.ini's "hash 3": 2 MB
-  EXPECT_EQ(tt_size, TableEntries(2));
+  EXPECT_EQ(tt.size, TableEntries(2));
   RunLoop("memory\nquit\n");  // no number: no change
-  EXPECT_EQ(tt_size, TableEntries(2));
+  EXPECT_EQ(tt.size, TableEntries(2));
   RunLoop("memory 1\nquit\n");
-  EXPECT_EQ(trans_table, nullptr);
+  EXPECT_EQ(tt.entries, nullptr);
 }
 
 TEST(ProtocolCommands, HintFromTheLastSearch) {
