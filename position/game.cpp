@@ -66,6 +66,16 @@ int MatingMaterial() {
   return (CanMate(WHITE) ? 1 : 0) | (CanMate(BLACK) ? 2 : 0);
 }
 
+bool DeadPosition() {
+  const int *n = pos.piece_count;
+  if (n[WP] | n[BP] | n[WQ] | n[BQ] | n[WR] | n[BR]) return false;
+  const int knights = n[WN] + n[BN], bishops = n[WB] + n[BB];
+  if (knights + bishops <= 1) return true;
+  if (knights) return false;
+  const U64 on = pos.bbd[WB] | pos.bbd[BB];
+  return (on & DARK_SQUARES) == 0 || (on & ~DARK_SQUARES) == 0;
+}
+
 namespace {
 
 // Too few men left for either side to mate.
@@ -112,7 +122,8 @@ void GenRootMoves() {
     if (check) m |= root_mv_check;
     if (none) {
       m |= check ? root_mv_mate : root_mv_draw;
-    } else if (pos.fifty[1] >= 100 || Repetition(1, 0) || MatingMaterial() == 0) {
+    } else if (pos.fifty[1] >= 100 || Repetition(1, 0) ||
+               MatingMaterial() == 0 || DeadPosition()) {
       m |= root_mv_draw;
     }
     game.root_moves[i].move = m;
@@ -150,7 +161,7 @@ int MakeMove(int move) {
     assert(move & root_mv_draw);
     return RESULT_REPETITION;
   }
-  if (MatingMaterial() == 0) {
+  if (DeadPosition()) {
     assert(move & root_mv_draw);
     return RESULT_NO_MATERIAL;
   }

@@ -48,8 +48,14 @@ int TakeBackHalfMove();
 // 1 when the position at ply occurred before often enough: with found 0 two
 // earlier occurrences are needed, with found 1 one.
 int Repetition(int ply, int found);
-// Bit 0: white has mating material; bit 1: black has.
+// Bit 0: white has mating material; bit 1: black has. The search scores a
+// position where neither has as a draw.
 int MatingMaterial();
+// No sequence of legal moves can give mate: kings alone, a king and one
+// minor piece against a bare king, or kings with bishops that all stand on
+// squares of one colour. Only such a position ends the game as a draw by
+// material.
+bool DeadPosition();
 // DoMove(m, ply) and 1 when the position reached is a draw; the caller
 // unmakes m either way.
 int DoMoveCheckDraw(int m, int ply);

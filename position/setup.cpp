@@ -78,7 +78,11 @@ int ParseFen(const char *p) {
   for (;; p++) {
     char c = *p;
     if (c == '\0' || c == '\n') return MSG_INCOMPLETE;
-    if (c == ' ') break;
+    // The board field ends after exactly eight ranks.
+    if (c == ' ') {
+      if (rank != 0) return MSG_RANK_FILE;
+      break;
+    }
     if (c == '/') {
       if (rank >= 0) rank--;
       file = 0;

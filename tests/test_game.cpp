@@ -288,22 +288,60 @@ TEST_F(GameTest, InsufficientForceInTheSearchOnlyWithSixMen) {
   struct Case {
     const char *fen;
     int search_draw;
+    bool root_draw;
     int result;
   };
   const Case cases[] = {
-      // Three knights and king against king and knight: six men.
-      {"k7/8/8/8/8/8/n7/1NNNK3 w - - 0 1", 1, RESULT_NO_MATERIAL},
-      // Four knights: seven men, a draw in the game only.
-      {"k7/8/8/8/8/8/n7/NNNNK3 w - - 0 1", 0, RESULT_NO_MATERIAL},
+      // Three knights and king against king and knight: six men. The search
+      // scores it a draw, but a mate can still happen: the game goes on.
+      {"k7/8/8/8/8/8/n7/1NNNK3 w - - 0 1", 1, true, RESULT_NONE},
+      // Four knights: seven men, no draw in the search.
+      {"k7/8/8/8/8/8/n7/NNNNK3 w - - 0 1", 0, true, RESULT_NONE},
       // A rook can mate.
-      {"k7/8/8/8/8/8/n7/1NNRK3 w - - 0 1", 0, RESULT_NONE},
+      {"k7/8/8/8/8/8/n7/1NNRK3 w - - 0 1", 0, false, RESULT_NONE},
   };
   for (const Case &c : cases) {
     Set(c.fen);
     EXPECT_EQ(SearchLine({"e1f2"}), std::vector<int>{c.search_draw}) << c.fen;
     int m = Root("e1f2");
-    EXPECT_EQ((m & root_mv_draw) != 0, c.result != RESULT_NONE) << c.fen;
+    EXPECT_EQ((m & root_mv_draw) != 0, c.root_draw) << c.fen;
     EXPECT_EQ(MakeMove(m), c.result) << c.fen;
+  }
+}
+
+// The game ends by material only in a dead position, where no sequence of
+// legal moves can mate; the other bare endings are played on.
+TEST_F(GameTest, DrawByMaterialOnlyInDeadPositions) {
+  struct Case {
+    const char *fen;
+    const char *move;  // a capture that leaves the ending
+    bool dead;
+  };
+  const Case cases[] = {
+      {"7k/8/8/8/8/8/3p4/4K3 w - - 0 1", "e1d2", true},     // K v K
+      {"7k/8/8/8/8/5B2/3p4/4K3 w - - 0 1", "e1d2", true},   // K+B v K
+      {"n6k/8/8/8/8/8/3p4/4K3 w - - 0 1", "e1d2", true},    // K v K+N
+      {"n6k/8/8/8/8/5N2/3p4/4K3 w - - 0 1", "e1d2", false}, // K+N v K+N
+      {"b6k/8/8/8/8/5N2/3p4/4K3 w - - 0 1", "e1d2", false}, // K+N v K+B
+      {"7k/8/8/8/8/4NN2/3p4/4K3 w - - 0 1", "e1d2", false}, // K+N+N v K
+      // Bishops on squares of one colour, however many: dead.
+      {"b6k/8/8/8/8/5B2/3p4/4K3 w - - 0 1", "e1d2", true},
+      {"7k/8/8/8/8/5B2/3p4/3BK3 w - - 0 1", "e1d2", true},
+      // Bishops on both colours can still mate.
+      {"1b5k/8/8/8/8/5B2/3p4/4K3 w - - 0 1", "e1d2", false},
+      {"7k/8/8/8/8/4BB2/3p4/4K3 w - - 0 1", "e1d2", false},
+      // A pawn left: no claim.
+      {"7k/p7/8/8/8/8/3p4/4K3 w - - 0 1", "e1d2", false},
+  };
+  for (const Case &c : cases) {
+    Set(c.fen);
+    const int m = Root(c.move);
+    EXPECT_EQ(MakeMove(m), c.dead ? RESULT_NO_MATERIAL : RESULT_NONE) << c.fen;
+    EXPECT_EQ(DeadPosition(), c.dead) << c.fen;
+    if (c.dead) {
+      EXPECT_NE(m & root_mv_draw, 0) << c.fen;
+    }
+    EXPECT_EQ(CheckPosition(), "") << c.fen;
   }
 }
 

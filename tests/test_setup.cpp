@@ -95,6 +95,9 @@ TEST_F(FenSetup, RejectionsLeaveThePositionAsItWas) {
       {"ppppppppp/8/8/8/8/8/8/K6k w", "Bad rank/file"},
       {"8/8/8/8/8/8/8/K6k/k w", "Bad rank/file"},
       {"88888888888888888888p/8/8/8/8/8/8/K6k w", "Bad rank/file"},
+      // Fewer or more than eight ranks.
+      {"4k3/8/4K3 w - - 0 1", "Bad rank/file"},
+      {"4k3/8/8/8/8/8/8/4K3/8 w - - 0 1", "Bad rank/file"},
       {"9/8/8/8/8/8/8/K6k w", "Unrecognized piece"},
       {"X7/8/8/8/8/8/8/K6k w", "Unrecognized piece"},
       {"8/8/8/8/8/8/8/K6k x", "Bad active color"},

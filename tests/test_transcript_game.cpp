@@ -2,6 +2,7 @@
 // the end of a game, "new", "take", "result" and "setboard".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/transcript.h"
@@ -115,6 +116,19 @@ TEST(GameFlow, GoWithoutLegalMoveReportsResult) {
   EXPECT_EQ(ProtocolReplies(stalemate), "1/2-1/2 {Stalemate}\n");
 }
 
+// Kings and knights can still mate: the capture that leaves them claims
+// no draw, and the engine answers with a move.
+TEST(GameFlow, KnightAgainstKnightPlaysOn) {
+  Transcript t = RunKarvo(PROTOCOL +
+                          "new\nsd 2\nsetboard n6k/8/8/8/8/5N2/3p4/4K3 w - - 0 1\n"
+                          "e1d2\nquit\n");
+  EXPECT_EQ(t.status, 0);
+  const std::string replies = ProtocolReplies(t);
+  EXPECT_EQ(replies.find("Insufficient force"), std::string::npos) << replies;
+  EXPECT_EQ(replies.rfind("move ", 0), 0u) << replies;
+  EXPECT_EQ(std::count(replies.begin(), replies.end(), '\n'), 1) << replies;
+}
+
 struct ErrorCase {
   const char *input;
   const char *protocol;  // answer in protocol mode
@@ -181,6 +195,15 @@ TEST(GameFlow, SetboardRejectionGivesReasonAndKeepsTheGame) {
             std::string::npos)
       << rest;
   EXPECT_EQ(rest.substr(rest.size() - 9), "\n1 . . . ") << rest;
+}
+
+// A board of three ranks is no position.
+TEST(GameFlow, SetboardWithThreeRanksIsRejected) {
+  Transcript t = RunKarvo(PROTOCOL + "setboard 4k3/8/4K3 w - - 0 1\ne2e4\nquit\n");
+  EXPECT_EQ(t.status, 0);
+  EXPECT_EQ(ProtocolReplies(t),
+            "Error (Bad rank/file): setboard\n"
+            "tellusererror Illegal position\n");
 }
 
 TEST(GameFlow, TakeBackNeedsTwoHalfMoves) {
