@@ -1,10 +1,20 @@
 // karvo.ini: where it is found, and the reader that sets the settings by
 // the settings table.
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "shell/settings_table.h"
 #include "shell/shell.h"
+
+namespace {
+
+// Longer karvo.ini lines are skipped.
+constexpr size_t INI_LINE_MAX = 4096;
+
+}  // namespace
 
 std::string FindConfigFile() {
   if (FILE *here = fopen("karvo.ini", "r")) {
@@ -33,12 +43,40 @@ void ReadConfig(const char *path) {
   }
   FILE *ini = path[0] ? fopen(path, "r") : nullptr;
   if (!ini) return;
-  char line[128];
-  while (fgets(line, sizeof line, ini)) {
-    if (line[0] == ';' || line[0] == '\n') continue;
-    if (const SettingEntry *entry = FindIniSetting(line))
-      entry->apply(line, ROUTE_INI);
+  // Only a regular file has an end: a device or a pipe could feed the
+  // reader for ever.
+  struct stat info;
+  if (fstat(fileno(ini), &info) != 0 || !S_ISREG(info.st_mode)) {
+    fprintf(stderr, "karvo: %s is not a regular file; the defaults are used\n",
+            path);
+    fclose(ini);
+    return;
   }
+  // Each line whole: a line longer than the limit is skipped, not read as
+  // settings in pieces.
+  std::string line;
+  int skipped = 0;
+  bool too_long = false;
+  for (int c = fgetc(ini);; c = fgetc(ini)) {
+    if (c != EOF && c != '\n') {
+      if (line.size() < INI_LINE_MAX) line += char(c);
+      else too_long = true;
+      continue;
+    }
+    if (too_long) {
+      skipped++;
+    } else if (!line.empty() && line[0] != ';') {
+      line += '\n';
+      if (const SettingEntry *entry = FindIniSetting(&line[0]))
+        entry->apply(line.c_str(), ROUTE_INI);
+    }
+    line.clear();
+    too_long = false;
+    if (c == EOF) break;
+  }
+  if (skipped)
+    fprintf(stderr, "karvo: %s: %d line%s longer than %zu characters skipped\n",
+            path, skipped, skipped == 1 ? "" : "s", INI_LINE_MAX);
   if (log_file)
     PrintToFile(log_file, "**** %s  %s ****", "karvo.log", DateText());
   fclose(ini);

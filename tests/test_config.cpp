@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine_fixture.h"
+#include "tests/transcript.h"
 
 namespace {
 
@@ -96,9 +97,33 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"hash 8\nhash 4\n", With([](Settings &s) { s.hash_mb = 4; })},
         ConfigCase{"; hash 8\n\nfut1 5\nfut2 9\nprotover 3\nnadx 2\n",
                    Settings{}},
-        // A line longer than 127 characters is read as two lines.
-        ConfigCase{";" + std::string(126, '-') + "nad 5\n",
-                   With([](Settings &s) { s.nad = 60; })}));
+        // A long comment line stays a comment, however long.
+        ConfigCase{";" + std::string(126, '-') + "nad 5\n", Settings{}},
+        ConfigCase{";" + std::string(5000, '-') + "nad 5\nqcd 7\n",
+                   With([](Settings &s) { s.qcd = 7; })},
+        // A setting line longer than 4096 characters is skipped whole; a
+        // line of 4096 is read.
+        ConfigCase{"nad 5" + std::string(4092, ' ') + "\nqcd 7\n",
+                   With([](Settings &s) { s.qcd = 7; })},
+        ConfigCase{"nad 5" + std::string(4091, ' ') + "\n",
+                   With([](Settings &s) { s.nad = 60; })},
+        // The last line needs no line end.
+        ConfigCase{"qcd 7", With([](Settings &s) { s.qcd = 7; })}));
+
+// A device or a pipe is no karvo.ini: it is refused at once, with a
+// message, and the defaults stay.
+TEST(ConfigSource, ADeviceIsRefused) {
+  TranscriptRun run;
+  run.args = {"--ini", "/dev/zero"};
+  run.input = "xboard\nprotover 2\nquit\n";
+  run.time_limit_s = 10;
+  const Transcript t = RunTranscript(run);
+  EXPECT_EQ(t.status, 0);
+  EXPECT_NE(t.stderr_text.find("/dev/zero is not a regular file"),
+            std::string::npos)
+      << t.stderr_text;
+  EXPECT_NE(t.out.find("16 mb hash"), std::string::npos) << t.out;
+}
 
 class ConfigFileMissing : public EngineTest {};
 
