@@ -19,6 +19,10 @@ size_t LineSplitter::Feed(const char *bytes, size_t n, bool *done) {
   *done = false;
   for (size_t i = 0; i < n; i++) {
     char c = bytes[i];
+    // A NUL would end the line early ("go\0 depth 3" would be a bare go):
+    // it stands as a byte no command or move holds, so the whole line is
+    // refused.
+    if (c == '\0') c = NUL_STAND_IN;
     if (c != '\n') text[length++] = c;
     if (c == '\n' || length == INPUT_LINE_MAX) {
       text[length] = 0;

@@ -14,6 +14,9 @@ constexpr int INPUT_LINE_MAX = 513;
 // Room for one line and its terminating zero.
 constexpr int INPUT_LINE_SIZE = INPUT_LINE_MAX + 1;
 
+// What a NUL byte of the input becomes in its line (the ASCII substitute).
+constexpr char NUL_STAND_IN = '\x1a';
+
 // Splits a byte stream into lines; Feed returns the bytes it used and sets
 // *done when a line is complete (then Line() holds it until the next Feed).
 struct LineSplitter {

@@ -48,6 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"\n\n", {"", ""}},
         SplitCase{"last", {"last"}},
         SplitCase{"ab\0cd\n", {"ab"}},
+        // A NUL inside a line no longer ends it: it stands as the
+        // substitute byte, which no command or move holds.
+        SplitCase{std::string("go\0 depth 3\n", 12), {"go\x1a depth 3"}},
+        SplitCase{std::string("\0\n", 2), {"\x1a"}},
         // 513 characters fill a piece; the line end then makes an empty one.
         SplitCase{std::string(513, 'a') + "\n", {std::string(513, 'a'), ""}},
         SplitCase{std::string(600, 'b') + "\n",

@@ -197,6 +197,13 @@ TEST(GameFlow, SetboardRejectionGivesReasonAndKeepsTheGame) {
   EXPECT_EQ(rest.substr(rest.size() - 9), "\n1 . . . ") << rest;
 }
 
+// A line with a NUL is refused with the usual error.
+TEST(GameFlow, LineWithANulIsRefused) {
+  Transcript t = RunKarvo(PROTOCOL + std::string("new\ngo\0 depth 3\nquit\n", 21));
+  EXPECT_EQ(t.status, 0);
+  EXPECT_EQ(ProtocolReplies(t), "Error (unknown command): go\x1a depth 3\n");
+}
+
 // A board of three ranks is no position.
 TEST(GameFlow, SetboardWithThreeRanksIsRejected) {
   Transcript t = RunKarvo(PROTOCOL + "setboard 4k3/8/4K3 w - - 0 1\ne2e4\nquit\n");

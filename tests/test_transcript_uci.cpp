@@ -344,6 +344,16 @@ TEST(Uci, DebugNamesUnknownCommands) {
             std::vector<std::string>{"info string unknown command: foo"});
 }
 
+// A line with a NUL is refused whole: "go\0 depth 3" is no bare go, which
+// would search until stop.
+TEST(Uci, LineWithANulIsRefused) {
+  std::vector<std::string> lines =
+      Uci(std::string("debug on\ngo\0 depth 3\nisready\n", 29));
+  EXPECT_TRUE(Starting(lines, "bestmove").empty());
+  EXPECT_TRUE(Has(lines, "info string unknown command: go\x1a"));
+  EXPECT_TRUE(Has(lines, "readyok"));
+}
+
 TEST(Uci, BestMoveCarriesALegalPonderMove) {
   std::vector<std::string> lines = Uci("position startpos\ngo depth 4\n");
   std::vector<std::string> best =
