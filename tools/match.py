@@ -4,7 +4,7 @@
 Runs xboard in match mode (-noGUI) under a private Xvfb display, several
 xboard instances side by side, saves every game as PGN and prints a summary:
 wins, draws and losses of Karvo, and the games it lost by an illegal move, a
-crash or a time forfeit, plus the protocol errors it printed.
+crash, a time forfeit or a false claim, plus the protocol errors it printed.
 
     tools/match.py --games 4 --tc 1 --inc 1
     tools/match.py --games 100 --tc 0:30 --mps 40 --concurrency 6
@@ -20,8 +20,8 @@ turns it into an xboard engine.
 
 Needs Debian's xboard, xvfb, an opponent (fairymax by default) and, for
 --uci, polyglot.
-Exits 1 when Karvo made an illegal move, crashed, lost on time or printed a
-protocol error, or when no game finished.
+Exits 1 when Karvo made an illegal move, crashed, lost on time or by a false
+claim or printed a protocol error, or when no game finished.
 """
 
 import argparse
@@ -299,7 +299,7 @@ def main():
                 w.stop()
         xvfb.terminate()
 
-    wins = draws = losses = illegal = crashes = forfeits = 0
+    wins = draws = losses = illegal = crashes = forfeits = false_claims = 0
     all_pgn = []
     for w in workers:
         try:
@@ -321,6 +321,8 @@ def main():
                 low = reason.lower()
                 if "illegal" in low:
                     illegal += 1
+                elif "claim" in low:
+                    false_claims += 1
                 elif "time" in low:
                     forfeits += 1
                 elif "exit" in low or "crash" in low or "disconnect" in low:
@@ -343,15 +345,16 @@ def main():
         f.write("".join(all_pgn))
     played = wins + draws + losses
     print("Karvo %d games: %d wins, %d draws, %d losses; illegal moves %d, crashes %d, "
-          "time forfeits %d, protocol errors %d, unfinished %d"
-          % (played, wins, draws, losses, illegal, crashes, forfeits, protocol_errors,
-             args.games - played))
+          "time forfeits %d, false claims %d, protocol errors %d, unfinished %d"
+          % (played, wins, draws, losses, illegal, crashes, forfeits, false_claims,
+             protocol_errors, args.games - played))
     print("Time control sent to Karvo: %s" % (", ".join(sorted(levels)) or "none"))
     print("PGN: %s" % os.path.join(out_dir, "games.pgn"))
     # A game that never finished is reported but is no fault of Karvo's by
     # itself: an engine that stops answering loses on time, and a crash ends
     # the game; what hangs is the opponent or xboard waiting for it.
-    bad = illegal or crashes or forfeits or protocol_errors or played == 0
+    bad = (illegal or crashes or forfeits or false_claims or protocol_errors or
+           played == 0)
     return 1 if bad else 0
 
 
