@@ -5,12 +5,12 @@
 
 #include "shell/shell.h"
 
-namespace {
-
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
          c == '\r';
 }
+
+namespace {
 
 // Length of the word at text (up to white space or the end).
 size_t WordLength(const char *text) {

@@ -264,7 +264,7 @@ Next New(char *) {
   return NEXT_REDRAW;
 }
 
-Next Go(char *) {
+Next GoNow(char *) {
   analyze_mode = false;
   force_mode = false;
   return EngineTurn();
@@ -469,7 +469,7 @@ constexpr CommandEntry COMMANDS[] = {
     {"quit", Leave, "the same as end"},
     {"help", Help, "help text, then Press-Enter"},
     {"new", New, "start position, clock reset, force mode off"},
-    {"go", Go, "force mode off; the engine moves now"},
+    {"go", GoNow, "force mode off; the engine moves now"},
     {"post", Post, "show the thinking lines"},
     {"nopost", Nopost, "hide the thinking lines"},
     {"sec", Sec, "N: about N seconds a move"},

@@ -68,6 +68,8 @@ void UciLoop();
 // word (or two words), which is removed with the blanks after it, or -1.
 int LookupKeyword(char *line, const char *const *table);
 int ParseInt(const char *text);
+// White space: blank, tab, line feed, vertical tab, form feed, return.
+bool IsBlank(char c);
 void TrimLeft(char *text);
 void LowerString(char *text);
 

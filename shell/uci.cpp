@@ -44,11 +44,6 @@ struct GoFields {
   bool infinite = false, ponder = false;
 };
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' ||
-         c == '\v';
-}
-
 std::vector<std::string> Words(const std::string &text) {
   std::vector<std::string> words;
   size_t i = 0;
@@ -255,7 +250,7 @@ SearchLimits LimitsOf(const GoFields &g) {
 
 // The ponder move was played: the search goes on as a normal one, on the
 // clock of the go fields from now.
-InputVerdict PonderHit() {
+InputVerdict UciPonderHit() {
   pondering = false;
   GoFields g = go_fields;
   g.ponder = false;
@@ -293,7 +288,7 @@ InputVerdict UciListen() {
       TakeInputLine(i, line);
       if (!thinking) return stop;
       // The search asks again at once for the lines behind it.
-      return PonderHit();
+      return UciPonderHit();
     } else if (word == "quit") {
       stop_heard = thinking;
       return stop;
