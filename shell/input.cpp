@@ -27,10 +27,10 @@ char *ReadLine() {
     snprintf(line_buf, INPUT_LINE_SIZE, "%s", queued_line);
     queued_line = nullptr;
   } else if (InputReaderStarted()) {
-    if (!NextInputLine(line_buf, &line_cut)) ExitProgram(2);
+    if (!NextInputLine(line_buf, &line_cut)) return nullptr;
   } else if (!fgets(line_buf, INPUT_LINE_SIZE, stdin)) {
     // A read error is the end of input too: retrying would spin.
-    ExitProgram(2);
+    return nullptr;
   } else {
     size_t len = strlen(line_buf);
     if (len > 0 && line_buf[len - 1] == '\n') line_buf[len - 1] = 0;

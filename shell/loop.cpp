@@ -570,7 +570,7 @@ int ResignationResult(int score) {
   return 0;
 }
 
-void CommandLoop() {
+int CommandLoop() {
   force_mode = xboard_mode != 0;
   report_hook = ThinkingReport;
   ClockReset();
@@ -588,10 +588,12 @@ void CommandLoop() {
     }
     if (analysis_due && analyze_mode) Analyze();
     analysis_due = false;
-    strcpy(command_buf, ReadLine());
+    const char *line = ReadLine();
+    if (!line) return END_OF_INPUT_STATUS;
+    strcpy(command_buf, line);
     int code = LookupCommand(command_buf);
     Next next = Execute(code, command_buf);
-    if (next == NEXT_LEAVE) return;
+    if (next == NEXT_LEAVE) return 0;
     if (analyze_mode && !KeepsAnalysis(code)) analysis_due = true;
     if (next == NEXT_REDRAW && !xboard_mode) ShowBoard();
   }

@@ -39,6 +39,5 @@ int main(int argc, char **argv) {
   // can hear it.
   StartInputReader(0);
   input_hook = ListenHook;
-  RunFrontEnd();
-  ExitProgram(0);
+  ExitProgram(RunFrontEnd());
 }

@@ -5,7 +5,7 @@ void PrintMessage(int n) { PrintLine("%s", MessageText(n)); }
 
 void WaitForEnter() {
   PrintLine("%s", PressEnterText());
-  ReadLine();
+  if (!ReadLine()) ExitProgram(END_OF_INPUT_STATUS);
 }
 
 void ShowHelp() {

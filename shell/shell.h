@@ -38,7 +38,9 @@ Arguments ParseArguments(int argc, char **argv);
 extern const char version_string[];
 
 void AllocateTables();
-void RunFrontEnd();
+// Returns the exit status: 0 after "quit", END_OF_INPUT_STATUS at the end
+// of input.
+int RunFrontEnd();
 void InitGame();
 [[noreturn]] void ExitProgram(int status);
 // Settings, hash size, clock, modes, language and the game as at start-up
@@ -48,8 +50,10 @@ void ResetEngineState();
 // ---- Input channel (input.cpp) ----
 // Next input line without its "\n" (a "\r" stays); pieces of at most 513
 // characters: taken from the input reader once it runs, else read from
-// stdin. End of input, or a read error, ends the program with status 2.
+// stdin. nullptr at the end of input or a read error, which the caller
+// answers by ending the program with END_OF_INPUT_STATUS.
 char *ReadLine();
+constexpr int END_OF_INPUT_STATUS = 2;
 // The log's copy of a line taken from the input: "[input]" and the line.
 void LogInputLine(const char *line);
 // The next ReadLine returns text (at most 513 characters) instead of
@@ -60,8 +64,8 @@ extern bool line_cut;
 
 // ---- UCI front end (uci.cpp) ----
 // Runs the UCI dialogue after the first line "uci" (answered first);
-// returns at "quit".
-void UciLoop();
+// returns at "quit" (0) or the end of input (END_OF_INPUT_STATUS).
+int UciLoop();
 
 // ---- Keywords and small string routines (keywords.cpp) ----
 // Keyword tables end with a nullptr entry; the index of the line's first
@@ -103,7 +107,8 @@ extern bool analyze_mode;
 extern bool ponder_enabled;
 extern int last_result;
 
-void CommandLoop();
+// Returns 0 at "end" or "quit", END_OF_INPUT_STATUS at the end of input.
+int CommandLoop();
 // "cores N": N search threads from the next search on (clamped); 0, a
 // negative number or no number keeps the count.
 void SetCores(const char *arg);
@@ -120,6 +125,7 @@ extern const char language_menu[];
 const char *HelpText();
 const char *PressEnterText();
 void PrintMessage(int n);
+// Reads a line; the end of input ends the program.
 void WaitForEnter();
 void ShowHelp();
 void ShowBoard();

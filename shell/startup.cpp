@@ -43,23 +43,24 @@ void InitGame() {
   SetBoard(START_FEN);
 }
 
-void RunFrontEnd() {
+int RunFrontEnd() {
   printf("\n");
   WriteText(stdout, language_menu, locale_utf8);
   printf("\n      >");
   fflush(stdout);
   char *line = ReadLine();
+  if (!line) return END_OF_INPUT_STATUS;
   if (strcmp(line, "uci") == 0) {
     // End the prompt's line, so that UCI output starts on a line of its own.
     printf("\n");
     uci_mode = 1;
     InitGame();
-    UciLoop();
-    return;
+    return UciLoop();
   }
   if (strcmp(line, "xboard") == 0) {
     xboard_mode = 1;
     line = ReadLine();
+    if (!line) return END_OF_INPUT_STATUS;
     static const char *const protover[] = {"protover", nullptr};
     if (LookupKeyword(line, protover) == 0 && ParseInt(line) >= 2) {
       for (const char *feature : FEATURES) PrintLine("feature %s", feature);
@@ -75,7 +76,7 @@ void RunFrontEnd() {
     InitGame();
     ShowHelp();
   }
-  CommandLoop();
+  return CommandLoop();
 }
 
 void ExitProgram(int status) {

@@ -67,11 +67,17 @@ std::string Join(const std::vector<std::string> &words, size_t from,
 }
 
 // A whole input line: the pieces of a line longer than ReadLine's limit are
-// joined again (a long game's "position ... moves" line).
-std::string ReadWholeLine() {
-  std::string line = ReadLine();
-  while (line_cut) line += ReadLine();
-  return line;
+// joined again (a long game's "position ... moves" line). False at the end
+// of input.
+bool ReadWholeLine(std::string &line) {
+  const char *piece = ReadLine();
+  if (!piece) return false;
+  line = piece;
+  while (line_cut) {
+    if (!(piece = ReadLine())) return false;
+    line += piece;
+  }
+  return true;
 }
 
 // "0" when a text is no number; large values saturate.
@@ -487,13 +493,15 @@ constexpr UciCommand UCI_COMMANDS[] = {
 
 }  // namespace
 
-void UciLoop() {
+int UciLoop() {
   post_level = 1;
   input_hook = UciListen;
   report_hook = UciReport;
   Uci({});
   for (;;) {
-    std::vector<std::string> w = Words(ReadWholeLine());
+    std::string line;
+    if (!ReadWholeLine(line)) return END_OF_INPUT_STATUS;
+    std::vector<std::string> w = Words(line);
     if (w.empty()) continue;
     const UciCommand *command = nullptr;
     for (const UciCommand &c : UCI_COMMANDS)
@@ -502,6 +510,6 @@ void UciLoop() {
       if (debug_on) PrintLine("info string unknown command: %s", w[0].c_str());
       continue;
     }
-    if (!command->action(w)) return;
+    if (!command->action(w)) return 0;
   }
 }
