@@ -1,10 +1,13 @@
 // karvo.ini: where it is found, and the reader that sets the settings by
 // the settings table.
+#include "shell/config.h"
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "base/io.h"
 #include "shell/settings_table.h"
-#include "shell/shell.h"
 
 std::string FindConfigFile() {
   if (FILE *here = fopen("karvo.ini", "r")) {

@@ -1,8 +1,12 @@
 // The input channel: one line at a time, copied to the log.
+#include "shell/input.h"
+
+#include <cstdio>
 #include <cstring>
 
+#include "base/encoding.h"
+#include "base/io.h"
 #include "shell/reader.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -19,6 +23,11 @@ void QueueInputLine(const char *text) { queued_line = text; }
 
 void LogInputLine(const char *line) {
   if (log_file) PrintToFile(log_file, "[input]%s", line);
+}
+
+void TakeInputLine(int i, const char *line) {
+  DropInputLine(i);
+  LogInputLine(line);
 }
 
 char *ReadLine() {

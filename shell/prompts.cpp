@@ -1,5 +1,10 @@
 // Messages and prompts printed through the output channel.
-#include "shell/shell.h"
+#include "shell/texts.h"
+
+#include "base/io.h"
+#include "base/texts.h"
+#include "shell/input.h"
+#include "shell/lifecycle.h"
 
 void PrintMessage(int n) { PrintLine("%s", MessageText(n)); }
 

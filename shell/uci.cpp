@@ -1,5 +1,7 @@
 // The UCI front end: the handshake, the options, positions, "go" with its
 // limits on the clock, and the bestmove line.
+#include "shell/uci.h"
+
 #include <strings.h>
 
 #include <algorithm>
@@ -7,16 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "base/io.h"
+#include "base/settings.h"
 #include "book/book.h"
 #include "notation/notation.h"
 #include "position/game.h"
 #include "position/movegen.h"
 #include "position/see.h"
 #include "position/setup.h"
+#include "search/clock.h"
 #include "search/search.h"
 #include "shell/reader.h"
 #include "shell/settings_table.h"
-#include "shell/shell.h"
+#include "shell/input.h"
+#include "shell/keywords.h"
+#include "shell/lifecycle.h"
 #include "shell/thinking.h"
 #include "shell/timecontrol.h"
 

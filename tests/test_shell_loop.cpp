@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine_fixture.h"
+#include "shell/play.h"
 #include "shell/thinking.h"
 
 namespace {
@@ -44,11 +45,11 @@ TEST_F(CommandLoopTest, PostNopostAndForceModes) {
   EXPECT_EQ(post_level, 3);
   // Protocol mode starts in force mode; "new" leaves it, "force" enters it.
   RunLoop("quit\n");
-  EXPECT_TRUE(force_mode);
+  EXPECT_TRUE(play.force_mode);
   RunLoop("new\nquit\n");
-  EXPECT_FALSE(force_mode);
+  EXPECT_FALSE(play.force_mode);
   RunLoop("new\nforce\nquit\n");
-  EXPECT_TRUE(force_mode);
+  EXPECT_TRUE(play.force_mode);
 }
 
 }  // namespace
