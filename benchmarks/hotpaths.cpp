@@ -14,7 +14,7 @@
 #include "search/report.h"
 #include "search/search.h"
 #include "search/tt.h"
-#include "shell/shell.h"
+#include "shell/lifecycle.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The command line: flags, the usage text.
-#include <cstring>
+#include "shell/args.h"
 
-#include "shell/shell.h"
+#include <cstring>
 
 const char usage_text[] =
     "Usage: karvo [--ini FILE] [--xboard | --uci]\n"

@@ -1,7 +1,10 @@
 // The console's board diagram. White's men are shown in capitals and
 // Black's in lower case, so the colours can be told apart.
+#include "shell/texts.h"
+
+#include "base/io.h"
+#include "base/texts.h"
 #include "position/game.h"
-#include "shell/shell.h"
 
 namespace {
 

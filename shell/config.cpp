@@ -1,13 +1,15 @@
 // karvo.ini: where it is found, and the reader that sets the settings by
 // the settings table.
+#include "shell/config.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "base/io.h"
 #include "shell/settings_table.h"
-#include "shell/shell.h"
 
 namespace {
 

@@ -1,8 +1,12 @@
 // The input channel: one line at a time, copied to the log.
+#include "shell/input.h"
+
+#include <cstdio>
 #include <cstring>
 
+#include "base/encoding.h"
+#include "base/io.h"
 #include "shell/reader.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -21,16 +25,21 @@ void LogInputLine(const char *line) {
   if (log_file) PrintToFile(log_file, "[input]%s", line);
 }
 
+void TakeInputLine(int i, const char *line) {
+  DropInputLine(i);
+  LogInputLine(line);
+}
+
 char *ReadLine() {
   line_cut = false;
   if (queued_line) {
     snprintf(line_buf, INPUT_LINE_SIZE, "%s", queued_line);
     queued_line = nullptr;
   } else if (InputReaderStarted()) {
-    if (!NextInputLine(line_buf, &line_cut)) ExitProgram(2);
+    if (!NextInputLine(line_buf, &line_cut)) return nullptr;
   } else if (!fgets(line_buf, INPUT_LINE_SIZE, stdin)) {
     // A read error is the end of input too: retrying would spin.
-    ExitProgram(2);
+    return nullptr;
   } else {
     size_t len = strlen(line_buf);
     if (len > 0 && line_buf[len - 1] == '\n') line_buf[len - 1] = 0;

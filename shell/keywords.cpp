@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shell/shell.h"
-
-namespace {
+#include "shell/keywords.h"
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
          c == '\r';
 }
+
+namespace {
 
 // Length of the word at text (up to white space or the end).
 size_t WordLength(const char *text) {

@@ -1,25 +1,20 @@
 // What the engine does with input that arrives while it searches: the
 // input hook the clock check calls, per kind of search.
+#include "shell/listen.h"
+
 #include <cstring>
 
-#include "notation/notation.h"
+#include "base/io.h"
 #include "position/game.h"
-#include "search/report.h"
+#include "shell/input.h"
+#include "shell/keywords.h"
+#include "shell/play.h"
 #include "shell/reader.h"
-#include "shell/shell.h"
+#include "shell/thinking.h"
 #include "shell/timecontrol.h"
-
-SearchPurpose search_purpose = PURPOSE_MOVE;
-bool search_abandoned = false;
-bool ponder_hit = false;
-unsigned search_arrivals = 0;
+#include "shell/xboard.h"
 
 namespace {
-
-// The expected reply while pondering, as the interface may send it.
-char ponder_coord[8];
-char ponder_san[16];
-int ponder_side = WHITE;
 
 const char *const STOP_WORDS[] = {"end", "quit", "force", "new", nullptr};
 const char *const MOVE_NOW_WORDS[] = {"?", nullptr};
@@ -44,7 +39,7 @@ void Answer(int role, const char *arg) {
       PrintLine("pong %s", arg);
       break;
     case ANSWER_STAT:
-      if (search_purpose == PURPOSE_ANALYSIS) PrintStat01();
+      if (play.search.purpose == PURPOSE_ANALYSIS) PrintStat01();
       break;
     case ANSWER_TIME:
       ClockTime(arg);
@@ -53,7 +48,7 @@ void Answer(int role, const char *arg) {
       ClockOtim(arg);
       break;
     case ANSWER_HARD:
-      ponder_enabled = true;
+      play.ponder_enabled = true;
       break;
     default:  // "?": not thinking on its move, nothing to play
       break;
@@ -70,9 +65,9 @@ InputVerdict HearDuringMove() {
   char line[INPUT_LINE_SIZE], arg[INPUT_LINE_SIZE];
   unsigned arrival;
   for (int i = 0; PeekInputLine(i, line, &arrival); i++) {
-    if (int(arrival - search_arrivals) <= 0) continue;
+    if (int(arrival - play.search.arrivals) <= 0) continue;
     if (WordOf(line, STOP_WORDS, arg) >= 0) {
-      search_abandoned = true;
+      play.search.abandoned = true;
       return {InputVerdict::STOP};
     }
     if (WordOf(line, MOVE_NOW_WORDS, arg) >= 0) {
@@ -80,8 +75,8 @@ InputVerdict HearDuringMove() {
       return {InputVerdict::MOVE_NOW};
     }
   }
-  if (InputEnded(&arrival) && int(arrival - search_arrivals) > 0) {
-    search_abandoned = true;
+  if (InputEnded(&arrival) && int(arrival - play.search.arrivals) > 0) {
+    play.search.abandoned = true;
     return {InputVerdict::STOP};
   }
   return {};
@@ -91,11 +86,11 @@ InputVerdict HearDuringMove() {
 // the engine's own, on the clock from now.
 InputVerdict PonderHit() {
   if (log_file) PrintToFile(log_file, "[ponder] hit");
-  ponder_hit = true;
-  search_purpose = PURPOSE_MOVE;
-  search_arrivals = input_arrivals.load(std::memory_order_relaxed);
+  play.search.ponder_hit = true;
+  play.search.purpose = PURPOSE_MOVE;
+  play.search.arrivals = input_arrivals.load(std::memory_order_relaxed);
   ClockStart(1);
-  game.computer_side = ponder_side;
+  game.computer_side = play.search.ponder_side;
   return {InputVerdict::PONDER_HIT, ClockLimits()};
 }
 
@@ -113,15 +108,16 @@ InputVerdict HearWhileWaiting() {
       answered.kind = InputVerdict::ANSWERED;
       continue;
     }
-    if (search_purpose == PURPOSE_PONDER) {
+    if (play.search.purpose == PURPOSE_PONDER) {
       const char *move = line;
       if (WordOf(line, USERMOVE_WORDS, arg) >= 0)
         move = arg;
-      else if (LookupCommand(strcpy(arg, line)) != 0)
+      // A command line is not the move (only the protocol ponders).
+      else if (XboardCommand(strcpy(arg, line)))
         move = nullptr;
       while (move && (*move == ' ' || *move == '\t')) move++;
-      if (move && (strcmp(move, ponder_coord) == 0 ||
-                   strcmp(move, ponder_san) == 0)) {
+      if (move && (strcmp(move, play.search.ponder_coord) == 0 ||
+                   strcmp(move, play.search.ponder_san) == 0)) {
         TakeInputLine(0, line);
         // The search asks again at once: the lines after the move are
         // heard as during its own search.
@@ -129,11 +125,11 @@ InputVerdict HearWhileWaiting() {
       }
       if (log_file) PrintToFile(log_file, "[ponder] miss");
     }
-    search_abandoned = true;
+    play.search.abandoned = true;
     return {InputVerdict::STOP};
   }
   if (InputEnded()) {
-    search_abandoned = true;
+    play.search.abandoned = true;
     return {InputVerdict::STOP};
   }
   return answered;
@@ -141,26 +137,7 @@ InputVerdict HearWhileWaiting() {
 
 }  // namespace
 
-void TakeInputLine(int i, const char *line) {
-  DropInputLine(i);
-  LogInputLine(line);
-}
-
 InputVerdict ListenHook() {
-  if (search_purpose == PURPOSE_MOVE) return HearDuringMove();
+  if (play.search.purpose == PURPOSE_MOVE) return HearDuringMove();
   return HearWhileWaiting();
-}
-
-void SetPonderMove(int move) {
-  snprintf(ponder_coord, sizeof ponder_coord, "%s", MoveToCoord(move));
-  snprintf(ponder_san, sizeof ponder_san, "%s", MoveToSan(move, 1));
-  ponder_side = pos.stm ^ 8;
-  if (log_file) PrintToFile(log_file, "[ponder] on %s", ponder_coord);
-}
-
-void PrintStat01() {
-  const SearchProgress p = CurrentProgress();
-  PrintLine("stat01: %d %llu %d %d %d %s", p.elapsed_ms / 10,
-            (unsigned long long)p.nodes, p.depth, p.move_count - p.move_index - 1,
-            p.move_count, p.move ? MoveToCoord(p.move) : "");
 }

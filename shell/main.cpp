@@ -1,8 +1,16 @@
 // Karvo's entry point.
 #include <cinttypes>
+#include <cstdio>
 
+#include "base/encoding.h"
+#include "base/io.h"
+#include "shell/args.h"
+#include "shell/config.h"
+#include "shell/input.h"
+#include "shell/lifecycle.h"
+#include "shell/listen.h"
 #include "shell/reader.h"
-#include "shell/shell.h"
+#include "shell/startup.h"
 #include "tools/bench.h"
 
 int main(int argc, char **argv) {
@@ -39,6 +47,5 @@ int main(int argc, char **argv) {
   // can hear it.
   StartInputReader(0);
   input_hook = ListenHook;
-  RunFrontEnd();
-  ExitProgram(0);
+  ExitProgram(RunFrontEnd());
 }

@@ -1,7 +1,9 @@
 // Console texts in English, Spanish and German: help, the Press-Enter
 // prompt and the language menu. Bytes are code page 437 (with 0xF1 where
 // noted).
-#include "shell/shell.h"
+#include "shell/texts.h"
+
+#include "base/texts.h"
 
 const char language_menu[] =
     "       1. English\n"

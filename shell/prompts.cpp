@@ -1,11 +1,16 @@
 // Messages and prompts printed through the output channel.
-#include "shell/shell.h"
+#include "shell/texts.h"
+
+#include "base/io.h"
+#include "base/texts.h"
+#include "shell/input.h"
+#include "shell/lifecycle.h"
 
 void PrintMessage(int n) { PrintLine("%s", MessageText(n)); }
 
 void WaitForEnter() {
   PrintLine("%s", PressEnterText());
-  ReadLine();
+  if (!ReadLine()) ExitProgram(END_OF_INPUT_STATUS);
 }
 
 void ShowHelp() {

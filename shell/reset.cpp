@@ -1,10 +1,21 @@
 // The engine's state as at start-up without karvo.ini, for tests that run
 // the engine in-process one after another.
+#include "shell/reset.h"
+
+#include <cstdio>
+
+#include "base/encoding.h"
+#include "base/io.h"
+#include "base/settings.h"
+#include "base/texts.h"
+#include "search/clock.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/reader.h"
 #include "shell/settings_table.h"
-#include "shell/shell.h"
+#include "shell/input.h"
+#include "shell/lifecycle.h"
+#include "shell/play.h"
 #include "shell/thinking.h"
 #include "shell/timecontrol.h"
 
@@ -45,9 +56,9 @@ void ResetEngineState() {
   ResetTableValues();
   xboard_mode = 0;
   uci_mode = 0;
-  force_mode = false;
-  analyze_mode = false;
-  last_result = 0;
+  play.force_mode = false;
+  play.analyze_mode = false;
+  play.last_result = 0;
   post_level = 0;
   report_hook = nullptr;
   worker.stop_search = 0;

@@ -8,9 +8,12 @@
 #include <cstring>
 #include <iterator>
 
+#include "base/io.h"
+#include "base/settings.h"
+#include "base/texts.h"
 #include "search/threads.h"
 #include "search/tt.h"
-#include "shell/shell.h"
+#include "shell/keywords.h"
 
 namespace {
 

@@ -99,3 +99,10 @@ void PrintThinking(const SearchReport &r) {
     PrintRaw(" %s", MoveToFixed(pv[i]));
   }
 }
+
+void PrintStat01() {
+  const SearchProgress p = CurrentProgress();
+  PrintLine("stat01: %d %llu %d %d %d %s", p.elapsed_ms / 10,
+            (unsigned long long)p.nodes, p.depth, p.move_count - p.move_index - 1,
+            p.move_count, p.move ? MoveToCoord(p.move) : "");
+}

@@ -18,5 +18,8 @@ void PostThinking(const SearchReport &report);
 // report.
 void PrintUciInfo(const SearchReport &report, int depth, int score, int bound,
                   const int *line, int length);
+// "stat01: time nodes ply mvleft mvtot mvname" of the running or last
+// analysis.
+void PrintStat01();
 // The console's five-character node count, in a static buffer.
 const char *NodeField(uint64_t n);

@@ -21,7 +21,7 @@ int Now() { return clock_source(); }
 // a - b for two readings of the wrapping millisecond clock.
 int Since(int a, int b) { return int(uint32_t(a) - uint32_t(b)); }
 
-int Clamp(int64_t v) {
+int Saturate(int64_t v) {
   if (v > INT_MAX) return INT_MAX;
   if (v < INT_MIN + 1) return INT_MIN + 1;
   return int(v);
@@ -51,7 +51,7 @@ bool ReadNumber(const char *&p, int &value) {
 // Estimate of a clock in centiseconds, charged up to now while it runs.
 int Estimate(int time, int start, bool running) {
   if (!running) return time / 10;
-  return Clamp((int64_t(time) + Since(start, Now())) / 10);
+  return Saturate((int64_t(time) + Since(start, Now())) / 10);
 }
 
 }  // namespace
@@ -66,9 +66,9 @@ void ClockStart(int side) {
   if (c.running == 0)
     first_side = side;
   else if (side == 1)
-    c.opp_time = Clamp(c.opp_time + inc + Since(c.opp_start, now));
+    c.opp_time = Saturate(c.opp_time + inc + Since(c.opp_start, now));
   else
-    c.my_time = Clamp(c.my_time + inc + Since(c.my_start, now));
+    c.my_time = Saturate(c.my_time + inc + Since(c.my_start, now));
   c.running = side;
   c.my_start = c.opp_start = now;
   if (c.mode == TM_CONVENTIONAL && side != first_side) {
@@ -76,8 +76,8 @@ void ClockStart(int side) {
     if (c.moves_left <= 0) {
       c.moves_left = c.moves_per_control;
       int64_t add = int64_t(c.base) * 1000;
-      c.my_time = Clamp(c.my_time + add);
-      c.opp_time = Clamp(c.opp_time + add);
+      c.my_time = Saturate(c.my_time + add);
+      c.opp_time = Saturate(c.opp_time + add);
     }
   }
 }
@@ -105,13 +105,13 @@ void ClockLevel(const char *text) {
           p = q;
         }
       }
-      base = Clamp(secs);
+      base = Saturate(secs);
       if (ReadNumber(p, v)) inc = v < 0 ? 0 : v;
     }
   }
   c.moves_per_control = moves;
   c.increment = inc;
-  c.increment_ms = Clamp(int64_t(inc) * 1000);
+  c.increment_ms = Saturate(int64_t(inc) * 1000);
   if (base == 0 && inc == 0) {
     c.base = 0;
     c.mode = TM_SECONDS;
@@ -128,7 +128,7 @@ void ClockLevel(const char *text) {
     c.moves_left = moves;
     c.per_move = base / moves;
   }
-  c.my_time = c.opp_time = Clamp(int64_t(base) * 1000);
+  c.my_time = c.opp_time = Saturate(int64_t(base) * 1000);
 }
 
 void ClockSec(int n) {
@@ -155,7 +155,7 @@ void SetPlayerClock(const char *text, const char *label, int &time,
   if (log_file)
     PrintToFile(log_file, "[%s] gui=%d  est=%d", label, cs,
                 Estimate(time, start, running));
-  time = Clamp(int64_t(cs) * 10);
+  time = Saturate(int64_t(cs) * 10);
   start = Now();
 }
 
@@ -189,7 +189,7 @@ SearchLimits ClockLimits() {
   if (c.running == 1) {
     // The engine's clock runs: charged up to now.
     int now = Now();
-    c.my_time = Clamp(int64_t(c.my_time) + Since(c.my_start, now));
+    c.my_time = Saturate(int64_t(c.my_time) + Since(c.my_start, now));
     c.my_start = now;
   }
   SearchLimits l;

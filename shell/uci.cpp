@@ -1,5 +1,7 @@
 // The UCI front end: the handshake, the options, positions, "go" with its
 // limits on the clock, and the bestmove line.
+#include "shell/uci.h"
+
 #include <strings.h>
 
 #include <algorithm>
@@ -7,16 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "base/io.h"
+#include "base/settings.h"
 #include "book/book.h"
 #include "notation/notation.h"
 #include "position/game.h"
 #include "position/movegen.h"
 #include "position/see.h"
 #include "position/setup.h"
+#include "search/clock.h"
 #include "search/search.h"
 #include "shell/reader.h"
 #include "shell/settings_table.h"
-#include "shell/shell.h"
+#include "shell/input.h"
+#include "shell/keywords.h"
+#include "shell/lifecycle.h"
 #include "shell/thinking.h"
 #include "shell/timecontrol.h"
 
@@ -44,11 +51,6 @@ struct GoFields {
   bool infinite = false, ponder = false;
 };
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' ||
-         c == '\v';
-}
-
 std::vector<std::string> Words(const std::string &text) {
   std::vector<std::string> words;
   size_t i = 0;
@@ -72,11 +74,17 @@ std::string Join(const std::vector<std::string> &words, size_t from,
 }
 
 // A whole input line: the pieces of a line longer than ReadLine's limit are
-// joined again (a long game's "position ... moves" line).
-std::string ReadWholeLine() {
-  std::string line = ReadLine();
-  while (line_cut) line += ReadLine();
-  return line;
+// joined again (a long game's "position ... moves" line). False at the end
+// of input.
+bool ReadWholeLine(std::string &line) {
+  const char *piece = ReadLine();
+  if (!piece) return false;
+  line = piece;
+  while (line_cut) {
+    if (!(piece = ReadLine())) return false;
+    line += piece;
+  }
+  return true;
 }
 
 // "0" when a text is no number; large values saturate.
@@ -255,7 +263,7 @@ SearchLimits LimitsOf(const GoFields &g) {
 
 // The ponder move was played: the search goes on as a normal one, on the
 // clock of the go fields from now.
-InputVerdict PonderHit() {
+InputVerdict UciPonderHit() {
   pondering = false;
   GoFields g = go_fields;
   g.ponder = false;
@@ -293,7 +301,7 @@ InputVerdict UciListen() {
       TakeInputLine(i, line);
       if (!thinking) return stop;
       // The search asks again at once for the lines behind it.
-      return PonderHit();
+      return UciPonderHit();
     } else if (word == "quit") {
       stop_heard = thinking;
       return stop;
@@ -492,13 +500,15 @@ constexpr UciCommand UCI_COMMANDS[] = {
 
 }  // namespace
 
-void UciLoop() {
+int UciLoop() {
   post_level = 1;
   input_hook = UciListen;
   report_hook = UciReport;
   Uci({});
   for (;;) {
-    std::vector<std::string> w = Words(ReadWholeLine());
+    std::string line;
+    if (!ReadWholeLine(line)) return END_OF_INPUT_STATUS;
+    std::vector<std::string> w = Words(line);
     if (w.empty()) continue;
     const UciCommand *command = nullptr;
     for (const UciCommand &c : UCI_COMMANDS)
@@ -507,6 +517,6 @@ void UciLoop() {
       if (debug_on) PrintLine("info string unknown command: %s", w[0].c_str());
       continue;
     }
-    if (!command->action(w)) return;
+    if (!command->action(w)) return 0;
   }
 }

@@ -7,8 +7,13 @@
 #include <cstdio>
 #include <string>
 
+#include "base/encoding.h"
 #include "base/io.h"
-#include "shell/shell.h"
+#include "base/settings.h"
+#include "base/texts.h"
+#include "search/clock.h"
+#include "shell/reset.h"
+#include "shell/xboard.h"
 
 class EngineTest : public ::testing::Test {
  protected:
@@ -32,7 +37,7 @@ inline std::string RunProtocolLoop(std::string script) {
   int saved_mode = xboard_mode;
   xboard_mode = 1;
   testing::internal::CaptureStdout();
-  CommandLoop();
+  XboardLoop();
   std::string out = testing::internal::GetCapturedStdout();
   xboard_mode = saved_mode;
   stdin = saved;

@@ -10,6 +10,7 @@
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tt.h"
+#include "shell/lifecycle.h"
 #include "shell/thinking.h"
 #include "shell/timecontrol.h"
 #include "tools/bench.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine_fixture.h"
+#include "shell/config.h"
 #include "tests/transcript.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "position/game.h"
 #include "position/setup.h"
 #include "position/types.h"
-#include "shell/shell.h"
+#include "shell/lifecycle.h"
 
 namespace notation_test {
 

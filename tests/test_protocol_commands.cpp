@@ -12,6 +12,8 @@
 #include "position/movegen.h"
 #include "position/setup.h"
 #include "search/tt.h"
+#include "shell/lifecycle.h"
+#include "shell/play.h"
 #include "tests/engine_fixture.h"
 #include "tests/transcript.h"
 
@@ -173,7 +175,7 @@ TEST(ProtocolCommands, UsermoveAndPlayother) {
   // playother: the engine takes Black, does not move now, answers d2d4.
   std::string out = RunLoop("new\nforce\nsd 1\nplayother\nquit\n");
   EXPECT_EQ(out, "");
-  EXPECT_FALSE(force_mode);
+  EXPECT_FALSE(play.force_mode);
   EXPECT_EQ(game.computer_side, BLACK);
   EXPECT_EQ(game.ply, 0);
   out = RunLoop("new\nforce\nsd 1\nplayother\nusermove d2d4\nquit\n");

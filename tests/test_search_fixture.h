@@ -21,7 +21,7 @@
 #include "search/threads.h"
 #include "search/tt.h"
 #include "search/worker.h"
-#include "shell/shell.h"
+#include "shell/lifecycle.h"
 #include "shell/thinking.h"
 #include "shell/timecontrol.h"
 

@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/shell.h"
+#include "base/encoding.h"
+#include "base/io.h"
+#include "base/texts.h"
+#include "shell/input.h"
+#include "shell/lifecycle.h"
+#include "shell/texts.h"
 #include "tests/utf8_check.h"
 
 namespace {

@@ -1,60 +1,104 @@
-// Keyword lookup over the command table and a word table, and ParseInt.
+// Keyword lookup over the command tables and a word table, and ParseInt.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
+#include <span>
 #include <string>
 
-#include "shell/shell.h"
+#include "shell/commands.h"
+#include "shell/console.h"
+#include "shell/keywords.h"
+#include "shell/xboard.h"
 
 namespace {
 
 struct CommandCase {
   const char *line;
-  int code;
+  const char *word;  // the entry's word, nullptr for a move
   const char *rest;  // the line after a lookup
 };
 
 void PrintTo(const CommandCase &c, std::ostream *os) { *os << '"' << c.line << '"'; }
 
+// The protocol's and the console's lookup: both accept the same words.
+using Lookup = const CommandEntry *(*)(char *line);
+const Lookup LOOKUPS[] = {XboardCommand, ConsoleCommand};
 
 class CommandLookup : public testing::TestWithParam<CommandCase> {};
 
-TEST_P(CommandLookup, GivesCodeAndLeavesArgument) {
+TEST_P(CommandLookup, GivesEntryAndLeavesArgument) {
   const CommandCase &c = GetParam();
-  char line[600];
-  strcpy(line, c.line);
-  EXPECT_EQ(LookupCommand(line), c.code) << c.line;
-  EXPECT_STREQ(line, c.rest) << c.line;
+  for (Lookup lookup : LOOKUPS) {
+    char line[600];
+    strcpy(line, c.line);
+    const CommandEntry *entry = lookup(line);
+    EXPECT_STREQ(entry ? entry->word : nullptr, c.word) << c.line;
+    EXPECT_STREQ(line, c.rest) << c.line;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, CommandLookup,
     testing::Values(
-        CommandCase{"end", 1, ""}, CommandCase{"quit", 1, ""},
-        CommandCase{"   quit", 1, ""}, CommandCase{"\tQUIT \r", 1, ""},
-        CommandCase{"quitx", 0, "quitx"}, CommandCase{"help", 2, ""},
-        CommandCase{"ping 17", 27, "17"}, CommandCase{"ping", 27, ""},
-        CommandCase{"STYLE   Aggressive", 28, "Aggressive"},
-        CommandCase{"setboard 8/8/8 w - -", 24, "8/8/8 w - -"},
-        CommandCase{"level 40 5 0", 13, "40 5 0"},
-        CommandCase{"st 5", 29, "5"}, CommandCase{"sd 5", 30, "5"},
-        CommandCase{"bench", 31, ""}, CommandCase{"protover 2", 33, "2"},
-        CommandCase{"variant nocastle", 34, ""},
-        CommandCase{"Variant   NoCastle  x", 34, "x"},
+        CommandCase{"end", "end", ""}, CommandCase{"quit", "quit", ""},
+        CommandCase{"   quit", "quit", ""}, CommandCase{"\tQUIT \r", "quit", ""},
+        CommandCase{"quitx", nullptr, "quitx"}, CommandCase{"help", "help", ""},
+        CommandCase{"ping 17", "ping", "17"}, CommandCase{"ping", "ping", ""},
+        CommandCase{"STYLE   Aggressive", "style", "Aggressive"},
+        CommandCase{"setboard 8/8/8 w - -", "setboard", "8/8/8 w - -"},
+        CommandCase{"level 40 5 0", "level", "40 5 0"},
+        CommandCase{"st 5", "st", "5"}, CommandCase{"sd 5", "sd", "5"},
+        CommandCase{"bench", "bench", ""},
+        CommandCase{"protover 2", "protover", "2"},
+        CommandCase{"variant nocastle", "variant nocastle", ""},
+        CommandCase{"Variant   NoCastle  x", "variant nocastle", "x"},
         // Every other variant line is the plain word's.
-        CommandCase{"variant", 49, ""},
-        CommandCase{"variant normal", 49, "normal"},
-        CommandCase{"variant nocastlex", 49, "nocastlex"},
-        CommandCase{".", 35, ""}, CommandCase{"?", 36, ""},
-        CommandCase{"undo", 37, ""}, CommandCase{"remove", 38, ""},
-        CommandCase{"usermove e2e4", 39, "e2e4"},
-        CommandCase{"memory 64", 41, "64"}, CommandCase{"bk", 43, ""},
-        CommandCase{"  e4", 0, "e4"}, CommandCase{"", 0, ""},
-        CommandCase{"   ", 0, ""},
+        CommandCase{"variant", "variant", ""},
+        CommandCase{"variant normal", "variant", "normal"},
+        CommandCase{"variant nocastlex", "variant", "nocastlex"},
+        CommandCase{".", ".", ""}, CommandCase{"?", "?", ""},
+        CommandCase{"undo", "undo", ""}, CommandCase{"remove", "remove", ""},
+        CommandCase{"Exit now", "exit", "now"},
+        CommandCase{"usermove e2e4", "usermove", "e2e4"},
+        CommandCase{"memory 64", "memory", "64"}, CommandCase{"bk", "bk", ""},
+        CommandCase{"  e4", nullptr, "e4"}, CommandCase{"", nullptr, ""},
+        CommandCase{"   ", nullptr, ""},
         // Words longer than eleven characters never match.
-        CommandCase{"accepted123", 0, "accepted123"},
-        CommandCase{"setboardxxxx 1", 0, "setboardxxxx 1"}));
+        CommandCase{"accepted123", nullptr, "accepted123"},
+        CommandCase{"setboardxxxx 1", nullptr, "setboardxxxx 1"}));
+
+// Each front end's own entries come first; every word of any table is a
+// command in both front ends, and only "." and "ping" leave an analysis
+// running.
+TEST(CommandTables, BothFrontEndsAcceptEveryWord) {
+  const std::span<const CommandEntry> tables[] = {
+      SharedCommands(), XboardCommands(), ConsoleCommands()};
+  for (const std::span<const CommandEntry> &table : tables)
+    for (const CommandEntry &e : table) {
+      for (Lookup lookup : LOOKUPS) {
+        char line[32];
+        snprintf(line, sizeof line, "%s", e.word);
+        const CommandEntry *found = lookup(line);
+        ASSERT_NE(found, nullptr) << e.word;
+        EXPECT_STREQ(found->word, e.word);
+      }
+      bool keeps = strcmp(e.word, ".") == 0 || strcmp(e.word, "ping") == 0;
+      EXPECT_EQ(e.keeps_analysis, keeps) << e.word;
+    }
+  for (const CommandEntry &e : XboardCommands()) {
+    char line[32];
+    snprintf(line, sizeof line, "%s", e.word);
+    EXPECT_EQ(XboardCommand(line), &e);
+  }
+  for (const CommandEntry &e : ConsoleCommands()) {
+    char line[32];
+    snprintf(line, sizeof line, "%s", e.word);
+    EXPECT_EQ(ConsoleCommand(line), &e);
+  }
+  EXPECT_EQ(SharedCommands().size() + XboardCommands().size(), 51u);
+  EXPECT_EQ(SharedCommands().size() + ConsoleCommands().size(), 51u);
+}
 
 TEST(KeywordLookup, IndexOfTheWordAndTheRest) {
   const char *const words[] = {"protover", "easy", "hard", "log",  "hash",

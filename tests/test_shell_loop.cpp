@@ -6,7 +6,11 @@
 #include <string>
 
 #include "engine_fixture.h"
+#include "shell/console.h"
+#include "shell/input.h"
+#include "shell/play.h"
 #include "shell/thinking.h"
+#include "shell/xboard.h"
 
 namespace {
 
@@ -44,11 +48,47 @@ TEST_F(CommandLoopTest, PostNopostAndForceModes) {
   EXPECT_EQ(post_level, 3);
   // Protocol mode starts in force mode; "new" leaves it, "force" enters it.
   RunLoop("quit\n");
-  EXPECT_TRUE(force_mode);
+  EXPECT_TRUE(play.force_mode);
   RunLoop("new\nquit\n");
-  EXPECT_FALSE(force_mode);
+  EXPECT_FALSE(play.force_mode);
   RunLoop("new\nforce\nquit\n");
-  EXPECT_TRUE(force_mode);
+  EXPECT_TRUE(play.force_mode);
+}
+
+// Either loop returns 0 after "quit" and END_OF_INPUT_STATUS when the
+// input ends without it, having executed every line before.
+TEST_F(CommandLoopTest, EndOfInputLeavesEitherLoop) {
+  struct LoopCase {
+    int xboard;
+    int (*loop)();
+    const char *script;
+    int status;
+  };
+  const LoopCase cases[] = {
+      {1, XboardLoop, "nopost\nquit\n", 0},
+      {1, XboardLoop, "nopost\n", END_OF_INPUT_STATUS},
+      {1, XboardLoop, "", END_OF_INPUT_STATUS},
+      {0, ConsoleLoop, "nopost\nquit\n", 0},
+      {0, ConsoleLoop, "post\nnopost", END_OF_INPUT_STATUS},
+  };
+  for (const LoopCase &c : cases) {
+    std::string script = c.script;
+    FILE *in = fmemopen(script.data(), script.size(), "r");
+    ASSERT_NE(in, nullptr);
+    FILE *saved = stdin;
+    stdin = in;
+    xboard_mode = c.xboard;
+    post_level = 3;
+    testing::internal::CaptureStdout();
+    int status = c.loop();
+    testing::internal::GetCapturedStdout();
+    stdin = saved;
+    fclose(in);
+    xboard_mode = 0;
+    EXPECT_EQ(status, c.status) << c.script;
+    // The xboard loop starts at post level 3; "nopost" was executed.
+    EXPECT_EQ(post_level, c.script[0] ? 0 : 3) << c.script;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine_fixture.h"
 #include "position/game.h"
+#include "shell/texts.h"
 
 namespace {
 

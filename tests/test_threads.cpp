@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "engine_fixture.h"
+#include "shell/commands.h"
+#include "shell/config.h"
 #include "test_search_fixture.h"
 
 namespace {

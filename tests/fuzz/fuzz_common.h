@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/io.h"
+#include "base/settings.h"
+#include "base/texts.h"
 #include "position/attacks.h"
 #include "position/check.h"
 #include "search/clock.h"
@@ -16,7 +19,7 @@
 #include "search/threads.h"
 #include "search/tt.h"
 #include "search/worker.h"
-#include "shell/shell.h"
+#include "shell/lifecycle.h"
 #include "shell/thinking.h"
 
 inline void FuzzInitEngine() {

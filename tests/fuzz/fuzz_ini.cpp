@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fuzz/fuzz_common.h"
+#include "shell/config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static std::string dir;

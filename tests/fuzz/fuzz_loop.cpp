@@ -13,6 +13,9 @@
 #include "fuzz/fuzz_common.h"
 #include "position/setup.h"
 #include "position/types.h"
+#include "shell/console.h"
+#include "shell/play.h"
+#include "shell/xboard.h"
 
 namespace {
 
@@ -83,14 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (!in) abort();
   FILE *saved = stdin;
   stdin = in;
-  force_mode = false;
-  analyze_mode = false;
+  play.force_mode = false;
+  play.analyze_mode = false;
   settings.book_enabled = 0;
   settings.style_weight = 64;
   SetBoard(START_FEN);
   // Every script ends with "quit" lines, so the loop returns; an exit of
   // the program here is a fault that libFuzzer reports.
-  CommandLoop();
+  if (xboard_mode) XboardLoop();
+  else ConsoleLoop();
   stdin = saved;
   fclose(in);
   FuzzCheckPosition("the command loop");

@@ -1,0 +1,272 @@
+// The commands the xboard protocol and the console answer alike, and the
+// lookup over a front end's tables.
+#include "shell/commands.h"
+
+#include <cassert>
+#include <iterator>
+
+#include "base/io.h"
+#include "base/settings.h"
+#include "base/texts.h"
+#include "book/book.h"
+#include "notation/notation.h"
+#include "position/game.h"
+#include "position/setup.h"
+#include "shell/keywords.h"
+#include "shell/settings_table.h"
+#include "shell/texts.h"
+#include "shell/thinking.h"
+#include "shell/timecontrol.h"
+#include "tools/bench.h"
+
+namespace {
+
+// The commands; the argument is the rest of the line.
+
+Next Leave(char *) { return NEXT_LEAVE; }
+
+// Protocol words without an action.
+Next Nothing(char *) { return NEXT_PROMPT; }
+
+Next Help(char *) {
+  ShowHelp();
+  return NEXT_REDRAW;
+}
+
+Next New(char *) {
+  SetBoard(START_FEN);
+  ClockReset();
+  play.force_mode = play.analyze_mode;  // an analysis goes on from the new position
+  return NEXT_REDRAW;
+}
+
+Next GoNow(char *) {
+  play.analyze_mode = false;
+  play.force_mode = false;
+  return EngineTurn();
+}
+
+Next Easy(char *) {
+  play.ponder_enabled = false;
+  return NEXT_PROMPT;
+}
+
+Next Hard(char *) {
+  play.ponder_enabled = true;
+  return NEXT_PROMPT;
+}
+
+Next Post(char *) {
+  post_level = 3;
+  return NEXT_PROMPT;
+}
+
+Next Nopost(char *) {
+  post_level = 0;
+  return NEXT_PROMPT;
+}
+
+Next Sec(char *arg) {
+  ClockSec(ParseInt(arg));
+  return NEXT_PROMPT;
+}
+
+Next St(char *arg) {
+  ClockSt(ParseInt(arg));
+  return NEXT_PROMPT;
+}
+
+Next Sd(char *arg) {
+  ClockSd(ParseInt(arg));
+  return NEXT_PROMPT;
+}
+
+Next Level(char *arg) {
+  ClockLevel(arg);
+  return NEXT_PROMPT;
+}
+
+Next Time(char *arg) {
+  ClockTime(arg);
+  return NEXT_PROMPT;
+}
+
+Next Otim(char *arg) {
+  ClockOtim(arg);
+  return NEXT_PROMPT;
+}
+
+Next Take(char *) {
+  if (TakeBack()) return NEXT_REDRAW;
+  PrintMessage(MSG_NO_HISTORY);
+  return NEXT_PROMPT;
+}
+
+Next Force(char *) {
+  play.force_mode = true;
+  return NEXT_PROMPT;
+}
+
+Next Result(char *) {
+  SetBoard(START_FEN);
+  return NEXT_REDRAW;
+}
+
+Next StartAnalysis(char *) {
+  play.analyze_mode = true;
+  play.force_mode = true;
+  settings.book_enabled = 0;
+  return NEXT_REDRAW;
+}
+
+Next Stat(char *) {
+  if (play.analyze_mode) PrintStat01();
+  return NEXT_PROMPT;
+}
+
+Next Ping(char *arg) {
+  PrintLine("pong %s", arg);
+  return NEXT_PROMPT;
+}
+
+Next Style(char *arg) {
+  ApplyCommandSetting("style", arg);
+  return NEXT_PROMPT;
+}
+
+Next RunBench(char *arg) {
+  // "bench N [D]": the same positions with N search threads, D plies
+  // deeper (0 to 8).
+  int threads = ParseInt(arg);
+  if (threads > 0) {
+    const char *rest = arg;
+    while (*rest == ' ' || *rest == '\t') rest++;
+    while (*rest && *rest != ' ' && *rest != '\t') rest++;
+    int extra = ParseInt(rest);
+    BenchThreads(threads, extra >= 0 && extra <= 8 ? extra : 0);
+  } else {
+    Bench();
+  }
+  WaitForEnter();
+  ClockSec(2);
+  return NEXT_REDRAW;
+}
+
+Next Cores(char *arg) {
+  SetCores(arg);
+  return NEXT_PROMPT;
+}
+
+Next OpponentMove(char *arg) { return UserMove(arg); }
+
+// The engine takes the side not to move and answers the next move.
+Next Playother(char *) {
+  play.force_mode = false;
+  game.computer_side = pos.stm ^ 8;
+  return NEXT_PROMPT;
+}
+
+// The table as large as N megabytes allow, as karvo.ini's "hash" sizes it.
+Next Memory(char *arg) {
+  ApplyCommandSetting("memory", arg);
+  return NEXT_PROMPT;
+}
+
+Next Hint(char *) {
+  if (!play.hint_move || play.hint_key != pos.hash_key) return NEXT_PROMPT;
+  for (int i = 0; i < game.root_count; i++) {
+    int m = game.root_moves[i].move;
+    if (From(m) == From(play.hint_move) && To(m) == To(play.hint_move) &&
+        Promo(m) == Promo(play.hint_move)) {
+      PrintLine("Hint: %s", MoveToCoord(m));
+      break;
+    }
+  }
+  return NEXT_PROMPT;
+}
+
+// The book's moves for the position with their weights, then an empty line.
+Next Bk(char *) {
+  int moves[BOOK_MAX_MOVES], weights[BOOK_MAX_MOVES];
+  int n = BookCandidates(moves, weights);
+  for (int i = 0; i < n; i++)
+    PrintLine(" %s %d", MoveToCoord(moves[i]), weights[i]);
+  PrintLine("%s", "");
+  return NEXT_PROMPT;
+}
+
+// "variant nocastle" comes before "variant", which takes every other
+// variant line.
+constexpr CommandEntry SHARED_COMMANDS[] = {
+    {"end", Leave, "leave the loop (the program ends with status 0)"},
+    {"quit", Leave, "the same as end"},
+    {"help", Help, "help text, then Press-Enter"},
+    {"new", New, "start position, clock reset, force mode off"},
+    {"go", GoNow, "force mode off; the engine moves now"},
+    {"post", Post, "show the thinking lines"},
+    {"nopost", Nopost, "hide the thinking lines"},
+    {"sec", Sec, "N: about N seconds a move"},
+    {"easy", Easy, "no thinking on the opponent's time (the default)"},
+    {"hard", Hard, "protocol mode: think on the opponent's time"},
+    {"var", Nothing, "protocol word, does nothing"},
+    {"novar", Nothing, "protocol word, does nothing"},
+    {"take", Take, "take back two half-moves (\"Insufficient history\")"},
+    {"level", Level, "M B I: moves per control, base time, increment"},
+    {"time", Time, "CS: the engine's clock in centiseconds"},
+    {"otim", Otim, "CS: the opponent's clock in centiseconds"},
+    {"random", Nothing, "protocol word, does nothing"},
+    {"unmove", Nothing, "protocol word, does nothing"},
+    {"force", Force, "the engine stops answering moves"},
+    {"accepted", Nothing, "protocol word, does nothing"},
+    {"result", Result, "...: start position; force mode and the clock stay"},
+    {"white", Nothing, "protocol word, does nothing"},
+    {"black", Nothing, "protocol word, does nothing"},
+    {"computer", Nothing, "protocol word, does nothing"},
+    {"analyze", StartAnalysis,
+     "search the position until exit, without the book; moves, undo, new "
+     "and setboard restart it"},
+    {"ping", Ping, "N: answers \"pong N\"", true},
+    {"style", Style, "A|C|N: aggressive, conservative or normal king safety"},
+    {"st", St, "N: exactly N seconds a move"},
+    {"sd", Sd, "N: at most N plies"},
+    {"bench", RunBench, "the speed test; \"bench N [D]\": N threads, D plies deeper; then Press-Enter and sec 2"},
+    {"xboard", Nothing, "protocol word, does nothing"},
+    {"protover", Nothing, "N: protocol word, does nothing (read at start-up)"},
+    {"variant nocastle", Nothing, "protocol words, do nothing"},
+    {".", Stat, "in analysis: \"stat01: time nodes ply mvleft mvtot mvname\"",
+     true},
+    {"?", Nothing, "while the engine thinks on its move: play it now"},
+    {"usermove", OpponentMove, "MOVE: the opponent's move"},
+    {"playother", Playother, "the engine takes the side not to move"},
+    {"memory", Memory, "N: hash table of at most N megabytes"},
+    {"hint", Hint, "\"Hint: MOVE\", the reply the engine expects"},
+    {"bk", Bk, "the book's moves and weights for the position"},
+    {"draw", Nothing, "draw offer, declined by playing on"},
+    {"name", Nothing, "protocol word, does nothing"},
+    {"rating", Nothing, "protocol word, does nothing"},
+    {"ics", Nothing, "protocol word, does nothing"},
+    {"rejected", Nothing, "protocol word, does nothing"},
+    {"variant", Nothing, "protocol word, does nothing"},
+    {"cores", Cores, "N: search with N threads from the next search on"},
+};
+
+// The entry of the line's command word in table, or nullptr.
+const CommandEntry *FindIn(char *line, std::span<const CommandEntry> table) {
+  const char *words[64];
+  assert(table.size() < std::size(words));
+  for (size_t i = 0; i < table.size(); i++) words[i] = table[i].word;
+  words[table.size()] = nullptr;
+  int index = LookupKeyword(line, words);
+  return index < 0 ? nullptr : &table[size_t(index)];
+}
+
+}  // namespace
+
+std::span<const CommandEntry> SharedCommands() { return SHARED_COMMANDS; }
+
+const CommandEntry *FindCommand(char *line, std::span<const CommandEntry> own) {
+  if (const CommandEntry *entry = FindIn(line, own)) return entry;
+  return FindIn(line, SHARED_COMMANDS);
+}
+
+void SetCores(const char *arg) { ApplyCommandSetting("cores", arg); }

@@ -1,0 +1,97 @@
+// The console front end: the command loop with its move-number prompts and
+// board diagrams, and the commands the console answers its own way.
+#include "shell/console.h"
+
+#include <cstring>
+
+#include "base/encoding.h"
+#include "base/io.h"
+#include "base/texts.h"
+#include "position/game.h"
+#include "position/setup.h"
+#include "shell/input.h"
+#include "shell/keywords.h"
+#include "shell/lifecycle.h"
+#include "shell/play.h"
+#include "shell/texts.h"
+
+namespace {
+
+char command_buf[516];
+
+Next ConsoleSetboard(char *arg) {
+  // A rejected position leaves the game as it was.
+  if (!SetBoard(arg)) {
+    PrintLine("Error (%s): setboard", fen_error);
+    WaitForEnter();
+  }
+  return NEXT_REDRAW;
+}
+
+// Leaves analysis without a move, and the engine answers the next move
+// again; outside analysis the engine moves now.
+Next ConsoleExit(char *) {
+  if (play.analyze_mode) {
+    play.analyze_mode = false;
+    play.force_mode = false;
+    return NEXT_PROMPT;
+  }
+  play.force_mode = false;
+  return EngineTurn();
+}
+
+// Takes back count half-moves: "undo" one, "remove" two.
+Next ConsoleRetract(int count) {
+  if (TakeBackMoves(count)) return NEXT_REDRAW;
+  PrintMessage(MSG_NO_HISTORY);
+  return NEXT_PROMPT;
+}
+
+Next ConsoleUndo(char *) { return ConsoleRetract(1); }
+
+Next ConsoleRemove(char *) { return ConsoleRetract(2); }
+
+constexpr CommandEntry CONSOLE_COMMANDS[] = {
+    {"setboard", ConsoleSetboard,
+     "FEN: set up a position (\"Error (%s): setboard\", Press-Enter)"},
+    {"exit", ConsoleExit,
+     "leave analysis, no move; outside analysis the engine moves now"},
+    {"undo", ConsoleUndo, "take back one half-move"},
+    {"remove", ConsoleRemove, "take back two half-moves"},
+};
+
+}  // namespace
+
+std::span<const CommandEntry> ConsoleCommands() { return CONSOLE_COMMANDS; }
+
+const CommandEntry *ConsoleCommand(char *line) {
+  return FindCommand(line, CONSOLE_COMMANDS);
+}
+
+int ConsoleLoop() {
+  StartPlay();
+  ShowBoard();
+  for (;;) {
+    if (pos.stm == BLACK) PrintLine("%d . . . ", game.move_number);
+    else PrintLine("%d ", game.move_number);
+    if (play.analysis_due && play.analyze_mode) Analyze();
+    play.analysis_due = false;
+    const char *line = ReadLine();
+    if (!line) return END_OF_INPUT_STATUS;
+    strcpy(command_buf, line);
+    const CommandEntry *command = ConsoleCommand(command_buf);
+    Next next = command ? command->action(command_buf) : UserMove(command_buf);
+    if (next == NEXT_LEAVE) return 0;
+    if (play.analyze_mode && !(command && command->keeps_analysis))
+      play.analysis_due = true;
+    if (next == NEXT_REDRAW) ShowBoard();
+  }
+}
+
+int ConsoleFrontEnd(const char *first_line) {
+  console_utf8 = locale_utf8;
+  SetLanguage(ParseInt(first_line));
+  InitGame();
+  ShowHelp();
+  return ConsoleLoop();
+}

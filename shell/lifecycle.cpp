@@ -1,0 +1,47 @@
+// The engine's tables: allocated with the greeting, filled in for the first
+// game, freed on the way out.
+#include "shell/lifecycle.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/io.h"
+#include "base/settings.h"
+#include "eval/eval.h"
+#include "position/attacks.h"
+#include "position/setup.h"
+#include "search/tt.h"
+
+const char version_string[] = "Karvo v1.9.1 QX";
+
+void AllocateTables() {
+  printf("\n%s\n", version_string);
+  puts("A chess engine for the xboard protocol and the console");
+  bool ok = AllocateAttackTables();
+  if (InitHashTables() != 0) ok = false;
+  if (!ok) {
+    puts("\nERROR:  Memory allocation failed.");
+    ExitProgram(1);
+  }
+  printf("mem ok.  %d mb hash.\n", settings.hash_mb);
+}
+
+void InitGame() {
+  InitAttackTables();
+  InitPawnGeometry(WHITE, WP, 8);
+  InitPawnGeometry(BLACK, BP, -8);
+  InitEvalTables();
+  SetBoard(START_FEN);
+}
+
+void ExitProgram(int status) {
+  FreeAttackTables();
+  FreeHashTables();
+  if (log_file) {
+    PrintToFile(log_file, "\n[exit] status=%d\n", status);
+    fclose(log_file);
+    log_file = nullptr;
+  }
+  fflush(stdout);
+  exit(status);
+}

@@ -1,0 +1,69 @@
+// The play flow both the xboard protocol and the console share: the
+// engine's turn (book, then search), thinking on the opponent's time,
+// analysis, the user's move and the end of a game.
+#pragma once
+
+#include "position/types.h"
+
+// What follows an action of the command loop.
+enum Next { NEXT_PROMPT, NEXT_REDRAW, NEXT_LEAVE };
+
+// What the running search is for; the input hook acts on lines by it.
+enum SearchPurpose { PURPOSE_MOVE, PURPOSE_ANALYSIS, PURPOSE_PONDER };
+
+struct PlayState {
+  bool force_mode = false;
+  bool analyze_mode = false;
+  // "hard": think on the opponent's time (protocol mode only).
+  bool ponder_enabled = false;
+  int last_result = 0;
+  // The engine played a move and may ponder on the reply.
+  bool ponder_due = false;
+  // The analysis of the game position is to be started.
+  bool analysis_due = false;
+
+  // The reply the engine's last search expected, for "hint": valid while
+  // the game stands where that move left it.
+  int hint_move = 0;
+  U64 hint_key = 0;
+
+  // The result of the last search: its score and principal variation.
+  int result_score = 0;
+  int result_pv[66] = {};
+  int result_pv_length = 0;
+
+  // The running search, as the input hook sees it.
+  struct {
+    SearchPurpose purpose = PURPOSE_MOVE;
+    // Set by the hook when it stopped the search for a line the command
+    // loop must execute instead of a move being played.
+    bool abandoned = false;
+    // Set by the hook when the opponent played the move pondered on.
+    bool ponder_hit = false;
+    // input_arrivals when the search for the engine's move began: only
+    // lines that arrive later can stop it.
+    unsigned arrivals = 0;
+    // The expected reply while pondering, as the interface may send it,
+    // and the side that plays it.
+    char ponder_coord[8] = {};
+    char ponder_san[16] = {};
+    int ponder_side = WHITE;
+  } search;
+};
+
+extern PlayState play;
+
+// A front end's loop begins: force mode in protocol mode, the search's
+// reports, the clock reset.
+void StartPlay();
+// The engine moves now: from the book or by a search.
+Next EngineTurn();
+// The user's move as typed; the engine answers it outside force mode.
+Next UserMove(const char *line);
+// Thinks on the opponent's time on the reply the last search expects.
+Next Ponder();
+// Searches the game position until a line ends it; no move is played.
+void Analyze();
+// After the engine's move: 3 or 4 when it resigns with score (its view
+// before the move), else 0.
+int ResignationResult(int score);

@@ -1,0 +1,8 @@
+// Start-up: the language menu and the first line, which picks the front
+// end.
+#pragma once
+
+// Runs the front end the first line names ("uci", "xboard", else the
+// console in the language chosen); returns the exit status: 0 after
+// "quit", END_OF_INPUT_STATUS at the end of input.
+int RunFrontEnd();

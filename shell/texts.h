@@ -1,0 +1,16 @@
+// The console's texts in three languages, its prompts and the board
+// diagram.
+#pragma once
+
+extern const char language_menu[];
+
+const char *HelpText();
+const char *PressEnterText();
+// The message n (base/texts.h) on a line of its own.
+void PrintMessage(int n);
+// The Press-Enter prompt, then a line read; the end of input ends the
+// program with END_OF_INPUT_STATUS.
+void WaitForEnter();
+// The help text, then the Press-Enter prompt.
+void ShowHelp();
+void ShowBoard();

@@ -1,0 +1,6 @@
+// The UCI front end.
+#pragma once
+
+// Runs the UCI dialogue after the first line "uci" (answered first);
+// returns at "quit" (0) or the end of input (END_OF_INPUT_STATUS).
+int UciLoop();

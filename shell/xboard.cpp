@@ -1,0 +1,112 @@
+// The xboard front end: the protover handshake, the protocol's command loop
+// and the commands it answers its own way.
+#include "shell/xboard.h"
+
+#include <cstring>
+
+#include "base/io.h"
+#include "position/game.h"
+#include "position/setup.h"
+#include "shell/input.h"
+#include "shell/keywords.h"
+#include "shell/lifecycle.h"
+#include "shell/play.h"
+#include "shell/thinking.h"
+
+namespace {
+
+const char *const FEATURES[] = {
+    "done=0",
+    // A string value must be quoted, or the interface rejects the feature.
+    "ping=1 setboard=1 time=1 variants=\"normal,nocastle\"",
+    "sigint=0 sigterm=0 colors=0",
+    "analyze=1 reuse=0",
+    "usermove=1 playother=1 memory=1",
+    "smp=1",
+};
+
+char command_buf[516];
+
+Next XboardSetboard(char *arg) {
+  // A rejected position leaves the game as it was.
+  if (!SetBoard(arg)) {
+    PrintLine("Error (%s): setboard", fen_error);
+    PrintLine("tellusererror Illegal position");
+  }
+  return NEXT_REDRAW;
+}
+
+// Leaves analysis without a move, in force mode; outside analysis it does
+// nothing.
+Next XboardExit(char *) {
+  if (play.analyze_mode) {
+    play.analyze_mode = false;
+    play.force_mode = true;
+  }
+  return NEXT_PROMPT;
+}
+
+// Takes back count half-moves: "undo" one, "remove" two.
+Next XboardRetract(int count, const char *word) {
+  if (TakeBackMoves(count)) return NEXT_REDRAW;
+  PrintLine("Error (no move to undo): %s", word);
+  return NEXT_PROMPT;
+}
+
+Next XboardUndo(char *) { return XboardRetract(1, "undo"); }
+
+Next XboardRemove(char *) { return XboardRetract(2, "remove"); }
+
+constexpr CommandEntry XBOARD_COMMANDS[] = {
+    {"setboard", XboardSetboard,
+     "FEN: set up a position (\"Error (%s): setboard\", tellusererror)"},
+    {"exit", XboardExit, "leave analysis, no move, in force mode"},
+    {"undo", XboardUndo, "take back one half-move"},
+    {"remove", XboardRemove, "take back two half-moves"},
+};
+
+}  // namespace
+
+std::span<const CommandEntry> XboardCommands() { return XBOARD_COMMANDS; }
+
+const CommandEntry *XboardCommand(char *line) {
+  return FindCommand(line, XBOARD_COMMANDS);
+}
+
+int XboardLoop() {
+  StartPlay();
+  post_level = 3;
+  for (;;) {
+    if (play.ponder_due) {
+      play.ponder_due = false;
+      Ponder();
+      continue;
+    }
+    if (play.analysis_due && play.analyze_mode) Analyze();
+    play.analysis_due = false;
+    const char *line = ReadLine();
+    if (!line) return END_OF_INPUT_STATUS;
+    strcpy(command_buf, line);
+    const CommandEntry *command = XboardCommand(command_buf);
+    Next next = command ? command->action(command_buf) : UserMove(command_buf);
+    if (next == NEXT_LEAVE) return 0;
+    if (play.analyze_mode && !(command && command->keeps_analysis))
+      play.analysis_due = true;
+  }
+}
+
+int XboardFrontEnd() {
+  xboard_mode = 1;
+  char *line = ReadLine();
+  if (!line) return END_OF_INPUT_STATUS;
+  static const char *const protover[] = {"protover", nullptr};
+  if (LookupKeyword(line, protover) == 0 && ParseInt(line) >= 2) {
+    for (const char *feature : FEATURES) PrintLine("feature %s", feature);
+    InitGame();
+    PrintLine("feature myname=\"%s\"", version_string);
+    PrintLine("feature done=1");
+  } else {
+    InitGame();
+  }
+  return XboardLoop();
+}
