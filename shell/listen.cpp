@@ -16,7 +16,8 @@
 
 namespace {
 
-const char *const STOP_WORDS[] = {"end", "quit", "force", "new", nullptr};
+const char *const STOP_WORDS[] = {"end", "quit", "force", "new", "result",
+                                   nullptr};
 const char *const MOVE_NOW_WORDS[] = {"?", nullptr};
 // Lines the hook answers itself while the engine is not thinking on its
 // move; their index is their role below.
@@ -56,7 +57,7 @@ void Answer(int role, const char *arg) {
 }
 
 // The engine thinks on its move: "?" plays the best move so far; "end",
-// "quit", "force", "new" and the end of input stop the search without a
+// "quit", "force", "new", "result" and the end of input stop the search without a
 // move, to be executed in turn. Every other line waits, and so does every
 // line that was there before the search began (a script read from a file
 // is executed in order, as written).

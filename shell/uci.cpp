@@ -49,6 +49,8 @@ struct GoFields {
   int depth = 0, mate = 0, movetime = 0;
   uint64_t nodes = 0;
   bool infinite = false, ponder = false;
+  // A clock or a move time was given (any value).
+  bool clock = false, has_movetime = false;
 };
 
 std::vector<std::string> Words(const std::string &text) {
@@ -200,14 +202,14 @@ GoFields ParseGo(const std::vector<std::string> &w) {
     if (k == "infinite") g.infinite = true;
     else if (k == "ponder") g.ponder = true;
     else if (!has) break;
-    else if (k == "wtime") g.wtime = IntOf(v), i++;
-    else if (k == "btime") g.btime = IntOf(v), i++;
+    else if (k == "wtime") g.wtime = IntOf(v), g.clock = true, i++;
+    else if (k == "btime") g.btime = IntOf(v), g.clock = true, i++;
     else if (k == "winc") g.winc = IntOf(v), i++;
     else if (k == "binc") g.binc = IntOf(v), i++;
     else if (k == "movestogo") g.movestogo = IntOf(v), i++;
     else if (k == "depth") g.depth = IntOf(v), i++;
     else if (k == "mate") g.mate = IntOf(v), i++;
-    else if (k == "movetime") g.movetime = IntOf(v), i++;
+    else if (k == "movetime") g.movetime = IntOf(v), g.has_movetime = true, i++;
     else if (k == "nodes") {
       long long n = NumberOf(v);
       g.nodes = n <= 0 ? 0 : uint64_t(n);
@@ -225,7 +227,14 @@ int OwnTime(const GoFields &g) {
   return game.computer_side == WHITE ? g.wtime : g.btime;
 }
 
-bool Timed(const GoFields &g) { return g.movetime > 0 || OwnTime(g) >= 0; }
+// A clock or a move time: the search ends by itself. A clock with no time
+// of the engine's own, or none left, or a move time of zero or less, means
+// "move now".
+bool Timed(const GoFields &g) { return g.has_movetime || g.clock; }
+bool MoveNow(const GoFields &g) {
+  if (g.has_movetime) return g.movetime <= 0;
+  return g.clock && OwnTime(g) <= 0;
+}
 
 // A search that only "stop" (or "ponderhit") ends: "go infinite", "go
 // ponder" and a go without limits.
@@ -246,17 +255,25 @@ bool stop_heard = false;  // the input hook stopped the running search
 // stopped.
 SearchLimits LimitsOf(const GoFields &g) {
   SearchLimits limits;
-  if (g.movetime > 0) {
+  if (MoveNow(g)) {
+    // The least search that gives a legal move: the first pass over the
+    // root moves.
+    limits.depth = 1;
+    return limits;
+  }
+  if (g.has_movetime) {
     limits.mode = TM_MOVETIME;
     limits.move_ms = g.movetime;
-  } else if (OwnTime(g) >= 0) {
+  } else if (g.clock) {
     limits = GoLimits(OwnTime(g), game.computer_side == WHITE ? g.winc : g.binc,
                       g.movestogo);
   }
   limits.nodes = g.nodes;
   limits.mate = g.mate;
-  int depth = g.depth ? g.depth : g.mate ? 2 * g.mate + 1 : 0;
-  limits.depth = depth <= 0 ? 999 : depth;
+  // A mate in n moves needs 2n - 1 plies; beyond the deepest iteration the
+  // depth is no limit (and the sum must not overflow).
+  int64_t depth = g.depth ? g.depth : g.mate ? 2 * int64_t(g.mate) + 1 : 0;
+  limits.depth = depth <= 0 || depth > 999 ? 999 : int(depth);
   limits.infinite = UntilStop(g);
   return limits;
 }
@@ -276,8 +293,8 @@ InputVerdict UciPonderHit() {
 // the search for the move; "stop", "quit" (left waiting, for the loop to
 // end the program) and the end of input end it. Every other line waits, in
 // order, for the search to end. The lines waiting all came after the "go"
-// line (it was the front one), so each of them counts; the scan ends at the
-// next "go", whose search the lines behind it belong to. A script read
+// line (it was the front one), so each of them counts; a next "go" ends
+// the search, and the lines behind it belong to its own. A script read
 // from a file is executed in order: it is looked at only while the search
 // waits for "stop".
 InputVerdict UciListen() {
@@ -288,7 +305,12 @@ InputVerdict UciListen() {
   for (int i = 0; PeekInputLine(i, line);) {
     std::vector<std::string> w = Words(line);
     const std::string word = w.empty() ? "" : w[0];
-    if (word == "go") break;
+    if (word == "go") {
+      // A new go ends the running search (its bestmove is sent first) or
+      // the wait for stop.
+      stop_heard = thinking;
+      return stop;
+    }
     if (word == "isready") {
       TakeInputLine(i, line);
       PrintLine("readyok");

@@ -139,6 +139,67 @@ TEST_F(LiveEngine, ForceDuringASearchStopsItWithoutAMove) {
   EXPECT_EQ(p.WaitExit(2000), 0);
 }
 
+// "result" during the search for a move ends the game: no move is sent.
+TEST_F(LiveEngine, ResultDuringASearchStopsItWithoutAMove) {
+  LiveProcess p;
+  Greet(p);
+  p.Write("new\nst 5\ngo\n");
+  LiveProcess::Sleep(300);
+  p.Write("result 1-0 {White wins}\nping 1\n");
+  ASSERT_TRUE(p.WaitFor("pong 1\n", 2000)) << p.Output();
+  p.Drain(500);
+  EXPECT_EQ(p.Output().find("move "), std::string::npos) << p.Output();
+  p.Write("quit\n");
+  EXPECT_EQ(p.WaitExit(2000), 0);
+}
+
+// UCI lines that once left the engine searching until "stop".
+class UciLiveInput : public testing::Test {
+ protected:
+  static void Start(LiveProcess &p) {
+    p.Write("uci\nisready\n");
+    ASSERT_TRUE(p.WaitFor("readyok\n", 20000)) << p.Output();
+  }
+  static int Count(const std::string &out, const std::string &line) {
+    int n = 0;
+    for (size_t at = out.find(line); at != std::string::npos;
+         at = out.find(line, at + 1))
+      n += at == 0 || out[at - 1] == '\n';
+    return n;
+  }
+};
+
+// A go during a search ends it with its bestmove; the new one runs, and
+// every later line is answered.
+TEST_F(UciLiveInput, SecondGoEndsTheRunningSearch) {
+  LiveProcess p;
+  Start(p);
+  p.Write("position startpos\ngo infinite\n");
+  LiveProcess::Sleep(200);
+  p.Write("go depth 1\n");
+  LiveProcess::Sleep(200);
+  p.Write("stop\nisready\n");
+  ASSERT_TRUE(p.WaitFor("readyok\n", 5000, p.Output().find("readyok\n") + 8))
+      << p.Output();
+  EXPECT_EQ(Count(p.Output(), "bestmove "), 2) << p.Output();
+  p.Write("quit\n");
+  EXPECT_EQ(p.WaitExit(2000), 0);
+}
+
+// No time left, or a move time of zero or less, means "move now"; only
+// infinite, ponder and a go without limits wait for "stop".
+TEST_F(UciLiveInput, ClockOfZeroOrLessMovesNow) {
+  for (const char *go : {"go wtime -1000 btime -1000", "go wtime 0 btime 0",
+                         "go movetime 0", "go movetime -5", "go btime 1000"}) {
+    LiveProcess p;
+    Start(p);
+    p.Write("position startpos\n" + std::string(go) + "\n");
+    EXPECT_TRUE(p.WaitFor("bestmove ", 5000)) << go << "\n" << p.Output();
+    p.Write("quit\n");
+    EXPECT_EQ(p.WaitExit(2000), 0) << go;
+  }
+}
+
 // "ping" during the search for a move is answered after the move.
 TEST_F(LiveEngine, PingDuringASearchWaitsForTheMove) {
   LiveProcess p;

@@ -298,6 +298,14 @@ TEST(Uci, GoMateFindsTheMate) {
             std::string::npos);
 }
 
+// A mate limit far beyond any depth is no overflow: the mate in one is
+// found and played.
+TEST(Uci, GoMateOfTwoBillionMoves) {
+  std::vector<std::string> lines =
+      Uci("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\ngo mate 2000000000\n");
+  EXPECT_EQ(Starting(lines, "bestmove"), std::vector<std::string>{"bestmove a1a8"});
+}
+
 TEST(Uci, GoNodesStopsAfterTheNodes) {
   std::vector<std::string> lines = Uci("position startpos\ngo nodes 20000\n");
   std::vector<std::string> info = Starting(lines, "info ");
