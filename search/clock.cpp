@@ -38,16 +38,6 @@ const std::thread::id main_thread = std::this_thread::get_id();
 // input_arrivals when the input hook last looked.
 unsigned input_seen = 0;
 
-int Now() { return clock_source(); }
-
-// a - b for two readings of the wrapping millisecond clock.
-int Since(int a, int b) { return int(uint32_t(a) - uint32_t(b)); }
-
-int Clamp(int64_t v) {
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN + 1) return INT_MIN + 1;
-  return int(v);
-}
 
 // Asks the input hook and applies its verdict: a ponder hit starts the
 // clock of the engine's own search, and the lines behind the move are
@@ -68,7 +58,7 @@ void Hear() {
 void AllocateTime(const SearchLimits &limits) {
   SearchClock &c = search_clock;
   c.limits = limits;
-  int now = Now();
+  int now = ClockNow();
   c.start = now;
   worker.stop_search = 0;
   c.stop_request = 0;
@@ -144,8 +134,8 @@ void AllocateTime(const SearchLimits &limits) {
   if (limits.mode == TM_MOVETIME) floor_allow = floor_abort = move / 2;
   if (allow < floor_allow) allow = floor_allow;
   if (abort_limit < floor_abort) abort_limit = floor_abort;
-  c.allow = Clamp(allow);
-  c.abort_limit = Clamp(abort_limit);
+  c.allow = SaturateMs(allow);
+  c.abort_limit = SaturateMs(abort_limit);
   if (log_file)
     PrintToFile(
         log_file, "[clock] mv num=%d tm mode=%d remain=%d allow=%d abort=%d",
@@ -179,7 +169,7 @@ void CheckTime() {
     worker.stop_search = 0;
     return;
   }
-  int e = Since(Now(), c.start);
+  int e = ClockSince(ClockNow(), c.start);
   if (e > c.abort_limit)
     worker.stop_search = 1;
   else if (e > c.allow)
@@ -188,14 +178,14 @@ void CheckTime() {
     worker.stop_search = 0;
 }
 
-int ElapsedMs() { return Since(Now(), search_clock.start); }
+int ElapsedMs() { return ClockSince(ClockNow(), search_clock.start); }
 
 int TimeUsedPercent() {
   const SearchClock &c = search_clock;
   if (c.limits.mode == TM_DEPTH || c.limits.mode == TM_UNTIMED ||
       c.allow == 0 || c.limits.infinite)
     return 0;
-  unsigned e = uint32_t(Now()) - uint32_t(c.start);
+  unsigned e = uint32_t(ClockNow()) - uint32_t(c.start);
   return int(uint32_t(e * 100u / unsigned(c.allow)));
 }
 

@@ -3,6 +3,7 @@
 // front end's input hook.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "search/limits.h"
@@ -22,6 +23,16 @@ extern SearchClock search_clock;
 // with a fixed reading.
 extern int (*clock_source)();
 int MonotonicMs();
+// The clock's reading now, and a - b for two readings of the wrapping
+// millisecond clock.
+inline int ClockNow() { return clock_source(); }
+inline int ClockSince(int a, int b) { return int(uint32_t(a) - uint32_t(b)); }
+// v within the range of int, its lowest value left out (so that it negates).
+inline int SaturateMs(int64_t v) {
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN + 1) return INT_MIN + 1;
+  return int(v);
+}
 
 // What the front end's input hook makes of the lines that arrived.
 struct InputVerdict {

@@ -2,6 +2,7 @@
 // and the UCI info line, from the search's reports.
 #include "shell/thinking.h"
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 
@@ -11,6 +12,26 @@
 #include "search/tt.h"
 
 int post_level = 0;
+
+namespace {
+
+// A line built piece by piece; what does not fit is left out.
+struct LineText {
+  char text[1024] = "";
+  size_t length = 0;
+};
+
+[[gnu::format(printf, 2, 3)]] void AddText(LineText &line, const char *fmt, ...) {
+  if (line.length >= sizeof line.text) return;
+  va_list args;
+  va_start(args, fmt);
+  int k = vsnprintf(line.text + line.length, sizeof line.text - line.length,
+                    fmt, args);
+  va_end(args);
+  if (k > 0) line.length += size_t(k);
+}
+
+}  // namespace
 
 bool Posted(const SearchReport &r) {
   return post_level != 0 && post_level < r.depth;
@@ -22,27 +43,20 @@ void PostThinking(const SearchReport &r) {
 
 void PrintUciInfo(const SearchReport &r, int depth, int score, int bound,
                   const int *line, int length) {
-  char text[1024];
-  size_t n = 0;
-  auto add = [&](const char *fmt, auto... args) {
-    if (n < sizeof text) {
-      int k = snprintf(text + n, sizeof text - n, fmt, args...);
-      if (k > 0) n += size_t(k);
-    }
-  };
+  LineText text;
   unsigned ms = unsigned(r.elapsed_ms);
   uint64_t nps = r.nodes * 1000 / (ms ? ms : 1);
   int mate = MateDistance(score);
-  add("info depth %d seldepth %d", depth, r.sel_depth > depth ? r.sel_depth : depth);
-  if (mate) add(" score mate %d", mate);
-  else add(" score cp %d", score);
-  if (bound == 1) add(" lowerbound");
-  if (bound == -1) add(" upperbound");
-  add(" nodes %llu nps %llu time %u hashfull %d", (unsigned long long)r.nodes,
+  AddText(text, "info depth %d seldepth %d", depth, r.sel_depth > depth ? r.sel_depth : depth);
+  if (mate) AddText(text, " score mate %d", mate);
+  else AddText(text, " score cp %d", score);
+  if (bound == 1) AddText(text, " lowerbound");
+  if (bound == -1) AddText(text, " upperbound");
+  AddText(text, " nodes %llu nps %llu time %u hashfull %d", (unsigned long long)r.nodes,
       (unsigned long long)nps, ms, HashFullPermille());
-  if (length > 0) add(" pv");
-  for (int i = 0; i < length; i++) add(" %s", MoveToCoord(line[i]));
-  PrintLine("%s", text);
+  if (length > 0) AddText(text, " pv");
+  for (int i = 0; i < length; i++) AddText(text, " %s", MoveToCoord(line[i]));
+  PrintLine("%s", text.text);
 }
 
 const char *NodeField(uint64_t v) {
@@ -69,19 +83,12 @@ void PrintThinking(const SearchReport &r) {
   if (xboard_mode) {
     int shown = r.score;
     if (d != 0) shown = r.score > 0 ? r.score + 1767 : r.score - 1767;
-    char line[1024];
-    size_t n = 0;
-    auto add = [&](const char *fmt, auto... args) {
-      if (n < sizeof line) {
-        int k = snprintf(line + n, sizeof line - n, fmt, args...);
-        if (k > 0) n += size_t(k);
-      }
-    };
-    add("%d %d %ld %llu %s", r.depth, shown, long(r.elapsed_ms / 10),
+    LineText line;
+    AddText(line, "%d %d %ld %llu %s", r.depth, shown, long(r.elapsed_ms / 10),
         (unsigned long long)r.nodes, first);
-    if (MateDistance(r.settled) > 1) add(" %s", "--> Shortest mate found!... ");
-    for (int i = 1; i < r.pv_length; i++) add(" %s", MoveToSan(pv[i], 0));
-    PrintLine("%s", line);
+    if (MateDistance(r.settled) > 1) AddText(line, " %s", "--> Shortest mate found!... ");
+    for (int i = 1; i < r.pv_length; i++) AddText(line, " %s", MoveToSan(pv[i], 0));
+    PrintLine("%s", line.text);
     return;
   }
 

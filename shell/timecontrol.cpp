@@ -16,16 +16,6 @@ namespace {
 // The side whose clock was started first since the last reset.
 int first_side = 0;
 
-int Now() { return clock_source(); }
-
-// a - b for two readings of the wrapping millisecond clock.
-int Since(int a, int b) { return int(uint32_t(a) - uint32_t(b)); }
-
-int Saturate(int64_t v) {
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN + 1) return INT_MIN + 1;
-  return int(v);
-}
 
 // Reads an optionally signed decimal number at *p, saturating; leaves *p
 // after it. Returns false when no digits follow.
@@ -51,7 +41,7 @@ bool ReadNumber(const char *&p, int &value) {
 // Estimate of a clock in centiseconds, charged up to now while it runs.
 int Estimate(int time, int start, bool running) {
   if (!running) return time / 10;
-  return Saturate((int64_t(time) + Since(start, Now())) / 10);
+  return SaturateMs((int64_t(time) + ClockSince(start, ClockNow())) / 10);
 }
 
 }  // namespace
@@ -61,14 +51,14 @@ void ClockReset() { game_clock.running = 0; }
 void ClockStart(int side) {
   Clock &c = game_clock;
   if (c.mode != TM_INCREMENT && c.mode != TM_CONVENTIONAL) return;
-  int now = Now();
+  int now = ClockNow();
   int64_t inc = int64_t(c.increment) * 1000;
   if (c.running == 0)
     first_side = side;
   else if (side == 1)
-    c.opp_time = Saturate(c.opp_time + inc + Since(c.opp_start, now));
+    c.opp_time = SaturateMs(c.opp_time + inc + ClockSince(c.opp_start, now));
   else
-    c.my_time = Saturate(c.my_time + inc + Since(c.my_start, now));
+    c.my_time = SaturateMs(c.my_time + inc + ClockSince(c.my_start, now));
   c.running = side;
   c.my_start = c.opp_start = now;
   if (c.mode == TM_CONVENTIONAL && side != first_side) {
@@ -76,8 +66,8 @@ void ClockStart(int side) {
     if (c.moves_left <= 0) {
       c.moves_left = c.moves_per_control;
       int64_t add = int64_t(c.base) * 1000;
-      c.my_time = Saturate(c.my_time + add);
-      c.opp_time = Saturate(c.opp_time + add);
+      c.my_time = SaturateMs(c.my_time + add);
+      c.opp_time = SaturateMs(c.opp_time + add);
     }
   }
 }
@@ -105,13 +95,13 @@ void ClockLevel(const char *text) {
           p = q;
         }
       }
-      base = Saturate(secs);
+      base = SaturateMs(secs);
       if (ReadNumber(p, v)) inc = v < 0 ? 0 : v;
     }
   }
   c.moves_per_control = moves;
   c.increment = inc;
-  c.increment_ms = Saturate(int64_t(inc) * 1000);
+  c.increment_ms = SaturateMs(int64_t(inc) * 1000);
   if (base == 0 && inc == 0) {
     c.base = 0;
     c.mode = TM_SECONDS;
@@ -128,7 +118,7 @@ void ClockLevel(const char *text) {
     c.moves_left = moves;
     c.per_move = base / moves;
   }
-  c.my_time = c.opp_time = Saturate(int64_t(base) * 1000);
+  c.my_time = c.opp_time = SaturateMs(int64_t(base) * 1000);
 }
 
 void ClockSec(int n) {
@@ -155,8 +145,8 @@ void SetPlayerClock(const char *text, const char *label, int &time,
   if (log_file)
     PrintToFile(log_file, "[%s] gui=%d  est=%d", label, cs,
                 Estimate(time, start, running));
-  time = Saturate(int64_t(cs) * 10);
-  start = Now();
+  time = SaturateMs(int64_t(cs) * 10);
+  start = ClockNow();
 }
 
 }  // namespace
@@ -188,8 +178,8 @@ SearchLimits ClockLimits() {
   Clock &c = game_clock;
   if (c.running == 1) {
     // The engine's clock runs: charged up to now.
-    int now = Now();
-    c.my_time = Saturate(int64_t(c.my_time) + Since(c.my_start, now));
+    int now = ClockNow();
+    c.my_time = SaturateMs(int64_t(c.my_time) + ClockSince(c.my_start, now));
     c.my_start = now;
   }
   SearchLimits l;
