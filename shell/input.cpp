@@ -14,6 +14,9 @@ namespace {
 char line_buf[516];
 // A line that the next ReadLine returns without reading.
 const char *queued_line = nullptr;
+// The next ReadLine returns line_buf again, as it stands.
+bool line_unread = false;
+bool unread_cut = false;
 
 }  // namespace
 
@@ -30,7 +33,17 @@ void TakeInputLine(int i, const char *line) {
   LogInputLine(line);
 }
 
+void UnreadLine() {
+  line_unread = true;
+  unread_cut = line_cut;
+}
+
 char *ReadLine() {
+  if (line_unread) {
+    line_unread = false;
+    line_cut = unread_cut;
+    return line_buf;
+  }
   line_cut = false;
   if (queued_line) {
     snprintf(line_buf, INPUT_LINE_SIZE, "%s", queued_line);

@@ -13,6 +13,8 @@ char *ReadLine();
 void LogInputLine(const char *line);
 // Takes the i-th waiting line of the input reader, logged as if read.
 void TakeInputLine(int i, const char *line);
+// The next ReadLine returns the line the last one returned, already logged.
+void UnreadLine();
 // The next ReadLine returns text (at most 513 characters) instead of
 // reading, logged like a line read.
 void QueueInputLine(const char *text);

@@ -30,10 +30,25 @@ namespace {
 // The search's reports: thinking lines beyond the post level, and the
 // result kept for the move that follows.
 void ThinkingReport(const SearchReport &r) {
+  // Thinking lines posted during the running search.
+  static int posted = 0;
   if (r.kind != SearchReport::RESULT) {
+    if (Posted(r)) posted++;
     PostThinking(r);
     return;
   }
+  // A mate the first pass found ends the search before any line: the
+  // protocol still gets one.
+  if (xboard_mode && post_level != 0 && posted == 0 &&
+      MateDistance(r.settled) != 0) {
+    SearchReport line = r;
+    line.score = r.settled;
+    line.bound = 0;
+    line.pv = &r.move;
+    line.pv_length = 1;
+    PrintThinking(line);
+  }
+  posted = 0;
   play.result_score = r.settled;
   play.result_pv_length = r.pv_length;
   for (int i = 0; i < r.pv_length; i++) play.result_pv[i] = r.pv[i];

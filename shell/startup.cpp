@@ -9,7 +9,9 @@
 #include "base/io.h"
 #include "shell/console.h"
 #include "shell/input.h"
+#include "shell/keywords.h"
 #include "shell/lifecycle.h"
+#include "shell/reader.h"
 #include "shell/texts.h"
 #include "shell/uci.h"
 #include "shell/xboard.h"
@@ -29,5 +31,10 @@ int RunFrontEnd() {
     return UciLoop();
   }
   if (strcmp(line, "xboard") == 0) return XboardFrontEnd();
+  // "quit" or "end" at the menu leaves at once.
+  static const char *const leave[] = {"quit", "end", nullptr};
+  char word[INPUT_LINE_SIZE];
+  snprintf(word, sizeof word, "%s", line);
+  if (LookupKeyword(word, leave) >= 0) return 0;
   return ConsoleFrontEnd(line);
 }

@@ -81,12 +81,14 @@ void PrintThinking(const SearchReport &r) {
   int d = MateDistance(r.score);
 
   if (xboard_mode) {
+    // The protocol's mate scores: 100000 + N for a mate in N moves, the
+    // negative for being mated in N.
     int shown = r.score;
-    if (d != 0) shown = r.score > 0 ? r.score + 1767 : r.score - 1767;
+    if (d > 0) shown = 100000 + d;
+    if (d < 0) shown = -(100000 - d);
     LineText line;
     AddText(line, "%d %d %ld %llu %s", r.depth, shown, long(r.elapsed_ms / 10),
         (unsigned long long)r.nodes, first);
-    if (MateDistance(r.settled) > 1) AddText(line, " %s", "--> Shortest mate found!... ");
     for (int i = 1; i < r.pv_length; i++) AddText(line, " %s", MoveToSan(pv[i], 0));
     PrintLine("%s", line.text);
     return;

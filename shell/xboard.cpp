@@ -2,6 +2,7 @@
 // and the commands it answers its own way.
 #include "shell/xboard.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "base/io.h"
@@ -11,6 +12,7 @@
 #include "shell/keywords.h"
 #include "shell/lifecycle.h"
 #include "shell/play.h"
+#include "shell/reader.h"
 #include "shell/thinking.h"
 
 namespace {
@@ -97,16 +99,24 @@ int XboardLoop() {
 
 int XboardFrontEnd() {
   xboard_mode = 1;
+  // The menu's prompt has no line end: the protocol starts on a line of
+  // its own.
+  PrintRaw("\n");
   char *line = ReadLine();
   if (!line) return END_OF_INPUT_STATUS;
   static const char *const protover[] = {"protover", nullptr};
-  if (LookupKeyword(line, protover) == 0 && ParseInt(line) >= 2) {
+  char word[INPUT_LINE_SIZE];
+  snprintf(word, sizeof word, "%s", line);
+  if (LookupKeyword(word, protover) == 0 && ParseInt(word) >= 2) {
     for (const char *feature : FEATURES) PrintLine("feature %s", feature);
     InitGame();
     PrintLine("feature myname=\"%s\"", version_string);
     PrintLine("feature done=1");
   } else {
+    // An interface that sends no protover (gnome-chess): its line is the
+    // first command.
     InitGame();
+    UnreadLine();
   }
   return XboardLoop();
 }

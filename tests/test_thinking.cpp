@@ -76,20 +76,17 @@ TEST_F(ThinkingTest, ProtocolLine) {
   EXPECT_EQ(Show(25, 0), "4 25 125 4294968530 Nf3 Nf6 Ng1\n");
 }
 
-TEST_F(ThinkingTest, ProtocolMateScoresAreShifted) {
+// The protocol's mate scores: 100000 + N for a mate in N moves, negative
+// for being mated; no text inside the line.
+TEST_F(ThinkingTest, ProtocolMateScores) {
   xboard_mode = 1;
-  EXPECT_EQ(Show(30999 - 2, 0), "4 32764 125 1234 Nf3 Nf6 Ng1\n");
-  EXPECT_EQ(Show(-(30999 - 1), 0), "4 -32765 125 1234 Nf3 Nf6 Ng1\n");
+  EXPECT_EQ(Show(30999 - 2, 0), "4 100002 125 1234 Nf3 Nf6 Ng1\n");
+  EXPECT_EQ(Show(30999 - 0, 0), "4 100001 125 1234 Nf3 Nf6 Ng1\n");
+  EXPECT_EQ(Show(-(30999 - 1), 0), "4 -100001 125 1234 Nf3 Nf6 Ng1\n");
+  EXPECT_EQ(Show(-(30999 - 3), 0), "4 -100002 125 1234 Nf3 Nf6 Ng1\n");
   EXPECT_EQ(Show(29999, 0), "4 29999 125 1234 Nf3 Nf6 Ng1\n");
-}
-
-TEST_F(ThinkingTest, ProtocolShortestMateNotice) {
-  xboard_mode = 1;
-  worker.search_score = 30999 - 4;  // mate in 3 found by the last iteration
-  EXPECT_EQ(Show(30999 - 4, 0),
-            "4 32762 125 1234 Nf3 --> Shortest mate found!...  Nf6 Ng1\n");
-  worker.search_score = 30999;  // mate in 1: no notice
-  EXPECT_EQ(Show(30999 - 4, 0), "4 32762 125 1234 Nf3 Nf6 Ng1\n");
+  worker.search_score = 30999 - 4;  // a mate in 3 found by the last iteration
+  EXPECT_EQ(Show(30999 - 4, 0), "4 100003 125 1234 Nf3 Nf6 Ng1\n");
 }
 
 TEST_F(ThinkingTest, PrintsOnlyBeyondThePostLevel) {

@@ -76,7 +76,8 @@ TEST(EngineTurn, ConsoleAnnouncesMate) {
 }
 
 // A script from a file: the analysis answers "ping" at once and ends on
-// "exit" without a move; the program goes on.
+// "exit" without a move; the program goes on. The mate its first pass finds
+// still gets its thinking line.
 TEST(EngineTurn, AnalysisAnswersPingAndEndsWithoutAMove) {
   Transcript t = RunKarvo(PROTOCOL + "setboard k7/8/1K6/8/8/8/8/7R w - - 0 1\n"
                                      "analyze\nping 1\nexit\nping 2\nquit\n");
@@ -85,7 +86,28 @@ TEST(EngineTurn, AnalysisAnswersPingAndEndsWithoutAMove) {
   EXPECT_NE(replies.find("pong 1\n"), std::string::npos) << replies;
   EXPECT_EQ(replies.substr(replies.size() - 7), "pong 2\n") << replies;
   EXPECT_EQ(replies.find("move"), std::string::npos) << replies;
-  EXPECT_EQ(replies.find("Rh8#\n"), std::string::npos) << replies;
+  EXPECT_EQ(replies.rfind("1 100001 ", 0), 0u) << replies;
+  EXPECT_NE(replies.find(" Rh8#\n"), std::string::npos) << replies;
+}
+
+// The protocol's mate scores, 100000 + N for a mate in N, with no text in
+// the line; the mate in one the first pass finds has its line too.
+TEST(EngineTurn, ProtocolMateScores) {
+  Transcript one = RunKarvo(PROTOCOL +
+                            "setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\n"
+                            "post\ngo\nquit\n");
+  std::string replies = ProtocolReplies(one);
+  EXPECT_EQ(replies.rfind("1 100001 ", 0), 0u) << replies;
+  EXPECT_NE(replies.find(" Ra8#\nmove a1a8\n"), std::string::npos) << replies;
+  Transcript two = RunKarvo(
+      PROTOCOL +
+      "setboard r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1 w - - 1 1\n"
+      "post\nsd 4\ngo\nquit\n");
+  replies = ProtocolReplies(two);
+  EXPECT_EQ(replies.rfind("4 100002 ", 0), 0u) << replies;
+  EXPECT_NE(replies.find(" Qd8+ Bxd8 Re8\nmove d5d8\n"), std::string::npos)
+      << replies;
+  EXPECT_EQ(replies.find("mate found"), std::string::npos) << replies;
 }
 
 // Outside analysis "exit" never makes the protocol's engine move.

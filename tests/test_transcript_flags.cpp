@@ -79,7 +79,7 @@ TEST(Flags, FrontEndFlagsActAsTheFirstLine) {
     const char *flag, *first_line, *rest;
   };
   for (const Case &c : {Case{"--xboard", "xboard\n", "protover 2\nping 3\nquit\n"},
-                        Case{"--xboard", "xboard\n", "new\ne2e4\nquit\n"},
+                        Case{"--xboard", "xboard\n", "new\nnopost\nsd 3\ne2e4\nquit\n"},
                         Case{"--uci", "uci\n", "\nquit\n"}}) {
     TranscriptRun flagged, typed;
     flagged.args = {c.flag};

@@ -71,6 +71,7 @@ TEST(TranscriptStartup, ConsoleGreetsInSpanishAfterTwo) {
 struct SecondLineCase {
   const char *line;
   bool feature_block;
+  const char *answer;  // to the line run as the first command
 };
 
 void PrintTo(const SecondLineCase &c, std::ostream *os) { *os << c.line; }
@@ -78,24 +79,38 @@ void PrintTo(const SecondLineCase &c, std::ostream *os) { *os << c.line; }
 
 class TranscriptGreeting : public testing::TestWithParam<SecondLineCase> {};
 
-// The line after "xboard" only decides the feature block; it is never run
-// as a command.
+// After "xboard" the protocol starts on a line of its own. "protover 2"
+// or more brings the feature block; any other line is the first command.
 TEST_P(TranscriptGreeting, SecondLineDecidesFeatureBlock) {
   const SecondLineCase &c = GetParam();
   Transcript t = RunKarvo(std::string("xboard\n") + c.line + "\nping 7\nquit\n");
   EXPECT_EQ(t.status, 0);
   std::string expected = c.feature_block ? FEATURE_BLOCK : "";
-  EXPECT_EQ(AfterPrompt(t), expected + "pong 7\n");
+  EXPECT_EQ(AfterPrompt(t), "\n" + expected + c.answer + "pong 7\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, TranscriptGreeting,
-    testing::Values(SecondLineCase{"protover 2", true},
-                    SecondLineCase{"PROTOVER 3", true},
-                    SecondLineCase{"protover 1", false},
-                    SecondLineCase{"protover", false},
-                    SecondLineCase{"new", false},
-                    SecondLineCase{"ping 1", false}));
+    testing::Values(SecondLineCase{"protover 2", true, ""},
+                    SecondLineCase{"PROTOVER 3", true, ""},
+                    SecondLineCase{"protover 1", false, ""},
+                    SecondLineCase{"protover", false, ""},
+                    SecondLineCase{"new", false, ""},
+                    SecondLineCase{"ping 1", false, "pong 1\n"},
+                    SecondLineCase{"setboard 4k3/8/8/8/8/8/8/4KK2 w - - 0 1",
+                                   false,
+                                   "Error (Each side must have exactly one "
+                                   "king): setboard\ntellusererror Illegal "
+                                   "position\n"}));
+
+// An interface that sends no protover (gnome-chess) reads the engine's move
+// on a line of its own.
+TEST(TranscriptStartup, XboardWithoutProtoverMovesOnALineOfItsOwn) {
+  Transcript t = RunKarvo("xboard\nnew\nnopost\nst 1\ngo\nquit\n");
+  EXPECT_EQ(t.status, 0);
+  const std::string rest = AfterPrompt(t);
+  EXPECT_EQ(rest.rfind("\nmove ", 0), 0u) << rest;
+}
 
 TEST(TranscriptStartup, XboardWithCarriageReturnIsConsole) {
   Transcript t = RunKarvo("xboard\r\n\nping 17\nquit\n");
@@ -115,7 +130,7 @@ TEST(TranscriptStartup, XboardWithTrailingBlankIsConsole) {
 TEST(TranscriptStartup, PingAnswersWithItsArgument) {
   Transcript t = RunKarvo("xboard\nprotover 2\nping 17\nping\n  quit\n");
   EXPECT_EQ(t.status, 0);
-  EXPECT_EQ(AfterPrompt(t), FEATURE_BLOCK + "pong 17\npong \n");
+  EXPECT_EQ(AfterPrompt(t), "\n" + FEATURE_BLOCK + "pong 17\npong \n");
 }
 
 TEST(TranscriptStartup, EndOfInputAtMenuExitsWithTwo) {
@@ -130,7 +145,7 @@ TEST(TranscriptStartup, EndOfInputAtMenuExitsWithTwo) {
 TEST(TranscriptStartup, LastLineWithoutNewlineIsReadThenInputEnds) {
   Transcript t = RunKarvo("xboard\nprotover 2\nping 9");
   EXPECT_EQ(t.status, 2);
-  EXPECT_EQ(AfterPrompt(t), FEATURE_BLOCK + "pong 9\n");
+  EXPECT_EQ(AfterPrompt(t), "\n" + FEATURE_BLOCK + "pong 9\n");
 }
 
 TEST(TranscriptStartup, LogRecordsInputOutputAndExit) {
@@ -140,6 +155,7 @@ TEST(TranscriptStartup, LogRecordsInputOutputAndExit) {
   EXPECT_EQ(t.log,
             "**** karvo.log  DATE ****\n" + EARLY_FEATURES +
             "[input]xboard\n"
+            "\n"
             "[input]protover 2\n" +
                 FEATURE_BLOCK +
                 "[input]\n"
@@ -148,6 +164,15 @@ TEST(TranscriptStartup, LogRecordsInputOutputAndExit) {
                 "pong 3\n"
                 "[input]quit\n"
                 "\n[exit] status=0\n\n");
+}
+
+// "quit" or "end" at the language menu leaves with status 0, no help shown.
+TEST(TranscriptStartup, QuitAtTheMenuLeaves) {
+  for (const char *word : {"quit\n", "end\n"}) {
+    Transcript t = RunKarvo(word);
+    EXPECT_EQ(t.status, 0) << word;
+    EXPECT_EQ(AfterPrompt(t), "") << word;
+  }
 }
 
 TEST(TranscriptStartup, NoLogWithoutTheKey) {
