@@ -45,7 +45,9 @@ unsigned input_seen = 0;
 void Hear() {
   InputVerdict verdict = input_hook();
   if (verdict.kind == InputVerdict::PONDER_HIT) {
+    const int report_start = search_clock.report_start;
     AllocateTime(verdict.limits);
+    search_clock.report_start = report_start;
     verdict = input_hook();
   }
   if (verdict.kind == InputVerdict::STOP ||
@@ -59,7 +61,7 @@ void AllocateTime(const SearchLimits &limits) {
   SearchClock &c = search_clock;
   c.limits = limits;
   int now = ClockNow();
-  c.start = now;
+  c.start = c.report_start = now;
   worker.stop_search = 0;
   c.stop_request = 0;
   // The first clock check looks at the lines already waiting.
@@ -178,7 +180,7 @@ void CheckTime() {
     worker.stop_search = 0;
 }
 
-int ElapsedMs() { return ClockSince(ClockNow(), search_clock.start); }
+int ElapsedMs() { return ClockSince(ClockNow(), search_clock.report_start); }
 
 int TimeUsedPercent() {
   const SearchClock &c = search_clock;

@@ -11,7 +11,10 @@
 // The running or last search's limits and allotment, in milliseconds.
 struct SearchClock {
   SearchLimits limits;
-  int start = 0;        // the clock reading at the start
+  int start = 0;        // the clock reading the allotment counts from
+  // The reading the reports count from: the start of the search, also of
+  // its pondering, as the node count does.
+  int report_start = 0;
   int allow = 0;        // target: stop once the iteration is settled
   int abort_limit = 0;  // stop unconditionally
   // The input hook asked for a stop; cleared by AllocateTime.
@@ -60,6 +63,7 @@ void AllocateTime(const SearchLimits &limits);
 void CheckTime();
 // The calling thread is the program's main thread.
 bool OnMainThread();
+// Milliseconds since the search began (its pondering included).
 int ElapsedMs();
 int TimeUsedPercent();
 int IterationLimitReached();

@@ -34,7 +34,9 @@ void ThinkingReport(const SearchReport &r) {
   static int posted = 0;
   if (r.kind != SearchReport::RESULT) {
     if (Posted(r)) posted++;
-    PostThinking(r);
+    PostThinking(r, play.search.purpose == PURPOSE_PONDER
+                        ? play.search.ponder_san
+                        : nullptr);
     return;
   }
   // A mate the first pass found ends the search before any line: the

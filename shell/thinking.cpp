@@ -37,8 +37,8 @@ bool Posted(const SearchReport &r) {
   return post_level != 0 && post_level < r.depth;
 }
 
-void PostThinking(const SearchReport &r) {
-  if (r.kind != SearchReport::RESULT && Posted(r)) PrintThinking(r);
+void PostThinking(const SearchReport &r, const char *before_pv) {
+  if (r.kind != SearchReport::RESULT && Posted(r)) PrintThinking(r, before_pv);
 }
 
 void PrintUciInfo(const SearchReport &r, int depth, int score, int bound,
@@ -71,7 +71,7 @@ const char *NodeField(uint64_t v) {
   return field;
 }
 
-void PrintThinking(const SearchReport &r) {
+void PrintThinking(const SearchReport &r, const char *before_pv) {
   const int *pv = r.pv;
   char first[32];
   snprintf(first, sizeof first, "%s%s", MoveToSan(pv[0], 1),
@@ -87,8 +87,10 @@ void PrintThinking(const SearchReport &r) {
     if (d > 0) shown = 100000 + d;
     if (d < 0) shown = -(100000 - d);
     LineText line;
-    AddText(line, "%d %d %ld %llu %s", r.depth, shown, long(r.elapsed_ms / 10),
-        (unsigned long long)r.nodes, first);
+    AddText(line, "%d %d %ld %llu ", r.depth, shown, long(r.elapsed_ms / 10),
+            (unsigned long long)r.nodes);
+    if (before_pv) AddText(line, "(%s) ", before_pv);
+    AddText(line, "%s", first);
     for (int i = 1; i < r.pv_length; i++) AddText(line, " %s", MoveToSan(pv[i], 0));
     PrintLine("%s", line.text);
     return;

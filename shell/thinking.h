@@ -10,10 +10,12 @@
 extern int post_level;
 // The report is printed at this post level.
 bool Posted(const SearchReport &report);
-// The thinking line of the xboard protocol or the console's row.
-void PrintThinking(const SearchReport &report);
+// The thinking line of the xboard protocol or the console's row; a
+// protocol line starts with "(before_pv) " when it is given (the move
+// pondered on).
+void PrintThinking(const SearchReport &report, const char *before_pv = nullptr);
 // PrintThinking for the reports of an iteration that are posted.
-void PostThinking(const SearchReport &report);
+void PostThinking(const SearchReport &report, const char *before_pv = nullptr);
 // "info depth ... pv ..." for the line of length moves; bound as in the
 // report.
 void PrintUciInfo(const SearchReport &report, int depth, int score, int bound,

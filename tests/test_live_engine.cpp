@@ -153,6 +153,35 @@ TEST_F(LiveEngine, ResultDuringASearchStopsItWithoutAMove) {
   EXPECT_EQ(p.WaitExit(2000), 0);
 }
 
+// The nodes per second of the info lines after a ponder hit are the real
+// rate: nodes and time both count from the start of pondering.
+TEST(UciPonder, RateAfterAHitIsTheRealOne) {
+  auto last_nps = [](const std::string &out) {
+    static const std::regex nps(" nps ([0-9]+) ");
+    double rate = 0;
+    for (std::sregex_iterator it(out.begin(), out.end(), nps), end; it != end; ++it)
+      rate = std::stod((*it)[1]);
+    return rate;
+  };
+  LiveProcess plain;
+  plain.Write("uci\nposition startpos\ngo movetime 1500\n");
+  ASSERT_TRUE(plain.WaitFor("bestmove ", 10000)) << plain.Output();
+  const double normal = last_nps(plain.Output());
+  plain.Write("quit\n");
+  EXPECT_EQ(plain.WaitExit(2000), 0);
+  LiveProcess p;
+  p.Write("uci\nposition startpos moves e2e4 e7e5\ngo ponder movetime 1000\n");
+  LiveProcess::Sleep(1000);
+  p.Write("ponderhit\n");
+  ASSERT_TRUE(p.WaitFor("bestmove ", 10000)) << p.Output();
+  const double after_hit = last_nps(p.Output());
+  EXPECT_GT(normal, 0);
+  EXPECT_LT(after_hit, 1.5 * normal) << p.Output();
+  EXPECT_GT(after_hit, normal / 1.5) << p.Output();
+  p.Write("quit\n");
+  EXPECT_EQ(p.WaitExit(2000), 0);
+}
+
 // UCI lines that once left the engine searching until "stop".
 class UciLiveInput : public testing::Test {
  protected:
@@ -244,7 +273,12 @@ TEST_F(LiveEngine, PonderHitPlaysOnAndPonderMissSearchesTheRealPosition) {
   ASSERT_NE(expected, "") << p.File("karvo.log");
   std::vector<std::string> played = {"e2e4", reply};
   ASSERT_TRUE(Legal(START_FEN, played, expected));
-  LiveProcess::Sleep(300);
+  p.Drain(300);
+  // The lines of the search on the opponent's time start with the move
+  // pondered on, in parentheses.
+  static const std::regex pondering("\n[0-9]+ -?[0-9]+ [0-9]+ [0-9]+ \\([^)]+\\) ");
+  const std::string after_reply = p.Output().substr(p.Output().find("move " + reply));
+  EXPECT_TRUE(std::regex_search(after_reply, pondering)) << after_reply;
 
   // A hit: the same move.
   size_t from = p.Output().size();

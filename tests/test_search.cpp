@@ -284,7 +284,7 @@ TEST_F(SearchTest, SdFourEndsAfterTheFourthIteration) {
   Position("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
   xboard_mode = 1;
   post_level = 1;
-  report_hook = PostThinking;
+  report_hook = [](const SearchReport &r) { PostThinking(r); };
   search_test::StdoutCapture capture;
   SearchToDepth(4);
   std::string out = capture.Stop();

@@ -89,6 +89,16 @@ TEST_F(ThinkingTest, ProtocolMateScores) {
   EXPECT_EQ(Show(30999 - 4, 0), "4 100003 125 1234 Nf3 Nf6 Ng1\n");
 }
 
+// While pondering, the protocol line starts with the move pondered on.
+TEST_F(ThinkingTest, ProtocolPonderLine) {
+  xboard_mode = 1;
+  StdoutCapture capture;
+  const SearchReport r = {SearchReport::NEW_BEST, 4, 25, 0, 0, worker.pv[0],
+                          worker.pv_length[0], 0, 1234, 1250, 0};
+  PrintThinking(r, "e5");
+  EXPECT_EQ(capture.Stop(), "4 25 125 1234 (e5) Nf3 Nf6 Ng1\n");
+}
+
 TEST_F(ThinkingTest, PrintsOnlyBeyondThePostLevel) {
   xboard_mode = 1;
   worker.iteration_depth = 3;
