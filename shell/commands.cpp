@@ -197,6 +197,12 @@ Next Bk(char *) {
 
 // "variant nocastle" comes before "variant", which takes every other
 // variant line.
+// "option NAME=VALUE": an engine option of xboard's feature block.
+Next SetEngineOption(char *arg) {
+  if (!ApplyXboardOption(arg)) PrintLine("Error (no such option): %s", arg);
+  return NEXT_PROMPT;
+}
+
 constexpr CommandEntry SHARED_COMMANDS[] = {
     {"end", Leave, "leave the loop (the program ends with status 0)"},
     {"quit", Leave, "the same as end"},
@@ -248,6 +254,8 @@ constexpr CommandEntry SHARED_COMMANDS[] = {
     {"rejected", Nothing, "protocol word, does nothing"},
     {"variant", Nothing, "protocol word, does nothing"},
     {"cores", Cores, "N: search with N threads from the next search on"},
+    {"option", SetEngineOption,
+     "NAME=VALUE: an engine option (Style, OwnBook, Clear Hash)"},
 };
 
 // The entry of the line's command word in table, or nullptr.

@@ -154,13 +154,13 @@ constexpr SettingEntry SETTINGS[] = {
     {"fut1", nullptr, OPTION_NONE, 0, 0, nullptr, nullptr, nullptr, Ignore},
     {"fut2", nullptr, OPTION_NONE, 0, 0, nullptr, nullptr, nullptr, Ignore},
     {"book", "OwnBook", OPTION_CHECK, 0, 0, nullptr, ShowBook, nullptr,
-     ApplyBook},
+     ApplyBook, true},
     {nullptr, "Ponder", OPTION_CHECK, 0, 0, nullptr, ShowPonder, nullptr,
      ApplyPonder},
     {nullptr, "Style", OPTION_COMBO, 0, 0, STYLE_NAMES, ShowStyle, "style",
-     ApplyStyle},
+     ApplyStyle, true},
     {nullptr, "Clear Hash", OPTION_BUTTON, 0, 0, nullptr, nullptr, nullptr,
-     ApplyClearHash},
+     ApplyClearHash, true},
     {"lang", nullptr, OPTION_NONE, 0, 0, nullptr, nullptr, nullptr,
      ApplyLanguage},
     {"threads", "Threads", OPTION_SPIN, 1, MAX_SEARCH_THREADS, nullptr,
@@ -241,6 +241,48 @@ std::string OptionLine(const SettingEntry &e) {
   if (e.type == OPTION_COMBO)
     for (const char *const *v = e.vars; *v; v++) line += std::string(" var ") + *v;
   return line;
+}
+
+std::string XboardOptionFeature(const SettingEntry &e) {
+  std::string text = std::string("option=\"") + e.uci_name;
+  const std::string shown = e.shown ? e.shown() : "";
+  switch (e.type) {
+    case OPTION_SPIN:
+      text += " -spin " + shown + " " + std::to_string(e.min) + " " +
+              std::to_string(e.max);
+      break;
+    case OPTION_CHECK:
+      text += std::string(" -check ") + (shown == "true" ? "1" : "0");
+      break;
+    case OPTION_COMBO:
+      text += " -combo";
+      for (const char *const *v = e.vars; *v; v++)
+        text += std::string(v == e.vars ? " " : " /// ") + (shown == *v ? "*" : "") + *v;
+      break;
+    case OPTION_BUTTON:
+      text += " -button";
+      break;
+    case OPTION_STRING:
+      text += " -string " + shown;
+      break;
+    default:
+      break;
+  }
+  return text + "\"";
+}
+
+bool ApplyXboardOption(const char *text) {
+  while (IsBlank(*text)) text++;
+  const char *equals = strchr(text, '=');
+  std::string name(text, equals ? size_t(equals - text) : strlen(text));
+  while (!name.empty() && IsBlank(name.back())) name.pop_back();
+  const SettingEntry *e = FindUciOption(name.c_str());
+  if (!e || !e->xboard_option) return false;
+  std::string value = equals ? equals + 1 : "";
+  // A check comes as 0 or 1.
+  if (e->type == OPTION_CHECK) value = value == "1" ? "true" : "false";
+  e->apply(value.c_str(), ROUTE_UCI);
+  return true;
 }
 
 void ApplyCommandSetting(const char *command, const char *arg) {

@@ -34,6 +34,9 @@ struct SettingEntry {
   const char *command;           // the protocol command, nullptr when none
   // value: the text after the key, name or command (leading blanks gone).
   void (*apply)(const char *value, SettingRoute route);
+  // Announced to xboard as an engine option (feature option=...): a UCI
+  // option that xboard has no command of its own for.
+  bool xboard_option = false;
 };
 
 std::span<const SettingEntry> SettingsTable();
@@ -48,6 +51,12 @@ const SettingEntry *FindCommandSetting(const char *word);
 
 // The "option name ..." line of an entry with a UCI name.
 std::string OptionLine(const SettingEntry &entry);
+// The xboard feature of an entry with xboard_option: "option=\"NAME -TYPE
+// ...\"".
+std::string XboardOptionFeature(const SettingEntry &entry);
+// xboard's "option NAME=VALUE" (or "option NAME" for a button), text being
+// what follows the word; false for no such option.
+bool ApplyXboardOption(const char *text);
 // Applies the entry of command (which must have one) to arg.
 void ApplyCommandSetting(const char *command, const char *arg);
 // The values the table keeps itself (UCI's Ponder) as at start-up.

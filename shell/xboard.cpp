@@ -13,6 +13,7 @@
 #include "shell/lifecycle.h"
 #include "shell/play.h"
 #include "shell/reader.h"
+#include "shell/settings_table.h"
 #include "shell/thinking.h"
 
 namespace {
@@ -109,6 +110,8 @@ int XboardFrontEnd() {
   snprintf(word, sizeof word, "%s", line);
   if (LookupKeyword(word, protover) == 0 && ParseInt(word) >= 2) {
     for (const char *feature : FEATURES) PrintLine("feature %s", feature);
+    for (const SettingEntry &e : SettingsTable())
+      if (e.xboard_option) PrintLine("feature %s", XboardOptionFeature(e).c_str());
     InitGame();
     PrintLine("feature myname=\"%s\"", version_string);
     PrintLine("feature done=1");

@@ -228,3 +228,39 @@ TEST_F(SettingsTableTest, DebugRouteNotesTheHashObtained) {
 }
 
 }  // namespace
+
+namespace {
+
+// xboard's engine options: announced in the feature block, set with
+// "option NAME=VALUE".
+TEST_F(SettingsTableTest, XboardOptionsAnnouncedAndApplied) {
+  std::vector<std::string> features;
+  for (const SettingEntry &e : SettingsTable())
+    if (e.xboard_option) features.push_back(XboardOptionFeature(e));
+  EXPECT_EQ(features, (std::vector<std::string>{
+                          "option=\"OwnBook -check 0\"",
+                          "option=\"Style -combo *Normal /// Aggressive /// "
+                          "Conservative\"",
+                          "option=\"Clear Hash -button\""}));
+  struct Case {
+    const char *text;
+    bool known;
+    int style, book;
+  };
+  const Case cases[] = {
+      {"Style=Aggressive", true, 32, 0}, {"OwnBook=1", true, 32, 1},
+      {"style=Conservative", true, 96, 1}, {"OwnBook=0", true, 96, 0},
+      {"Clear Hash", true, 96, 0},       {"Hash=64", false, 96, 0},
+      {"Threads=4", false, 96, 0},       {"Nonsense=1", false, 96, 0},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(ApplyXboardOption(c.text), c.known) << c.text;
+    EXPECT_EQ(settings.style_weight, c.style) << c.text;
+    EXPECT_EQ(settings.book_enabled, c.book) << c.text;
+  }
+  const SettingEntry *style = FindUciOption("Style");
+  ASSERT_NE(style, nullptr);
+  EXPECT_NE(XboardOptionFeature(*style).find("/// *Conservative"), std::string::npos);
+}
+
+}  // namespace

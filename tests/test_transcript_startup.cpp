@@ -28,6 +28,9 @@ const std::string FEATURE_BLOCK =
     "feature analyze=1 reuse=0\n"
     "feature usermove=1 playother=1 memory=1\n"
     "feature smp=1\n"
+    "feature option=\"OwnBook -check 0\"\n"
+    "feature option=\"Style -combo *Normal /// Aggressive /// Conservative\"\n"
+    "feature option=\"Clear Hash -button\"\n"
     "feature myname=\"Karvo v1.9.1 QX\"\n"
     "feature done=1\n";
 
