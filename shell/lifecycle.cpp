@@ -14,16 +14,18 @@
 
 const char version_string[] = "Karvo v1.9.1 QX";
 
-void AllocateTables() {
-  printf("\n%s\n", version_string);
-  puts("A chess engine for the xboard protocol and the console");
+void AllocateTables(bool greet) {
+  if (greet) {
+    printf("\n%s\n", version_string);
+    puts("A chess engine for the xboard protocol and the console");
+  }
   bool ok = AllocateAttackTables();
   if (InitHashTables() != 0) ok = false;
   if (!ok) {
     puts("\nERROR:  Memory allocation failed.");
     ExitProgram(1);
   }
-  printf("mem ok.  %d mb hash.\n", settings.hash_mb);
+  if (greet) printf("mem ok.  %d mb hash.\n", settings.hash_mb);
 }
 
 void InitGame() {

@@ -6,7 +6,8 @@ extern const char version_string[];
 
 // The greeting, then the attack and hash tables; a failure ends the
 // program with status 1.
-void AllocateTables();
+// Allocates the tables; greet: print the start-up lines first.
+void AllocateTables(bool greet = true);
 // The tables filled in and the start position set up.
 void InitGame();
 // Frees the tables, closes the log with "[exit] status=N" and exits.

@@ -37,15 +37,21 @@ int main(int argc, char **argv) {
   }
   DetectLocaleEncoding();
   ReadConfig(args.ini);
-  AllocateTables();
-  PrintLine("feature setboard=1 time=1");
-  PrintLine("feature variants=\"normal,nocastle\"");
-  PrintLine("feature sigint=0 sigterm=0 colors=0");
-  PrintLine("feature reuse=0 analyze=1 done=1\n");
-  if (args.first_line) QueueInputLine(args.first_line);
+  // --xboard and --uci start the protocol at once: no start-up lines,
+  // feature block or menu before it.
+  const bool greet = args.first_line == nullptr;
+  AllocateTables(greet);
+  if (greet) {
+    PrintLine("feature setboard=1 time=1");
+    PrintLine("feature variants=\"normal,nocastle\"");
+    PrintLine("feature sigint=0 sigterm=0 colors=0");
+    PrintLine("feature reuse=0 analyze=1 done=1\n");
+  } else {
+    QueueInputLine(args.first_line);
+  }
   // Input is read by a thread of its own from here on, so that the search
   // can hear it.
   StartInputReader(0);
   input_hook = ListenHook;
-  ExitProgram(RunFrontEnd());
+  ExitProgram(RunFrontEnd(greet));
 }

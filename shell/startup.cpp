@@ -16,21 +16,24 @@
 #include "shell/uci.h"
 #include "shell/xboard.h"
 
-int RunFrontEnd() {
-  printf("\n");
-  WriteText(stdout, language_menu, locale_utf8);
-  printf("\n      >");
-  fflush(stdout);
+int RunFrontEnd(bool menu) {
+  if (menu) {
+    printf("\n");
+    WriteText(stdout, language_menu, locale_utf8);
+    printf("\n      >");
+    fflush(stdout);
+  }
   char *line = ReadLine();
   if (!line) return END_OF_INPUT_STATUS;
   if (strcmp(line, "uci") == 0) {
-    // End the prompt's line, so that UCI output starts on a line of its own.
-    printf("\n");
     uci_mode = 1;
     InitGame();
+    // After the menu the prompt's line is ended, so that UCI output starts
+    // on a line of its own.
+    if (menu) printf("\n");
     return UciLoop();
   }
-  if (strcmp(line, "xboard") == 0) return XboardFrontEnd();
+  if (strcmp(line, "xboard") == 0) return XboardFrontEnd(menu);
   // "quit" or "end" at the menu leaves at once.
   static const char *const leave[] = {"quit", "end", nullptr};
   char word[INPUT_LINE_SIZE];

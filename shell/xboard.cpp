@@ -98,11 +98,11 @@ int XboardLoop() {
   }
 }
 
-int XboardFrontEnd() {
+int XboardFrontEnd(bool after_menu) {
   xboard_mode = 1;
   // The menu's prompt has no line end: the protocol starts on a line of
   // its own.
-  PrintRaw("\n");
+  if (after_menu) PrintRaw("\n");
   char *line = ReadLine();
   if (!line) return END_OF_INPUT_STATUS;
   static const char *const protover[] = {"protover", nullptr};

@@ -7,7 +7,7 @@
 
 // After the first line "xboard": the protover handshake, then the loop.
 // Returns the exit status as XboardLoop.
-int XboardFrontEnd();
+int XboardFrontEnd(bool after_menu = true);
 // The protocol's command loop; 0 at "end" or "quit", END_OF_INPUT_STATUS
 // at the end of input.
 int XboardLoop();

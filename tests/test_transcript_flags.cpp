@@ -72,15 +72,17 @@ TEST(Flags, BenchPrintsTheNodeTotalAndExits) {
   EXPECT_EQ(t.out.find("feature"), std::string::npos);
 }
 
-// --xboard and --uci stand for the first line: the whole conversation and
-// the log are those of a run that read it.
+// --xboard and --uci stand for the first line, and the protocol starts at
+// once: no start-up lines, feature block or menu before it; the rest of the
+// conversation is that of a run that read the line.
 TEST(Flags, FrontEndFlagsActAsTheFirstLine) {
   struct Case {
-    const char *flag, *first_line, *rest;
+    const char *flag, *first_line, *rest, *first_output;
   };
-  for (const Case &c : {Case{"--xboard", "xboard\n", "protover 2\nping 3\nquit\n"},
-                        Case{"--xboard", "xboard\n", "new\nnopost\nsd 3\ne2e4\nquit\n"},
-                        Case{"--uci", "uci\n", "\nquit\n"}}) {
+  for (const Case &c :
+       {Case{"--xboard", "xboard\n", "protover 2\nping 3\nquit\n", "feature done=0\n"},
+        Case{"--xboard", "xboard\n", "new\nnopost\nsd 3\ne2e4\nquit\n", "move "},
+        Case{"--uci", "uci\n", "\nquit\n", "id name Karvo"}}) {
     TranscriptRun flagged, typed;
     flagged.args = {c.flag};
     flagged.input = c.rest;
@@ -88,9 +90,14 @@ TEST(Flags, FrontEndFlagsActAsTheFirstLine) {
     flagged.ini = typed.ini = "log 1\n";
     Transcript a = RunTranscript(flagged), b = RunTranscript(typed);
     EXPECT_EQ(a.status, b.status) << c.flag;
-    EXPECT_EQ(a.out, b.out) << c.flag;
-    EXPECT_EQ(a.log, b.log) << c.flag;
+    EXPECT_EQ(a.out.rfind(c.first_output, 0), 0u) << c.flag << "\n" << a.out;
+    // The typed run's menu prompt is followed by a line end, then the same.
+    const std::string prompt = "      >\n";
+    const size_t after = b.out.find(prompt);
+    ASSERT_NE(after, std::string::npos) << b.out;
+    EXPECT_EQ(a.out, b.out.substr(after + prompt.size())) << c.flag;
     EXPECT_NE(a.log.find(std::string("[input]") + c.first_line), std::string::npos);
+    EXPECT_EQ(a.log.find("feature setboard=1 time=1"), std::string::npos) << a.log;
   }
 }
 
