@@ -85,9 +85,10 @@ void AllocateTime(const SearchLimits &limits) {
       abort_limit = move - 150;
       break;
     case TM_MOVETIME:
-      // As st, in milliseconds; a short search keeps half its time.
+      // The time asked for, less a margin for the answer to arrive: a
+      // twentieth, at most 10 ms. The target lies beyond it.
       allow = 4 * move;
-      abort_limit = move - (move < 300 ? move / 2 : 150);
+      abort_limit = move - std::min<int64_t>(move / 20, 10);
       break;
     case TM_INCREMENT: {
       // A tenth of the time left while an increment refills the clock; a

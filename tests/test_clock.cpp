@@ -296,12 +296,26 @@ TEST_F(ClockTest, PonderHitStartsTheClockOfTheOwnSearch) {
   EXPECT_EQ(ponder_calls, 2);
   EXPECT_EQ(search_clock.start, fake_now);
   EXPECT_FALSE(search_clock.limits.infinite);
-  EXPECT_EQ(search_clock.abort_limit, 850);
+  EXPECT_EQ(search_clock.abort_limit, 990);
   EXPECT_EQ(worker.stop_search, 0);
-  fake_now += 851;
+  fake_now += 991;
   CheckTime();
   EXPECT_EQ(worker.stop_search, 1);
   input_hook = saved_hook;
+}
+
+// A fixed move time is used: at least 95 % of it, at most 10 ms less.
+TEST_F(ClockTest, MoveTimeIsUsed) {
+  const struct {
+    int ms, abort_limit;
+  } cases[] = {{1, 1}, {100, 95}, {200, 190}, {1000, 990}, {60000, 59990}};
+  for (const auto &c : cases) {
+    SearchLimits limits;
+    limits.mode = TM_MOVETIME;
+    limits.move_ms = c.ms;
+    AllocateTime(limits);
+    EXPECT_EQ(search_clock.abort_limit, c.abort_limit) << c.ms;
+  }
 }
 
 // Only the main thread reads the clock and the input.

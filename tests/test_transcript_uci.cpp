@@ -384,13 +384,16 @@ TEST(UciLive, MoveTimeIsKept) {
   k.Send("position startpos moves e2e4");
   k.Send("isready");
   ASSERT_TRUE(k.WaitForLine("readyok", 10000));
-  auto start = std::chrono::steady_clock::now();
-  k.Send("go movetime 500");
-  ASSERT_TRUE(k.WaitForLine("bestmove", 10000));
-  int ms = MsSince(start);
-  // Generous against a loaded machine; the search itself stops at 350 ms.
-  EXPECT_LE(ms, 1500);
-  EXPECT_GE(ms, 200);
+  // The move comes after at least 95 % of the time and, on a machine not
+  // overloaded, within 50 ms beyond it.
+  for (int movetime : {500, 1000}) {
+    auto start = std::chrono::steady_clock::now();
+    k.Send("go movetime " + std::to_string(movetime));
+    ASSERT_TRUE(k.WaitForLine("bestmove", 10000));
+    int ms = MsSince(start);
+    EXPECT_GE(ms, movetime * 95 / 100) << movetime;
+    EXPECT_LE(ms, movetime + 50) << movetime;
+  }
   EXPECT_EQ(k.Finish(5000), 2);
 }
 
