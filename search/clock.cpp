@@ -124,6 +124,10 @@ void AllocateTime(const SearchLimits &limits) {
     default:
       break;
   }
+  if (limits.mode == TM_INCREMENT || limits.mode == TM_CONVENTIONAL) {
+    allow -= limits.overhead_ms;
+    abort_limit -= limits.overhead_ms;
+  }
   // Every search gets at least 150 ms, and 300 ms before it is cut off; on a
   // running clock these floors never take more than a sixteenth and an
   // eighth of the time left, or the last seconds of a game would be lost on

@@ -22,6 +22,8 @@ struct SearchLimits {
   int depth = 999;     // deepest iteration
   uint64_t nodes = 0;  // stop after this many nodes; 0: none
   int mate = 0;        // stop once a mate in this many moves is found; 0: none
+  // Taken off the allotment on a clock (TM_INCREMENT, TM_CONVENTIONAL).
+  int overhead_ms = 0;
   // The search runs until it is stopped (analysis, pondering): the clock
   // never ends it and the time rules between iterations never fire.
   bool infinite = false;

@@ -21,6 +21,14 @@ bool uci_ponder = false;  // UCI's Ponder: the GUI may send "go ponder"
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
+// A UCI value clamped into its range, with a line naming the value used
+// when it was outside.
+int UciClamp(int v, int lo, int hi, const char *name) {
+  int used = Clamp(v, lo, hi);
+  if (used != v) PrintLine("info string %s %d is out of range; %d used", name, v, used);
+  return used;
+}
+
 // A UCI number: 0 when the text is none; large values saturate.
 int UciInt(const char *text) {
   long long v = 0;
@@ -62,7 +70,7 @@ void ApplyHash(const char *value, SettingRoute route) {
     int mb = ParseInt(value);
     if (mb >= 0) settings.hash_mb = mb;
   } else if (IsUci(route)) {
-    settings.hash_mb = Clamp(UciInt(value), 0, HASH_MB_LIMIT);
+    settings.hash_mb = UciClamp(UciInt(value), 0, HASH_MB_LIMIT, "Hash");
     if (InitHashTables() != 0) PrintLine("info string out of memory");
     if (route == ROUTE_UCI_DEBUG)
       PrintLine("info string hash %d mb", settings.hash_mb);
@@ -134,7 +142,9 @@ void ApplyLanguage(const char *value, SettingRoute) {
 // the count.
 void ApplyThreads(const char *value, SettingRoute route) {
   if (IsUci(route)) {
-    SetSearchThreads(UciInt(value));
+    // Beyond the hardware threads (at most 64) the count is clamped.
+    SetSearchThreads(UciClamp(UciInt(value), 1, ClampThreads(MAX_SEARCH_THREADS),
+                              "Threads"));
   } else {
     int n = ParseInt(value);
     if (route == ROUTE_INI || n > 0) SetSearchThreads(n);
@@ -142,6 +152,12 @@ void ApplyThreads(const char *value, SettingRoute route) {
 }
 
 std::string ShowThreads() { return std::to_string(SearchThreads()); }
+
+void ApplyMoveOverhead(const char *value, SettingRoute) {
+  settings.move_overhead_ms = UciClamp(UciInt(value), 0, 5000, "Move Overhead");
+}
+
+std::string ShowMoveOverhead() { return std::to_string(settings.move_overhead_ms); }
 
 // The UCI options are listed after "uci" in this order.
 constexpr SettingEntry SETTINGS[] = {
@@ -165,6 +181,8 @@ constexpr SettingEntry SETTINGS[] = {
      ApplyLanguage},
     {"threads", "Threads", OPTION_SPIN, 1, MAX_SEARCH_THREADS, nullptr,
      ShowThreads, "cores", ApplyThreads},
+    {nullptr, "Move Overhead", OPTION_SPIN, 0, 5000, nullptr, ShowMoveOverhead,
+     nullptr, ApplyMoveOverhead},
 };
 
 constexpr int INI_KEY_COUNT = [] {

@@ -267,6 +267,7 @@ SearchLimits LimitsOf(const GoFields &g) {
   } else if (g.clock) {
     limits = GoLimits(OwnTime(g), game.computer_side == WHITE ? g.winc : g.binc,
                       g.movestogo);
+    limits.overhead_ms = settings.move_overhead_ms;
   }
   limits.nodes = g.nodes;
   limits.mate = g.mate;

@@ -304,6 +304,23 @@ TEST_F(ClockTest, PonderHitStartsTheClockOfTheOwnSearch) {
   input_hook = saved_hook;
 }
 
+// UCI's Move Overhead comes off the allotment on a clock, not off a fixed
+// move time; the floors still hold.
+TEST_F(ClockTest, MoveOverheadComesOffTheClockAllotment) {
+  SearchLimits clock = GoLimits(300000, 3000, 0);
+  AllocateTime(clock);
+  const int allow = search_clock.allow, abort_limit = search_clock.abort_limit;
+  clock.overhead_ms = 100;
+  AllocateTime(clock);
+  EXPECT_EQ(search_clock.allow, allow - 100);
+  EXPECT_EQ(search_clock.abort_limit, abort_limit - 100);
+  clock = GoLimits(1000, 0, 0);
+  clock.overhead_ms = 5000;
+  AllocateTime(clock);
+  EXPECT_EQ(search_clock.allow, 62);
+  EXPECT_EQ(search_clock.abort_limit, 125);
+}
+
 // A fixed move time is used: at least 95 % of it, at most 10 ms less.
 TEST_F(ClockTest, MoveTimeIsUsed) {
   const struct {

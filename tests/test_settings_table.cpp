@@ -40,7 +40,7 @@ TEST_F(SettingsTableTest, ProgramListsAndAcceptsEveryOption) {
     if (e->shown) script += " value " + e->shown();
     script += "\n";
   }
-  ASSERT_EQ(want.size(), 6u);
+  ASSERT_EQ(want.size(), 7u);
   Transcript t = RunKarvo(script + "uci\nquit\n");
   ASSERT_EQ(t.status, 0);
   std::vector<std::string> options;

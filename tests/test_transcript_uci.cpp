@@ -103,6 +103,7 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions) {
       "var Conservative",
       "option name Clear Hash type button",
       "option name Threads type spin default 1 min 1 max 64",
+      "option name Move Overhead type spin default 10 min 0 max 5000",
       "uciok",
       "readyok",
   };
@@ -140,6 +141,16 @@ std::string ThreadsOption(unsigned n) {
          std::to_string(std::min(n, hw)) + " min 1 max 64";
 }
 
+// A value outside an option's range is clamped, and a line says which.
+TEST(Uci, OutOfRangeOptionValuesAreNamed) {
+  std::vector<std::string> lines =
+      Uci("setoption name Hash value 5000\nsetoption name Threads value 0\n"
+          "setoption name Move Overhead value -3\nisready\n");
+  EXPECT_TRUE(Has(lines, "info string Hash 5000 is out of range; 1024 used"));
+  EXPECT_TRUE(Has(lines, "info string Threads 0 is out of range; 1 used"));
+  EXPECT_TRUE(Has(lines, "info string Move Overhead -3 is out of range; 0 used"));
+}
+
 TEST(Uci, SetOptionChangesWhatTheOptionListShows) {
   struct Case {
     const char *set;
@@ -158,12 +169,16 @@ TEST(Uci, SetOptionChangesWhatTheOptionListShows) {
            // As many threads as the machine has, at most the four asked.
            Case{"Threads value 4", ThreadsOption(4)},
            Case{"Threads value 0", "option name Threads type spin default 1 min 1 max 64"},
+           Case{"Move Overhead value 100",
+                "option name Move Overhead type spin default 100 min 0 max 5000"},
+           Case{"Move Overhead value 9999",
+                "option name Move Overhead type spin default 5000 min 0 max 5000"},
        }) {
     std::vector<std::string> lines =
         Uci(std::string("setoption name ") + c.set + "\nuci\n");
     std::vector<std::string> options = Starting(lines, "option ");
-    ASSERT_EQ(options.size(), 12u) << c.set;
-    EXPECT_TRUE(Has(std::vector<std::string>(options.begin() + 6, options.end()),
+    ASSERT_EQ(options.size(), 14u) << c.set;
+    EXPECT_TRUE(Has(std::vector<std::string>(options.begin() + 7, options.end()),
                     c.shown))
         << c.set;
   }
