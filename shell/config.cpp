@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/io.h"
+#include "shell/logfile.h"
 #include "shell/settings_table.h"
 
 namespace {
@@ -80,6 +81,6 @@ void ReadConfig(const char *path) {
     fprintf(stderr, "karvo: %s: %d line%s longer than %zu characters skipped\n",
             path, skipped, skipped == 1 ? "" : "s", INI_LINE_MAX);
   if (log_file)
-    PrintToFile(log_file, "**** %s  %s ****", "karvo.log", DateText());
+    PrintToFile(log_file, "**** %s  %s ****", LogFileName().c_str(), DateText());
   fclose(ini);
 }

@@ -14,6 +14,7 @@
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/keywords.h"
+#include "shell/logfile.h"
 
 namespace {
 
@@ -48,18 +49,13 @@ bool IsTrue(const char *value) { return strcasecmp(value, "true") == 0; }
 
 std::string TrueFalse(bool on) { return on ? "true" : "false"; }
 
-void OpenLog(const char *mode) {
-  if (log_file) fclose(log_file);
-  log_file = fopen("karvo.log", mode);
-}
-
 // Keys karvo.ini still accepts without a use.
 void Ignore(const char *, SettingRoute) {}
 
 void ApplyLog(const char *value, SettingRoute) {
   int n = ParseInt(value);
-  if (n == 1) OpenLog("w");
-  else if (n == 2) OpenLog("a");
+  if (n == 1) OpenLogFile(false);
+  else if (n == 2) OpenLogFile(true);
 }
 
 // karvo.ini: a negative size is ignored, the table is made later. UCI:

@@ -1,5 +1,7 @@
 // karvo.ini: keys, clamps and quirks, read in a scratch directory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -145,6 +147,56 @@ TEST_F(ConfigFileMissing, KeepsDefaults) {
   EXPECT_EQ(settings.book_enabled, 0);
   EXPECT_EQ(language, 0);
   EXPECT_EQ(log_file, nullptr);
+}
+
+// A log another Karvo holds open is left alone: the next free name is
+// taken, and its first line names it.
+TEST_F(ConfigFileMissing, SecondLogTakesANameOfItsOwn) {
+  const auto old_dir = std::filesystem::current_path();
+  std::string templ =
+      (std::filesystem::temp_directory_path() / "karvo-log-XXXXXX").string();
+  ASSERT_NE(mkdtemp(templ.data()), nullptr);
+  std::filesystem::current_path(templ);
+  setenv("XDG_CONFIG_HOME", (templ + "/config").c_str(), 1);
+  int held = open("karvo.log", O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  std::ofstream("karvo.ini") << "log 1\n";
+  ReadConfig();
+  ASSERT_NE(log_file, nullptr);
+  fclose(log_file);
+  log_file = nullptr;
+  std::ifstream second("karvo-2.log");
+  std::string first_line;
+  std::getline(second, first_line);
+  EXPECT_EQ(first_line.rfind("**** karvo-2.log  ", 0), 0u) << first_line;
+  EXPECT_EQ(std::filesystem::file_size("karvo.log"), 0u);
+  close(held);
+  std::filesystem::current_path(old_dir);
+  std::filesystem::remove_all(templ);
+}
+
+// A start folder that takes no file sends the log to the state folder.
+TEST_F(ConfigFileMissing, LogGoesToTheStateFolderWhenTheStartFolderTakesNone) {
+  const auto old_dir = std::filesystem::current_path();
+  std::string templ =
+      (std::filesystem::temp_directory_path() / "karvo-log-XXXXXX").string();
+  ASSERT_NE(mkdtemp(templ.data()), nullptr);
+  const std::string ini = templ + "/karvo.ini";
+  std::ofstream(ini) << "log 1\n";
+  setenv("XDG_STATE_HOME", (templ + "/state").c_str(), 1);
+  // A folder that is gone takes no file, whoever runs the test.
+  std::filesystem::create_directory(templ + "/gone");
+  std::filesystem::current_path(templ + "/gone");
+  std::filesystem::remove(templ + "/gone");
+  ReadConfig(ini.c_str());
+  std::filesystem::current_path(old_dir);
+  unsetenv("XDG_STATE_HOME");
+  ASSERT_NE(log_file, nullptr);
+  fclose(log_file);
+  log_file = nullptr;
+  EXPECT_TRUE(std::filesystem::exists(templ + "/state/karvo/karvo.log"));
+  std::filesystem::remove_all(templ);
 }
 
 }  // namespace
