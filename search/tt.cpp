@@ -2,6 +2,7 @@
 // store and probe.
 #include <atomic>
 #include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,7 +52,7 @@ inline void Save(U64 &word, U64 value) {
 
 // A zeroed table of count entries; its start is aligned to a cache line,
 // so no two-entry bucket straddles two lines.
-TTEntry *AllocateTable(uint32_t count) {
+TTEntry *AllocateTable(uint64_t count) {
   return static_cast<TTEntry *>(AllocateZeroed(size_t(count) * sizeof(TTEntry)));
 }
 
@@ -64,12 +65,30 @@ void FreeTable() {
 
 }  // namespace
 
-uint32_t TableEntries(int mb) {
+uint64_t TableEntries(int mb) {
   if (mb <= 1) return 0;
   if (mb > HASH_MB_LIMIT) mb = HASH_MB_LIMIT;
-  uint32_t want = uint32_t(mb) * 32768u;
+  uint64_t want = uint64_t(mb) * 32768u;
   if (want <= 65535) return 65536;
   return std::bit_floor(want) << 1;
+}
+
+bool ResizeTable(int mb) {
+  const uint64_t count = TableEntries(mb);
+  if (count != tt.size) {
+    TTEntry *entries = nullptr;
+    // More entries than the address space holds are no table either.
+    if (count > 0 && (count > SIZE_MAX / sizeof(TTEntry) ||
+                      !(entries = AllocateTable(count))))
+      return false;
+    FreeTable();
+    tt.entries = entries;
+    tt.size = count;
+    tt.mask = count ? count - 2 : 0;
+  }
+  settings.hash_mb = int(tt.size * sizeof(TTEntry) / 1048576);
+  ClearHashTables();
+  return true;
 }
 
 int InitHashTables() {
@@ -82,7 +101,7 @@ int InitHashTables() {
   FreeTable();
   int mb = settings.hash_mb > HASH_MB_LIMIT ? HASH_MB_LIMIT : settings.hash_mb;
   while (mb > 1) {
-    uint32_t count = TableEntries(mb);
+    uint64_t count = TableEntries(mb);
     tt.entries = AllocateTable(count);
     if (tt.entries != nullptr) {
       tt.size = count;
@@ -91,7 +110,7 @@ int InitHashTables() {
     }
     mb--;
   }
-  settings.hash_mb = int(U64(tt.size) * sizeof(TTEntry) / 1048576);
+  settings.hash_mb = int(tt.size * sizeof(TTEntry) / 1048576);
 
   std::memset(eval_state.pawn_hash, 0, PAWN_HASH_SIZE * sizeof(s_pawn));
   return 0;
@@ -127,7 +146,7 @@ const bool forget_registered = (new_position_hook = ForgetSearch, true);
 }  // namespace
 
 int HashFullPermille() {
-  uint32_t n = tt.size < 1000 ? tt.size : 1000;
+  uint32_t n = tt.size < 1000 ? uint32_t(tt.size) : 1000;
   if (n == 0) return 0;
   uint32_t used = 0;
   for (uint32_t i = 0; i < n; i++) {
@@ -153,7 +172,7 @@ void HashStore(int ply, int depth, int bound, int mate_threat, int score,
   else if (score < -MATE_THRESHOLD)
     score -= ply;
 
-  TTEntry *s0 = &tt.entries[uint32_t(pos.hash_key) & tt.mask];
+  TTEntry *s0 = &tt.entries[pos.hash_key & tt.mask];
   TTEntry *s1 = s0 + 1;
   U64 raw0 = Load(s0->key), data0 = Load(s0->data);
   TTEntry *slot;
@@ -188,7 +207,7 @@ void HashStore(int ply, int depth, int bound, int mate_threat, int score,
 int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
               int *move) {
   if (tt.entries == nullptr) return 0;
-  TTEntry *e = &tt.entries[uint32_t(pos.hash_key) & tt.mask];
+  TTEntry *e = &tt.entries[pos.hash_key & tt.mask];
   U64 d = Load(e->data);
   if ((Load(e->key) ^ d) != pos.hash_key) {
     e++;

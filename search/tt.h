@@ -30,17 +30,19 @@ static_assert(sizeof(TTEntry) == 16);
 // The position key an entry was stored for.
 inline U64 EntryKey(const TTEntry &e) { return e.key ^ e.data; }
 
-// Largest table request in megabytes; larger requests are lowered to it.
-constexpr int HASH_MB_LIMIT = 1024;
+// Largest table requests in megabytes, larger ones being lowered to them:
+// UCI's Hash, and karvo.ini's hash and the memory command.
+constexpr int HASH_MB_LIMIT = 65536;
+constexpr int HASH_MB_INI_LIMIT = 1024;
 // Entries of a table of mb megabytes: 0 for mb <= 1, else the largest
 // power-of-two size in megabytes not above the request.
-uint32_t TableEntries(int mb);
+uint64_t TableEntries(int mb);
 
 // The table the search threads share.
 struct TranspositionTable {
   TTEntry *entries = nullptr;  // nullptr when there is no table
-  uint32_t size = 0;           // entries, a power of two, 0 without a table
-  uint32_t mask = 0;           // size - 2: buckets of two entries
+  uint64_t size = 0;           // entries, a power of two, 0 without a table
+  uint64_t mask = 0;           // size - 2: buckets of two entries
 };
 extern TranspositionTable tt;
 
@@ -50,6 +52,10 @@ extern TranspositionTable tt;
 // Allocates both hash memories, the table as large as hash_mb allows; hash_mb then holds the megabytes obtained.
 // Returns 1 when the pawn hash cannot be allocated, else 0.
 int InitHashTables();
+// Replaces the table by one of mb megabytes, as TableEntries sizes it, and
+// sets settings.hash_mb to it; false, the table kept as it was, when the
+// memory is not there.
+bool ResizeTable(int mb);
 void FreeHashTables();
 // Zeroes the table and the pawn hash.
 void ClearHashTables();
@@ -68,13 +74,13 @@ int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
               int *move);
 // Starts loading the bucket of the current position, ahead of its probe.
 inline void PrefetchBucket() {
-  Prefetch(tt.entries + (uint32_t(pos.hash_key) & tt.mask));
+  Prefetch(tt.entries + (pos.hash_key & tt.mask));
 }
 // The same, before the move m of kind normal is made, for its child: the
 // evaluation entries, and the bucket where the child searches on (full).
 inline void PrefetchChild(int m, int ply, bool full) {
   const U64 key = KeyAfterNormal(m, ply);
-  if (full) Prefetch(tt.entries + (uint32_t(key) & tt.mask));
+  if (full) Prefetch(tt.entries + (key & tt.mask));
   PrefetchEvaluationOf(key, PawnKeyAfterNormal(m), pos.stm ^ 8);
 }
 // "0x" and 16 lower-case hex digits, in a static buffer.

@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -64,15 +65,18 @@ void ApplyLog(const char *value, SettingRoute) {
 void ApplyHash(const char *value, SettingRoute route) {
   if (route == ROUTE_INI) {
     int mb = ParseInt(value);
-    if (mb >= 0) settings.hash_mb = mb;
+    if (mb >= 0) settings.hash_mb = std::min(mb, HASH_MB_INI_LIMIT);
   } else if (IsUci(route)) {
-    settings.hash_mb = UciClamp(UciInt(value), 0, HASH_MB_LIMIT, "Hash");
-    if (InitHashTables() != 0) PrintLine("info string out of memory");
+    // A table the memory cannot hold leaves the one there is.
+    const int mb = UciClamp(UciInt(value), 0, HASH_MB_LIMIT, "Hash");
+    if (!ResizeTable(mb))
+      PrintLine("info string no memory for a %d MB table; %d MB kept", mb,
+                settings.hash_mb);
     if (route == ROUTE_UCI_DEBUG)
       PrintLine("info string hash %d mb", settings.hash_mb);
   } else {
     if (value[0] < '0' || value[0] > '9') return;
-    int mb = ParseInt(value);
+    int mb = std::min(ParseInt(value), HASH_MB_INI_LIMIT);
     if (mb < 0 || TableEntries(mb) == tt.size) return;
     settings.hash_mb = mb;
     InitHashTables();

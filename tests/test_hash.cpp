@@ -49,7 +49,7 @@ class HashSize : public EngineTest {};
 TEST_F(HashSize, EntriesPerRequest) {
   struct Case {
     int mb;
-    uint32_t entries;
+    uint64_t entries;
   };
   const Case cases[] = {
       {INT_MIN, 0},         {-4, 0},
@@ -58,8 +58,8 @@ TEST_F(HashSize, EntriesPerRequest) {
       {16, 1048576},        {24, 1048576},
       {32, 2097152},        {1023, 33554432},
       {1024, 67108864},     {2047, 67108864},
-      {2048, 67108864},     {65536, 67108864},
-      {INT_MAX, 67108864},
+      {2048, 134217728},    {65535, 2147483648},
+      {65536, 4294967296},  {INT_MAX, 4294967296},
   };
   for (const Case &c : cases)
     EXPECT_EQ(TableEntries(c.mb), c.entries) << "mb " << c.mb;

@@ -96,7 +96,7 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions) {
   std::vector<std::string> want = {
       "id name Karvo v1.9.1 QX",
       "id author the Karvo developers",
-      "option name Hash type spin default 16 min 0 max 1024",
+      "option name Hash type spin default 16 min 0 max 65536",
       "option name OwnBook type check default false",
       "option name Ponder type check default false",
       "option name Style type combo default Normal var Normal var Aggressive "
@@ -144,11 +144,32 @@ std::string ThreadsOption(unsigned n) {
 // A value outside an option's range is clamped, and a line says which.
 TEST(Uci, OutOfRangeOptionValuesAreNamed) {
   std::vector<std::string> lines =
-      Uci("setoption name Hash value 5000\nsetoption name Threads value 0\n"
+      Uci("setoption name Hash value -5\nsetoption name Threads value 0\n"
           "setoption name Move Overhead value -3\nisready\n");
-  EXPECT_TRUE(Has(lines, "info string Hash 5000 is out of range; 1024 used"));
+  EXPECT_TRUE(Has(lines, "info string Hash -5 is out of range; 0 used"));
   EXPECT_TRUE(Has(lines, "info string Threads 0 is out of range; 1 used"));
   EXPECT_TRUE(Has(lines, "info string Move Overhead -3 is out of range; 0 used"));
+}
+
+// A table the memory cannot hold leaves the one there is, and a line says
+// so. (A sanitizer build reserves more address space than the limit.)
+TEST(Uci, HashBeyondTheMemoryKeepsTheTable) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the address-space limit does not fit a sanitizer build";
+#endif
+  TranscriptRun run;
+  run.program = "/bin/sh";
+  run.args = {"-c", std::string("ulimit -v 2000000 && exec ") + KARVO_BIN + " --uci"};
+  run.input = "setoption name Hash value 8192\nuci\nquit\n";
+  const Transcript t = RunTranscript(run);
+  EXPECT_EQ(t.status, 0) << t.out;
+  // With --uci the output holds UCI lines only.
+  EXPECT_NE(t.out.find("\ninfo string no memory for a 8192 MB table; 16 MB kept\n"),
+            std::string::npos)
+      << t.out;
+  EXPECT_NE(t.out.rfind("option name Hash type spin default 16 min 0 max 65536\n"),
+            t.out.find("option name Hash type spin default 16 min 0 max 65536\n"))
+      << t.out;
 }
 
 TEST(Uci, SetOptionChangesWhatTheOptionListShows) {
@@ -157,9 +178,9 @@ TEST(Uci, SetOptionChangesWhatTheOptionListShows) {
     std::string shown;
   };
   for (const Case &c : {
-           Case{"Hash value 64", "option name Hash type spin default 64 min 0 max 1024"},
+           Case{"Hash value 64", "option name Hash type spin default 64 min 0 max 65536"},
            // The table size is the largest power of two not above it.
-           Case{"Hash value 3", "option name Hash type spin default 2 min 0 max 1024"},
+           Case{"Hash value 3", "option name Hash type spin default 2 min 0 max 65536"},
            Case{"OwnBook value true", "option name OwnBook type check default true"},
            Case{"Ponder value true", "option name Ponder type check default true"},
            Case{"Style value Aggressive", "option name Style type combo default "
@@ -186,7 +207,7 @@ TEST(Uci, SetOptionChangesWhatTheOptionListShows) {
 
 TEST(Uci, KarvoIniGivesTheDefaults) {
   std::vector<std::string> lines = Uci("", "hash 32\nbook 1\n");
-  EXPECT_TRUE(Has(lines, "option name Hash type spin default 32 min 0 max 1024"));
+  EXPECT_TRUE(Has(lines, "option name Hash type spin default 32 min 0 max 65536"));
   EXPECT_TRUE(Has(lines, "option name OwnBook type check default true"));
 }
 
