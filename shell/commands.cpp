@@ -3,6 +3,8 @@
 #include "shell/commands.h"
 
 #include <cassert>
+#include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include "base/io.h"
@@ -29,7 +31,7 @@ Next Leave(char *) { return NEXT_LEAVE; }
 Next Nothing(char *) { return NEXT_PROMPT; }
 
 Next Help(char *) {
-  ShowHelp();
+  ShowHelp(MoreHelp());
   return NEXT_REDRAW;
 }
 
@@ -269,6 +271,32 @@ const CommandEntry *FindIn(char *line, std::span<const CommandEntry> table) {
 }
 
 }  // namespace
+
+namespace {
+
+std::span<const CommandEntry> own_commands;
+
+}  // namespace
+
+void SetOwnCommands(std::span<const CommandEntry> own) { own_commands = own; }
+
+std::string MoreHelp() {
+  // The words the help text of every language names already.
+  static const char *const named[] = {"end",  "help",   "new",   "force",
+                                      "go",   "post",   "nopost", "sec",
+                                      "style", "take",  "bench"};
+  std::string lines;
+  for (std::span<const CommandEntry> table : {own_commands, SharedCommands()})
+    for (const CommandEntry &e : table) {
+      bool known = false;
+      for (const char *w : named) known |= strcmp(w, e.word) == 0;
+      if (known) continue;
+      char line[160];
+      snprintf(line, sizeof line, "%-11s %s\n", e.word, e.help);
+      lines += line;
+    }
+  return lines;
+}
 
 std::span<const CommandEntry> SharedCommands() { return SHARED_COMMANDS; }
 

@@ -70,6 +70,7 @@ const CommandEntry *ConsoleCommand(char *line) {
 
 int ConsoleLoop() {
   StartPlay();
+  SetOwnCommands(ConsoleCommands());
   ShowBoard();
   for (;;) {
     if (pos.stm == BLACK) PrintLine("%d . . . ", game.move_number);
@@ -92,6 +93,7 @@ int ConsoleFrontEnd(const char *first_line) {
   console_utf8 = locale_utf8;
   SetLanguage(ParseInt(first_line));
   InitGame();
-  ShowHelp();
+  SetOwnCommands(ConsoleCommands());
+  ShowHelp(MoreHelp());
   return ConsoleLoop();
 }

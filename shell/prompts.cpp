@@ -13,7 +13,10 @@ void WaitForEnter() {
   if (!ReadLine()) ExitProgram(END_OF_INPUT_STATUS);
 }
 
-void ShowHelp() {
-  PrintLine("%s", HelpText());
+void ShowHelp(const std::string &more) {
+  std::string text = HelpText();
+  if (!more.empty() && !text.empty() && text.back() == '\n')
+    text.insert(text.size() - 1, more);
+  PrintLine("%s", text.c_str());
   WaitForEnter();
 }

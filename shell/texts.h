@@ -2,6 +2,8 @@
 // diagram.
 #pragma once
 
+#include <string>
+
 extern const char language_menu[];
 
 const char *HelpText();
@@ -12,5 +14,7 @@ void PrintMessage(int n);
 // program with END_OF_INPUT_STATUS.
 void WaitForEnter();
 // The help text, then the Press-Enter prompt.
-void ShowHelp();
+// The help text with more lines after its own (before its closing blank
+// line), then Press-Enter.
+void ShowHelp(const std::string &more = "");
 void ShowBoard();

@@ -78,6 +78,7 @@ const CommandEntry *XboardCommand(char *line) {
 
 int XboardLoop() {
   StartPlay();
+  SetOwnCommands(XboardCommands());
   post_level = 3;
   for (;;) {
     if (play.ponder_due) {

@@ -54,8 +54,16 @@ TEST(TranscriptStartup, ConsoleGreetsInEnglishAndWaitsForEnter) {
   EXPECT_EQ(t.status, 0);
   std::string rest = AfterPrompt(t);
   EXPECT_EQ(rest.rfind(ENGLISH_HELP_START, 0), 0u) << rest;
-  EXPECT_NE(rest.find("bench       Show nodes per second\n\n\nPress \"Enter\": "),
+  // The help's own lines, then every other command the console takes,
+  // from its command tables, then the closing blank line.
+  EXPECT_NE(rest.find("bench       Show nodes per second\n"
+                      "setboard    FEN: set up a position"),
             std::string::npos);
+  for (const char *word : {"quit", "st ", "sd ", "setboard", "analyze", "hint",
+                           "bk ", "remove", "memory", "playother", "option"})
+    EXPECT_NE(rest.find(std::string("\n") + word), std::string::npos) << word;
+  EXPECT_NE(rest.find(" Clear Hash)\n\n\nPress \"Enter\": "), std::string::npos)
+      << rest;
   EXPECT_EQ(rest.find("feature"), std::string::npos);
 }
 
