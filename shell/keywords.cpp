@@ -95,3 +95,17 @@ int ParseInt(const char *text) {
   if (negative) value = 0u - value;
   return int(value);
 }
+
+long long UciNumber(const char *text) {
+  long long v = 0;
+  bool negative = *text == '-';
+  if (negative) text++;
+  for (; *text >= '0' && *text <= '9'; text++)
+    if (v < 1000000000000LL) v = v * 10 + (*text - '0');
+  return negative ? -v : v;
+}
+
+int UciInt(const char *text) {
+  long long v = UciNumber(text);
+  return v > 2147483647LL ? 2147483647 : v < -2147483647LL ? -2147483647 : int(v);
+}

@@ -6,6 +6,10 @@
 // word (or two words), which is removed with the blanks after it, or -1.
 int LookupKeyword(char *line, const char *const *table);
 int ParseInt(const char *text);
+// A UCI number: 0 when the text is none; large values saturate (at 10^12
+// and beyond, and UciInt at the int range).
+long long UciNumber(const char *text);
+int UciInt(const char *text);
 // White space: blank, tab, line feed, vertical tab, form feed, return.
 bool IsBlank(char c);
 void TrimLeft(char *text);

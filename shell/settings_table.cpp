@@ -31,17 +31,6 @@ int UciClamp(int v, int lo, int hi, const char *name) {
   return used;
 }
 
-// A UCI number: 0 when the text is none; large values saturate.
-int UciInt(const char *text) {
-  long long v = 0;
-  bool negative = *text == '-';
-  if (negative) text++;
-  for (; *text >= '0' && *text <= '9'; text++)
-    if (v < 1000000000000LL) v = v * 10 + (*text - '0');
-  if (negative) v = -v;
-  return v > 2147483647LL ? 2147483647 : v < -2147483647LL ? -2147483647 : int(v);
-}
-
 bool IsUci(SettingRoute route) {
   return route == ROUTE_UCI || route == ROUTE_UCI_DEBUG;
 }

@@ -90,22 +90,9 @@ bool ReadWholeLine(std::string &line) {
 }
 
 // "0" when a text is no number; large values saturate.
-long long NumberOf(const std::string &text) {
-  long long v = 0;
-  size_t i = 0;
-  bool negative = i < text.size() && text[i] == '-';
-  if (negative) i++;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++)
-    if (v < 1000000000000LL) v = v * 10 + (text[i] - '0');
-  return negative ? -v : v;
-}
+long long NumberOf(const std::string &text) { return UciNumber(text.c_str()); }
 
-int IntOf(const std::string &text) {
-  long long v = NumberOf(text);
-  if (v > 2147483647LL) return 2147483647;
-  if (v < -2147483647LL) return -2147483647;
-  return int(v);
-}
+int IntOf(const std::string &text) { return UciInt(text.c_str()); }
 
 // ---- Options ----
 
