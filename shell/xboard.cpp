@@ -31,10 +31,12 @@ const char *const FEATURES[] = {
 char command_buf[516];
 
 Next XboardSetboard(char *arg) {
-  // A rejected position leaves the game as it was.
+  // A rejected position leaves the game as it was. The user's message names
+  // it: pychess stops analysis with an empty board and hides the message
+  // that shows that board.
   if (!SetBoard(arg)) {
     PrintLine("Error (%s): setboard", fen_error);
-    PrintLine("tellusererror Illegal position");
+    PrintLine("tellusererror Illegal position: %s", arg);
   }
   return NEXT_REDRAW;
 }

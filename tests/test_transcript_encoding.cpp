@@ -83,7 +83,7 @@ TEST(ConsoleUtf8, ProtocolModeKeepsTheBytes) {
                              "C.UTF-8", "C.UTF-8", "lang deu\n");
   EXPECT_EQ(t.status, 0);
   EXPECT_EQ(ProtocolReplies(t), "Error (Nur ein K\x94" "nig auf jeder Seite): setboard\n"
-                                "tellusererror Illegal position\n");
+                                "tellusererror Illegal position: 8/8/8/8/8/8/8/8 w - - 0 1\n");
 }
 
 // A letter typed in UTF-8 or as its byte is the same letter.

@@ -181,7 +181,7 @@ TEST(GameFlow, SetboardRejectionGivesReasonAndKeepsTheGame) {
                           "\ne7e5\ng1f3\ntake\ng1f3\nquit\n");
   EXPECT_EQ(ProtocolReplies(t),
             "Error (Each side must have exactly one king): setboard\n"
-            "tellusererror Illegal position\n"
+            "tellusererror Illegal position: " + bad + "\n"
             "Illegal move: g1f3\n");
   Transcript console =
       RunKarvo("2\n\nforce\ne4\nsetboard " + bad + "\n\nquit\n");
@@ -210,7 +210,22 @@ TEST(GameFlow, SetboardWithThreeRanksIsRejected) {
   EXPECT_EQ(t.status, 0);
   EXPECT_EQ(ProtocolReplies(t),
             "Error (Bad rank/file): setboard\n"
-            "tellusererror Illegal position\n");
+            "tellusererror Illegal position: 4k3/8/4K3 w - - 0 1\n");
+}
+
+// pychess ends analysis with "exit" and an empty board, and shows the user
+// any message that does not name that board.
+TEST(GameFlow, EmptyBoardAfterAnalysisIsNamedInTheMessage) {
+  Transcript t = RunKarvo(PROTOCOL + "new\nanalyze\nexit\n"
+                          "setboard 8/8/8/8/8/8/8/8 w - - 0 1\nforce\nsetboard "
+                          "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n"
+                          "usermove e2e4\nquit\n");
+  EXPECT_EQ(t.status, 0);
+  const std::string out = ProtocolReplies(t);
+  EXPECT_NE(out.find("tellusererror Illegal position: 8/8/8/8/8/8/8/8 w - - 0 1\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Illegal move"), std::string::npos) << out;
 }
 
 TEST(GameFlow, TakeBackNeedsTwoHalfMoves) {

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    false,
                                    "Error (Each side must have exactly one "
                                    "king): setboard\ntellusererror Illegal "
-                                   "position\n"}));
+                                   "position: 4k3/8/8/8/8/8/8/4KK2 w - - 0 1\n"}));
 
 // An interface that sends no protover (gnome-chess) reads the engine's move
 // on a line of its own.
