@@ -8,7 +8,8 @@ struct Settings {
   int nad = 72;           // null-move depth setting in twelfths of a ply
   int tsf = 0;            // time safety reserve in seconds, 0..60
   int book_enabled = 0;   // 1 when the opening book is used
-  int style_weight = 64;  // king-safety style: 32, 64 or 96
+  int style = 0;          // the evaluation's parameter set: 0 Normal, 1 Aggressive,
+                          // 2 Conservative, 3 Tuned
   // UCI: milliseconds taken off every allotment on a clock, for the time
   // the move takes to reach the interface.
   int move_overhead_ms = 10;

@@ -2,28 +2,10 @@
 #include <algorithm>
 
 #include "eval/endings.h"
+#include "eval/params.h"
 #include "eval/pawns.h"
 
-// ---- Weights ----
-
-// Bonus by king distance 0..7.
-const int closeness[8] = {32, 32, 20, 14, 9, 5, 2, 0};
-
 namespace {
-
-// Bishop and knight: a base, penalties per step of the defending king from
-// a corner of the bishop's colour and from the edge, and a multiple of the
-// kings' closeness.
-constexpr int BN_BASE = 400;
-constexpr int BN_CORNER = 24;
-constexpr int BN_EDGE = 32;
-constexpr int BN_KINGS = 3;
-// Two bishops: a base, penalties per step of the defending king from the
-// edge and from the nearest corner, and a multiple of the kings' closeness.
-constexpr int BB_BASE = 400;
-constexpr int BB_EDGE = 24;
-constexpr int BB_CORNER = 16;
-constexpr int BB_KINGS = 2;
 
 inline int EdgeDistance(int sq) {
   int f = File(sq), r = Rank(sq);
@@ -60,7 +42,7 @@ int MaterialSignature() {
 
 int EvalEnding() {
   const int wk = pos.king_sq[0], bk = pos.king_sq[1];
-  const int kings = closeness[Distance(wk, bk)];
+  const int kings = eval_params.closeness[Distance(wk, bk)];
   // Counts of four or more carry into the next field, so a signature may name
   // a man that is absent; FirstSquare keeps every square on the board.
   switch (MaterialSignature()) {
@@ -72,23 +54,23 @@ int EvalEnding() {
     // Bishop and knight: drive the king to a corner of the bishop's colour.
     case SIG_WB + SIG_WN: {
       const int n = FirstSquare(pos.bbd[WN]), b = FirstSquare(pos.bbd[WB]);
-      return closeness[Distance(wk, n)] + BN_BASE -
-             BN_CORNER * BishopCornerDistance(bk, b) - BN_EDGE * EdgeDistance(bk) +
-             BN_KINGS * kings;
+      return eval_params.closeness[Distance(wk, n)] + eval_params.bn_base -
+             eval_params.bn_corner * BishopCornerDistance(bk, b) - eval_params.bn_edge * EdgeDistance(bk) +
+             eval_params.bn_kings * kings;
     }
     case SIG_BB + SIG_BN: {
       const int n = FirstSquare(pos.bbd[BN]), b = FirstSquare(pos.bbd[BB]);
-      return -(closeness[Distance(bk, n)] + BN_BASE -
-               BN_CORNER * BishopCornerDistance(wk, b) - BN_EDGE * EdgeDistance(wk) +
-               BN_KINGS * kings);
+      return -(eval_params.closeness[Distance(bk, n)] + eval_params.bn_base -
+               eval_params.bn_corner * BishopCornerDistance(wk, b) - eval_params.bn_edge * EdgeDistance(wk) +
+               eval_params.bn_kings * kings);
     }
     // Two bishops: drive the king to the edge and a corner.
     case 2 * SIG_WB:
-      return BB_BASE - BB_EDGE * EdgeDistance(bk) + BB_KINGS * kings -
-             BB_CORNER * CornerDistance(bk);
+      return eval_params.bb_base - eval_params.bb_edge * EdgeDistance(bk) + eval_params.bb_kings * kings -
+             eval_params.bb_corner * CornerDistance(bk);
     case 2 * SIG_BB:
-      return -(BB_BASE - BB_EDGE * EdgeDistance(wk) + BB_KINGS * kings -
-               BB_CORNER * CornerDistance(wk));
+      return -(eval_params.bb_base - eval_params.bb_edge * EdgeDistance(wk) + eval_params.bb_kings * kings -
+               eval_params.bb_corner * CornerDistance(wk));
     // Rook or queen against the bare king, queen against rook: kings close.
     case SIG_WR: case SIG_WQ: case SIG_WQ + SIG_BR:
       return kings;
@@ -96,13 +78,13 @@ int EvalEnding() {
       return -kings;
     // Knight and pawn against pawn: knight to the enemy pawn, king to its own.
     case SIG_WN + SIG_WP + SIG_BP:
-      return closeness[Distance(FirstSquare(pos.bbd[WN]),
+      return eval_params.closeness[Distance(FirstSquare(pos.bbd[WN]),
                                 FirstSquare(pos.bbd[BP]))] +
-             closeness[Distance(wk, FirstSquare(pos.bbd[WP]))];
+             eval_params.closeness[Distance(wk, FirstSquare(pos.bbd[WP]))];
     case SIG_BN + SIG_BP + SIG_WP:
-      return -closeness[Distance(FirstSquare(pos.bbd[BN]),
+      return -eval_params.closeness[Distance(FirstSquare(pos.bbd[BN]),
                                  FirstSquare(pos.bbd[WP]))] -
-             closeness[Distance(bk, FirstSquare(pos.bbd[BP]))];
+             eval_params.closeness[Distance(bk, FirstSquare(pos.bbd[BP]))];
     default:
       return 0;
   }

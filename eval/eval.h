@@ -84,7 +84,7 @@ struct EvalEntry {
   int16_t pieces;   // piece terms, White's view; NO_PIECES if not yet
   uint8_t phase;
   uint8_t side;     // computer_side
-  uint8_t style;    // style_weight
+  uint8_t style;    // eval_tag of the parameter set
   uint8_t castle;   // castling rights of the ply
 };
 static_assert(sizeof(EvalEntry) == 16);

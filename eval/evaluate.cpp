@@ -9,6 +9,7 @@
 #include "eval/endings.h"
 #include "eval/eval.h"
 #include "eval/king.h"
+#include "eval/params.h"
 #include "eval/pawns.h"
 #include "eval/pieces.h"
 
@@ -18,43 +19,6 @@
 int lazy_margin = 2 * 100;
 // Score of a position where neither side can mate.
 int draw_score = 0;
-
-namespace {
-
-// Material imbalance, by piece units (a queen counts two, minor pieces
-// and rooks one; majors are rooks and queens).
-// Equal majors, one side with more minor units.
-constexpr int IMBALANCE_MINOR_UP = 96;
-// Equal majors and minors: a queen against none.
-constexpr int IMBALANCE_QUEEN = 24;
-// Equal majors and minors: the bishop pair against one bishop or none.
-constexpr int IMBALANCE_BISHOP_PAIR = 24;
-// Equal minors, one side with more major units.
-constexpr int IMBALANCE_MAJOR_UP = 96;
-// One major unit more for at most one minor less: the exchange.
-constexpr int IMBALANCE_EXCHANGE = 32;
-// Two minors or more for one major unit, three or more for two.
-constexpr int IMBALANCE_MINORS_FOR_MAJOR = 64;
-
-// Game phase by the piece units of both sides.
-// Opening above this many units.
-constexpr int OPENING_UNITS = 13;
-// Opening also above this many while castling rights remain.
-constexpr int OPENING_CASTLING_UNITS = 11;
-// Middle game above this many units with queens on the board.
-constexpr int MIDDLE_QUEEN_UNITS = 5;
-// Middle game above this many units without queens.
-constexpr int MIDDLE_UNITS = 9;
-// Late ending with at most this many men on the board, kings included.
-constexpr int LATE_ENDING_MEN = 5;
-
-// Bonus of the side to move, after the lazy exit.
-constexpr int SIDE_TO_MOVE = 6;
-// Late endings: the side that alone can mate scores at least this much,
-// and this much more.
-constexpr int MATING_MARGIN = 25;
-
-}  // namespace
 
 constinit thread_local EvalState eval_state;
 
@@ -68,40 +32,40 @@ int Imbalance(int w_units, int b_units) {
   const int mb = pos.piece_count[BR] + 2 * pos.piece_count[BQ];
   const int nw = w_units - mw, nb = b_units - mb;
   if (mw == mb) {
-    if (nw != nb) return nw > nb ? IMBALANCE_MINOR_UP : -IMBALANCE_MINOR_UP;
+    if (nw != nb) return nw > nb ? eval_params.imbalance_minor_up : -eval_params.imbalance_minor_up;
     int s = 0;
     if (pos.piece_count[WQ] && !pos.piece_count[BQ])
-      s += IMBALANCE_QUEEN;
+      s += eval_params.imbalance_queen;
     else if (pos.piece_count[BQ] && !pos.piece_count[WQ])
-      s -= IMBALANCE_QUEEN;
+      s -= eval_params.imbalance_queen;
     if (pos.piece_count[WB] == 2 && pos.piece_count[BB] <= 1)
-      s += IMBALANCE_BISHOP_PAIR;
+      s += eval_params.imbalance_bishop_pair;
     else if (pos.piece_count[BB] == 2 && pos.piece_count[WB] <= 1)
-      s -= IMBALANCE_BISHOP_PAIR;
+      s -= eval_params.imbalance_bishop_pair;
     return s;
   }
-  if (nw == nb) return mw > mb ? IMBALANCE_MAJOR_UP : -IMBALANCE_MAJOR_UP;
+  if (nw == nb) return mw > mb ? eval_params.imbalance_major_up : -eval_params.imbalance_major_up;
   // One side ahead in both.
   if ((mw > mb) == (nw > nb)) return 0;
   if (mw > mb) {
     if (mb == mw - 1)
-      return nb <= nw + 1 ? IMBALANCE_EXCHANGE : -IMBALANCE_MINORS_FOR_MAJOR;
-    if (mb == mw - 2 && nb > nw + 2) return -IMBALANCE_MINORS_FOR_MAJOR;
+      return nb <= nw + 1 ? eval_params.imbalance_exchange : -eval_params.imbalance_minors_for_major;
+    if (mb == mw - 2 && nb > nw + 2) return -eval_params.imbalance_minors_for_major;
     return 0;
   }
   if (mw == mb - 1)
-    return nw <= nb + 1 ? -IMBALANCE_EXCHANGE : IMBALANCE_MINORS_FOR_MAJOR;
-  if (mw == mb - 2 && nw > nb + 2) return IMBALANCE_MINORS_FOR_MAJOR;
+    return nw <= nb + 1 ? -eval_params.imbalance_exchange : eval_params.imbalance_minors_for_major;
+  if (mw == mb - 2 && nw > nb + 2) return eval_params.imbalance_minors_for_major;
   return 0;
 }
 
 inline int PhaseOf(int units, int ply) {
-  if (units > OPENING_UNITS || (units > OPENING_CASTLING_UNITS && pos.castle[ply]))
+  if (units > eval_params.opening_units || (units > eval_params.opening_castling_units && pos.castle[ply]))
     return PHASE_OPENING;
   const bool queens = pos.piece_count[WQ] || pos.piece_count[BQ];
-  if ((queens && units > MIDDLE_QUEEN_UNITS) || (!queens && units > MIDDLE_UNITS))
+  if ((queens && units > eval_params.middle_queen_units) || (!queens && units > eval_params.middle_units))
     return PHASE_MIDDLE;
-  return pos.total_pieces <= LATE_ENDING_MEN ? PHASE_LATE_ENDING : PHASE_ENDING;
+  return pos.total_pieces <= eval_params.late_ending_men ? PHASE_LATE_ENDING : PHASE_ENDING;
 }
 
 // 4 MB a thread: a larger cache saves more evaluations than its misses cost.
@@ -157,7 +121,7 @@ int Evaluate(int alpha, int beta, int ply) {
   // A queen counts twice; Pieces counts every man but the pawns and the king.
   const int w_units = Pieces(WHITE) + pos.piece_count[WQ];
   const int b_units = Pieces(BLACK) + pos.piece_count[BQ];
-  const int side = pos.stm == WHITE ? SIDE_TO_MOVE : -SIDE_TO_MOVE;
+  const int side = pos.stm == WHITE ? eval_params.side_to_move : -eval_params.side_to_move;
 
   // The entry of the position, where every field fits one. Without pawn
   // races (each side keeps more than one piece unit) no term depends on
@@ -165,12 +129,12 @@ int Evaluate(int alpha, int beta, int ply) {
   EvalEntry *cached = nullptr;
   U64 key = 0;
   if (eval_state.eval_cache && !terms && Fits16(pawns) && game.computer_side >= 0 &&
-      game.computer_side < 256 && settings.style_weight >= 0 && settings.style_weight < 256) {
+      game.computer_side < 256) {
     const U64 white_key = WhiteToMoveKey(pos.hash_key, pos.stm);
     cached = &eval_state.eval_cache[white_key & (EVAL_CACHE_SIZE - 1)];
     key = EntryKey(w_units > 1 && b_units > 1 ? white_key : pos.hash_key, pawns);
     if (cached->key == key && cached->side == game.computer_side &&
-        cached->style == settings.style_weight && cached->castle == pos.castle[ply]) {
+        cached->style == eval_tag && cached->castle == pos.castle[ply]) {
       eval_state.game_phase = cached->phase;
       const int c = cached->cheap;
       const int r = pos.stm == WHITE ? c : -c;
@@ -192,6 +156,13 @@ int Evaluate(int alpha, int beta, int ply) {
   s += passed;
 
   eval_state.game_phase = PhaseOf(w_units + b_units, ply);
+  int material = pos.material;
+  if (material_values_differ) {
+    const int *value = eval_params.piece_value[HalfOf(eval_state.game_phase)];
+    for (int k : {WP, WN, WB, WR, WQ})
+      material += (value[k] - piece_value[k]) * (pos.piece_count[k] - pos.piece_count[k + 8]);
+    s += material - pos.material;
+  }
 
   const int imbalance = Imbalance(w_units, b_units);
   s += imbalance;
@@ -209,7 +180,7 @@ int Evaluate(int alpha, int beta, int ply) {
 
   if (terms) {
     *terms = s_eval_terms{};
-    terms->material = pos.material;
+    terms->material = material;
     terms->pawns = pawns;
     terms->passed = passed;
     terms->imbalance = imbalance;
@@ -224,8 +195,8 @@ int Evaluate(int alpha, int beta, int ply) {
     const int before = s;
     switch (MatingMaterial()) {
       case 0: s = draw_score; break;
-      case 1: s = std::max(s + MATING_MARGIN, MATING_MARGIN); break;
-      case 2: s = std::min(s - MATING_MARGIN, -MATING_MARGIN); break;
+      case 1: s = std::max(s + eval_params.mating_margin, eval_params.mating_margin); break;
+      case 2: s = std::min(s - eval_params.mating_margin, -eval_params.mating_margin); break;
       default: break;
     }
     if (terms) {
@@ -243,7 +214,7 @@ int Evaluate(int alpha, int beta, int ply) {
     cached->pieces = NO_PIECES;
     cached->phase = uint8_t(eval_state.game_phase);
     cached->side = uint8_t(game.computer_side);
-    cached->style = uint8_t(settings.style_weight);
+    cached->style = eval_tag;
     cached->castle = uint8_t(pos.castle[ply]);
   }
 

@@ -6,92 +6,13 @@
 #include "base/settings.h"
 #include "eval/eval.h"
 #include "eval/king.h"
+#include "eval/params.h"
 #include "eval/pawns.h"
 
 int16_t king_danger[32];
 uint8_t attack_weight[128];
 
-// ---- Weights ----
-
-// King safety, opening and middle game.
-// Base danger of the king's square, rows from rank 1 up.
-const uint8_t king_base_danger[2][64] = {
-    {2, 0, 0, 0, 0, 0, 0, 2,
-     2, 1, 1, 1, 1, 1, 1, 2,
-     3, 3, 3, 3, 3, 3, 3, 3,
-     4, 4, 4, 4, 4, 4, 4, 4,
-     4, 4, 4, 4, 4, 4, 4, 4,
-     4, 4, 4, 4, 4, 4, 4, 4,
-     4, 4, 4, 4, 4, 4, 4, 4,
-     4, 4, 4, 4, 4, 4, 4, 4},
-    {4, 4, 4, 4, 4, 4, 4, 4,
-     4, 4, 4, 4, 4, 4, 4, 4,
-     4, 4, 4, 4, 4, 4, 4, 4,
-     4, 4, 4, 4, 4, 4, 4, 4,
-     4, 4, 4, 4, 4, 4, 4, 4,
-     3, 3, 3, 3, 3, 3, 3, 3,
-     2, 1, 1, 1, 1, 1, 1, 2,
-     2, 0, 0, 0, 0, 0, 0, 2}};
-
-// Bonus by the shelter value of the king's wing.
-const int shelter_bonus[16] = {0, 1, 2, 3, 4, 6, 7, 8,
-                               9, 10, 12, 13, 14, 15, 16, 18};
-
-// King placement in endings, rows from rank 1 up: pawns on both wings,
-// on the king side only (files e-h), on the queen side only (files a-d).
-const int king_end_table[3][64] = {
-    {
-     -24, -16,  -8,  -4,  -4,  -8, -16, -24,
-     -12,  -8,   0,   4,   4,   0,  -8, -12,
-     -12,  -8,   4,   8,   8,   4,  -8, -12,
-     -12,  -8,   4,  12,  12,   4,  -8, -12,
-     -12,  -8,   4,  12,  12,   4,  -8, -12,
-     -12,  -8,   4,   8,   8,   4,  -8, -12,
-     -12,  -8,   0,   4,   4,   0,  -8, -12,
-     -24, -16,  -8,  -4,  -4,  -8, -16, -24
-    },
-    {
-     -36, -28, -20, -12,  -8,  -8,  -8, -12,
-     -28, -20, -12,  -4,   0,   0,   0,  -4,
-     -24, -16,  -8,   0,  12,  12,  12,   0,
-     -24, -16,  -8,   0,  12,  12,  12,   0,
-     -24, -16,  -8,   0,  12,  12,  12,   0,
-     -24, -16,  -8,   0,  12,  12,  12,   0,
-     -28, -20, -12,  -4,   0,   0,   0,  -4,
-     -36, -28, -20, -12,  -8,  -8,  -8, -12
-    },
-    {
-     -12,  -8,  -8,  -8, -12, -20, -28, -36,
-      -4,   0,   0,   0,  -4, -12, -20, -28,
-       0,  12,  12,  12,   0,  -8, -16, -24,
-       0,  12,  12,  12,   0,  -8, -16, -24,
-       0,  12,  12,  12,   0,  -8, -16, -24,
-       0,  12,  12,  12,   0,  -8, -16, -24,
-      -4,   0,   0,   0,  -4, -12, -20, -28,
-     -12,  -8,  -8,  -8, -12, -20, -28, -36
-    }};
-
 namespace {
-
-// king_danger by danger index i: DANGER_SLOPE_A * i up to DANGER_KNEE,
-// then DANGER_SLOPE_B per step, flat from DANGER_CAP on.
-constexpr int DANGER_SLOPE_A = 2, DANGER_KNEE = 4, DANGER_SLOPE_B = 24,
-              DANGER_CAP = 12;
-// attack_weight of a pattern: ATTACK_PAWNS for attacking pawns (the king
-// counting as one), ATTACK_PAWNS_ALONE of them needed when no piece
-// attacks; ATTACK_PIECES for ATTACK_PIECES_MIN or more pieces; ATTACK_QUEEN
-// for the queen.
-constexpr int ATTACK_PAWNS = 1, ATTACK_PAWNS_ALONE = 2;
-constexpr int ATTACK_PIECES = 1, ATTACK_PIECES_MIN = 2;
-constexpr int ATTACK_QUEEN = 1;
-
-// Development, opening only.
-// A king that has lost its castling rights standing between its rooks.
-constexpr int KING_BETWEEN_ROOKS = 32;
-// A d- or e-pawn on its initial square blocked by an own piece.
-constexpr int CENTRE_PAWN_BLOCKED = 12;
-// The queen still on its initial square.
-constexpr int QUEEN_AT_HOME = 16;
 
 // Squares next to which a king may take its shelter bonus.
 constexpr U64 WHITE_SHELTER_SQUARES =
@@ -243,7 +164,7 @@ int KingValue(U64 front, U64 own_squares, const SideAttacks &theirs) {
   // of the king's side guards it, and one more for a front square that
   // holds no man of the king's side.
   const U64 hit = near & enemy_squares;
-  int danger = king_base_danger[colour >> 3][k];
+  int danger = eval_params.king_base_danger[colour >> 3][k];
   if (hit) danger += PopCount3(hit, hit & ~own_squares, hit & front & ~own);
 
   // The enemy men that attack the zone, and the sliders standing behind
@@ -281,7 +202,7 @@ int KingValue(U64 front, U64 own_squares, const SideAttacks &theirs) {
   const int shelter = colour == WHITE ? pi.white_shelter : pi.black_shelter;
   // Shifted by 8 the shelter value is 0, which has no bonus.
   return value +
-         shelter_bonus[(shelter >> king_zones.shelter_shift[colour >> 3][k]) & 15];
+         eval_params.shelter_bonus[(shelter >> king_zones.shelter_shift[colour >> 3][k]) & 15];
 }
 
 // Lowest and highest file holding a man of the set; false when empty.
@@ -302,27 +223,19 @@ inline bool PieceOn(int sq, int colour) {
 }  // namespace
 
 void InitKingTables() {
-  for (int i = 0; i < 32; i++) {
-    int v;
-    if (i <= DANGER_KNEE)
-      v = DANGER_SLOPE_A * i;
-    else if (i < DANGER_CAP)
-      v = DANGER_SLOPE_B * (i - DANGER_KNEE) + DANGER_SLOPE_A * DANGER_KNEE;
-    else
-      v = DANGER_SLOPE_B * DANGER_CAP + DANGER_SLOPE_A * DANGER_KNEE;
-    king_danger[i] = int16_t(v);
-  }
+  const EvalParams &p = eval_params;
+  for (int i = 0; i < 32; i++) king_danger[i] = int16_t(p.king_danger[i]);
   for (int v = 0; v < 128; v++) {
-    const int p = (v & 3) + ((v & 64) ? 1 : 0);
+    const int n = (v & 3) + ((v & 64) ? 1 : 0);
     const int m = (v >> 2) & 7;
-    const int queen = (v & 32) ? ATTACK_QUEEN : 0;
+    const int queen = (v & 32) ? p.attack_queen : 0;
     int w;
     if (v == 0)
       w = 0;
     else if (m == 0)
-      w = p == 0 ? 0 : (p >= ATTACK_PAWNS_ALONE ? ATTACK_PAWNS : 0) + queen;
+      w = n == 0 ? 0 : (n >= p.attack_pawns_alone ? p.attack_pawns : 0) + queen;
     else
-      w = (p >= 1 ? ATTACK_PAWNS : 0) + (m >= ATTACK_PIECES_MIN ? ATTACK_PIECES : 0) +
+      w = (n >= 1 ? p.attack_pawns : 0) + (m >= p.attack_pieces_min ? p.attack_pieces : 0) +
           queen;
     attack_weight[v] = uint8_t(w);
   }
@@ -336,9 +249,9 @@ int EvalKingSafety() {
   int kw = KingValue<WHITE>(white_front, white.squares, black);
   int kb = KingValue<BLACK>(black_front, black.squares, white);
   if (game.computer_side == WHITE)
-    kw = (kw * settings.style_weight) >> 6;
+    kw = (kw * eval_params.style_weight) >> 6;
   else
-    kb = (kb * settings.style_weight) >> 6;
+    kb = (kb * eval_params.style_weight) >> 6;
   return kw - kb;
 }
 
@@ -347,20 +260,20 @@ int EvalDevelopment(int ply) {
   int low, high;
   if (!(pos.castle[ply] & (CASTLE_WK | CASTLE_WQ)) && FileSpan(pos.bbd[WR], low, high)) {
     const int f = File(pos.king_sq[0]);
-    if (f > low && f < high) s -= KING_BETWEEN_ROOKS;
+    if (f > low && f < high) s -= eval_params.king_between_rooks;
   }
   if (!(pos.castle[ply] & (CASTLE_BK | CASTLE_BQ)) && FileSpan(pos.bbd[BR], low, high)) {
     const int f = File(pos.king_sq[1]);
-    if (f > low && f < high) s += KING_BETWEEN_ROOKS;
+    if (f > low && f < high) s += eval_params.king_between_rooks;
   }
   if ((pos.board[D2] == WP && PieceOn(D3, WHITE)) ||
       (pos.board[E2] == WP && PieceOn(E3, WHITE)))
-    s -= CENTRE_PAWN_BLOCKED;
+    s -= eval_params.centre_pawn_blocked;
   if ((pos.board[D7] == BP && PieceOn(D6, BLACK)) ||
       (pos.board[E7] == BP && PieceOn(E6, BLACK)))
-    s += CENTRE_PAWN_BLOCKED;
-  if (pos.board[D1] == WQ) s += QUEEN_AT_HOME;
-  if (pos.board[D8] == BQ) s -= QUEEN_AT_HOME;
+    s += eval_params.centre_pawn_blocked;
+  if (pos.board[D1] == WQ) s += eval_params.queen_at_home;
+  if (pos.board[D8] == BQ) s -= eval_params.queen_at_home;
   return s;
 }
 
@@ -371,5 +284,6 @@ int KingPlacement() {
     t = KING_END_KSIDE;
   else if (files && !(files & 0xF0))
     t = KING_END_QSIDE;
-  return king_end_table[t][pos.king_sq[0]] - king_end_table[t][pos.king_sq[1]];
+  return eval_params.king_end_table[t][pos.king_sq[0]] -
+         eval_params.king_end_table[t][pos.king_sq[1]];
 }

@@ -9,13 +9,8 @@ extern int16_t king_danger[32];
 // Weight of an attack pattern: bits 0-1 pawns, 2-4 minor pieces and rooks,
 // bit 5 a queen, bit 6 the king.
 extern uint8_t attack_weight[128];
-// Base danger of each king square, White king [0] and Black king [1].
-extern const uint8_t king_base_danger[2][64];
-// Bonus by a shelter value 0..15.
-extern const int shelter_bonus[16];
-// King placement in endings, symmetric between rank r and 9 - r.
+// The tables of king placement in endings.
 constexpr int KING_END_BOTH = 0, KING_END_KSIDE = 1, KING_END_QSIDE = 2;
-extern const int king_end_table[3][64];
 
 // Fills king_danger and attack_weight (part of InitEvalTables).
 void InitKingTables();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "eval/eval.h"
+#include "eval/params.h"
 #include "eval/pawns.h"
 
 const int pawn_rank7[64] = {
@@ -15,88 +16,6 @@ const int pawn_rank7[64] = {
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
 namespace {
-
-// ---- Weights ----
-
-// Scales of the groups, 64 for 1.
-constexpr int STRUCTURE_WEIGHT = 64;
-constexpr int PASSED_WEIGHT = 64;
-constexpr int CROSSED_WEIGHT = 64;
-constexpr bool CROSSED_PAIRS_ON = true;
-
-// Structure, per pawn.
-// On a square more enemy pawns attack than own pawns defend.
-constexpr int OUTNUMBERED = 14;
-// With an own pawn ahead on its file.
-constexpr int DOUBLED = 7;
-// With an own pawn beside it.
-constexpr int PHALANX = 3;
-// Backward: no own pawn beside it and none able to come to defend it; with
-// an enemy pawn ahead on its file, and on a file open ahead.
-constexpr int BACKWARD = 9;
-constexpr int BACKWARD_OPEN = 14;
-// Breakthrough: a pawn on the 6th (3rd for Black) blocked by an enemy pawn
-// and defended from the a-side diagonal by a pawn that only the blocker
-// stops.
-constexpr int BREAKTHROUGH = 16;
-// pawn_mobility counts with more than this many pawns on the board.
-constexpr int MOBILITY_MIN_PAWNS = 8;
-// A side without pawns against one with pawns.
-constexpr int NO_PAWNS = 64;
-// crossed_pairs counts for the engine's side with more than this many pawns.
-constexpr int CROSSED_MIN_PAWNS = 5;
-
-// Shelter points by file from the shelter square outwards (0: the f- or
-// c-file, 1: the g- or b-file, 2: the h- or a-file).
-// An own pawn on the 2nd rank (7th for Black), and with an enemy pawn
-// ahead on its file.
-constexpr int shelter_home[3] = {4, 4, 4};
-constexpr int shelter_home_blocked[3] = {5, 5, 5};
-// An own pawn one rank further, and with an enemy pawn ahead on its file
-// (on file 2 also when the file-1 pawn stands at home).
-constexpr int shelter_third[3] = {1, 2, 2};
-constexpr int shelter_third_blocked[3] = {2, 3, 4};
-// Pawns of files 0 and 1 both one rank up.
-constexpr int SHELTER_THIRD_PAIR = 1;
-// File 1 one rank up with files 0 and 2 at home: the fianchetto.
-constexpr int SHELTER_FIANCHETTO = 2;
-// The value halves (shifts by this) when one of the three files has no
-// pawn at all.
-constexpr int SHELTER_OPEN_FILE_SHIFT = 1;
-
-// Indexed by relative rank 0..7 (the pawn's own first rank is 0).
-constexpr int passed_bonus[8] = {0, 8, 12, 20, 30, 60, 120, 0};
-constexpr int protected_bonus[8] = {0, 0, 6, 12, 24, 48, 96, 0};
-constexpr int blocked_passer[8] = {0, 8, 12, 16, 24, 40, 56, 0};
-constexpr int king_supported_passer[8] = {0, 0, 0, 4, 12, 60, 96, 0};
-// Indexed by a count.
-constexpr int isolated_penalty[9] = {0, 12, 24, 48, 60, 72, 80, 88, 96};
-constexpr int open_isolated_penalty[9] = {0, 4, 10, 15, 20, 25, 30, 35, 40};
-constexpr int pawn_mobility[9] = {-24, -12, 0, 12, 14, 16, 16, 16, 16};
-constexpr int connected_passers[8] = {0, 24, 48, 56, 60, 64, 64, 64};
-constexpr int crossed_pairs[9] = {0, 0, 6, 24, 36, 48, 60, 72, 84};
-// Indexed by the piece units of a side, 7 for 7 or more.
-constexpr int outside_passer[8] = {120, 96, 64, 48, 32, 24, 16, 12};
-// outside_passer divides by this when the outside passers of one side stand
-// on one wing only.
-constexpr int OUTSIDE_ONE_WING_DIVISOR = 2;
-
-// Passed pawns with kings and pieces.
-// Connected passers both on this relative rank or further.
-constexpr int CONNECTED_RANK = 4;
-// Bonus of such a pair, and more again when the enemy has at most one piece
-// unit and its king cannot catch one of them.
-constexpr int CONNECTED_ADVANCED = 72;
-constexpr int CONNECTED_RUNNER = 72;
-// Pawn races against a side without pieces: a won race is worth RACE_WIN
-// less RACE_PLY per ply to promote.
-constexpr int RACE_WIN = 425;
-constexpr int RACE_PLY = 5;
-
-// King-and-pawn endings: a won ending is worth PAWN_ENDING_WIN plus
-// PAWN_ENDING_PROGRESS for each rank the pawn and its king have advanced.
-constexpr int PAWN_ENDING_WIN = 375;
-constexpr int PAWN_ENDING_PROGRESS = 3;
 
 // Everything a colour's pawns need to know about the board, by square.
 struct PawnGeometry {
@@ -267,12 +186,12 @@ int PawnStructure() {
     int r = RelRank(colour, q);
     int file_bit = 1 << File(q);
 
-    if (outnumbered & Bit(q)) structure -= OUTNUMBERED;
+    if (outnumbered & Bit(q)) structure -= eval_params.outnumbered;
 
     if (g.front[q] & own) {
-      structure -= DOUBLED;
+      structure -= eval_params.doubled;
     } else if (!(g.passed[q] & enemy)) {
-      passed += passed_bonus[r];
+      passed += eval_params.passed_bonus[r];
       own_passed |= file_bit;
       eval_state.pawn_info.passed_files |= file_bit;
     }
@@ -300,14 +219,14 @@ int PawnStructure() {
     if (is_mobile) mobile++;
 
     if (g.beside[q] & own) {
-      structure += PHALANX;
+      structure += eval_params.phalanx;
     } else if (!(held_by.one & Bit(q))) {
-      structure -= (g.front[q] & enemy) ? BACKWARD : BACKWARD_OPEN;
+      structure -= (g.front[q] & enemy) ? eval_params.backward : eval_params.backward_open;
     }
 
     if (own_passed & file_bit) {
       if ((defended.one & Bit(q)) || (g.beside[q] & own))
-        structure += protected_bonus[r];
+        structure += eval_params.protected_bonus[r];
       continue;
     }
 
@@ -323,14 +242,14 @@ int PawnStructure() {
     if (OnBoard(x) && pawn_rank7[x] && (enemy & Bit(x)) &&
         (defended.one & Bit(q)) && File(q) > 0) {
       int d = q - step - 1;
-      if ((own & Bit(d)) && !(g.passed[d] & enemy & ~Bit(x))) structure += BREAKTHROUGH;
+      if ((own & Bit(d)) && !(g.passed[d] & enemy & ~Bit(x))) structure += eval_params.breakthrough;
     }
   }
 
-  structure -= isolated_penalty[isolated] + open_isolated_penalty[open_isolated];
-  if (pos.piece_count[WP] + pos.piece_count[BP] > MOBILITY_MIN_PAWNS)
-    structure += pawn_mobility[mobile];
-  return (STRUCTURE_WEIGHT * structure + PASSED_WEIGHT * passed) >> 6;
+  structure -= eval_params.isolated_penalty[isolated] + eval_params.open_isolated_penalty[open_isolated];
+  if (pos.piece_count[WP] + pos.piece_count[BP] > eval_params.mobility_min_pawns)
+    structure += eval_params.pawn_mobility[mobile];
+  return (eval_params.structure_weight * structure + eval_params.passed_weight * passed) >> 6;
 }
 
 }  // namespace
@@ -354,30 +273,30 @@ int PawnShelter(int colour, int square) {
 
   int v = 0;
   if (own_at(second, 0)) {
-    v += blocked(second, 0) ? shelter_home_blocked[0] : shelter_home[0];
+    v += blocked(second, 0) ? eval_params.shelter_home_blocked[0] : eval_params.shelter_home[0];
   } else if (own_at(third, 0)) {
-    v += blocked(third, 0) ? shelter_third_blocked[0] : shelter_third[0];
-    if (own_at(third, 1)) v += SHELTER_THIRD_PAIR;
+    v += blocked(third, 0) ? eval_params.shelter_third_blocked[0] : eval_params.shelter_third[0];
+    if (own_at(third, 1)) v += eval_params.shelter_third_pair;
   }
 
   if (own_at(second, 1)) {
-    v += blocked(second, 1) ? shelter_home_blocked[1] : shelter_home[1];
+    v += blocked(second, 1) ? eval_params.shelter_home_blocked[1] : eval_params.shelter_home[1];
   } else if (own_at(third, 1)) {
-    v += blocked(third, 1) ? shelter_third_blocked[1] : shelter_third[1];
-    if (own_at(second, 0) && own_at(second, 2)) v += SHELTER_FIANCHETTO;
+    v += blocked(third, 1) ? eval_params.shelter_third_blocked[1] : eval_params.shelter_third[1];
+    if (own_at(second, 0) && own_at(second, 2)) v += eval_params.shelter_fianchetto;
   }
 
   if (own_at(second, 2)) {
-    v += blocked(second, 2) ? shelter_home_blocked[2] : shelter_home[2];
+    v += blocked(second, 2) ? eval_params.shelter_home_blocked[2] : eval_params.shelter_home[2];
   } else if (own_at(third, 2)) {
-    v += (blocked(third, 2) || own_at(second, 1)) ? shelter_third_blocked[2]
-                                                  : shelter_third[2];
+    v += (blocked(third, 2) || own_at(second, 1)) ? eval_params.shelter_third_blocked[2]
+                                                  : eval_params.shelter_third[2];
   }
 
   const U64 all = own | enemy;
   for (int file = 0; file < 3; file++)
     if (!(all & FileSet(File(square) + file * dir))) {
-      v >>= SHELTER_OPEN_FILE_SHIFT;
+      v >>= eval_params.shelter_open_file_shift;
       break;
     }
   return v;
@@ -385,13 +304,14 @@ int PawnShelter(int colour, int square) {
 
 int EvalPawns() {
   s_pawn *slot = eval_state.pawn_hash ? &eval_state.pawn_hash[pos.pawn_key & (PAWN_HASH_SIZE - 1)] : nullptr;
-  if (slot && slot->key == pos.pawn_key) {
+  const U64 key = pos.pawn_key ^ pawn_salt;
+  if (slot && slot->key == key) {
     eval_state.pawn_info = *slot;
     return eval_state.pawn_info.score;
   }
 
   eval_state.pawn_info = s_pawn{};
-  eval_state.pawn_info.key = pos.pawn_key;
+  eval_state.pawn_info.key = key;
   const int white_files = FilesOf(pos.bbd[WP]);
   const int black_files = FilesOf(pos.bbd[BP]);
   eval_state.pawn_info.white_files = uint8_t(white_files);
@@ -399,8 +319,8 @@ int EvalPawns() {
 
   int s = EvalPawnStr(WHITE);
   s -= EvalPawnStr(BLACK);
-  if (!pos.bbd[WP] && pos.bbd[BP]) s -= NO_PAWNS;
-  if (!pos.bbd[BP] && pos.bbd[WP]) s += NO_PAWNS;
+  if (!pos.bbd[WP] && pos.bbd[BP]) s -= eval_params.no_pawns;
+  if (!pos.bbd[BP] && pos.bbd[WP]) s += eval_params.no_pawns;
 
   // Outside passers: a passed or candidate file that is an extreme pawn file.
   int files = white_files | black_files;
@@ -419,14 +339,14 @@ int EvalPawns() {
   if (eval_state.pawn_info.passed_files) {
     int w = Count(LinkBases(eval_state.pawn_info.passed_files & white_files));
     int b = Count(LinkBases(eval_state.pawn_info.passed_files & black_files));
-    s += (PASSED_WEIGHT * (connected_passers[w] - connected_passers[b])) >> 6;
+    s += (eval_params.passed_weight * (eval_params.connected_passers[w] - eval_params.connected_passers[b])) >> 6;
   }
 
-  if (CROSSED_PAIRS_ON) {
+  if (eval_params.crossed_pairs_on) {
     int n = Count(pos.bbd[WP] & (pos.bbd[BP] << 8));
-    int pen = (CROSSED_WEIGHT * crossed_pairs[n]) >> 6;
-    if (game.computer_side == WHITE && pos.piece_count[WP] > CROSSED_MIN_PAWNS) s -= pen;
-    if (game.computer_side == BLACK && pos.piece_count[BP] > CROSSED_MIN_PAWNS) s += pen;
+    int pen = (eval_params.crossed_weight * eval_params.crossed_pairs[n]) >> 6;
+    if (game.computer_side == WHITE && pos.piece_count[WP] > eval_params.crossed_min_pawns) s -= pen;
+    if (game.computer_side == BLACK && pos.piece_count[BP] > eval_params.crossed_min_pawns) s += pen;
   }
 
   eval_state.pawn_info.white_shelter = uint8_t(PawnShelter(WHITE, F2) + 16 * PawnShelter(WHITE, C2));
@@ -460,11 +380,11 @@ int ConnectedPassers(int files, int enemy_units) {
     links &= ~Bit(f);
     int p1 = MostAdvanced(colour, f);
     int p2 = MostAdvanced(colour, f + 1);
-    if (RelRank(colour, p1) < CONNECTED_RANK || RelRank(colour, p2) < CONNECTED_RANK)
+    if (RelRank(colour, p1) < eval_params.connected_rank || RelRank(colour, p2) < eval_params.connected_rank)
       continue;
-    bonus += CONNECTED_ADVANCED;
+    bonus += eval_params.connected_advanced;
     if (enemy_units <= 1 && (PawnRace(p1) != 0 || PawnRace(p2) != 0))
-      bonus += CONNECTED_RUNNER;
+      bonus += eval_params.connected_runner;
   }
   return bonus;
 }
@@ -481,8 +401,8 @@ int SinglePassers(int files) {
     int x = p + step;
     if (!OnBoard(x)) continue;
     int r = RelRank(colour, p);
-    if (pos.board[x]) bonus -= blocked_passer[r];
-    if (king_near & Bit(x)) bonus += king_supported_passer[r];
+    if (pos.board[x]) bonus -= eval_params.blocked_passer[r];
+    if (king_near & Bit(x)) bonus += eval_params.king_supported_passer[r];
   }
   return bonus;
 }
@@ -505,14 +425,14 @@ int EvalPassedPawns() {
     bonus -= SinglePassers<BLACK>(passed_b);
   }
 
-  const int p = outside_passer[std::min(units_w, 7)];
-  const int q = outside_passer[std::min(units_b, 7)];
+  const int p = eval_params.outside_passer[std::min(units_w, 7)];
+  const int q = eval_params.outside_passer[std::min(units_b, 7)];
   switch (eval_state.pawn_info.outside) {
     case OUTSIDE_A_WHITE:
-    case OUTSIDE_H_WHITE: bonus += p / OUTSIDE_ONE_WING_DIVISOR; break;
+    case OUTSIDE_H_WHITE: bonus += p / eval_params.outside_one_wing_divisor; break;
     case OUTSIDE_A_WHITE | OUTSIDE_H_WHITE: bonus += p; break;
     case OUTSIDE_A_BLACK:
-    case OUTSIDE_H_BLACK: bonus -= q / OUTSIDE_ONE_WING_DIVISOR; break;
+    case OUTSIDE_H_BLACK: bonus -= q / eval_params.outside_one_wing_divisor; break;
     case OUTSIDE_A_BLACK | OUTSIDE_H_BLACK: bonus -= q; break;
     default: break;
   }
@@ -543,9 +463,9 @@ int EvalPassedPawns() {
   }
   if (h != 99 || w != 99) {
     if (h < w - 1) {
-      bonus += RACE_WIN - RACE_PLY * h;
+      bonus += eval_params.race_win - eval_params.race_ply * h;
     } else if (w < h - 1) {
-      bonus += RACE_PLY * w - RACE_WIN;
+      bonus += eval_params.race_ply * w - eval_params.race_win;
     } else {
       // Close race: does the first new queen check or cover the other's
       // promotion square?
@@ -555,17 +475,17 @@ int EvalPassedPawns() {
       if (h < w) {
         if (SeesAlong(pw, bk, occupied) ||
             (SeesAlong(pw, pb, occupied) && Distance(bk, pb) != 1))
-          bonus += RACE_WIN - RACE_PLY * w;
+          bonus += eval_params.race_win - eval_params.race_ply * w;
       } else {
         // The mirror of White's rule: counted by the other side's pawn.
         if (SeesAlong(pb, wk, occupied) ||
             (SeesAlong(pb, pw, occupied) && Distance(wk, pw) != 1))
-          bonus += RACE_PLY * h - RACE_WIN;
+          bonus += eval_params.race_ply * h - eval_params.race_win;
       }
     }
   }
 
-  return (PASSED_WEIGHT * bonus) >> 6;
+  return (eval_params.passed_weight * bonus) >> 6;
 }
 
 int PawnEndingWin(int colour) {
@@ -584,7 +504,7 @@ int PawnEndingWin(int colour) {
     int d_own = Distance(own_king, b) - (to_move ? 1 : 0);
     if (d_own > d_other) continue;
 
-    int v = PAWN_ENDING_WIN + PAWN_ENDING_PROGRESS * (14 - togo(b) - togo(own_king));
+    int v = eval_params.pawn_ending_win + eval_params.pawn_ending_progress * (14 - togo(b) - togo(own_king));
     int ahead = togo(b) - togo(own_king);  // ranks the king stands ahead of b
     if (File(b) != 0 && File(b) != 7) {
       if (ahead == 0) {

@@ -7,102 +7,12 @@
 #include <cstdint>
 
 #include "eval/eval.h"
+#include "eval/params.h"
 #include "eval/pieces.h"
 #include "position/attacks.h"
 #include "position/see.h"
 
-// ---- Weights ----
-
-// Square tables, rows from rank 1 up.
-const int knight_table[64] = {
-    -12, -10,  -6,  -4,  -4,  -6, -12, -12,
-     -8,   2,   2,   4,   2,   2,   2,  -8,
-     -8,   5,   8,   7,   7,   8,   5,  -8,
-     -3,   3,   6,   8,   8,   3,   3,  -3,
-     -3,   4,   8,  12,  12,   4,   4,  -3,
-     -4,   6,  10,  16,  16,   6,   6,  -4,
-     -8,   4,   5,   5,   5,   4,   4,  -8,
-    -12,  -8,  -3,   2,   2,  -3,  -8, -12
-};
-
-// Knight outposts: counted once on the square, once more when an own pawn
-// defends it, and more again as below.
-const int knight_outpost[64] = {
-      0,   0,   0,   0,   0,   0,   0,   0,
-      0,   0,   0,   0,   0,   0,   0,   0,
-      0,   0,   0,   0,   0,   0,   0,   0,
-      0,   0,   0,   4,   4,   0,   0,   0,
-      0,   0,   6,  10,  10,   6,   0,   0,
-      0,   4,   8,  12,  12,   8,   4,   0,
-      0,   0,   4,   8,   8,   4,   0,   0,
-      0,   0,   0,   0,   0,   0,   0,   0
-};
-
-const int bishop_table[64] = {
-     -6,  -6, -12,  -4,  -4, -12,  -6,  -6,
-     -6,   6,  -2,   0,   4,  -2,   6,  -6,
-     -4,   1,   6,  -2,  -2,   6,  -1,  -5,
-     -3,   0,   6,   6,   6,   4,   0,  -4,
-     -4,   6,   6,   6,   6,   6,   6,  -4,
-     -5,  -1,   6,   8,   8,   6,  -1,  -5,
-    -12,  -2,  -1,   0,   0,  -1,  -2, -12,
-    -12, -12,  -5,  -4,  -4,  -5, -12, -12
-};
-
-const int rook_table[64] = {
-      0,   2,   5,   8,   8,   5,   2,   0,
-      0,   1,   4,   6,   6,   4,   1,   0,
-      0,   1,   4,   6,   6,   4,   1,   0,
-      0,   1,   4,   6,   6,   4,   1,   0,
-      0,   1,   4,   6,   6,   4,   1,   0,
-      0,   1,   4,   6,   6,   4,   1,   0,
-      4,   5,   6,   8,   8,   6,   5,   4,
-      4,   4,   6,   6,   6,   6,   4,   4
-};
-
-const int queen_table[64] = {
-     -8,  -7,  -6,  -4,  -4,  -6,  -7,  -8,
-     -7,  -2,   6,   2,   2,   2,  -2,  -7,
-     -6,   2,   3,   4,   4,   9,   2,  -6,
-     -4,   2,   4,   8,   8,   4,   2,  -4,
-     -4,   2,   4,   8,   8,   4,   2,  -4,
-     -6,   2,   3,   4,   4,   3,   2,  -6,
-    -12,  -2,   2,   2,   2,   2,  -2, -12,
-     -8,  -7,  -6,  -4,  -4,  -6,  -7,  -8
-};
-
 namespace {
-
-// Knights.
-// Times the outpost counts again when two pawns defend it and no enemy
-// pawn stands ahead on its file (else once again when no enemy knight or
-// bishop of the square's colour can take it).
-constexpr int OUTPOST_TWO_DEFENDERS = 2;
-// A knight on d6 or e6 (d3 or e3 for Black) blocking an enemy pawn.
-constexpr int KNIGHT_BLOCKS_PAWN = 9;
-
-// Bishops: mobility bonus per line count of the two diagonals.
-constexpr int BISHOP_MOBILITY = 3;
-
-// Rooks.
-// Per unit of rank mobility, middle game and endings only.
-constexpr int ROOK_RANK_MOBILITY = 2;
-// Behind an own passed pawn on its file.
-constexpr int ROOK_BEHIND_PASSER = 32;
-// On a file without own pawns.
-constexpr int ROOK_HALF_OPEN = 4;
-// On a file without pawns: this much more.
-constexpr int ROOK_OPEN = 12;
-// On an open file with another own rook on it: this much more.
-constexpr int ROOK_OPEN_DOUBLED = 8;
-
-// Rooks and queens on the 7th rank, each; more when doubled along it.
-constexpr int SEVENTH_RANK = 24;
-constexpr int SEVENTH_RANK_DOUBLED = 12;
-
-// Trapped minor pieces.
-constexpr int TRAPPED_BISHOP = 160;
-constexpr int TRAPPED_KNIGHT = 120;
 
 // Squares ahead of sq for colour (0 White, 1 Black) on its own file, and on
 // the two neighbouring files.
@@ -133,10 +43,10 @@ constexpr AheadMasks ahead = MakeAheadMasks();
 
 // Knight on q for colour c (0 White, 1 Black); White's view of the value.
 template <int c>
-int KnightTerm(int q) {
+int KnightTerm(int q, int half) {
   const int rel = c ? q ^ 56 : q;
-  int s = knight_table[rel];
-  const int o = knight_outpost[rel];
+  int s = eval_params.knight_table[half][rel];
+  const int o = eval_params.knight_outpost[rel];
   constexpr int enemy_pawn = c ? WP : BP;
   if (o == 0 || (ahead.sides[c][q] & pos.bbd[enemy_pawn])) return c ? -s : s;
   s += o;
@@ -146,7 +56,7 @@ int KnightTerm(int q) {
     s += o;
     if (PopCount(defenders) == 2 &&
         !(ahead.file[c][q] & pos.bbd[enemy_pawn])) {
-      s += OUTPOST_TWO_DEFENDERS * o;
+      s += eval_params.outpost_two_defenders * o;
     } else {
       const U64 colour_squares =
           (DARK_SQUARES & bit_mask[q]) ? DARK_SQUARES : ~DARK_SQUARES;
@@ -155,21 +65,21 @@ int KnightTerm(int q) {
     }
   }
   if ((rel == D6 || rel == E6) && pos.board[c ? q - 8 : q + 8] == enemy_pawn)
-    s += KNIGHT_BLOCKS_PAWN;
+    s += eval_params.knight_blocks_pawn;
   return c ? -s : s;
 }
 
-// The bishop mobility term, BISHOP_MOBILITY x the OR of the line counts of the two
+// The bishop mobility term, bishop_mobility by the OR of the line counts of the two
 // diagonals, by square and magic index: one block per square, indexed like
 // the square's block of bishop attack sets.
-uint8_t bishop_mobility[BISHOP_MAGIC_ENTRIES];
-const uint8_t *bishop_mobility_block[64];
+int16_t bishop_mobility[BISHOP_MAGIC_ENTRIES];
+const int16_t *bishop_mobility_block[64];
 
 template <int c>
-int BishopTerm(int q) {
+int BishopTerm(int q, int half) {
   const int mobility =
       bishop_mobility_block[q][MagicIndex(bishop_magic[q], Occupancy())];
-  const int s = bishop_table[c ? q ^ 56 : q] + mobility;
+  const int s = eval_params.bishop_table[half][c ? q ^ 56 : q] + mobility;
   return c ? -s : s;
 }
 
@@ -186,8 +96,8 @@ int SeventhRank() {
   if (Rank(enemy_king) != their_back && !their_pawns_7th) return 0;
   int s = 0;
   for (U64 b = majors & seventh; b; b &= b - 1) {
-    s += SEVENTH_RANK;
-    if (RankAttacks(std::countr_zero(b)) & majors) s += SEVENTH_RANK_DOUBLED;
+    s += eval_params.seventh_rank;
+    if (RankAttacks(std::countr_zero(b)) & majors) s += eval_params.seventh_rank_doubled;
   }
   return c ? -s : s;
 }
@@ -195,32 +105,32 @@ int SeventhRank() {
 // phase: game_phase; own_files, their_files: the pawn files of the rook's
 // side and of the other.
 template <int c>
-int RookTerm(int q, int phase, int own_files, int their_files) {
+int RookTerm(int q, int phase, int half, int own_files, int their_files) {
   const int rel = c ? q ^ 56 : q;
   const int f = File(q);
-  int s = rook_table[rel];
-  if (phase >= PHASE_MIDDLE) s += ROOK_RANK_MOBILITY * mob_rank[q][RankIndex(q)];
+  int s = eval_params.rook_table[half][rel];
+  if (phase >= PHASE_MIDDLE) s += eval_params.rook_rank_mobility[mob_rank[q][RankIndex(q)]];
   if (own_files & (1 << f)) {
     if ((eval_state.pawn_info.passed_files & (1 << f)) &&
         (ahead.file[c][q] & pos.bbd[c ? BP : WP]))
-      s += ROOK_BEHIND_PASSER;
+      s += eval_params.rook_behind_passer;
   } else {
-    s += ROOK_HALF_OPEN;
+    s += eval_params.rook_half_open;
     if (!(their_files & (1 << f))) {
-      s += ROOK_OPEN;
+      s += eval_params.rook_open;
       // A rook attacks along its rank and file only.
-      if (RookAttacks(q) & pos.bbd[c ? BR : WR]) s += ROOK_OPEN_DOUBLED;
+      if (RookAttacks(q) & pos.bbd[c ? BR : WR]) s += eval_params.rook_open_doubled;
     }
   }
   return c ? -s : s;
 }
 
 template <int c>
-int QueenTerm(int q, int phase) {
-  int s = queen_table[c ? q ^ 56 : q];
+int QueenTerm(int q, int phase, int half) {
+  int s = eval_params.queen_table[half][c ? q ^ 56 : q];
   if (phase == PHASE_ENDING)
-    s += mob_rank[q][RankIndex(q)] | mob_file[q][FileIndex(q)] |
-         mob_a1h8[q][A1H8Index(q)] | mob_a8h1[q][A8H1Index(q)];
+    s += eval_params.queen_mobility[mob_rank[q][RankIndex(q)] | mob_file[q][FileIndex(q)] |
+                                    mob_a1h8[q][A1H8Index(q)] | mob_a8h1[q][A8H1Index(q)]];
   return c ? -s : s;
 }
 
@@ -235,21 +145,22 @@ constexpr U64 Mirror(U64 set) {
 
 int PieceTerms() {
   const int phase = eval_state.game_phase;
+  const int half = HalfOf(phase);
   const int white_files = eval_state.pawn_info.white_files;
   const int black_files = eval_state.pawn_info.black_files;
   int s = 0;
-  for (U64 b = pos.bbd[WN]; b; b &= b - 1) s += KnightTerm<0>(std::countr_zero(b));
-  for (U64 b = pos.bbd[BN]; b; b &= b - 1) s += KnightTerm<1>(std::countr_zero(b));
-  for (U64 b = pos.bbd[WB]; b; b &= b - 1) s += BishopTerm<0>(std::countr_zero(b));
-  for (U64 b = pos.bbd[BB]; b; b &= b - 1) s += BishopTerm<1>(std::countr_zero(b));
+  for (U64 b = pos.bbd[WN]; b; b &= b - 1) s += KnightTerm<0>(std::countr_zero(b), half);
+  for (U64 b = pos.bbd[BN]; b; b &= b - 1) s += KnightTerm<1>(std::countr_zero(b), half);
+  for (U64 b = pos.bbd[WB]; b; b &= b - 1) s += BishopTerm<0>(std::countr_zero(b), half);
+  for (U64 b = pos.bbd[BB]; b; b &= b - 1) s += BishopTerm<1>(std::countr_zero(b), half);
   for (U64 b = pos.bbd[WR]; b; b &= b - 1)
-    s += RookTerm<0>(std::countr_zero(b), phase, white_files, black_files);
+    s += RookTerm<0>(std::countr_zero(b), phase, half, white_files, black_files);
   for (U64 b = pos.bbd[BR]; b; b &= b - 1)
-    s += RookTerm<1>(std::countr_zero(b), phase, black_files, white_files);
+    s += RookTerm<1>(std::countr_zero(b), phase, half, black_files, white_files);
   for (U64 b = pos.bbd[WQ]; b; b &= b - 1)
-    s += QueenTerm<0>(std::countr_zero(b), phase);
+    s += QueenTerm<0>(std::countr_zero(b), phase, half);
   for (U64 b = pos.bbd[BQ]; b; b &= b - 1)
-    s += QueenTerm<1>(std::countr_zero(b), phase);
+    s += QueenTerm<1>(std::countr_zero(b), phase, half);
   return s + SeventhRank<0>() + SeventhRank<1>();
 }
 
@@ -258,7 +169,7 @@ void InitBishopMobility() {
   for (int sq = 0; sq < 64; sq++) {
     const SliderMagic &m = bishop_magic[sq];
     assert(used + (1 << (64 - m.shift)) <= BISHOP_MAGIC_ENTRIES);
-    uint8_t *block = bishop_mobility + used;
+    int16_t *block = bishop_mobility + used;
     bishop_mobility_block[sq] = block;
     used += 1 << (64 - m.shift);
     // Every occupancy of the lines inside the board edges.
@@ -266,7 +177,7 @@ void InitBishopMobility() {
     do {
       const int lines =
           mob_a1h8[sq][A1H8Index(sq, occ)] | mob_a8h1[sq][A8H1Index(sq, occ)];
-      block[MagicIndex(m, occ)] = uint8_t(BISHOP_MOBILITY * lines);
+      block[MagicIndex(m, occ)] = int16_t(eval_params.bishop_mobility[lines]);
       occ = (occ - m.mask) & m.mask;
     } while (occ);
   }
@@ -287,42 +198,42 @@ int EvalTrap() {
     for (int i = 0; i < 4; i++)
       if (pos.board[bishop_sq[i]] == BB && pos.board[pawn_sq[i]] == WP &&
           !Threatened(pawn_sq[i]))
-        s += TRAPPED_BISHOP;
+        s += eval_params.trapped_bishop;
   }
   if (pos.bbd[WB] & Mirror(BISHOP_CORNERS)) {
     for (int i = 0; i < 4; i++)
       if (pos.board[bishop_sq[i] ^ 56] == WB && pos.board[pawn_sq[i] ^ 56] == BP &&
           !Threatened(pawn_sq[i] ^ 56))
-        s -= TRAPPED_BISHOP;
+        s -= eval_params.trapped_bishop;
   }
   // A knight in the corner whose way out is covered.
   if (pos.bbd[BN] & KNIGHT_CORNERS) {
     if (pos.board[A1] == BN && (pos.board[A2] == WP || pos.board[C2] == WP) &&
         SquareAttacked(C2, WHITE))
-      s += TRAPPED_KNIGHT;
+      s += eval_params.trapped_knight;
     if (pos.board[H1] == BN && (pos.board[F2] == WP || pos.board[H2] == WP) &&
         SquareAttacked(F2, WHITE))
-      s += TRAPPED_KNIGHT;
+      s += eval_params.trapped_knight;
     if (pos.board[A2] == BN && pos.board[B2] == WP &&
         (pos.board[A3] == WP || pos.board[C3] == WP))
-      s += TRAPPED_KNIGHT;
+      s += eval_params.trapped_knight;
     if (pos.board[H2] == BN && pos.board[G2] == WP &&
         (pos.board[F3] == WP || pos.board[H3] == WP))
-      s += TRAPPED_KNIGHT;
+      s += eval_params.trapped_knight;
   }
   if (pos.bbd[WN] & Mirror(KNIGHT_CORNERS)) {
     if (pos.board[A8] == WN && (pos.board[A7] == BP || pos.board[C7] == BP) &&
         SquareAttacked(C7, BLACK))
-      s -= TRAPPED_KNIGHT;
+      s -= eval_params.trapped_knight;
     if (pos.board[H8] == WN && (pos.board[F7] == BP || pos.board[H7] == BP) &&
         SquareAttacked(F7, BLACK))
-      s -= TRAPPED_KNIGHT;
+      s -= eval_params.trapped_knight;
     if (pos.board[A7] == WN && pos.board[B7] == BP &&
         (pos.board[A6] == BP || pos.board[C6] == BP))
-      s -= TRAPPED_KNIGHT;
+      s -= eval_params.trapped_knight;
     if (pos.board[H7] == WN && pos.board[G7] == BP &&
         (pos.board[F6] == BP || pos.board[H6] == BP))
-      s -= TRAPPED_KNIGHT;
+      s -= eval_params.trapped_knight;
   }
   return s;
 }

@@ -234,7 +234,7 @@ constexpr CommandEntry SHARED_COMMANDS[] = {
      "search the position until exit, without the book; moves, undo, new "
      "and setboard restart it"},
     {"ping", Ping, "N: answers \"pong N\"", true},
-    {"style", Style, "A|C|N: aggressive, conservative or normal king safety"},
+    {"style", Style, "A|C|N|T: aggressive, conservative, normal or tuned evaluation"},
     {"st", St, "N: exactly N seconds a move"},
     {"sd", Sd, "N: at most N plies"},
     {"bench", RunBench, "the speed test; \"bench N [D]\": N threads, D plies deeper; then Press-Enter and sec 2"},

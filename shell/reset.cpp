@@ -8,6 +8,7 @@
 #include "base/io.h"
 #include "base/settings.h"
 #include "base/texts.h"
+#include "eval/params.h"
 #include "search/clock.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -28,7 +29,7 @@ const int default_qcd = settings.qcd;
 const int default_nad = settings.nad;
 const int default_tsf = settings.tsf;
 const int default_book_enabled = settings.book_enabled;
-const int default_style_weight = settings.style_weight;
+const int default_style = settings.style;
 const Clock default_clock = game_clock;
 int (*const default_clock_source)() = clock_source;
 
@@ -52,7 +53,8 @@ void ResetEngineState() {
   console_utf8 = false;
   QueueInputLine(nullptr);
   ReleaseEndedInputReader();
-  settings.style_weight = default_style_weight;
+  settings.style = default_style;
+  UseStyle(default_style);
   ResetTableValues();
   xboard_mode = 0;
   uci_mode = 0;

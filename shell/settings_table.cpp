@@ -12,6 +12,7 @@
 #include "base/io.h"
 #include "base/settings.h"
 #include "base/texts.h"
+#include "eval/params.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/keywords.h"
@@ -100,21 +101,22 @@ void ApplyPonder(const char *value, SettingRoute) { uci_ponder = IsTrue(value); 
 
 std::string ShowPonder() { return TrueFalse(uci_ponder); }
 
+// In the order of the STYLE_* numbers.
 constexpr const char *STYLE_NAMES[] = {"Normal", "Aggressive", "Conservative",
-                                       nullptr};
+                                       "Tuned", nullptr};
 
-// By the first letter, in any case: a, c, else normal.
+// By the first letter, in any case: a, c, t, else normal.
 void ApplyStyle(const char *value, SettingRoute) {
   char c = value[0];
   if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  settings.style_weight = c == 'a' ? 32 : c == 'c' ? 96 : 64;
+  settings.style = c == 'a'   ? STYLE_AGGRESSIVE
+                   : c == 'c' ? STYLE_CONSERVATIVE
+                   : c == 't' ? STYLE_TUNED
+                              : STYLE_NORMAL;
+  UseStyle(settings.style);
 }
 
-std::string ShowStyle() {
-  return settings.style_weight == 32   ? STYLE_NAMES[1]
-         : settings.style_weight == 96 ? STYLE_NAMES[2]
-                                       : STYLE_NAMES[0];
-}
+std::string ShowStyle() { return STYLE_NAMES[ActiveStyle()]; }
 
 void ApplyClearHash(const char *, SettingRoute) { ForgetSearch(); }
 
@@ -162,7 +164,7 @@ constexpr SettingEntry SETTINGS[] = {
      ApplyBook, true},
     {nullptr, "Ponder", OPTION_CHECK, 0, 0, nullptr, ShowPonder, nullptr,
      ApplyPonder},
-    {nullptr, "Style", OPTION_COMBO, 0, 0, STYLE_NAMES, ShowStyle, "style",
+    {"style", "Style", OPTION_COMBO, 0, 0, STYLE_NAMES, ShowStyle, "style",
      ApplyStyle, true},
     {nullptr, "Clear Hash", OPTION_BUTTON, 0, 0, nullptr, nullptr, nullptr,
      ApplyClearHash, true},

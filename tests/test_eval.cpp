@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "eval/params.h"
 #include "position/check.h"
 #include "position/game.h"
 #include "positions.h"
@@ -305,7 +306,7 @@ TEST_F(EvaluateTest, ColourMirrorOfRandomGames) {
 
 // A score from the evaluation cache equals the score computed afresh after
 // anything it depends on beyond the position changed: the engine's colour,
-// the style weight, the material count, the pawn-structure score, the
+// the style, the material count, the pawn-structure score, the
 // castling rights of the ply or the side to move (which a pawn race
 // against a side without pieces depends on).
 TEST_F(EvaluateTest, CachedScoresEqualFreshOnes) {
@@ -324,7 +325,10 @@ TEST_F(EvaluateTest, CachedScoresEqualFreshOnes) {
   };
   Change changes[] = {
       {"computer side", [](int) { game.computer_side ^= BLACK; }, 0},
-      {"style weight", [](int sign) { settings.style_weight += sign * 40; }, 0},
+      {"style",
+       [](int sign) { UseStyle(sign > 0 ? STYLE_CONSERVATIVE : STYLE_AGGRESSIVE); }, 0},
+      {"tuned style",
+       [](int sign) { UseStyle(sign > 0 ? STYLE_TUNED : STYLE_AGGRESSIVE); }, 0},
       {"material", [](int sign) { pos.material += sign * 100; }, 0},
       {"pawn score",
        [](int sign) {
@@ -343,8 +347,7 @@ TEST_F(EvaluateTest, CachedScoresEqualFreshOnes) {
   };
   // A style weight off 64 makes the engine's colour count.
   EvalTestInit();
-  const int saved_style = settings.style_weight;
-  settings.style_weight = 100;
+  UseStyle(STYLE_AGGRESSIVE);
   std::vector<std::string> positions = SymmetryPositions();
   // The a-pawn wins the race only with White to move.
   positions.push_back("8/4kppp/8/P7/8/8/5PPP/6K1 w - - 0 1");
@@ -366,7 +369,7 @@ TEST_F(EvaluateTest, CachedScoresEqualFreshOnes) {
       change.apply(-1);
     }
   }
-  settings.style_weight = saved_style;
+  UseStyle(STYLE_NORMAL);
   for (const Change &change : changes) {
     SCOPED_TRACE(change.what);
     EXPECT_GT(change.changed_scores, 0);

@@ -1,6 +1,7 @@
 // King safety, development, trapped pieces and the ending recognisers.
 #include <gtest/gtest.h>
 
+#include "eval/params.h"
 #include "eval/endings.h"
 #include "eval/king.h"
 #include "eval/pawns.h"
@@ -93,14 +94,14 @@ TEST_F(EvalKingSafetyTest, CrowdedAttackPatternsStayInTheirFields) {
 
 TEST_F(EvalKingSafetyTest, StyleScalesTheEngineKingOnly) {
   ASSERT_TRUE(EvalTestSet("k6r/8/8/8/7q/8/5PPP/6K1 w - - 0 1"));
-  settings.style_weight = 32;
+  UseStyle(STYLE_AGGRESSIVE);
   game.computer_side = WHITE;
   EXPECT_EQ(KingSafety(), -9 + 4);
   game.computer_side = BLACK;
   EXPECT_EQ(KingSafety(), -18 + 2);
-  settings.style_weight = 96;
+  UseStyle(STYLE_CONSERVATIVE);
   EXPECT_EQ(KingSafety(), -18 + 6);
-  settings.style_weight = 64;
+  UseStyle(STYLE_NORMAL);
 }
 
 class EvalDevelopmentTest : public EngineTest {};

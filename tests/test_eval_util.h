@@ -6,6 +6,7 @@
 
 #include "engine_fixture.h"
 #include "eval/eval.h"
+#include "eval/params.h"
 #include "position/attacks.h"
 #include "position/board.h"
 #include "position/setup.h"
@@ -19,7 +20,7 @@ inline void EvalTestInit() {
   InitPawnGeometry(WHITE, WP, 8);
   InitPawnGeometry(BLACK, BP, -8);
   InitEvalTables();
-  settings.style_weight = 64;
+  UseStyle(STYLE_NORMAL);
   done = true;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "eval/params.h"
 #include "engine_fixture.h"
 #include "search/threads.h"
 #include "shell/settings_table.h"
@@ -90,7 +91,7 @@ TEST(SettingsLookup, ByKeyNameAndCommand) {
       {ROUTE_UCI, "hash", "hash"},        {ROUTE_UCI, "CLEAR HASH", "Clear Hash"},
       {ROUTE_UCI, "Clear  Hash", nullptr}, {ROUTE_UCI, "qcd", nullptr},
       {ROUTE_UCI, "Threads", "threads"},  {ROUTE_COMMAND, "memory", "hash"},
-      {ROUTE_COMMAND, "cores", "threads"}, {ROUTE_COMMAND, "style", "Style"},
+      {ROUTE_COMMAND, "cores", "threads"}, {ROUTE_COMMAND, "style", "style"},
       {ROUTE_COMMAND, "hash", nullptr},   {ROUTE_COMMAND, "Memory", nullptr},
   };
   for (const LookupCase &c : cases) {
@@ -119,7 +120,8 @@ int Qcd() { return settings.qcd; }
 int Nad() { return settings.nad; }
 int Tsf() { return settings.tsf; }
 int Book() { return settings.book_enabled; }
-int StyleWeight() { return settings.style_weight; }
+int StyleWeight() { return eval_params.style_weight; }
+int Style() { return ActiveStyle(); }
 int Language() { return language; }
 int Ponder() { return FindUciOption("Ponder")->shown() == "true"; }
 int Threads() { return SearchThreads(); }
@@ -170,6 +172,11 @@ const ValueCase VALUE_CASES[] = {
     {ROUTE_UCI, "Style", "c", "", StyleWeight, 64},
     {ROUTE_COMMAND, "style", nullptr, "A", StyleWeight, 32},
     {ROUTE_COMMAND, "style", "a", "conservative", StyleWeight, 96},
+    {ROUTE_COMMAND, "style", nullptr, "t", Style, STYLE_TUNED},
+    {ROUTE_COMMAND, "style", "t", "n", Style, STYLE_NORMAL},
+    {ROUTE_UCI, "Style", nullptr, "Tuned", Style, STYLE_TUNED},
+    {ROUTE_INI, "style", nullptr, "t", Style, STYLE_TUNED},
+    {ROUTE_INI, "style", nullptr, "a", StyleWeight, 32},
     {ROUTE_INI, "lang", nullptr, "Deutsch", Language, 2},
     {ROUTE_INI, "lang", nullptr, "espanol", Language, 1},
     {ROUTE_INI, "lang", "deu", "fr", Language, 2},
@@ -240,7 +247,7 @@ TEST_F(SettingsTableTest, XboardOptionsAnnouncedAndApplied) {
   EXPECT_EQ(features, (std::vector<std::string>{
                           "option=\"OwnBook -check 0\"",
                           "option=\"Style -combo *Normal /// Aggressive /// "
-                          "Conservative\"",
+                          "Conservative /// Tuned\"",
                           "option=\"Clear Hash -button\""}));
   struct Case {
     const char *text;
@@ -255,7 +262,7 @@ TEST_F(SettingsTableTest, XboardOptionsAnnouncedAndApplied) {
   };
   for (const Case &c : cases) {
     EXPECT_EQ(ApplyXboardOption(c.text), c.known) << c.text;
-    EXPECT_EQ(settings.style_weight, c.style) << c.text;
+    EXPECT_EQ(eval_params.style_weight, c.style) << c.text;
     EXPECT_EQ(settings.book_enabled, c.book) << c.text;
   }
   const SettingEntry *style = FindUciOption("Style");

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "eval/params.h"
 #include "engine_fixture.h"
 #include "shell/console.h"
 #include "shell/input.h"
@@ -27,9 +28,9 @@ void PrintTo(const StyleCase &c, std::ostream *os) { *os << c.line; }
 class StyleCommand : public EngineTestWithParam<StyleCase> {};
 
 TEST_P(StyleCommand, SetsWeight) {
-  settings.style_weight = 0;
+  eval_params.style_weight = 0;
   RunLoop(std::string(GetParam().line) + "\nquit\n");
-  EXPECT_EQ(settings.style_weight, GetParam().weight);
+  EXPECT_EQ(eval_params.style_weight, GetParam().weight);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -29,7 +29,7 @@ const std::string FEATURE_BLOCK =
     "feature usermove=1 playother=1 memory=1\n"
     "feature smp=1\n"
     "feature option=\"OwnBook -check 0\"\n"
-    "feature option=\"Style -combo *Normal /// Aggressive /// Conservative\"\n"
+    "feature option=\"Style -combo *Normal /// Aggressive /// Conservative /// Tuned\"\n"
     "feature option=\"Clear Hash -button\"\n"
     "feature myname=\"Karvo v1.9.1 QX\"\n"
     "feature done=1\n";

@@ -100,7 +100,7 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions) {
       "option name OwnBook type check default false",
       "option name Ponder type check default false",
       "option name Style type combo default Normal var Normal var Aggressive "
-      "var Conservative",
+      "var Conservative var Tuned",
       "option name Clear Hash type button",
       "option name Threads type spin default 1 min 1 max 64",
       "option name Move Overhead type spin default 10 min 0 max 5000",
@@ -184,9 +184,9 @@ TEST(Uci, SetOptionChangesWhatTheOptionListShows) {
            Case{"OwnBook value true", "option name OwnBook type check default true"},
            Case{"Ponder value true", "option name Ponder type check default true"},
            Case{"Style value Aggressive", "option name Style type combo default "
-                "Aggressive var Normal var Aggressive var Conservative"},
+                "Aggressive var Normal var Aggressive var Conservative var Tuned"},
            Case{"style value conservative", "option name Style type combo default "
-                "Conservative var Normal var Aggressive var Conservative"},
+                "Conservative var Normal var Aggressive var Conservative var Tuned"},
            // As many threads as the machine has, at most the four asked.
            Case{"Threads value 4", ThreadsOption(4)},
            Case{"Threads value 0", "option name Threads type spin default 1 min 1 max 64"},
@@ -611,7 +611,7 @@ TEST_F(UciListening, OtherLinesWaitTheirTurn) {
   ASSERT_TRUE(k.WaitForLine("bestmove", 5000));
   ASSERT_TRUE(k.WaitForLine("uciok", 5000));
   EXPECT_TRUE(Has(Lines(), "option name Style type combo default Aggressive "
-                           "var Normal var Aggressive var Conservative"));
+                           "var Normal var Aggressive var Conservative var Tuned"));
   // The position after the search is the one searched next; debug is on.
   k.Send("go depth 3");
   k.Send("foo");

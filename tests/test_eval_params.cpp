@@ -1,0 +1,99 @@
+// The parameter sets: Normal read back from its flat values evaluates as
+// the engine always has, and switching sets never serves a stale record.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "eval/params.h"
+#include "position/game.h"
+#include "test_eval_util.h"
+
+namespace {
+
+struct ScoredPosition {
+  const char *fen;
+  int score;  // Normal's evaluation, side to move's view, Black the engine
+};
+
+// Openings, middle games, endings and the recognised late endings.
+const ScoredPosition NORMAL_SCORES[] = {
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 6},
+    {"r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", 10},
+    {"r2q1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 3 9", 393},
+    {"r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8", -43},
+    {"2r3k1/pp3ppp/4p3/3pP3/3P4/P4N2/1P3PPP/2R3K1 b - - 0 24", -374},
+    {"r4rk1/pp3ppp/2p5/4N3/3Pn3/8/PP3PPP/R4RK1 w - - 0 16", -12},
+    {"6k1/1R3ppp/8/8/8/8/5PPP/6K1 w - - 0 1", 561},
+    {"8/5pk1/6p1/8/3N4/6P1/5PK1/8 w - - 0 1", 318},
+    {"8/8/3k4/8/2P5/8/5K2/8 b - - 0 1", -229},
+    {"8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", 221},
+    {"8/8/8/8/8/8/8/KBN4k w - - 0 1", 1141},
+    {"8/8/8/4k3/8/2K5/2B5/2B5 b - - 0 1", -1033},
+    {"8/8/3k4/8/8/3r4/8/KQ6 w - - 0 1", 469},
+    {"8/8/4k3/3p4/8/2N5/4P3/4K3 w - - 0 1", 340},
+    {"4k3/8/8/8/8/1P6/b1P5/4K3 w - - 0 1", 305},
+    {"4k3/8/8/8/8/8/P7/n2K4 w - - 0 1", 65},
+    {"rn1qkbnr/ppp2ppp/3p4/4p3/2B1P1b1/5N2/PPPP1PPP/RNBQK2R w KQkq - 2 4", 21},
+    {"r2qkb1r/pp1n1ppp/2p1pn2/3p4/2PP4/2N1PN2/PPQ2PPP/R1B1KB1R w KQkq - 0 7", 383},
+    {"3r2k1/p4ppp/1p6/2p5/2P1n3/1P3N2/P4PPP/3R2K1 w - - 0 25", 2},
+    {"8/p4pk1/1p4p1/2pP4/2P2P2/1P4P1/P5K1/8 w - - 0 40", 172},
+    {"2kr3r/ppp2ppp/2n5/2b1q3/4P3/2N2Q2/PPP2PPP/R1B2RK1 w - - 0 12", 48},
+    {"3r1k2/4npp1/1ppr3p/p6P/P2PPPP1/1NR5/5K2/2R5 w - - 0 1", 8},
+    {"4b3/p3kp2/6p1/3pP2p/2pP1P2/4K1P1/P3N2P/8 w - - 0 1", -53},
+    {"r3r1k1/ppqb1ppp/8/4p1NQ/8/2P5/PP3PPP/R3R1K1 b - - 0 1", -9},
+    {"8/4kppp/8/P7/8/8/5PPP/6K1 w - - 0 1", 560},
+};
+
+class EvalParamsTest : public EngineTest {
+ protected:
+  void TearDown() override {
+    UseStyle(STYLE_NORMAL);
+    EngineTest::TearDown();
+  }
+};
+
+TEST_F(EvalParamsTest, NormalReadFromItsValuesEvaluatesAsBefore) {
+  std::vector<int> values(EVAL_PARAM_VALUES);
+  EvalParamsToValues(StyleParams(STYLE_NORMAL), values.data());
+  const EvalParams read = EvalParamsFromValues(values.data());
+  for (const ScoredPosition &p : NORMAL_SCORES) {
+    SCOPED_TRACE(p.fen);
+    ASSERT_TRUE(EvalTestSet(p.fen));
+    game.computer_side = BLACK;
+    UseStyle(STYLE_NORMAL);
+    EXPECT_EQ(FullEval(), p.score);
+    // Under tags of its own, so that no record of the compiled set serves.
+    UseEvalParams(read, 200, 0x123456789ULL);
+    EXPECT_EQ(FullEval(), p.score);
+  }
+}
+
+// Each value of the flat list belongs to exactly one field, in order.
+TEST_F(EvalParamsTest, FieldsCoverTheValuesInOrder) {
+  int next = 0;
+  for (int f = 0; f < eval_param_field_count; f++) {
+    EXPECT_EQ(eval_param_fields[f].first, next) << eval_param_fields[f].name;
+    next += eval_param_fields[f].count;
+  }
+  EXPECT_EQ(next, EVAL_PARAM_VALUES);
+  EXPECT_EQ(EvalParamName(0), "piece_value[0]");
+  EXPECT_EQ(EvalParamName(eval_param_fields[1].first), "imbalance_minor_up");
+}
+
+// Aggressive and Conservative differ from Normal in the engine king's
+// share alone.
+TEST_F(EvalParamsTest, StylesAreParameterSets) {
+  std::vector<int> normal(EVAL_PARAM_VALUES), other(EVAL_PARAM_VALUES);
+  EvalParamsToValues(StyleParams(STYLE_NORMAL), normal.data());
+  for (int style : {STYLE_AGGRESSIVE, STYLE_CONSERVATIVE}) {
+    EvalParamsToValues(StyleParams(style), other.data());
+    for (int i = 0; i < EVAL_PARAM_VALUES; i++)
+      if (EvalParamName(i) != "style_weight") {
+        EXPECT_EQ(other[i], normal[i]) << EvalParamName(i);
+      }
+  }
+  EXPECT_EQ(StyleParams(STYLE_AGGRESSIVE).style_weight, 32);
+  EXPECT_EQ(StyleParams(STYLE_CONSERVATIVE).style_weight, 96);
+}
+
+}  // namespace
