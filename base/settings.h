@@ -13,5 +13,8 @@ struct Settings {
   // UCI: milliseconds taken off every allotment on a clock, for the time
   // the move takes to reach the interface.
   int move_overhead_ms = 10;
+  // Chess960: castling written as the king taking its rook (UCI) or O-O
+  // (xboard), FEN rights in the form given, no book.
+  bool chess960 = false;
 };
 extern Settings settings;

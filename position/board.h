@@ -12,6 +12,62 @@
 // (AddPiece counts the king too; RebuildPosition takes it off).
 constexpr int PIECES_SLOT = 4;
 
+// The castling geometry of a game, fixed at set-up. Per right (index 0..3
+// for CASTLE_WK, CASTLE_WQ, CASTLE_BK, CASTLE_BQ): the start squares of its
+// king and rook, the squares that must be empty (between each man and its
+// target, the targets included, the two men excepted), the squares the
+// king crosses or lands on (its own excepted), and the squares from which
+// an enemy rook or queen would see the king's target once the rook leaves.
+// keep[sq]: the rights that survive a move from or to sq.
+struct Castling {
+  int king[4];
+  int rook[4];
+  U64 empty[4];
+  U64 safe[4];
+  U64 behind_rook[4];
+  int keep[64];
+  // The FEN gave the rights as rook files (HAha) rather than KQkq.
+  bool files;
+};
+
+// The geometry of the given king and rook squares per right.
+constexpr Castling CastlingOf(const int (&king)[4], const int (&rook)[4]) {
+  Castling c{};
+  for (int &v : c.keep) v = 15;
+  auto span = [](int a, int b) {
+    U64 set = 0;
+    for (int s = a < b ? a : b; s <= (a < b ? b : a); s++) set |= U64(1) << s;
+    return set;
+  };
+  for (int i = 0; i < 4; i++) {
+    const int k = king[i], r = rook[i];
+    const int base = i < 2 ? 0 : 56;
+    const bool short_side = (i & 1) == 0;
+    const int king_to = base + (short_side ? 6 : 2);
+    const int rook_to = base + (short_side ? 5 : 3);
+    c.king[i] = k;
+    c.rook[i] = r;
+    const U64 men = (U64(1) << k) | (U64(1) << r);
+    c.empty[i] = (span(k, king_to) | span(r, rook_to)) & ~men;
+    c.safe[i] = span(k, king_to) & ~(U64(1) << k);
+    // The rook stands between these squares and the king's target.
+    c.behind_rook[i] = 0;
+    if (r < king_to)
+      c.behind_rook[i] = span(base, r) & ~(U64(1) << r);
+    else if (r > king_to)
+      c.behind_rook[i] = span(r, base + 7) & ~(U64(1) << r);
+    c.keep[k] &= ~(1 << i);
+    c.keep[r] &= ~(1 << i);
+  }
+  c.files = false;
+  return c;
+}
+
+inline constexpr int STANDARD_CASTLE_KING[4] = {E1, E1, E8, E8};
+inline constexpr int STANDARD_CASTLE_ROOK[4] = {H1, A1, H8, A8};
+inline constexpr Castling STANDARD_CASTLING =
+    CastlingOf(STANDARD_CASTLE_KING, STANDARD_CASTLE_ROOK);
+
 // A position with its per-ply state and pin cache: each search thread has
 // its own (pos), and a helper starts from a copy of the main thread's.
 struct Position {
@@ -41,6 +97,8 @@ struct Position {
   U64 pin_line[64] = {};
   U64 pin_key = 0;
   U64 pin_set = 0;
+  // The castling geometry, set with the position.
+  Castling castling = STANDARD_CASTLING;
 };
 
 // The calling thread's position.

@@ -80,11 +80,13 @@ std::string CheckPosition(int ply) {
   if (pos.pawn_key != pkey) return Mismatch("pawn_key", pos.pawn_key, pkey);
   if (pos.hash_key != key) return Mismatch("hash_key", pos.hash_key, key);
 
-  int rights = pos.castle[ply];
-  if (((rights & CASTLE_WK) && (pos.board[E1] != WK || pos.board[H1] != WR)) ||
-      ((rights & CASTLE_WQ) && (pos.board[E1] != WK || pos.board[A1] != WR)) ||
-      ((rights & CASTLE_BK) && (pos.board[E8] != BK || pos.board[H8] != BR)) ||
-      ((rights & CASTLE_BQ) && (pos.board[E8] != BK || pos.board[A8] != BR)))
-    return Mismatch("castling rights without their men", U64(rights), 0);
+  const int rights = pos.castle[ply];
+  for (int i = 0; i < 4; i++) {
+    if (!(rights & (1 << i))) continue;
+    const int king = i < 2 ? WK : BK;
+    if (pos.board[pos.castling.king[i]] != king ||
+        pos.board[pos.castling.rook[i]] != king + (ROOK - KING))
+      return Mismatch("castling rights without their men", U64(rights), 0);
+  }
   return "";
 }

@@ -89,6 +89,34 @@ void MovePiece(int c1, int b1, int b2) { Move(c1, b1, b2); }
 
 namespace {
 
+// The king from kf to kt and the rook from rf to rt at once: in Chess960
+// a man may land where the other stood, or stay where it is.
+void CastleMen(int king, int kf, int kt, int rf, int rt) {
+  const int rook = king + (ROOK - KING);
+  assert(pos.board[kf] == king && pos.board[rf] == rook);
+  const U64 kbits = bit_mask[kf] ^ bit_mask[kt];
+  const U64 rbits = bit_mask[rf] ^ bit_mask[rt];
+  pos.bbd[king] ^= kbits;
+  pos.bbd[rook] ^= rbits;
+  pos.bbd[king & 8] ^= kbits ^ rbits;
+  pos.bbd[STRAIGHT] ^= rbits;
+  pos.hash_key ^= zob_piece[king][kf] ^ zob_piece[king][kt] ^
+                  zob_piece[rook][rf] ^ zob_piece[rook][rt];
+  pos.board[kf] = 0;
+  pos.board[rf] = 0;
+  pos.board[kt] = king;
+  pos.board[rt] = rook;
+}
+
+// The castling rook's start square and target for castling move m of the
+// side to move.
+inline int CastleRook(int m) {
+  return pos.castling.rook[(pos.stm >> 2) + (Kind(m) == KIND_OOO)];
+}
+inline int CastleRookTarget(int m) {
+  return Kind(m) == KIND_OO ? To(m) - 1 : To(m) + 1;
+}
+
 // Make of every move but a quiet one of kind normal: captures, castling,
 // en passant, promotions and double steps. Out of line, so the quiet
 // make needs no saved registers.
@@ -96,13 +124,10 @@ namespace {
   int from = From(m), to = To(m), captured = Captured(m), mover = Mover(m);
   switch (Kind(m)) {
     case KIND_OO:
-      MovePiece(mover + 4, from + 3, from + 1);
-      pos.fifty[q] = 0;
-      break;
     case KIND_OOO:
-      MovePiece(mover + 4, from - 4, from - 1);
+      CastleMen(mover, from, to, CastleRook(m), CastleRookTarget(m));
       pos.fifty[q] = 0;
-      break;
+      return;
     case KIND_EP:
       RemovePiece(captured, pos.stm == WHITE ? to - 8 : to + 8);
       MovePiece(mover, from, to);
@@ -134,12 +159,8 @@ namespace {
   int from = From(m), to = To(m), captured = Captured(m), mover = Mover(m);
   switch (Kind(m)) {
     case KIND_OO:
-      MovePiece(mover + 4, from + 1, from + 3);
-      MovePiece(mover, to, from);
-      return;
     case KIND_OOO:
-      MovePiece(mover + 4, from - 1, from - 4);
-      MovePiece(mover, to, from);
+      CastleMen(mover, to, from, CastleRookTarget(m), CastleRook(m));
       return;
     case KIND_EP:
       AddPiece(captured, pos.stm == WHITE ? to - 8 : to + 8);
@@ -166,7 +187,7 @@ void DoMove(int m, int ply) {
   const int keep_fifty = (captured == 0) & (PieceKind(mover) != PAWN);
   pos.fifty[q] = keep_fifty ? pos.fifty[ply] + 1 : 0;
   if (PieceKind(mover) == KING) pos.king_sq[mover >> 3] = to;
-  const int rights = pos.castle[ply] & CASTLE_KEEP[from] & CASTLE_KEEP[to];
+  const int rights = pos.castle[ply] & pos.castling.keep[from] & pos.castling.keep[to];
   pos.castle[q] = rights;
   pos.hash_key ^= zob_misc[pos.ep[ply]] ^ zob_misc[pos.castle[ply]] ^ zob_misc[rights];
 

@@ -260,20 +260,29 @@ Out EnPassant(Out out, int ep_sq, U64 pins) {
   return out;
 }
 
+// The castling move of right i when it is legal (the side is not in check).
 template <class Out>
-Out Castling(Out out, int rights) {
-  int base = pos.stm == WHITE ? 0 : 56;  // e1 or e8 rank offset
-  int foe = pos.stm ^ 8;
-  int king = pos.stm + 2;
-  int short_right = pos.stm == WHITE ? CASTLE_WK : CASTLE_BK;
-  int long_right = pos.stm == WHITE ? CASTLE_WQ : CASTLE_BQ;
-  if ((rights & short_right) && pos.board[base + F1] == 0 && pos.board[base + G1] == 0 &&
-      !SquareAttacked(base + F1, foe) && !SquareAttacked(base + G1, foe))
-    out.Move(MoveWord(base + E1, base + G1, 0, 0, king, KIND_OO));
-  if ((rights & long_right) && pos.board[base + B1] == 0 && pos.board[base + C1] == 0 &&
-      pos.board[base + D1] == 0 && !SquareAttacked(base + C1, foe) &&
-      !SquareAttacked(base + D1, foe))
-    out.Move(MoveWord(base + E1, base + C1, 0, 0, king, KIND_OOO));
+void CastleIfLegal(Out &out, int i, int kind) {
+  const Castling &c = pos.castling;
+  if (Occupied() & c.empty[i]) return;
+  const int foe = pos.stm ^ 8;
+  for (U64 s = c.safe[i]; s; s &= s - 1)
+    if (SquareAttacked(std::countr_zero(s), foe)) return;
+  const int king_to = (i & 2 ? 56 : 0) + (kind == KIND_OO ? G1 : C1);
+  // In Chess960 the rook may shield the king's target along the rank.
+  const U64 sliders = pos.bbd[foe + ROOK] | pos.bbd[foe + QUEEN];
+  if (c.behind_rook[i] & sliders) {
+    const U64 seen = SliderAttacks(rook_magic[king_to], Occupied() & ~bit_mask[c.rook[i]]);
+    if (seen & sliders & c.behind_rook[i]) return;
+  }
+  out.Move(MoveWord(c.king[i], king_to, 0, 0, pos.stm + KING, kind));
+}
+
+template <class Out>
+Out CastlingMoves(Out out, int rights) {
+  const int i = pos.stm >> 2;  // the side's short right; i + 1 the long one
+  if (rights & (1 << i)) CastleIfLegal(out, i, KIND_OO);
+  if (rights & (2 << i)) CastleIfLegal(out, i + 1, KIND_OOO);
   return out;
 }
 
@@ -391,7 +400,7 @@ s_move *GenCapturesPseudo(s_move *list, int ply) {
 
 s_move *GenNonCaptures(s_move *list, int ply) {
   U64 pins = ComputePins();
-  list = Castling(ListOut{list}, pos.castle[ply]).p;
+  list = CastlingMoves(ListOut{list}, pos.castle[ply]).p;
   U64 empty = ~Occupied();
   list = AddQuietMoves(list, empty, pins, OwnPieces());
   list = GenPawnPushes(list, ALL, pins);
@@ -410,7 +419,7 @@ s_move *GenLegalMoves(s_move *list, int ply) {
 int CountLegal(int ply) {
   if (InCheck()) return Evasions(CountOut{0}, ply).n;
   U64 pins = ComputePins();
-  CountOut out = Castling(CountOut{0}, pos.castle[ply]);
+  CountOut out = CastlingMoves(CountOut{0}, pos.castle[ply]);
   out = PieceMoves(out, ~pos.bbd[pos.stm], pins, OwnPieces());
   out = PawnCapturesOf(out, ALL, pins);
   if (pos.ep[ply]) out = EnPassant(out, pos.ep[ply], pins);

@@ -2,7 +2,10 @@
 // derived field from the board.
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <iterator>
 
+#include "base/settings.h"
 #include "base/texts.h"
 #include "position/attacks.h"
 #include "position/game.h"
@@ -53,6 +56,42 @@ int RightsInPlace() {
   if (pos.board[E8] == BK && pos.board[H8] == BR) rights |= CASTLE_BK;
   if (pos.board[E8] == BK && pos.board[A8] == BR) rights |= CASTLE_BQ;
   return rights;
+}
+
+// One letter of the castling field: KQkq for the outermost rook on that
+// side of the king, a file letter (upper case for White) for the rook on
+// that file. A right needs its king and rook on their back rank; a letter
+// whose men are not there is ignored. Returns 0 for a character that is no
+// castling letter, 1 for KQkq, 2 for a file letter.
+int ReadCastlingLetter(char c, int (&king)[4], int (&rook)[4]) {
+  const bool white = c >= 'A' && c <= 'Z';
+  const char lower = white ? char(c - 'A' + 'a') : c;
+  const bool file_letter = lower >= 'a' && lower <= 'h';
+  if (!file_letter && lower != 'k' && lower != 'q') return 0;
+  const int read = file_letter ? 2 : 1;
+  const int base = white ? 0 : 56;
+  const int own_king = white ? WK : BK, own_rook = white ? WR : BR;
+  int k = -1;
+  for (int f = 0; f < 8; f++)
+    if (pos.board[base + f] == own_king) k = base + f;
+  if (k < 0) return read;
+  int r = -1;
+  if (file_letter) {
+    r = base + (lower - 'a');
+    if (pos.board[r] != own_rook) return read;
+  } else if (lower == 'k') {
+    for (int sq = base + 7; sq > k && r < 0; sq--)
+      if (pos.board[sq] == own_rook) r = sq;
+  } else {
+    for (int sq = base; sq < k && r < 0; sq++)
+      if (pos.board[sq] == own_rook) r = sq;
+  }
+  if (r < 0) return read;
+  const int i = (white ? 0 : 2) + (r < k);
+  king[i] = k;
+  rook[i] = r;
+  pos.castle[0] |= 1 << i;
+  return read;
 }
 
 // En-passant square sq for the side to move, when a capture onto it is
@@ -109,6 +148,10 @@ int ParseFen(const char *p) {
   pos.fifty[0] = 0;
 
   p = SkipBlanks(p);
+  int king[4], rook[4];
+  std::copy(std::begin(STANDARD_CASTLE_KING), std::end(STANDARD_CASTLE_KING), king);
+  std::copy(std::begin(STANDARD_CASTLE_ROOK), std::end(STANDARD_CASTLE_ROOK), rook);
+  pos.castling = STANDARD_CASTLING;
   if (*p == '\0' || *p == '\r' || *p == '\n') {
     // No castling field at all: the rights the men allow.
     pos.castle[0] = RightsInPlace();
@@ -119,15 +162,19 @@ int ParseFen(const char *p) {
   } else {
     // Only the letters given count; the field ends at the end of the text
     // or at any white space, and any other character ends the parse.
+    // Only file letters: the Shredder-FEN form.
+    int forms = 0;
     for (;; p++) {
       char c = *p;
       if (c == '\0' || c == ' ' || (c >= '\t' && c <= '\r')) break;
-      if (c == 'K' && pos.board[E1] == WK && pos.board[H1] == WR) pos.castle[0] |= CASTLE_WK;
-      else if (c == 'Q' && pos.board[E1] == WK && pos.board[A1] == WR) pos.castle[0] |= CASTLE_WQ;
-      else if (c == 'k' && pos.board[E8] == BK && pos.board[H8] == BR) pos.castle[0] |= CASTLE_BK;
-      else if (c == 'q' && pos.board[E8] == BK && pos.board[A8] == BR) pos.castle[0] |= CASTLE_BQ;
-      else if (c != 'K' && c != 'Q' && c != 'k' && c != 'q') return 0;
+      const int read = ReadCastlingLetter(c, king, rook);
+      if (!read) break;
+      forms |= read;
     }
+    pos.castling = CastlingOf(king, rook);
+    pos.castling.files = forms == 2;
+    char c = *p;
+    if (!(c == '\0' || c == ' ' || (c >= '\t' && c <= '\r'))) return 0;
   }
 
   p = SkipBlanks(p);
@@ -267,4 +314,50 @@ bool EpSquareValid() {
       break;
   }
   return !(line & sliders);
+}
+
+std::string PositionFen() {
+  std::string fen;
+  for (int rank = 7; rank >= 0; rank--) {
+    int gap = 0;
+    for (int file = 0; file < 8; file++) {
+      const int c = pos.board[rank * 8 + file];
+      if (!c) {
+        gap++;
+        continue;
+      }
+      if (gap) fen += char('0' + gap);
+      gap = 0;
+      fen += " PKN BRQ pkn brq"[c];
+    }
+    if (gap) fen += char('0' + gap);
+    if (rank) fen += '/';
+  }
+  fen += pos.stm == WHITE ? " w " : " b ";
+  const int rights = pos.castle[0];
+  const bool files = settings.chess960 && pos.castling.files;
+  for (int i = 0; i < 4; i++) {
+    if (!(rights & (1 << i))) continue;
+    const int k = pos.castling.king[i], r = pos.castling.rook[i];
+    const int rook = pos.board[r];
+    // Another own rook beyond this one makes KQkq name that one.
+    bool outermost = true;
+    const int step = r > k ? 1 : -1;
+    for (int sq = r + step; sq >= 0 && sq < 64 && Rank(sq) == Rank(r); sq += step)
+      if (pos.board[sq] == rook) outermost = false;
+    char letter = files || !outermost ? char('a' + File(r)) : (r > k ? 'k' : 'q');
+    if (i < 2) letter = char(letter - 'a' + 'A');
+    fen += letter;
+  }
+  if (!rights) fen += '-';
+  fen += ' ';
+  if (pos.ep[0]) {
+    char sq[3] = {};
+    PutSquare(sq, pos.ep[0]);
+    fen += sq;
+  } else {
+    fen += '-';
+  }
+  fen += ' ' + std::to_string(pos.fifty[0]) + ' ' + std::to_string(game.move_number);
+  return fen;
 }

@@ -1,6 +1,8 @@
 // Setting up a position from FEN, and the rebuild of every derived field.
 #pragma once
 
+#include <string>
+
 extern char fen_error[64];
 
 // Run each time SetBoard accepts a position; the search sets it at start-up
@@ -10,6 +12,10 @@ extern void (*new_position_hook)();
 // 1 when accepted; 0 when rejected (start position set, reason in fen_error).
 // allow_final: a position without a legal move is accepted too.
 int SetBoard(const char *fen, bool allow_final = false);
+// The FEN of the game position. Castling in X-FEN (KQkq, a rook file where
+// the rook is not the outermost); as rook files (HAha) in Chess960 when the
+// FEN set up gave them so.
+std::string PositionFen();
 // Recomputes every derived field from board, stm, castle[0] and ep[0].
 void RebuildPosition();
 bool ValidatePieceCounts();

@@ -43,6 +43,8 @@ void SetPieceValues() {
 bool MoveFits(int m) {
   int from = From(m), to = To(m), mover = Mover(m), captured = Captured(m);
   if (pos.board[from] != mover) return false;
+  // Castling: in Chess960 the king's target may hold its rook.
+  if (Kind(m) == KIND_OO || Kind(m) == KIND_OOO) return true;
   if (pos.board[to] == captured) return true;
   if (PieceKind(mover) != PAWN || captured == 0 || pos.board[to] != 0) return false;
   return mover == WP ? pos.board[to - 8] == BP : pos.board[to + 8] == WP;

@@ -43,6 +43,7 @@ void ResetEngineState() {
   settings.nad = default_nad;
   settings.tsf = default_tsf;
   settings.book_enabled = default_book_enabled;
+  settings.chess960 = false;
   if (tt.entries == nullptr || eval_state.pawn_hash == nullptr ||
       tt.size != TableEntries(default_hash_mb)) {
     settings.hash_mb = default_hash_mb;

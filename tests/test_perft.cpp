@@ -4,6 +4,7 @@
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position_fixture.h"
+#include "chess960_perft.h"
 #include "positions.h"
 #include "transcript.h"
 
@@ -108,6 +109,18 @@ TEST_F(Perft, DeepStandardPositions) {
   for (const PerftCase &c : cases) Run(c);
 }
 
+// Counts from Stockfish: Chess960 starts, positions after random play from
+// them, and castling through, into and out of attack, with king or rook
+// already on its target and rooks next to the king.
+TEST_F(Perft, Chess960Positions) {
+  for (const Chess960Perft &c : CHESS960_PERFT) Run({c.fen, c.depth, c.nodes});
+}
+
+TEST_F(Perft, DeepChess960Positions) {
+  if (!std::getenv("KARVO_DEEP_TESTS")) GTEST_SKIP() << "set KARVO_DEEP_TESTS";
+  for (const Chess960Perft &c : CHESS960_PERFT_DEEP) Run({c.fen, c.depth, c.nodes});
+}
+
 Transcript RunPerft(std::vector<std::string> args) {
   TranscriptRun run;
   run.program = ToolPath("karvo-perft");
@@ -149,6 +162,25 @@ TEST(PerftTool, ShortCastlingFieldGivesOnlyItsLetters) {
     EXPECT_EQ(t.out, "25\n") << fen;
   }
   EXPECT_EQ(RunPerft({"1", "r3k2r/8/8/8/8/8/8/R3K2R w KQ"}).out, "26\n");
+}
+
+TEST(PerftTool, Chess960Positions) {
+  // Shredder-FEN and X-FEN of the same position; castling as king takes
+  // rook: the long one (the king stays on c1), not the short one onto the
+  // g-file the black rook holds.
+  for (const char *field : {"GBgb", "KQkq"}) {
+    const std::string fen = std::string("1rk3r1/8/8/8/8/8/8/1RK3R1 w ") + field + " - 0 1";
+    Transcript t = RunPerft({"--divide", "1", fen});
+    EXPECT_EQ(t.status, 0);
+    EXPECT_NE(t.out.find("\nc1b1: 1\n"), std::string::npos) << t.out;
+    EXPECT_EQ(t.out.find("c1g1"), std::string::npos) << t.out;
+    EXPECT_EQ(LastLine(t.out), "23");
+    EXPECT_EQ(RunPerft({"4", fen}).out, "214105\n");
+  }
+  // Standard castling stays the king's move.
+  Transcript t = RunPerft({"--divide", "1", "r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1"});
+  EXPECT_NE(t.out.find("\ne1g1: 1\n"), std::string::npos) << t.out;
+  EXPECT_NE(t.out.find("\ne1c1: 1\n"), std::string::npos) << t.out;
 }
 
 TEST(PerftTool, RejectsBadInput) {

@@ -1,5 +1,6 @@
 #include <random>
 
+#include "base/settings.h"
 #include "position/check.h"
 #include "position/game.h"
 #include "position_fixture.h"
@@ -81,6 +82,60 @@ TEST_F(FenSetup, AcceptedFieldsAndDefaults) {
     EXPECT_EQ(game.hist[0].ep, pos.ep[0]) << c.fen;
     EXPECT_EQ(game.hist[0].fifty, pos.fifty[0]) << c.fen;
     EXPECT_EQ(CheckPosition(0), "") << c.fen;
+  }
+}
+
+// Castling fields in Shredder-FEN and X-FEN: the rights read, and the field
+// written back in standard chess and in Chess960.
+TEST_F(FenSetup, CastlingFieldsReadAndWrittenBack) {
+  struct Case {
+    const char *board;  // placement and side to move
+    const char *field;
+    int rights;
+    const char *standard_out, *chess960_out;
+  };
+  const Case cases[] = {
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", "KQkq", 15, "KQkq", "KQkq"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", "HAha", 15, "KQkq", "HAha"},
+      {"bqnbnrkr/pppppppp/8/8/8/8/PPPPPPPP/BQNBNRKR w", "KQkq", 15, "KQkq", "KQkq"},
+      {"bqnbnrkr/pppppppp/8/8/8/8/PPPPPPPP/BQNBNRKR w", "HFhf", 15, "KQkq", "HFhf"},
+      {"bqnbnrkr/pppppppp/8/8/8/8/PPPPPPPP/BQNBNRKR w", "Hf", 9, "Kq", "Hf"},
+      // The inner of two rooks on one side needs its file letter.
+      {"r2rk2r/8/8/8/8/8/8/R2RK2R w", "KDkd", 15, "KDkd", "KDkd"},
+      {"r2rk2r/8/8/8/8/8/8/R2RK2R w", "HDhd", 15, "KDkd", "HDhd"},
+      {"r2rk2r/8/8/8/8/8/8/R2RK2R w", "KQkq", 15, "KQkq", "KQkq"},
+      {"r2rk2r/8/8/8/8/8/8/R2RK2R w", "Aa", 10, "Qq", "Aa"},
+      {"1r2k1rr/8/8/8/8/8/8/1R2K1RR b", "GBgb", 15, "GQgq", "GBgb"},
+      // King and rook already on their targets, rooks beside the king.
+      {"2kr4/8/8/8/8/8/8/5RK1 w", "Fd", 6, "Qk", "Fd"},
+      {"2k1r3/8/8/8/8/8/8/3RK3 w", "Qk", 6, "Qk", "Qk"},
+      {"1rk3r1/8/8/8/8/8/8/1RK3R1 w", "KQkq", 15, "KQkq", "KQkq"},
+      // Letters whose men are not in place give nothing.
+      {"4k3/8/8/8/8/8/8/4K2R w", "GQkq", 0, "-", "-"},
+      {"4k3/8/8/8/8/8/4K3/7R w", "KH", 0, "-", "-"},
+      {"4k3/8/8/8/8/8/8/4K2R w", "Kh", 1, "K", "K"},
+  };
+  for (const Case &c : cases) {
+    const std::string fen = std::string(c.board) + " " + c.field + " - 0 1";
+    for (bool chess960 : {false, true}) {
+      settings.chess960 = chess960;
+      ASSERT_EQ(SetBoard(fen.c_str()), 1) << fen << ": " << fen_error;
+      EXPECT_EQ(pos.castle[0], c.rights) << fen;
+      EXPECT_EQ(CheckPosition(0), "") << fen;
+      const std::string out = std::string(c.board) + " " +
+                              (chess960 ? c.chess960_out : c.standard_out) + " - 0 1";
+      EXPECT_EQ(PositionFen(), out) << fen << (chess960 ? " in Chess960" : "");
+      // What is written reads back as the same position.
+      const U64 key = pos.hash_key;
+      const Castling geometry = pos.castling;
+      ASSERT_EQ(SetBoard(out.c_str()), 1) << out;
+      EXPECT_EQ(pos.hash_key, key) << out;
+      for (int i = 0; i < 4; i++)
+        if (c.rights & (1 << i)) {
+          EXPECT_EQ(pos.castling.rook[i], geometry.rook[i]) << out;
+        }
+    }
+    settings.chess960 = false;
   }
 }
 

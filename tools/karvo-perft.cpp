@@ -1,7 +1,8 @@
 // karvo-perft: counts the leaf positions of the legal move tree.
 //   karvo-perft DEPTH FEN
 //   karvo-perft --divide DEPTH FEN
-// The FEN may be one argument or the remaining words.
+// The FEN may be one argument or the remaining words. In a Chess960
+// position the divide writes castling as the king taking its rook.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,18 @@ uint64_t Perft(int depth, int ply) {
     UndoMove(p->move, ply);
   }
   return total;
+}
+
+// Coordinates of m; castling of a Chess960 geometry as king takes rook.
+const char *DivideText(char *text, int m) {
+  CoordText(text, m);
+  if (Kind(m) == KIND_OO || Kind(m) == KIND_OOO) {
+    const int i = (pos.stm >> 2) + (Kind(m) == KIND_OOO);
+    if (pos.castling.king[i] != STANDARD_CASTLE_KING[i] ||
+        pos.castling.rook[i] != STANDARD_CASTLE_ROOK[i])
+      PutSquare(text + 2, pos.castling.rook[i]);
+  }
+  return text;
 }
 
 }  // namespace
@@ -81,7 +94,7 @@ int main(int argc, char **argv) {
         UndoMove(p->move, 0);
       }
       char coord[8];
-      std::printf("%s: %llu\n", CoordText(coord, p->move),
+      std::printf("%s: %llu\n", DivideText(coord, p->move),
                   static_cast<unsigned long long>(n));
       total += n;
     }
