@@ -2,6 +2,8 @@
 // write them, the engine reads them. Main thread only, between searches.
 #pragma once
 
+#include <string>
+
 struct Settings {
   int hash_mb = 16;       // requested, then obtained, transposition table MB
   int qcd = 0;            // quiescence check budget, 0..64
@@ -16,5 +18,12 @@ struct Settings {
   // Chess960: castling written as the king taking its rook (UCI) or O-O
   // (xboard), FEN rights in the form given, no book.
   bool chess960 = false;
+  // Endgame tablebases: the folders of the Syzygy tables (separated by
+  // ':'), the depth in plies from which the search probes, whether the
+  // 50-move rule counts, and the most men probed.
+  std::string syzygy_path;
+  int syzygy_probe_depth = 1;
+  bool syzygy_50_move_rule = true;
+  int syzygy_probe_limit = 7;
 };
 extern Settings settings;

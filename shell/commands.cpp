@@ -205,6 +205,12 @@ Next SetEngineOption(char *arg) {
   return NEXT_PROMPT;
 }
 
+// "egtpath syzygy DIR": the tablebase folders.
+Next Egtpath(char *arg) {
+  ApplyCommandSetting("egtpath", arg);
+  return NEXT_PROMPT;
+}
+
 constexpr CommandEntry SHARED_COMMANDS[] = {
     {"end", Leave, "leave the loop (the program ends with status 0)"},
     {"quit", Leave, "the same as end"},
@@ -256,6 +262,8 @@ constexpr CommandEntry SHARED_COMMANDS[] = {
     {"rejected", Nothing, "protocol word, does nothing"},
     {"variant", Nothing, "protocol word, does nothing"},
     {"cores", Cores, "N: search with N threads from the next search on"},
+    {"egtpath", Egtpath,
+     "syzygy DIR: the folders of the Syzygy tables, separated by ':'"},
     {"option", SetEngineOption,
      "NAME=VALUE: an engine option (Style, OwnBook, Clear Hash)"},
 };

@@ -13,6 +13,7 @@
 #include "shell/keywords.h"
 #include "shell/lifecycle.h"
 #include "shell/play.h"
+#include "shell/settings_table.h"
 #include "shell/texts.h"
 
 namespace {
@@ -95,5 +96,6 @@ int ConsoleFrontEnd(const char *first_line) {
   InitGame();
   SetOwnCommands(ConsoleCommands());
   ShowHelp(MoreHelp());
+  TellPendingNotes();
   return ConsoleLoop();
 }

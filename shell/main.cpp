@@ -4,6 +4,7 @@
 
 #include "base/encoding.h"
 #include "base/io.h"
+#include "search/tablebase.h"
 #include "shell/args.h"
 #include "shell/config.h"
 #include "shell/input.h"
@@ -21,6 +22,8 @@ int main(int argc, char **argv) {
       return 0;
     case ACTION_VERSION:
       puts(version_string);
+      puts(TablebasesBuiltIn() ? "Syzygy tablebases: with the Fathom library"
+                               : "Syzygy tablebases: not built in");
       return 0;
     case ACTION_BAD:
       fprintf(stderr, "karvo: bad argument: %s\n\n", args.bad);

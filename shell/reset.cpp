@@ -10,6 +10,7 @@
 #include "base/texts.h"
 #include "eval/params.h"
 #include "search/clock.h"
+#include "search/tablebase.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/reader.h"
@@ -56,6 +57,12 @@ void ResetEngineState() {
   ReleaseEndedInputReader();
   settings.style = default_style;
   UseStyle(default_style);
+  const Settings fresh;
+  settings.syzygy_path = fresh.syzygy_path;
+  settings.syzygy_probe_depth = fresh.syzygy_probe_depth;
+  settings.syzygy_50_move_rule = fresh.syzygy_50_move_rule;
+  settings.syzygy_probe_limit = fresh.syzygy_probe_limit;
+  LoadTablebases("");
   ResetTableValues();
   xboard_mode = 0;
   uci_mode = 0;

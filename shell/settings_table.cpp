@@ -13,6 +13,7 @@
 #include "base/settings.h"
 #include "base/texts.h"
 #include "eval/params.h"
+#include "search/tablebase.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/keywords.h"
@@ -150,6 +151,71 @@ void ApplyMoveOverhead(const char *value, SettingRoute) {
 
 std::string ShowMoveOverhead() { return std::to_string(settings.move_overhead_ms); }
 
+// The tablebase line of a karvo.ini path, told once the front end runs.
+std::string pending_note;
+
+// A line for the user: an info string in UCI, else a line of its own.
+// xboard shows a problem to the user and keeps the rest as a comment.
+void TellUser(const std::string &text, bool problem, SettingRoute route) {
+  if (route == ROUTE_INI) {
+    pending_note = text;
+    return;
+  }
+  if (IsUci(route) || uci_mode)
+    PrintLine("info string %s", text.c_str());
+  else if (xboard_mode)
+    PrintLine("%s %s", problem ? "telluser" : "#", text.c_str());
+  else
+    PrintLine("%s", text.c_str());
+}
+
+// UCI's "<empty>" is the empty path; xboard's egtpath names the kind of
+// tables first and only "syzygy" is taken.
+void ApplySyzygyPath(const char *value, SettingRoute route) {
+  std::string path = value;
+  if (route == ROUTE_COMMAND) {
+    size_t end = 0;
+    while (end < path.size() && !IsBlank(path[end])) end++;
+    if (path.compare(0, end, "syzygy") != 0) return;
+    while (end < path.size() && IsBlank(path[end])) end++;
+    path.erase(0, end);
+  }
+  while (!path.empty() && (IsBlank(path.back()) || path.back() == '\n' ||
+                           path.back() == '\r'))
+    path.pop_back();
+  if (IsUci(route) && path == "<empty>") path.clear();
+  settings.syzygy_path = path;
+  const std::string note = LoadTablebases(path);
+  if (!note.empty())
+    TellUser(note, TablebaseLargest() == 0, route);
+}
+
+#ifdef KARVO_SYZYGY
+std::string ShowSyzygyPath() { return settings.syzygy_path; }
+
+void ApplySyzygyProbeDepth(const char *value, SettingRoute) {
+  settings.syzygy_probe_depth = UciClamp(UciInt(value), 1, 100, "SyzygyProbeDepth");
+}
+
+std::string ShowSyzygyProbeDepth() {
+  return std::to_string(settings.syzygy_probe_depth);
+}
+
+void ApplySyzygy50MoveRule(const char *value, SettingRoute) {
+  settings.syzygy_50_move_rule = IsTrue(value);
+}
+
+std::string ShowSyzygy50MoveRule() { return TrueFalse(settings.syzygy_50_move_rule); }
+
+void ApplySyzygyProbeLimit(const char *value, SettingRoute) {
+  settings.syzygy_probe_limit = UciClamp(UciInt(value), 0, 7, "SyzygyProbeLimit");
+}
+
+std::string ShowSyzygyProbeLimit() {
+  return std::to_string(settings.syzygy_probe_limit);
+}
+#endif
+
 // The UCI options are listed after "uci" in this order.
 constexpr SettingEntry SETTINGS[] = {
     {"log", nullptr, OPTION_NONE, 0, 0, nullptr, nullptr, nullptr, ApplyLog},
@@ -174,6 +240,20 @@ constexpr SettingEntry SETTINGS[] = {
      ShowThreads, "cores", ApplyThreads},
     {nullptr, "Move Overhead", OPTION_SPIN, 0, 5000, nullptr, ShowMoveOverhead,
      nullptr, ApplyMoveOverhead},
+#ifdef KARVO_SYZYGY
+    {"syzygy", "SyzygyPath", OPTION_STRING, 0, 0, nullptr, ShowSyzygyPath,
+     "egtpath", ApplySyzygyPath},
+    {nullptr, "SyzygyProbeDepth", OPTION_SPIN, 1, 100, nullptr,
+     ShowSyzygyProbeDepth, nullptr, ApplySyzygyProbeDepth, true},
+    {nullptr, "Syzygy50MoveRule", OPTION_CHECK, 0, 0, nullptr,
+     ShowSyzygy50MoveRule, nullptr, ApplySyzygy50MoveRule, true},
+    {nullptr, "SyzygyProbeLimit", OPTION_SPIN, 0, 7, nullptr,
+     ShowSyzygyProbeLimit, nullptr, ApplySyzygyProbeLimit, true},
+#else
+    // Without tablebase support the path is taken and answered.
+    {"syzygy", nullptr, OPTION_NONE, 0, 0, nullptr, nullptr, "egtpath",
+     ApplySyzygyPath},
+#endif
 };
 
 constexpr int INI_KEY_COUNT = [] {
@@ -299,3 +379,10 @@ void ApplyCommandSetting(const char *command, const char *arg) {
 }
 
 void ResetTableValues() { uci_ponder = false; }
+
+void TellPendingNotes() {
+  if (pending_note.empty()) return;
+  const std::string note = std::move(pending_note);
+  pending_note.clear();
+  TellUser(note, TablebaseLargest() == 0, ROUTE_COMMAND);
+}

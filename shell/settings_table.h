@@ -59,5 +59,8 @@ std::string XboardOptionFeature(const SettingEntry &entry);
 bool ApplyXboardOption(const char *text);
 // Applies the entry of command (which must have one) to arg.
 void ApplyCommandSetting(const char *command, const char *arg);
+// Tells the lines karvo.ini's settings left for the user, the way of the
+// front end that now runs.
+void TellPendingNotes();
 // The values the table keeps itself (UCI's Ponder) as at start-up.
 void ResetTableValues();

@@ -515,6 +515,7 @@ int UciLoop() {
   input_hook = UciListen;
   report_hook = UciReport;
   Uci({});
+  TellPendingNotes();
   for (;;) {
     std::string line;
     if (!ReadWholeLine(line)) return END_OF_INPUT_STATUS;

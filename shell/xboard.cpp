@@ -26,6 +26,9 @@ const char *const FEATURES[] = {
     "analyze=1 reuse=0",
     "usermove=1 playother=1 memory=1",
     "smp=1",
+#ifdef KARVO_SYZYGY
+    "egt=\"syzygy\"",
+#endif
 };
 
 char command_buf[516];
@@ -124,5 +127,6 @@ int XboardFrontEnd(bool after_menu) {
     InitGame();
     UnreadLine();
   }
+  TellPendingNotes();
   return XboardLoop();
 }

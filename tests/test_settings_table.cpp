@@ -9,6 +9,7 @@
 
 #include "eval/params.h"
 #include "engine_fixture.h"
+#include "search/tablebase.h"
 #include "search/threads.h"
 #include "shell/settings_table.h"
 #include "transcript.h"
@@ -41,7 +42,7 @@ TEST_F(SettingsTableTest, ProgramListsAndAcceptsEveryOption) {
     if (e->shown) script += " value " + e->shown();
     script += "\n";
   }
-  ASSERT_EQ(want.size(), 7u);
+  ASSERT_EQ(want.size(), TablebasesBuiltIn() ? 11u : 7u);
   Transcript t = RunKarvo(script + "uci\nquit\n");
   ASSERT_EQ(t.status, 0);
   std::vector<std::string> options;
@@ -244,11 +245,15 @@ TEST_F(SettingsTableTest, XboardOptionsAnnouncedAndApplied) {
   std::vector<std::string> features;
   for (const SettingEntry &e : SettingsTable())
     if (e.xboard_option) features.push_back(XboardOptionFeature(e));
-  EXPECT_EQ(features, (std::vector<std::string>{
-                          "option=\"OwnBook -check 0\"",
-                          "option=\"Style -combo *Normal /// Aggressive /// "
-                          "Conservative /// Tuned\"",
-                          "option=\"Clear Hash -button\""}));
+  std::vector<std::string> want = {
+      "option=\"OwnBook -check 0\"",
+      "option=\"Style -combo *Normal /// Aggressive /// Conservative /// Tuned\"",
+      "option=\"Clear Hash -button\""};
+  if (TablebasesBuiltIn())
+    want.insert(want.end(), {"option=\"SyzygyProbeDepth -spin 1 1 100\"",
+                             "option=\"Syzygy50MoveRule -check 1\"",
+                             "option=\"SyzygyProbeLimit -spin 7 0 7\""});
+  EXPECT_EQ(features, want);
   struct Case {
     const char *text;
     bool known;

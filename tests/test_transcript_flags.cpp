@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "search/tablebase.h"
 #include "tests/transcript.h"
 
 namespace {
@@ -22,11 +23,14 @@ std::string MemLine(const Transcript &t) {
   return t.out.substr(at, t.out.find('\n', at) - at);
 }
 
-TEST(Flags, VersionPrintsTheNameAlone) {
+TEST(Flags, VersionPrintsTheNameAndTheTablebaseSupport) {
+  const std::string support = TablebasesBuiltIn()
+                                  ? "Syzygy tablebases: with the Fathom library\n"
+                                  : "Syzygy tablebases: not built in\n";
   for (const char *flag : {"--version", "-v"}) {
     Transcript t = RunWith({flag}, "1\n");
     EXPECT_EQ(t.status, 0) << flag;
-    EXPECT_EQ(t.out, "Karvo v1.9.1 QX\n") << flag;
+    EXPECT_EQ(t.out, "Karvo v1.9.1 QX\n" + support) << flag;
     EXPECT_EQ(t.stderr_text, "") << flag;
   }
 }

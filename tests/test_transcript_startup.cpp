@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "search/tablebase.h"
 #include "tests/transcript.h"
 
 namespace {
@@ -21,16 +22,22 @@ const std::string START_TAIL =
     "\n       1. English\n       2. Espa\xF1" "ol\n       3. Deutsch\n"
     "\n      >";
 
+// With tablebase support the block announces them and their options.
 const std::string FEATURE_BLOCK =
-    "feature done=0\n"
-    "feature ping=1 setboard=1 time=1 variants=\"normal,nocastle\"\n"
-    "feature sigint=0 sigterm=0 colors=0\n"
-    "feature analyze=1 reuse=0\n"
-    "feature usermove=1 playother=1 memory=1\n"
-    "feature smp=1\n"
+    std::string("feature done=0\n"
+                "feature ping=1 setboard=1 time=1 variants=\"normal,nocastle\"\n"
+                "feature sigint=0 sigterm=0 colors=0\n"
+                "feature analyze=1 reuse=0\n"
+                "feature usermove=1 playother=1 memory=1\n"
+                "feature smp=1\n") +
+    (TablebasesBuiltIn() ? "feature egt=\"syzygy\"\n" : "") +
     "feature option=\"OwnBook -check 0\"\n"
     "feature option=\"Style -combo *Normal /// Aggressive /// Conservative /// Tuned\"\n"
-    "feature option=\"Clear Hash -button\"\n"
+    "feature option=\"Clear Hash -button\"\n" +
+    (TablebasesBuiltIn() ? "feature option=\"SyzygyProbeDepth -spin 1 1 100\"\n"
+                           "feature option=\"Syzygy50MoveRule -check 1\"\n"
+                           "feature option=\"SyzygyProbeLimit -spin 7 0 7\"\n"
+                         : "") +
     "feature myname=\"Karvo v1.9.1 QX\"\n"
     "feature done=1\n";
 

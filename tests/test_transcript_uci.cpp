@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "position/game.h"
+#include "search/tablebase.h"
 #include "tests/live_process.h"
 #include "tests/position_fixture.h"
 #include "tests/transcript.h"
@@ -104,9 +105,14 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions) {
       "option name Clear Hash type button",
       "option name Threads type spin default 1 min 1 max 64",
       "option name Move Overhead type spin default 10 min 0 max 5000",
-      "uciok",
-      "readyok",
   };
+  if (TablebasesBuiltIn())
+    want.insert(want.end(),
+                {"option name SyzygyPath type string default <empty>",
+                 "option name SyzygyProbeDepth type spin default 1 min 1 max 100",
+                 "option name Syzygy50MoveRule type check default true",
+                 "option name SyzygyProbeLimit type spin default 7 min 0 max 7"});
+  want.insert(want.end(), {"uciok", "readyok"});
   EXPECT_EQ(lines, want);
 }
 
@@ -198,7 +204,7 @@ TEST(Uci, SetOptionChangesWhatTheOptionListShows) {
     std::vector<std::string> lines =
         Uci(std::string("setoption name ") + c.set + "\nuci\n");
     std::vector<std::string> options = Starting(lines, "option ");
-    ASSERT_EQ(options.size(), 14u) << c.set;
+    ASSERT_EQ(options.size(), TablebasesBuiltIn() ? 22u : 14u) << c.set;
     EXPECT_TRUE(Has(std::vector<std::string>(options.begin() + 7, options.end()),
                     c.shown))
         << c.set;

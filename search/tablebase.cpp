@@ -1,0 +1,240 @@
+// Endgame tablebases through the Fathom library: loading the tables, the
+// search's WDL probe and the ranking of the root moves by DTZ.
+#include "search/tablebase.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "base/settings.h"
+#include "eval/eval.h"
+#include "position/attacks.h"
+#include "position/board.h"
+#include "position/game.h"
+
+#ifdef KARVO_SYZYGY
+#include <tbprobe.h>
+#endif
+
+TablebaseUse tb_use;
+
+namespace {
+
+int loaded_men = 0;  // of the tables in use, 0 for none
+
+// The folders of a path, empty ones left out.
+std::vector<std::string> Folders(const std::string &path) {
+  std::vector<std::string> folders;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) folders.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return folders;
+}
+
+#ifdef KARVO_SYZYGY
+
+bool TableFileName(const char *name) {
+  size_t n = strlen(name);
+  return n > 5 && (strcmp(name + n - 5, ".rtbw") == 0 ||
+                   strcmp(name + n - 5, ".rtbz") == 0);
+}
+
+// What is wrong with the folders of path: a missing folder or a table file
+// that cannot be read; "" when nothing is.
+std::string PathProblem(const std::string &path) {
+  for (const std::string &folder : Folders(path)) {
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+      return "no folder " + folder;
+    DIR *dir = opendir(folder.c_str());
+    if (!dir) return "cannot read the folder " + folder;
+    std::string problem;
+    while (const dirent *entry = readdir(dir)) {
+      if (!TableFileName(entry->d_name)) continue;
+      const std::string file = folder + "/" + entry->d_name;
+      int fd = open(file.c_str(), O_RDONLY);
+      if (fd < 0) {
+        problem = "cannot read " + file;
+        break;
+      }
+      close(fd);
+    }
+    closedir(dir);
+    if (!problem.empty()) return problem;
+  }
+  return "";
+}
+
+// The position at ply in the library's terms.
+struct TbPosition {
+  uint64_t white, black, kings, queens, rooks, bishops, knights, pawns;
+  unsigned rule50, castling, ep;
+  bool turn;
+};
+
+TbPosition TbPositionAt(int ply) {
+  const U64 *b = pos.bbd;
+  return {b[WHITE],         b[BLACK],
+          b[WK] | b[BK],    b[WQ] | b[BQ],
+          b[WR] | b[BR],    b[WB] | b[BB],
+          b[WN] | b[BN],    b[WP] | b[BP],
+          unsigned(pos.fifty[ply]), unsigned(pos.castle[ply]),
+          unsigned(pos.ep[ply]),    pos.stm == WHITE};
+}
+
+// The library's promotion codes, as piece kinds.
+constexpr int PROMOTION_KIND[5] = {0, QUEEN, ROOK, BISHOP, KNIGHT};
+
+// A position since the last capture or pawn move of the game occurred
+// twice by now.
+bool RepeatedSinceZeroing() {
+  const int back = std::min(pos.fifty[0], game.ply);
+  for (int i = game.ply - back; i <= game.ply; i++)
+    for (int j = i + 2; j <= game.ply; j += 2)
+      if (game.hist[size_t(i)].key == game.hist[size_t(j)].key) return true;
+  return false;
+}
+
+// Rank of a root move at or above which it keeps a win, and the score
+// shown for a rank: a cursed win or a blessed loss shows as a draw, one
+// centipawn off.
+int WinRank() { return tb_use.rule50 ? 900 : 1; }
+
+int RankScore(int rank) {
+  if (rank >= WinRank()) return TB_WIN_SCORE;
+  if (rank <= -WinRank()) return -TB_WIN_SCORE;
+  return rank > 0 ? draw_score + 1 : rank < 0 ? draw_score - 1 : draw_score;
+}
+
+TbRootMoves root_ranks;  // main thread only
+
+#endif
+
+}  // namespace
+
+bool TablebasesBuiltIn() {
+#ifdef KARVO_SYZYGY
+  return true;
+#else
+  return false;
+#endif
+}
+
+std::string LoadTablebases(const std::string &path) {
+  loaded_men = 0;
+  if (Folders(path).empty()) return "";
+#ifdef KARVO_SYZYGY
+  const std::string problem = PathProblem(path);
+  if (!problem.empty())
+    return "Syzygy tablebases: " + problem + "; playing without tables";
+  // The library keeps the text of the path. Loading anew unmaps the tables
+  // probed so far, with a line on standard error for each: the same path
+  // keeps what is loaded.
+  static std::string library_path;
+  static bool library_ok = false;
+  if (!library_ok || path != library_path) {
+    library_path = path;
+    library_ok = tb_init(library_path.c_str());
+  }
+  if (!library_ok || TB_LARGEST == 0)
+    return "Syzygy tablebases: no tables in " + path + "; playing without tables";
+  loaded_men = int(TB_LARGEST);
+  return "Syzygy tablebases: up to " + std::to_string(loaded_men) +
+         " men, from " + path;
+#else
+  return "Syzygy tablebases: not built in; playing without tables";
+#endif
+}
+
+int TablebaseLargest() { return loaded_men; }
+
+void PrepareTablebaseUse() {
+  tb_use.men = std::min(loaded_men, settings.syzygy_probe_limit);
+  tb_use.depth = settings.syzygy_probe_depth * ONE_PLY;
+  tb_use.rule50 = settings.syzygy_50_move_rule;
+}
+
+bool ProbeWdl(int ply, int *wdl) {
+#ifdef KARVO_SYZYGY
+  if (pos.fifty[ply] != 0 || pos.castle[ply] != 0 ||
+      PopCount(pos.bbd[WHITE] | pos.bbd[BLACK]) > tb_use.men)
+    return false;
+  const TbPosition p = TbPositionAt(ply);
+  const unsigned result =
+      tb_probe_wdl(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops,
+                   p.knights, p.pawns, p.rule50, p.castling, p.ep, p.turn);
+  if (result == TB_RESULT_FAILED) return false;
+  *wdl = int(result) - int(TB_DRAW);
+  return true;
+#else
+  (void)ply;
+  (void)wdl;
+  return false;
+#endif
+}
+
+int TablebaseScore(int wdl, int ply) {
+  const int drawn = tb_use.rule50 ? 1 : 0;
+  if (wdl > drawn) return TB_WIN_SCORE - ply;
+  if (wdl < -drawn) return -TB_WIN_SCORE + ply;
+  return draw_score + wdl;
+}
+
+s_move *RankRootMoves(s_move *first, s_move *end, int *score) {
+#ifdef KARVO_SYZYGY
+  if (tb_use.men == 0 || pos.castle[0] != 0 ||
+      PopCount(pos.bbd[WHITE] | pos.bbd[BLACK]) > tb_use.men)
+    return first;
+  const TbPosition p = TbPositionAt(0);
+  // The DTZ tables rank by the distance to the next capture or pawn move;
+  // without them, the WDL tables rank by the result alone.
+  int ok = tb_probe_root_dtz(p.white, p.black, p.kings, p.queens, p.rooks,
+                             p.bishops, p.knights, p.pawns, p.rule50,
+                             p.castling, p.ep, p.turn, RepeatedSinceZeroing(),
+                             tb_use.rule50, &root_ranks);
+  if (!ok)
+    ok = tb_probe_root_wdl(p.white, p.black, p.kings, p.queens, p.rooks,
+                           p.bishops, p.knights, p.pawns, p.rule50, p.castling,
+                           p.ep, p.turn, tb_use.rule50, &root_ranks);
+  if (!ok || root_ranks.size == 0) return first;
+
+  // The rank of each root move, kept in its score; a move the library does
+  // not list leaves the list as it is.
+  int best = -1000000;
+  for (s_move *m = first; m < end; m++) {
+    const unsigned n = root_ranks.size;
+    unsigned i = 0;
+    for (; i < n; i++) {
+      const TbMove t = root_ranks.moves[i].move;
+      const unsigned promotes = TB_MOVE_PROMOTES(t);
+      if (int(TB_MOVE_FROM(t)) == From(m->move) &&
+          int(TB_MOVE_TO(t)) == To(m->move) && promotes < 5 &&
+          PROMOTION_KIND[promotes] == Promo(m->move))
+        break;
+    }
+    if (i == n) return first;
+    m->score = root_ranks.moves[i].tbRank;
+    best = std::max(best, m->score);
+  }
+  s_move *kept = first;
+  for (s_move *m = first; m < end; m++)
+    if (m->score == best) std::swap(*kept++, *m);
+  for (s_move *m = first; m < end; m++) m->score = 0;
+  *score = RankScore(best);
+  return kept;
+#else
+  (void)end;
+  (void)score;
+  return first;
+#endif
+}

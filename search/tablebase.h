@@ -1,0 +1,56 @@
+// Endgame tablebases: the Syzygy tables through the Fathom library, when
+// the build has it. Loading and the root ranking run on the main thread
+// between searches; the search's WDL probe is safe on every thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "position/types.h"
+#include "search/worker.h"
+
+// Tablebase scores lie in a band below the mate scores, so that a mate the
+// search finds outranks them: a won position scores TB_WIN_SCORE less the
+// ply it is probed at, a lost one the negative.
+constexpr int TB_WIN_SCORE = 29000;
+constexpr int TB_WIN_THRESHOLD = TB_WIN_SCORE - MAX_PLY;
+static_assert(TB_WIN_SCORE < MATE_THRESHOLD - 2 * MAX_PLY);
+
+// The build has the Fathom library.
+bool TablebasesBuiltIn();
+
+// Loads the tables of path (folders separated by ':'); an empty path
+// unloads them. Returns the line that tells the user what was found or
+// what is wrong; a missing folder, an unreadable table file or a path
+// without tables leaves the engine without tables. Main thread, no search
+// running.
+std::string LoadTablebases(const std::string &path);
+// Men of the largest table loaded, 0 without tables.
+int TablebaseLargest();
+
+// What the search reads, fixed at the start of each search: the men up to
+// which it probes (0: no probes), the depth in twelfths from which it
+// probes, and whether the 50-move rule counts.
+struct TablebaseUse {
+  int men = 0;
+  int depth = ONE_PLY;
+  bool rule50 = true;
+};
+extern TablebaseUse tb_use;
+// Sets tb_use from the settings and the tables loaded.
+void PrepareTablebaseUse();
+
+// The WDL value of the position at ply for the side to move, -2 (lost) to 2
+// (won), with -1 and 1 the results the 50-move rule turns into draws; false
+// when the tables do not know it (castling rights, a half-move counter
+// above 0, too many men). Thread safe.
+bool ProbeWdl(int ply, int *wdl);
+
+// The search's score for a WDL value probed at ply.
+int TablebaseScore(int wdl, int ply);
+
+// Ranks the root moves first..end by the tables: keeps at the front those
+// that keep the best result and returns their end, with *score the
+// tablebase score of the root; returns first when the root is not in the
+// tables. Main thread only.
+s_move *RankRootMoves(s_move *first, s_move *end, int *score);

@@ -1,0 +1,160 @@
+// Endgame tablebases: loading the tables and the lines that tell the user,
+// the WDL probe against the test data, and the settings' routes.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/settings.h"
+#include "position/board.h"
+#include "position/setup.h"
+#include "search/tablebase.h"
+#include "tests/engine_fixture.h"
+#include "tests/tablebase_fixture.h"
+#include "tests/transcript.h"
+#include "tests/uci_reader.h"
+
+namespace {
+
+class Tablebase : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    folder_ = TablebaseFolder();
+  }
+  void TearDown() override { LoadTablebases(""); }
+  void Load() {
+    ASSERT_EQ(LoadTablebases(folder_), "Syzygy tablebases: up to 4 men, from " + folder_);
+    PrepareTablebaseUse();
+  }
+  std::string folder_;
+};
+
+// The probe of every test position gives its WDL value, en passant and
+// the captures that the raw table value leaves out included.
+TEST_F(Tablebase, WdlProbeGivesTheValueOfEveryTestPosition) {
+  SKIP_WITHOUT_TABLEBASES();
+  Load();
+  const std::vector<EpdPosition> positions = EndgamePositions();
+  ASSERT_EQ(positions.size(), 200u);
+  for (const EpdPosition &p : positions) {
+    ASSERT_EQ(SetBoard(p.fen.c_str()), 1) << p.fen;
+    int wdl = 99;
+    ASSERT_TRUE(ProbeWdl(0, &wdl)) << p.fen;
+    EXPECT_EQ(wdl, p.wdl) << p.fen;
+  }
+}
+
+// What the tables cannot answer: castling rights, a half-move counter
+// above 0, more men than the probe limit; and no tables at all.
+TEST_F(Tablebase, WdlProbeRefusesWhatTheTablesDoNotKnow) {
+  SKIP_WITHOUT_TABLEBASES();
+  Load();
+  int wdl = 0;
+  for (const char *fen : {"4k3/8/8/8/8/8/8/R3K3 w Q - 0 1",
+                          "8/8/1n6/8/7K/8/3k4/1Q6 w - - 3 10",
+                          "8/8/1n6/8/7K/3p4/3k4/1Q6 w - - 0 1"}) {
+    ASSERT_EQ(SetBoard(fen), 1) << fen;
+    EXPECT_FALSE(ProbeWdl(0, &wdl)) << fen;
+  }
+  ASSERT_EQ(SetBoard("8/8/1n6/8/7K/8/3k4/1Q6 w - - 0 1"), 1);
+  EXPECT_TRUE(ProbeWdl(0, &wdl));
+  settings.syzygy_probe_limit = 3;
+  PrepareTablebaseUse();
+  EXPECT_FALSE(ProbeWdl(0, &wdl));
+  settings.syzygy_probe_limit = 7;
+  LoadTablebases("");
+  PrepareTablebaseUse();
+  EXPECT_FALSE(ProbeWdl(0, &wdl));
+}
+
+// The 50-move rule decides whether a win it spoils is scored as a win.
+TEST_F(Tablebase, ScoresLieBelowTheMatesAndFollowTheFiftyMoveRule) {
+  PrepareTablebaseUse();
+  EXPECT_EQ(TablebaseScore(2, 5), TB_WIN_SCORE - 5);
+  EXPECT_EQ(TablebaseScore(-2, 5), -TB_WIN_SCORE + 5);
+  EXPECT_EQ(TablebaseScore(0, 5), 0);
+  EXPECT_LT(std::abs(TablebaseScore(1, 5)), 10);
+  settings.syzygy_50_move_rule = false;
+  PrepareTablebaseUse();
+  EXPECT_EQ(TablebaseScore(1, 5), TB_WIN_SCORE - 5);
+  EXPECT_EQ(TablebaseScore(-1, 5), -TB_WIN_SCORE + 5);
+  EXPECT_LT(TB_WIN_SCORE + 64, MATE_THRESHOLD);
+}
+
+// One line for each path: what was found, or what is wrong and that the
+// engine goes on without tables.
+TEST(TablebasePath, EachPathGetsOneLine) {
+  SKIP_WITHOUT_TABLEBASES();
+  namespace fs = std::filesystem;
+  const std::string tables = TablebaseFolder();
+  const fs::path empty = fs::temp_directory_path() / ("karvo-tb-empty-" + std::to_string(getpid()));
+  const fs::path broken = fs::temp_directory_path() / ("karvo-tb-broken-" + std::to_string(getpid()));
+  fs::create_directories(empty);
+  fs::create_directories(broken);
+  // A link to nothing cannot be opened, whoever runs the test.
+  fs::create_symlink("/nonexistent/KQvK.rtbw", broken / "KQvK.rtbw");
+  struct Case {
+    std::string path, line;
+  };
+  const Case cases[] = {
+      {tables, "info string Syzygy tablebases: up to 4 men, from " + tables},
+      {empty.string() + ":" + tables,
+       "info string Syzygy tablebases: up to 4 men, from " + empty.string() + ":" + tables},
+      {"/nonexistent/syzygy",
+       "info string Syzygy tablebases: no folder /nonexistent/syzygy; playing without tables"},
+      {tables + ":/nonexistent",
+       "info string Syzygy tablebases: no folder /nonexistent; playing without tables"},
+      {empty.string(), "info string Syzygy tablebases: no tables in " + empty.string() +
+                           "; playing without tables"},
+      {broken.string(), "info string Syzygy tablebases: cannot read " + broken.string() +
+                            "/KQvK.rtbw; playing without tables"},
+  };
+  for (const Case &c : cases) {
+    Transcript t = RunKarvo("uci\nsetoption name SyzygyPath value " + c.path +
+                            "\nisready\nquit\n");
+    const std::string after = OutputAfter(t, "uciok\n");
+    EXPECT_EQ(after, c.line + "\nreadyok\n") << c.path;
+  }
+  // The empty path says nothing, and the option shows it again.
+  Transcript t = RunKarvo("uci\nsetoption name SyzygyPath value " + tables +
+                          "\nsetoption name SyzygyPath value <empty>\nisready\nuci\nquit\n");
+  EXPECT_EQ(OutputAfter(t, "uciok\n").substr(0, cases[0].line.size() + 9),
+            cases[0].line + "\nreadyok\n");
+  EXPECT_NE(t.out.find("readyok\nid name"), std::string::npos);
+  EXPECT_NE(t.out.rfind("option name SyzygyPath type string default <empty>\n"),
+            t.out.find("option name SyzygyPath type string default <empty>\n"));
+  fs::remove_all(empty);
+  fs::remove_all(broken);
+}
+
+// karvo.ini's path is told once the front end runs, in its own way;
+// xboard's egtpath takes the Syzygy kind only and shows a problem to the
+// user.
+TEST(TablebasePath, KarvoIniAndEgtpathTellTheFrontEndsWay) {
+  SKIP_WITHOUT_TABLEBASES();
+  const std::string tables = TablebaseFolder();
+  const std::string found = "Syzygy tablebases: up to 4 men, from " + tables;
+  const std::string ini = "syzygy " + tables + "\n";
+
+  Transcript uci = RunKarvo("uci\nisready\nquit\n", ini);
+  EXPECT_EQ(OutputAfter(uci, "uciok\n"), "info string " + found + "\nreadyok\n");
+
+  Transcript xboard = RunKarvo(PROTOCOL + "ping 1\negtpath gaviota /x\nping 2\n"
+                               "egtpath syzygy /nonexistent\nping 3\nquit\n", ini);
+  EXPECT_EQ(ProtocolReplies(xboard),
+            "# " + found + "\npong 1\npong 2\n"
+            "telluser Syzygy tablebases: no folder /nonexistent; playing without tables\n"
+            "pong 3\n");
+  EXPECT_NE(xboard.out.find("feature egt=\"syzygy\"\n"), std::string::npos);
+
+  Transcript console = RunKarvo("1\n\negtpath syzygy /nonexistent\nquit\n", ini);
+  EXPECT_NE(console.out.find(found + "\n"), std::string::npos) << console.out;
+  EXPECT_NE(console.out.find("Syzygy tablebases: no folder /nonexistent; playing without tables\n"),
+            std::string::npos);
+}
+
+}  // namespace
