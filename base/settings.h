@@ -25,5 +25,9 @@ struct Settings {
   int syzygy_probe_depth = 1;
   bool syzygy_50_move_rule = true;
   int syzygy_probe_limit = 7;
+  // Lines a search ranks and shows, 1 .. 64 (MultiPV).
+  int multipv = 1;
+  // UCI_AnalyseMode: the interface analyses rather than plays.
+  bool analyse_mode = false;
 };
 extern Settings settings;

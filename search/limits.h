@@ -13,6 +13,9 @@ constexpr int TM_CONVENTIONAL = 5;  // time_ms for moves_left moves
 constexpr int TM_MOVETIME = 6;      // move_ms a move, never more
 constexpr int TM_UNTIMED = 7;       // no clock, but the input is heard
 
+constexpr int MAX_LINES = 64;
+constexpr int MAX_ONLY_MOVES = 256;
+
 struct SearchLimits {
   int mode = TM_UNTIMED;
   int64_t time_ms = 0;  // the engine's time left (TM_INCREMENT, TM_CONVENTIONAL)
@@ -27,6 +30,13 @@ struct SearchLimits {
   // The search runs until it is stopped (analysis, pondering): the clock
   // never ends it and the time rules between iterations never fire.
   bool infinite = false;
+  // Lines ranked in each iteration, 1 .. MAX_LINES: the best `lines` root
+  // moves, each with a search of its own.
+  int lines = 1;
+  // Only these root moves are searched (compared by MOVE_MASK); none given:
+  // every legal move.
+  int only_moves[MAX_ONLY_MOVES] = {};
+  int only_count = 0;
 };
 
 // A search to depth plies that neither the clock nor the input stops.

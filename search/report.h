@@ -1,12 +1,15 @@
 // What the search tells the front end: each new best move and the end of
-// each pass of an iteration, and its result. The front ends turn the
-// reports into lines.
+// each pass of an iteration (or, searching several lines, each ranked line
+// of an iteration), the root move it starts on, and its result. The front
+// ends turn the reports into lines.
 #pragma once
 
 #include <cstdint>
 
 struct SearchReport {
-  enum Kind { NEW_BEST, PASS_END, RESULT };
+  // LINE: a line of an iteration that ranked several, in rank order.
+  // CURRENT_MOVE: the root move the search starts on (move, move_number).
+  enum Kind { NEW_BEST, PASS_END, RESULT, LINE, CURRENT_MOVE };
   Kind kind;
   int depth;      // the iteration
   int score;      // of the line, from the side to move's view
@@ -18,6 +21,8 @@ struct SearchReport {
   uint64_t nodes;  // of every thread
   int elapsed_ms;
   int move;       // RESULT: the move chosen, with its root flags
+  int rank = 0;   // LINE: 1 for the best line, 2 for the next...
+  int move_number = 0;  // CURRENT_MOVE: the move's place in the root list, from 1
 };
 
 // Set by the front end; nullptr: the search reports nothing (bench). Runs on

@@ -1,6 +1,7 @@
 // The root search: the shallow first pass, iterative deepening with an
-// aspiration window, the stopping rules and the PV written back to the
-// table.
+// aspiration window (or several ranked lines), the stopping rules and the
+// PV written back to the table.
+#include <algorithm>
 #include <cassert>
 
 #include "base/io.h"
@@ -50,12 +51,116 @@ bool MoveFits(int m) {
   return mover == WP ? pos.board[to - 8] == BP : pos.board[to + 8] == WP;
 }
 
+// Moves in the main thread's root list.
+int root_list_count = 0;
+
+// The root list of the game position: every legal move, or those of
+// limits.only_moves. Returns its length.
+int FillRootList(s_move *first, const SearchLimits &limits) {
+  int n = 0;
+  for (int i = 0; i < game.root_count; i++) {
+    const int m = game.root_moves[i].move;
+    bool wanted = limits.only_count == 0;
+    for (int k = 0; k < limits.only_count && !wanted; k++)
+      wanted = (limits.only_moves[k] & MOVE_MASK) == (m & MOVE_MASK);
+    if (wanted) first[n++] = {m, 0};
+  }
+  return n;
+}
+
+void ReportLine(const RootLine &line, int rank) {
+  if (worker.helper || !report_hook) return;
+  const SearchReport report = {SearchReport::LINE, line.depth, line.score, 0,
+                               worker.lines[0].score, line.pv, line.pv_length,
+                               worker.sel_depth, SearchNodes(), ElapsedMs(),
+                               0, rank};
+  report_hook(report);
+}
+
+void ReportCurrentMove(int move, int number) {
+  if (worker.helper || !report_hook) return;
+  const SearchReport report = {SearchReport::CURRENT_MOVE, worker.iteration_depth,
+                               0, 0, worker.search_score, nullptr, 0,
+                               worker.sel_depth, SearchNodes(), ElapsedMs(),
+                               move, 0, number};
+  report_hook(report);
+}
+
+// The table's entries along a line, from the root.
+void LineToHash(const int *pv, int n, int score, int depth) {
+  for (int i = 0; i < n; i++) {
+    int m = pv[i];
+    assert(MoveFits(m));
+    HashStore(i, depth, BOUND_EXACT, 0, score, m);
+    DoMove(m, i);
+    depth -= ONE_PLY;
+    score = -score;
+  }
+  for (int i = n - 1; i >= 0; i--) UndoMove(pv[i], i);
+}
+
+// Several lines: for each rank in turn, the best move of the list from that
+// rank on, searched in a window of its own around the line's last score.
+// The lines completed lead the list, ranked by score, and are reported;
+// stopped before the first one, the list stands as AlphaBetaRoot left it.
+int RankLines(s_move *first, s_move *end, int depth) {
+  const int n = std::min(worker.line_count, int(end - first));
+  RootLine *lines = worker.lines;
+  RootState state = worker.root_state;
+  int easy_move = worker.easy_move;
+  int done = 0;
+  for (int k = 0; k < n; k++) {
+    RootLine &line = lines[k];
+    worker.root_alpha = line.depth ? std::max(line.score - aspiration_delta, -INFINITE_SCORE)
+                                   : -INFINITE_SCORE;
+    worker.root_beta = line.depth ? std::min(line.score + aspiration_delta, INFINITE_SCORE)
+                                  : INFINITE_SCORE;
+    worker.pv_length[0] = 0;
+    if (k > 0) worker.search_score = lines[0].score;
+    int s = AlphaBetaRoot(first + k, end, depth);
+    // Only the best line tells how settled the search is.
+    if (k == 0) {
+      state = worker.root_state;
+      easy_move = worker.easy_move;
+    } else {
+      worker.root_state = state;
+      worker.easy_move = easy_move;
+    }
+    if (worker.stop_search) break;
+    line.depth = worker.iteration_depth;
+    line.move = first[k].move;
+    line.score = s;
+    line.pv_length = std::max(worker.pv_length[0], 1);
+    std::copy(worker.pv[0], worker.pv[0] + worker.pv_length[0], line.pv);
+    line.pv[0] = line.move;
+    done = k + 1;
+  }
+  if (done == 0) return worker.search_score;
+
+  // A later line may have scored above an earlier one: rank them again.
+  s_move ranked[MAX_LINES];
+  std::stable_sort(lines, lines + done, [](const RootLine &a, const RootLine &b) {
+    return a.score > b.score;
+  });
+  for (int k = 0; k < done; k++)
+    for (s_move *p = first; p < first + done; p++)
+      if (p->move == lines[k].move) ranked[k] = *p;
+  std::copy(ranked, ranked + done, first);
+  worker.search_score = lines[0].score;
+  worker.pv_length[0] = lines[0].pv_length;
+  std::copy(lines[0].pv, lines[0].pv + lines[0].pv_length, worker.pv[0]);
+  for (int k = 0; k < done; k++) ReportLine(lines[k], k + 1);
+  return worker.search_score;
+}
+
 }  // namespace
 
 void (*report_hook)(const SearchReport &report) = nullptr;
 
 void Report(SearchReport::Kind kind, int score, int bound, int move) {
   if (worker.helper || !report_hook) return;
+  // Several lines are reported once ranked.
+  if (worker.line_count > 1 && kind != SearchReport::RESULT) return;
   const SearchReport report = {kind,
                                worker.iteration_depth,
                                score,
@@ -71,7 +176,7 @@ void Report(SearchReport::Kind kind, int score, int bound, int move) {
 }
 
 SearchProgress CurrentProgress() {
-  const int count = game.root_count;
+  const int count = root_list_count;
   int current = worker.ply_info[0].current_move;
   int index = 0;
   while (index < count && worker.move_stack[index].move != current) index++;
@@ -96,18 +201,28 @@ int FailLowAlpha(int alpha, int *failed_low) {
 }
 
 void PV2Hash(int depth) {
-  int s = worker.search_score;
-  int n = worker.pv_length[0];
-  if (n < 1) return;
-  for (int i = 0; i < n; i++) {
-    int m = worker.pv[0][i];
-    assert(MoveFits(m));
-    HashStore(i, depth, BOUND_EXACT, 0, s, m);
-    DoMove(m, i);
-    depth -= ONE_PLY;
-    s = -s;
+  if (worker.pv_length[0] < 1) return;
+  LineToHash(worker.pv[0], worker.pv_length[0], worker.search_score, depth);
+}
+
+int SearchIteration(s_move *first, s_move *end, int depth) {
+  if (worker.line_count == 1) return AlphaBetaRoot(first, end, depth);
+  return RankLines(first, end, depth);
+}
+
+void OrderAfterIteration(s_move *first, s_move *end, int depth, bool changed) {
+  if (worker.line_count == 1) {
+    SortMoves(first + (changed ? 2 : 1), end, 0);
+    PV2Hash(depth);
+    return;
   }
-  for (int i = n - 1; i >= 0; i--) UndoMove(worker.pv[0][i], i);
+  const int n = std::min(worker.line_count, int(end - first));
+  SortMoves(first + n, end, 0);
+  // Every line goes to the table, the best one last.
+  for (int k = n - 1; k >= 0; k--) {
+    const RootLine &line = worker.lines[k];
+    LineToHash(line.pv, line.pv_length, line.score, depth);
+  }
 }
 
 int AlphaBetaRoot(s_move *first, s_move *end, int depth) {
@@ -123,6 +238,7 @@ int AlphaBetaRoot(s_move *first, s_move *end, int depth) {
     while (p < end) {
       int m = p->move;
       worker.ply_info[0].current_move = m;
+      ReportCurrentMove(m, int(p - worker.move_stack) + 1);
       uint64_t start_nodes = worker.nodes;
       int s;
       int draw = DoMoveCheckDraw(m, 0);
@@ -210,7 +326,12 @@ int AlphaBetaRoot(s_move *first, s_move *end, int depth) {
 }
 
 int Think(const SearchLimits &limits) {
-  if (game.root_count == 0) return 0;
+  s_move *first = worker.move_stack;
+  const int count = FillRootList(first, limits);
+  root_list_count = count;
+  if (count == 0) return 0;
+  worker.line_count = std::clamp(limits.lines, 1, MAX_LINES);
+  for (RootLine &line : worker.lines) line.depth = 0;
 
   // 1. Time for this move.
   AllocateTime(limits);
@@ -226,10 +347,8 @@ int Think(const SearchLimits &limits) {
   // 3. Piece values.
   SetPieceValues();
 
-  // 4. The root list.
-  s_move *first = worker.move_stack;
-  s_move *end = first + game.root_count;
-  for (int i = 0; i < game.root_count; i++) first[i] = {game.root_moves[i].move, 0};
+  // 4. The root list: the legal moves, or the ones asked for (filled above).
+  s_move *end = first + count;
   worker.ply_info[0].cur = first;
   worker.ply_info[0].end = end;
   pos.ply_key[0] = pos.hash_key;
@@ -283,7 +402,7 @@ int Think(const SearchLimits &limits) {
   int completed = 1;  // the last iteration the main thread finished
 
   // 8. A mate seen already, or a single move: no iterations.
-  if (!cut_short && MateDistance(worker.search_score) == 0 && game.root_count != 1) {
+  if (!cut_short && MateDistance(worker.search_score) == 0 && count != 1) {
     // 9. Prepare the iterations; the best move is easy when it stood out.
     worker.time_check_count = 0;
     worker.easy_move = first[0].score > first[1].score + EASY_MOVE_MARGIN;
@@ -303,8 +422,8 @@ int Think(const SearchLimits &limits) {
       worker.pv_length[0] = 0;
       int prev_best = first->move;
 
-      // 10.2 Search the root moves.
-      worker.search_score = AlphaBetaRoot(first, end, depth);
+      // 10.2 Search the root moves (for each line).
+      worker.search_score = SearchIteration(first, end, depth);
       if (worker.stop_search) break;
 
       // 10.3 A new best move unsettles the search.
@@ -313,9 +432,9 @@ int Think(const SearchLimits &limits) {
       worker.root_state.DropMark();
 
       // 10.4 Order by node counts behind the best move (and the previous
-      // best, when it changed), and write the PV into the table.
-      SortMoves(first + (changed ? 2 : 1), end, 0);
-      PV2Hash(depth);
+      // best, when it changed) or the lines, and write the PV into the
+      // table.
+      OrderAfterIteration(first, end, depth, changed);
       completed = worker.iteration_depth;
 
       // 10.5 Stopping rules: a mate found, then the share of time used.

@@ -57,6 +57,12 @@ extern int aspiration_delta;
 // limits. Searches nothing and returns 0 when there is no legal move.
 int Think(const SearchLimits &limits);
 int AlphaBetaRoot(s_move *first, s_move *end, int depth);
+// One iteration: AlphaBetaRoot, or with worker.line_count > 1 that many
+// ranked lines at the front of the list (worker.lines, best first).
+int SearchIteration(s_move *first, s_move *end, int depth);
+// After a completed iteration: the list ordered for the next one, the
+// line or lines written into the table.
+void OrderAfterIteration(s_move *first, s_move *end, int depth, bool changed);
 void PV2Hash(int depth);
 // Window edges after a fail high / a failed pass; *failed tells whether
 // this call of AlphaBetaRoot widened before and is set.

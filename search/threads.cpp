@@ -38,6 +38,7 @@ struct Start {
   int root_count = 0;
   int score = 0;
   int deepest = 0;  // last iteration a helper may search
+  int line_count = 1;
 };
 
 std::atomic<bool> stop_helpers{false};
@@ -106,6 +107,8 @@ void HelperSearch(const Start &st) {
   worker.root_state.Settle();
   worker.root_alpha = -INFINITE_SCORE;
   worker.root_beta = INFINITE_SCORE;
+  worker.line_count = st.line_count;
+  for (RootLine &line : worker.lines) line.depth = 0;
   for (int d = 2; d <= st.deepest; d++) {
     // An iteration that a quarter of the threads (at least one) search
     // already is left to them, except the last one.
@@ -118,12 +121,11 @@ void HelperSearch(const Start &st) {
     worker.iteration_depth = d;
     worker.pv_length[0] = 0;
     int prev_best = first->move;
-    AlphaBetaRoot(first, end, ONE_PLY * d);
+    SearchIteration(first, end, ONE_PLY * d);
     searching[d].fetch_sub(1, std::memory_order_relaxed);
     if (worker.stop_search) break;
     worker.root_state.DropMark();
-    SortMoves(first + (first->move != prev_best ? 2 : 1), end, 0);
-    PV2Hash(ONE_PLY * d);
+    OrderAfterIteration(first, end, ONE_PLY * d, first->move != prev_best);
     PublishIteration(d, first->move, worker.search_score);
   }
 }
@@ -210,6 +212,7 @@ void StartHelpers(int deepest) {
     std::copy(worker.ply_info[0].cur, worker.ply_info[0].end, st.root);
     st.score = worker.search_score;
     st.deepest = std::min(deepest, MAX_PLY - 2);
+    st.line_count = worker.line_count;
     helper_deepest = st.deepest;
     helper_best.store(0, std::memory_order_relaxed);
     main_depth.store(1, std::memory_order_relaxed);

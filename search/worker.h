@@ -6,6 +6,7 @@
 
 #include "position/board.h"
 #include "position/types.h"
+#include "search/limits.h"
 
 // Depth is counted in twelfths of a ply.
 constexpr int ONE_PLY = 12;
@@ -59,6 +60,16 @@ struct RootState {
   void DropMark() { bits &= bits - 1; }
 };
 
+// A ranked line of a multi-line search: its root move's score and
+// principal variation at the last iteration that completed it.
+struct RootLine {
+  int depth = 0;  // 0: not searched yet
+  int move = 0;   // the root move, with its root flags
+  int score = 0;
+  int pv_length = 0;
+  int pv[66] = {};
+};
+
 // One search thread's own state: its counters, principal variation, move
 // stack, ply records, ordering history and root window. Each thread has its
 // own (worker); a helper's starts from the main thread's root.
@@ -82,6 +93,10 @@ struct Worker {
   int root_alpha = -INFINITE_SCORE, root_beta = INFINITE_SCORE;
   int easy_move = 0;
   RootState root_state;
+  // Lines ranked in each iteration (1: the best move alone), and the
+  // lines of a multi-line search, best first.
+  int line_count = 1;
+  RootLine lines[MAX_LINES] = {};
   // A helper thread: it never prints, reads input or the clock.
   bool helper = false;
 };

@@ -265,7 +265,7 @@ constexpr CommandEntry SHARED_COMMANDS[] = {
     {"egtpath", Egtpath,
      "syzygy DIR: the folders of the Syzygy tables, separated by ':'"},
     {"option", SetEngineOption,
-     "NAME=VALUE: an engine option (Style, OwnBook, Clear Hash)"},
+     "NAME=VALUE: an engine option (Style, OwnBook, Clear Hash, MultiPV)"},
 };
 
 // The entry of the line's command word in table, or nullptr.

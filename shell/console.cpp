@@ -52,6 +52,11 @@ Next ConsoleUndo(char *) { return ConsoleRetract(1); }
 
 Next ConsoleRemove(char *) { return ConsoleRetract(2); }
 
+Next ConsoleMultiPv(char *arg) {
+  ApplyCommandSetting("multipv", arg);
+  return NEXT_PROMPT;
+}
+
 constexpr CommandEntry CONSOLE_COMMANDS[] = {
     {"setboard", ConsoleSetboard,
      "FEN: set up a position (\"Error (%s): setboard\", Press-Enter)"},
@@ -59,6 +64,7 @@ constexpr CommandEntry CONSOLE_COMMANDS[] = {
      "leave analysis, no move; outside analysis the engine moves now"},
     {"undo", ConsoleUndo, "take back one half-move"},
     {"remove", ConsoleRemove, "take back two half-moves"},
+    {"multipv", ConsoleMultiPv, "N: show the best N lines (1 to 64)"},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "shell/play.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "base/io.h"
 #include "base/settings.h"
@@ -32,6 +33,7 @@ namespace {
 void ThinkingReport(const SearchReport &r) {
   // Thinking lines posted during the running search.
   static int posted = 0;
+  if (r.kind == SearchReport::CURRENT_MOVE) return;
   if (r.kind != SearchReport::RESULT) {
     if (Posted(r)) posted++;
     PostThinking(r, play.search.purpose == PURPOSE_PONDER
@@ -113,13 +115,34 @@ Next PlayEngineMove(int move) {
   return NEXT_REDRAW;
 }
 
+// The clock's limits, with the lines asked for.
+SearchLimits PlayLimits() {
+  SearchLimits limits = ClockLimits();
+  limits.lines = settings.multipv;
+  return limits;
+}
+
+// The exclusions hold for the position they were made in.
+void ForgetOldExclusions() {
+  if (play.excluded_key != pos.hash_key || play.excluded_ply != game.ply)
+    play.excluded_count = 0;
+  play.excluded_key = pos.hash_key;
+  play.excluded_ply = game.ply;
+}
+
+bool IsExcluded(int move) {
+  for (int i = 0; i < play.excluded_count; i++)
+    if (play.excluded[i] == (move & MOVE_MASK)) return true;
+  return false;
+}
+
 // A search for the engine's own move; 0 when a line stopped it without a
 // move to play.
 int SearchMove() {
   play.search.purpose = PURPOSE_MOVE;
   play.search.abandoned = false;
   play.search.arrivals = input_arrivals.load(std::memory_order_relaxed);
-  int move = Think(ClockLimits());
+  int move = Think(PlayLimits());
   return play.search.abandoned ? 0 : move;
 }
 
@@ -206,7 +229,7 @@ Next Ponder() {
   play.search.purpose = PURPOSE_PONDER;
   play.search.abandoned = false;
   play.search.ponder_hit = false;
-  SearchLimits limits = ClockLimits();
+  SearchLimits limits = PlayLimits();
   limits.infinite = true;
   int move = Think(limits);
   play.search.purpose = PURPOSE_MOVE;
@@ -222,13 +245,22 @@ Next Ponder() {
 }
 
 // Without an input reader to hear the line that ends it, the clock does.
+// Excluded moves are left out; with every move excluded nothing is
+// searched.
 void Analyze() {
   if (game.root_count == 0) return;
+  SearchLimits limits = PlayLimits();
+  ForgetOldExclusions();
+  if (play.excluded_count > 0) {
+    for (int i = 0; i < game.root_count; i++)
+      if (!IsExcluded(game.root_moves[i].move))
+        limits.only_moves[limits.only_count++] = game.root_moves[i].move;
+    if (limits.only_count == 0) return;
+  }
   int saved_post = post_level;
   post_level = 3;
   play.search.purpose = PURPOSE_ANALYSIS;
   play.search.abandoned = false;
-  SearchLimits limits = ClockLimits();
   limits.infinite = InputReaderStarted();
   Think(limits);
   play.search.purpose = PURPOSE_MOVE;
@@ -261,6 +293,28 @@ Next UserMove(const char *line) {
   }
   EndOfGame(r);
   return NEXT_REDRAW;
+}
+
+int ChangeExclusions(const char *arg, bool exclude) {
+  ForgetOldExclusions();
+  while (*arg == ' ' || *arg == '\t') arg++;
+  if (strncmp(arg, "all", 3) == 0 && (arg[3] == 0 || arg[3] == ' ' || arg[3] == '\t')) {
+    play.excluded_count = 0;
+    if (exclude)
+      for (int i = 0; i < game.root_count; i++)
+        play.excluded[play.excluded_count++] = game.root_moves[i].move & MOVE_MASK;
+    return 0;
+  }
+  int move = ParseMove(arg, game.root_moves, game.root_moves + game.root_count);
+  if (move < 0) return move;
+  const int key = move & MOVE_MASK;
+  if (exclude && !IsExcluded(key)) play.excluded[play.excluded_count++] = key;
+  for (int i = 0; !exclude && i < play.excluded_count; i++)
+    if (play.excluded[i] == key) {
+      play.excluded[i] = play.excluded[--play.excluded_count];
+      break;
+    }
+  return 0;
 }
 
 int ResignationResult(int score) {

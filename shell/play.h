@@ -27,6 +27,13 @@ struct PlayState {
   int hint_move = 0;
   U64 hint_key = 0;
 
+  // Moves the analysis leaves out (xboard's exclude), by MOVE_MASK: they
+  // hold for the position with this key at this ply.
+  int excluded[256] = {};
+  int excluded_count = 0;
+  U64 excluded_key = 0;
+  int excluded_ply = -1;
+
   // The result of the last search: its score and principal variation.
   int result_score = 0;
   int result_pv[66] = {};
@@ -64,6 +71,10 @@ Next UserMove(const char *line);
 Next Ponder();
 // Searches the game position until a line ends it; no move is played.
 void Analyze();
+// "exclude" (exclude true) or "include" of arg: a move, or "all". 0 when
+// done, else ParseMove's answer for the move, and nothing changes. A move
+// of the game or a new position includes every move again.
+int ChangeExclusions(const char *arg, bool exclude);
 // After the engine's move: 3 or 4 when it resigns with score (its view
 // before the move), else 0.
 int ResignationResult(int score);

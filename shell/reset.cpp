@@ -63,6 +63,8 @@ void ResetEngineState() {
   settings.syzygy_50_move_rule = fresh.syzygy_50_move_rule;
   settings.syzygy_probe_limit = fresh.syzygy_probe_limit;
   LoadTablebases("");
+  settings.multipv = 1;
+  settings.analyse_mode = false;
   ResetTableValues();
   xboard_mode = 0;
   uci_mode = 0;

@@ -14,6 +14,7 @@
 #include "base/texts.h"
 #include "eval/params.h"
 #include "search/tablebase.h"
+#include "search/limits.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/keywords.h"
@@ -215,6 +216,25 @@ std::string ShowSyzygyProbeLimit() {
   return std::to_string(settings.syzygy_probe_limit);
 }
 #endif
+// karvo.ini and "multipv": a number, clamped; anything else keeps the
+// count.
+void ApplyMultiPv(const char *value, SettingRoute route) {
+  if (IsUci(route)) {
+    settings.multipv = UciClamp(UciInt(value), 1, MAX_LINES, "MultiPV");
+    return;
+  }
+  while (IsBlank(*value)) value++;
+  if ((*value < '0' || *value > '9') && *value != '-') return;
+  settings.multipv = Clamp(ParseInt(value), 1, MAX_LINES);
+}
+
+std::string ShowMultiPv() { return std::to_string(settings.multipv); }
+
+void ApplyAnalyseMode(const char *value, SettingRoute) {
+  settings.analyse_mode = IsTrue(value);
+}
+
+std::string ShowAnalyseMode() { return TrueFalse(settings.analyse_mode); }
 
 // The UCI options are listed after "uci" in this order.
 constexpr SettingEntry SETTINGS[] = {
@@ -254,6 +274,10 @@ constexpr SettingEntry SETTINGS[] = {
     {"syzygy", nullptr, OPTION_NONE, 0, 0, nullptr, nullptr, "egtpath",
      ApplySyzygyPath},
 #endif
+    {"multipv", "MultiPV", OPTION_SPIN, 1, MAX_LINES, nullptr, ShowMultiPv,
+     "multipv", ApplyMultiPv, true},
+    {nullptr, "UCI_AnalyseMode", OPTION_CHECK, 0, 0, nullptr, ShowAnalyseMode,
+     nullptr, ApplyAnalyseMode},
 };
 
 constexpr int INI_KEY_COUNT = [] {

@@ -37,8 +37,13 @@ bool Posted(const SearchReport &r) {
   return post_level != 0 && post_level < r.depth;
 }
 
+bool IsThinkingLine(const SearchReport &r) {
+  return r.kind == SearchReport::NEW_BEST || r.kind == SearchReport::PASS_END ||
+         r.kind == SearchReport::LINE;
+}
+
 void PostThinking(const SearchReport &r, const char *before_pv) {
-  if (r.kind != SearchReport::RESULT && Posted(r)) PrintThinking(r, before_pv);
+  if (IsThinkingLine(r) && Posted(r)) PrintThinking(r, before_pv);
 }
 
 void PrintUciInfo(const SearchReport &r, int depth, int score, int bound,
@@ -48,12 +53,13 @@ void PrintUciInfo(const SearchReport &r, int depth, int score, int bound,
   uint64_t nps = r.nodes * 1000 / (ms ? ms : 1);
   int mate = MateDistance(score);
   AddText(text, "info depth %d seldepth %d", depth, r.sel_depth > depth ? r.sel_depth : depth);
+  if (r.kind == SearchReport::LINE) AddText(text, " multipv %d", r.rank);
   if (mate) AddText(text, " score mate %d", mate);
   else AddText(text, " score cp %d", score);
   if (bound == 1) AddText(text, " lowerbound");
   if (bound == -1) AddText(text, " upperbound");
-  AddText(text, " nodes %llu nps %llu time %u hashfull %d", (unsigned long long)r.nodes,
-      (unsigned long long)nps, ms, HashFullPermille());
+  AddText(text, " nodes %llu nps %llu hashfull %d time %u", (unsigned long long)r.nodes,
+          (unsigned long long)nps, HashFullPermille(), ms);
   if (length > 0) AddText(text, " pv");
   for (int i = 0; i < length; i++) AddText(text, " %s", MoveToCoord(line[i]));
   PrintLine("%s", text.text);

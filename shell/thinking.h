@@ -14,6 +14,8 @@ bool Posted(const SearchReport &report);
 // protocol line starts with "(before_pv) " when it is given (the move
 // pondered on).
 void PrintThinking(const SearchReport &report, const char *before_pv = nullptr);
+// The report is a line of the search (not its result or current move).
+bool IsThinkingLine(const SearchReport &report);
 // PrintThinking for the reports of an iteration that are posted.
 void PostThinking(const SearchReport &report, const char *before_pv = nullptr);
 // "info depth ... pv ..." for the line of length moves; bound as in the

@@ -51,7 +51,19 @@ struct GoFields {
   bool infinite = false, ponder = false;
   // A clock or a move time was given (any value).
   bool clock = false, has_movetime = false;
+  // searchmoves: the legal ones given, as root moves.
+  std::vector<int> searchmoves;
 };
+
+// The words that end the moves of searchmoves.
+bool GoWord(const std::string &w) {
+  static const char *const words[] = {
+      "searchmoves", "ponder", "wtime", "btime", "winc", "binc", "movestogo",
+      "depth", "nodes", "mate", "movetime", "infinite"};
+  for (const char *k : words)
+    if (w == k) return true;
+  return false;
+}
 
 std::vector<std::string> Words(const std::string &text) {
   std::vector<std::string> words;
@@ -113,17 +125,21 @@ void SetOption(const std::string &name, const std::string &value) {
 
 // ---- Positions ----
 
+// The root move written in coordinates as text; 0 when there is none.
+int RootMoveOf(const std::string &text) {
+  for (int i = 0; i < game.root_count; i++) {
+    int m = game.root_moves[i].move;
+    if (text == MoveToCoord(m)) return m;
+  }
+  return 0;
+}
+
 // Plays the root move written in coordinates as text; false when there is
 // none.
 bool PlayCoordinates(const std::string &text) {
-  for (int i = 0; i < game.root_count; i++) {
-    int m = game.root_moves[i].move;
-    if (text == MoveToCoord(m)) {
-      MakeMove(m);
-      return true;
-    }
-  }
-  return false;
+  int m = RootMoveOf(text);
+  if (m) MakeMove(m);
+  return m != 0;
 }
 
 bool SetUp(const std::string &base) {
@@ -188,6 +204,14 @@ GoFields ParseGo(const std::vector<std::string> &w) {
     const std::string v = has ? w[i + 1] : "";
     if (k == "infinite") g.infinite = true;
     else if (k == "ponder") g.ponder = true;
+    else if (k == "searchmoves") {
+      // An illegal move is named and left out.
+      for (; i + 1 < w.size() && !GoWord(w[i + 1]); i++) {
+        int m = RootMoveOf(w[i + 1]);
+        if (m) g.searchmoves.push_back(m);
+        else PrintLine("info string illegal move %s in searchmoves", w[i + 1].c_str());
+      }
+    }
     else if (!has) break;
     else if (k == "wtime") g.wtime = IntOf(v), g.clock = true, i++;
     else if (k == "btime") g.btime = IntOf(v), g.clock = true, i++;
@@ -369,6 +393,12 @@ void PrintBestMove(int move) {
 void UciReport(const SearchReport &r) {
   const int *line = r.pv;
   int length = r.pv_length;
+  if (r.kind == SearchReport::CURRENT_MOVE) {
+    if (r.elapsed_ms > 1000)
+      PrintLine("info depth %d currmove %s currmovenumber %d", r.depth,
+                MoveToCoord(r.move), r.move_number);
+    return;
+  }
   if (r.kind == SearchReport::RESULT) {
     if (uci_info_count > 0) return;
     PrintUciInfo(r, 1, r.settled, 0, &r.move, 1);
@@ -377,6 +407,11 @@ void UciReport(const SearchReport &r) {
   } else {
     if (!Posted(r)) return;
     PrintUciInfo(r, r.depth, r.score, r.bound, line, length);
+    // The ponder move comes from the best line.
+    if (r.rank > 1) {
+      uci_info_count++;
+      return;
+    }
   }
   uci_line_length = length;
   for (int i = 0; i < length; i++) uci_line[i] = line[i];
@@ -410,7 +445,8 @@ void Go(const std::vector<std::string> &w) {
     PrintLine("bestmove 0000");
     return;
   }
-  if (settings.book_enabled && !until_stop && !g.depth && !g.nodes && !g.mate) {
+  if (settings.book_enabled && !until_stop && !g.depth && !g.nodes && !g.mate &&
+      g.searchmoves.empty()) {
     int move = BookProbe();
     if (move) {
       uci_line_length = 0;
@@ -424,6 +460,9 @@ void Go(const std::vector<std::string> &w) {
     limits = SearchLimits();
     limits.infinite = true;
   }
+  limits.lines = settings.multipv;
+  for (int m : g.searchmoves)
+    if (limits.only_count < MAX_ONLY_MOVES) limits.only_moves[limits.only_count++] = m;
   int move = Search(limits);
   until_stop = pondering = false;
   PrintBestMove(move);
@@ -492,14 +531,16 @@ constexpr UciCommand UCI_COMMANDS[] = {
     {"isready", IsReady, "answers readyok, at once also during a search"},
     {"setoption", SetOptionCommand,
      "name N [value V]: Hash (MB), OwnBook, Ponder, Style, Clear Hash, "
-     "Threads (search threads, at most the hardware threads)"},
+     "Threads (search threads, at most the hardware threads), Move Overhead, "
+     "MultiPV (lines shown), UCI_AnalyseMode"},
     {"ucinewgame", UciNewGame, "start position, empty table and game record"},
     {"position", PositionCommand,
      "startpos | fen FEN, then [moves M1 M2 ...]; a bad one keeps the last"},
     {"go", GoCommand,
      "wtime btime winc binc movestogo (ms) | movetime MS | depth D | "
      "nodes N | mate N: search, then bestmove; infinite | ponder | no "
-     "limit: search until stop or ponderhit"},
+     "limit: search until stop or ponderhit; searchmoves M1 M2 ...: only "
+     "those moves"},
     {"stop", NoSearch, "end the search at once; its bestmove follows"},
     {"ponderhit", NoSearch,
      "the ponder move was played: the search goes on, on the clock of its "

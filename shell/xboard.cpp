@@ -25,7 +25,7 @@ const char *const FEATURES[] = {
     "sigint=0 sigterm=0 colors=0",
     "analyze=1 reuse=0",
     "usermove=1 playother=1 memory=1",
-    "smp=1",
+    "smp=1 exclude=1",
 #ifdef KARVO_SYZYGY
     "egt=\"syzygy\"",
 #endif
@@ -65,12 +65,30 @@ Next XboardUndo(char *) { return XboardRetract(1, "undo"); }
 
 Next XboardRemove(char *) { return XboardRetract(2, "remove"); }
 
+// A move the analysis leaves out or takes in again, or "all" of them.
+Next XboardExclusion(char *arg, bool exclude) {
+  const char *word = exclude ? "exclude" : "include";
+  int r = ChangeExclusions(arg, exclude);
+  if (r == -1) PrintLine("Error (unknown move): %s %s", word, arg);
+  if (r == -2) PrintLine("Error (illegal move): %s %s", word, arg);
+  if (r == -3) PrintLine("Error (ambiguous move): %s %s", word, arg);
+  return NEXT_PROMPT;
+}
+
+Next XboardExclude(char *arg) { return XboardExclusion(arg, true); }
+
+Next XboardInclude(char *arg) { return XboardExclusion(arg, false); }
+
 constexpr CommandEntry XBOARD_COMMANDS[] = {
     {"setboard", XboardSetboard,
      "FEN: set up a position (\"Error (%s): setboard\", tellusererror)"},
     {"exit", XboardExit, "leave analysis, no move, in force mode"},
     {"undo", XboardUndo, "take back one half-move"},
     {"remove", XboardRemove, "take back two half-moves"},
+    {"exclude", XboardExclude,
+     "MOVE | all: the analysis leaves the move (every move) out"},
+    {"include", XboardInclude,
+     "MOVE | all: the analysis searches the move (every move) again"},
 };
 
 }  // namespace
