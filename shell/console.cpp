@@ -57,6 +57,19 @@ Next ConsoleMultiPv(char *arg) {
   return NEXT_PROMPT;
 }
 
+// A move the analysis leaves out or takes in again, or "all" of them.
+Next ConsoleExclusion(char *arg, bool exclude) {
+  int r = ChangeExclusions(arg, exclude);
+  if (r == -1) PrintMessage(MSG_INVALID);
+  if (r == -2) PrintMessage(MSG_ILLEGAL);
+  if (r == -3) PrintMessage(MSG_AMBIGUOUS);
+  return NEXT_PROMPT;
+}
+
+Next ConsoleExclude(char *arg) { return ConsoleExclusion(arg, true); }
+
+Next ConsoleInclude(char *arg) { return ConsoleExclusion(arg, false); }
+
 constexpr CommandEntry CONSOLE_COMMANDS[] = {
     {"setboard", ConsoleSetboard,
      "FEN: set up a position (\"Error (%s): setboard\", Press-Enter)"},
@@ -64,7 +77,11 @@ constexpr CommandEntry CONSOLE_COMMANDS[] = {
      "leave analysis, no move; outside analysis the engine moves now"},
     {"undo", ConsoleUndo, "take back one half-move"},
     {"remove", ConsoleRemove, "take back two half-moves"},
-    {"multipv", ConsoleMultiPv, "N: show the best N lines (1 to 64)"},
+    {"exclude", ConsoleExclude,
+     "MOVE | all: the analysis leaves the move (every move) out"},
+    {"include", ConsoleInclude,
+     "MOVE | all: the analysis searches the move (every move) again"},
+    {"multipv", ConsoleMultiPv, "N: analysis and thinking show the best N lines (1 to 64)"},
 };
 
 }  // namespace

@@ -79,6 +79,11 @@ Next XboardExclude(char *arg) { return XboardExclusion(arg, true); }
 
 Next XboardInclude(char *arg) { return XboardExclusion(arg, false); }
 
+Next XboardMultiPv(char *arg) {
+  ApplyCommandSetting("multipv", arg);
+  return NEXT_PROMPT;
+}
+
 constexpr CommandEntry XBOARD_COMMANDS[] = {
     {"setboard", XboardSetboard,
      "FEN: set up a position (\"Error (%s): setboard\", tellusererror)"},
@@ -89,6 +94,7 @@ constexpr CommandEntry XBOARD_COMMANDS[] = {
      "MOVE | all: the analysis leaves the move (every move) out"},
     {"include", XboardInclude,
      "MOVE | all: the analysis searches the move (every move) again"},
+    {"multipv", XboardMultiPv, "N: the best N lines (1 to 64), as option MultiPV=N"},
 };
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST_F(SettingsTableTest, ProgramListsAndAcceptsEveryOption) {
     if (e->shown) script += " value " + e->shown();
     script += "\n";
   }
-  ASSERT_EQ(want.size(), TablebasesBuiltIn() ? 11u : 7u);
+  ASSERT_EQ(want.size(), TablebasesBuiltIn() ? 13u : 9u);
   Transcript t = RunKarvo(script + "uci\nquit\n");
   ASSERT_EQ(t.status, 0);
   std::vector<std::string> options;
@@ -126,6 +126,7 @@ int Style() { return ActiveStyle(); }
 int Language() { return language; }
 int Ponder() { return FindUciOption("Ponder")->shown() == "true"; }
 int Threads() { return SearchThreads(); }
+int MultiPv() { return settings.multipv; }
 
 struct ValueCase {
   SettingRoute route;
@@ -192,6 +193,14 @@ const ValueCase VALUE_CASES[] = {
     {ROUTE_COMMAND, "cores", "2", "four", Threads, 2},
     {ROUTE_COMMAND, "cores", "2", "1", Threads, 1},
     {ROUTE_COMMAND, "cores", nullptr, "3", Threads, 3},
+    {ROUTE_INI, "multipv", nullptr, "3", MultiPv, 3},
+    {ROUTE_INI, "multipv", nullptr, "0", MultiPv, 1},
+    {ROUTE_INI, "multipv", nullptr, "100", MultiPv, 64},
+    {ROUTE_INI, "multipv", "4", "many", MultiPv, 4},
+    {ROUTE_UCI, "MultiPV", nullptr, "65", MultiPv, 64},
+    {ROUTE_UCI, "multipv", "5", "-1", MultiPv, 1},
+    {ROUTE_COMMAND, "multipv", nullptr, "2", MultiPv, 2},
+    {ROUTE_COMMAND, "multipv", "2", "", MultiPv, 2},
 };
 
 // Applies text to key's entry the way its route does: karvo.ini looks the
@@ -253,6 +262,7 @@ TEST_F(SettingsTableTest, XboardOptionsAnnouncedAndApplied) {
     want.insert(want.end(), {"option=\"SyzygyProbeDepth -spin 1 1 100\"",
                              "option=\"Syzygy50MoveRule -check 1\"",
                              "option=\"SyzygyProbeLimit -spin 7 0 7\""});
+  want.push_back("option=\"MultiPV -spin 1 1 64\"");
   EXPECT_EQ(features, want);
   struct Case {
     const char *text;
@@ -264,12 +274,14 @@ TEST_F(SettingsTableTest, XboardOptionsAnnouncedAndApplied) {
       {"style=Conservative", true, 96, 1}, {"OwnBook=0", true, 96, 0},
       {"Clear Hash", true, 96, 0},       {"Hash=64", false, 96, 0},
       {"Threads=4", false, 96, 0},       {"Nonsense=1", false, 96, 0},
+      {"MultiPV=4", true, 96, 0},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(ApplyXboardOption(c.text), c.known) << c.text;
     EXPECT_EQ(eval_params.style_weight, c.style) << c.text;
     EXPECT_EQ(settings.book_enabled, c.book) << c.text;
   }
+  EXPECT_EQ(settings.multipv, 4);
   const SettingEntry *style = FindUciOption("Style");
   ASSERT_NE(style, nullptr);
   EXPECT_NE(XboardOptionFeature(*style).find("/// *Conservative"), std::string::npos);

@@ -96,8 +96,8 @@ TEST(CommandTables, BothFrontEndsAcceptEveryWord) {
     snprintf(line, sizeof line, "%s", e.word);
     EXPECT_EQ(ConsoleCommand(line), &e);
   }
-  EXPECT_EQ(SharedCommands().size() + XboardCommands().size(), 53u);
-  EXPECT_EQ(SharedCommands().size() + ConsoleCommands().size(), 53u);
+  EXPECT_EQ(SharedCommands().size() + XboardCommands().size(), 56u);
+  EXPECT_EQ(SharedCommands().size() + ConsoleCommands().size(), 56u);
 }
 
 TEST(KeywordLookup, IndexOfTheWordAndTheRest) {

@@ -29,7 +29,7 @@ const std::string FEATURE_BLOCK =
                 "feature sigint=0 sigterm=0 colors=0\n"
                 "feature analyze=1 reuse=0\n"
                 "feature usermove=1 playother=1 memory=1\n"
-                "feature smp=1\n") +
+                "feature smp=1 exclude=1\n") +
     (TablebasesBuiltIn() ? "feature egt=\"syzygy\"\n" : "") +
     "feature option=\"OwnBook -check 0\"\n"
     "feature option=\"Style -combo *Normal /// Aggressive /// Conservative /// Tuned\"\n"
@@ -38,6 +38,7 @@ const std::string FEATURE_BLOCK =
                            "feature option=\"Syzygy50MoveRule -check 1\"\n"
                            "feature option=\"SyzygyProbeLimit -spin 7 0 7\"\n"
                          : "") +
+    "feature option=\"MultiPV -spin 1 1 64\"\n"
     "feature myname=\"Karvo v1.9.1 QX\"\n"
     "feature done=1\n";
 
@@ -67,9 +68,10 @@ TEST(TranscriptStartup, ConsoleGreetsInEnglishAndWaitsForEnter) {
                       "setboard    FEN: set up a position"),
             std::string::npos);
   for (const char *word : {"quit", "st ", "sd ", "setboard", "analyze", "hint",
-                           "bk ", "remove", "memory", "playother", "option"})
+                           "bk ", "remove", "memory", "playother", "option",
+                           "multipv"})
     EXPECT_NE(rest.find(std::string("\n") + word), std::string::npos) << word;
-  EXPECT_NE(rest.find(" Clear Hash)\n\n\nPress \"Enter\": "), std::string::npos)
+  EXPECT_NE(rest.find(" MultiPV)\n\n\nPress \"Enter\": "), std::string::npos)
       << rest;
   EXPECT_EQ(rest.find("feature"), std::string::npos);
 }

@@ -112,7 +112,9 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions) {
                  "option name SyzygyProbeDepth type spin default 1 min 1 max 100",
                  "option name Syzygy50MoveRule type check default true",
                  "option name SyzygyProbeLimit type spin default 7 min 0 max 7"});
-  want.insert(want.end(), {"uciok", "readyok"});
+  want.insert(want.end(), {"option name MultiPV type spin default 1 min 1 max 64",
+                           "option name UCI_AnalyseMode type check default false",
+                           "uciok", "readyok"});
   EXPECT_EQ(lines, want);
 }
 
@@ -200,12 +202,18 @@ TEST(Uci, SetOptionChangesWhatTheOptionListShows) {
                 "option name Move Overhead type spin default 100 min 0 max 5000"},
            Case{"Move Overhead value 9999",
                 "option name Move Overhead type spin default 5000 min 0 max 5000"},
+           Case{"MultiPV value 3", "option name MultiPV type spin default 3 min 1 max 64"},
+           Case{"MultiPV value 0", "option name MultiPV type spin default 1 min 1 max 64"},
+           Case{"multipv value 500", "option name MultiPV type spin default 64 min 1 max 64"},
+           Case{"UCI_AnalyseMode value true",
+                "option name UCI_AnalyseMode type check default true"},
        }) {
     std::vector<std::string> lines =
         Uci(std::string("setoption name ") + c.set + "\nuci\n");
     std::vector<std::string> options = Starting(lines, "option ");
-    ASSERT_EQ(options.size(), TablebasesBuiltIn() ? 22u : 14u) << c.set;
-    EXPECT_TRUE(Has(std::vector<std::string>(options.begin() + 7, options.end()),
+    const size_t listed = TablebasesBuiltIn() ? 13 : 9;
+    ASSERT_EQ(options.size(), 2 * listed) << c.set;
+    EXPECT_TRUE(Has(std::vector<std::string>(options.begin() + long(listed), options.end()),
                     c.shown))
         << c.set;
   }
