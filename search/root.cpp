@@ -401,8 +401,10 @@ int Think(const SearchLimits &limits) {
   int first_pass_score = worker.search_score;
   int completed = 1;  // the last iteration the main thread finished
 
-  // 8. A mate seen already, or a single move: no iterations.
-  if (!cut_short && MateDistance(worker.search_score) == 0 && count != 1) {
+  // 8. A mate seen already, or a single move: no iterations (several
+  // lines still rank the other moves).
+  if (!cut_short && (MateDistance(worker.search_score) == 0 || worker.line_count > 1) &&
+      count != 1) {
     // 9. Prepare the iterations; the best move is easy when it stood out.
     worker.time_check_count = 0;
     worker.easy_move = first[0].score > first[1].score + EASY_MOVE_MARGIN;

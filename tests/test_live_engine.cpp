@@ -1,5 +1,7 @@
 // The engine live through pipes: it hears lines while it searches.
+#include <map>
 #include <random>
+#include <set>
 #include <regex>
 
 #include "live_process.h"
@@ -81,6 +83,91 @@ TEST_F(LiveEngine, AnalysisFollowsAMoveAnswersDotAndLeavesWithoutAMove) {
   EXPECT_EQ(p.WaitExit(300), -1);  // still running
   p.Write("quit\n");
   EXPECT_EQ(p.WaitExit(2000), 0);
+}
+
+struct ThinkingLine {
+  int depth;
+  std::string first;  // the first move of the line, without a bound mark
+};
+
+// Thinking lines "depth score time nodes pv", in order.
+std::vector<ThinkingLine> ThinkingLines(const std::string &out) {
+  static const std::regex line("(^|\n)([0-9]+) -?[0-9]+ [0-9]+ [0-9]+ ([^ \n!?]+)");
+  std::vector<ThinkingLine> lines;
+  for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it)
+    lines.push_back({std::stoi((*it)[2]), (*it)[3]});
+  return lines;
+}
+
+// Waits until a thinking line of at least depth arrives after from; the
+// output after from.
+std::string ThinkUntil(LiveProcess &p, size_t from, int depth) {
+  for (int waited = 0; waited < 20000; waited += 100) {
+    for (const ThinkingLine &l : ThinkingLines(p.Output().substr(from)))
+      if (l.depth >= depth) return p.Output().substr(from);
+    p.Drain(100);
+  }
+  ADD_FAILURE() << "no line of depth " << depth << ": " << p.Output().substr(from);
+  return p.Output().substr(from);
+}
+
+// White wins the queen with Nxb5; Qd8+ follows.
+const char *const CAPTURES = "6k1/5pp1/7p/1q5r/n7/2N5/5PPP/3Q2K1 w - - 0 1";
+
+// The engine option MultiPV: each depth shows that many lines, each with a
+// first move of its own.
+TEST_F(LiveEngine, AnalysisShowsTheLinesOfMultiPv) {
+  LiveProcess p;
+  Greet(p);
+  p.Write("option MultiPV=3\npost\nanalyze\n");
+  std::string out = ThinkUntil(p, 0, 6);
+  p.Write("exit\nquit\n");
+  EXPECT_EQ(p.WaitExit(5000), 0);
+  std::map<int, std::set<std::string>> by_depth;
+  std::map<int, int> counts;
+  for (const ThinkingLine &l : ThinkingLines(out)) {
+    by_depth[l.depth].insert(l.first);
+    counts[l.depth]++;
+  }
+  ASSERT_GE(counts.size(), 3u) << out;
+  for (const auto &[depth, n] : counts) {
+    EXPECT_EQ(n, 3) << depth << "\n" << out;
+    EXPECT_EQ(by_depth[depth].size(), 3u) << depth << "\n" << out;
+  }
+}
+
+// exclude leaves the best move out of the analysis (a bad move changes
+// nothing), include all brings it back; stat01 counts the moves searched.
+TEST_F(LiveEngine, ExcludeAndIncludeRestartTheAnalysis) {
+  LiveProcess p;
+  Greet(p);
+  p.Write(std::string("setboard ") + CAPTURES + "\npost\nanalyze\n");
+  std::string out = ThinkUntil(p, 0, 5);
+  ASSERT_EQ(ThinkingLines(out).back().first, "Nxb5") << out;
+
+  size_t from = p.Output().size();
+  p.Write("exclude c3b5\nexclude e2e4\nexclude Zz9\n");
+  out = ThinkUntil(p, from, 5);
+  EXPECT_NE(out.find("Error (illegal move): exclude e2e4\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Error (unknown move): exclude Zz9\n"), std::string::npos) << out;
+  for (const ThinkingLine &l : ThinkingLines(out)) EXPECT_NE(l.first, "Nxb5") << out;
+
+  from = p.Output().size();
+  p.Write("include all\n");
+  out = ThinkUntil(p, from, 5);
+  EXPECT_EQ(ThinkingLines(out).back().first, "Nxb5") << out;
+
+  from = p.Output().size();
+  p.Write("exclude all\ninclude g2g3\ninclude d1d8\n.\n");
+  ASSERT_TRUE(p.WaitFor("stat01: ", 10000, from)) << p.Output().substr(from);
+  out = ThinkUntil(p, from, 4);
+  EXPECT_TRUE(std::regex_search(
+      out, std::regex("\nstat01: [0-9]+ [0-9]+ [0-9]+ [01] 2 (g2g3|d1d8)(\n|$)")))
+      << out;
+  for (const ThinkingLine &l : ThinkingLines(out))
+    EXPECT_TRUE(l.first == "g3" || l.first == "Qd8+") << out;
+  p.Write("exit\nquit\n");
+  EXPECT_EQ(p.WaitExit(5000), 0);
 }
 
 TEST_F(LiveEngine, MoveNowPlaysALegalMoveAtOnce) {

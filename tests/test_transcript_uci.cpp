@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -652,6 +653,170 @@ TEST_F(UciListening, EndOfInputEndsTheSearchWithStatusTwo) {
   ASSERT_TRUE(k.WaitForLine("info", 5000));
   EXPECT_EQ(k.Finish(3000), 2);
   EXPECT_EQ(Count("bestmove"), 1u);
+}
+
+
+// ---- Several lines and restricted root moves ----
+
+// White wins the queen with Nxb5; Qd8+ and the knight's captures follow.
+const std::string CAPTURES = "6k1/5pp1/7p/1q5r/n7/2N5/5PPP/3Q2K1 w - - 0 1";
+// In check with two moves: Kxa2 and Kb1.
+const std::string TWO_MOVES = "k7/8/8/8/8/8/r7/K7 w - - 0 1";
+
+// A score field as one ordered number: mates beyond every centipawn score.
+long long ScoreOf(const std::string &line) {
+  std::vector<std::string> w = uci_reader_detail::Split(line);
+  for (size_t i = 0; i + 2 < w.size(); i++) {
+    if (w[i] != "score") continue;
+    long long n = std::stoll(w[i + 2]);
+    if (w[i + 1] == "cp") return n;
+    return n > 0 ? 100000 - n : -100000 - n;
+  }
+  ADD_FAILURE() << "no score: " << line;
+  return 0;
+}
+
+// The moves of the line's pv.
+std::vector<std::string> PvOf(const std::string &line) {
+  std::vector<std::string> w = uci_reader_detail::Split(line);
+  auto at = std::find(w.begin(), w.end(), "pv");
+  return at == w.end() ? std::vector<std::string>{}
+                       : std::vector<std::string>(at + 1, w.end());
+}
+
+// Every move of pv is legal in turn after fen.
+bool PvLegal(const std::string &fen, const std::vector<std::string> &pv) {
+  if (pv.empty()) return false;
+  return LegalAfter(fen.c_str(), std::vector<std::string>(pv.begin(), pv.end() - 1),
+                    pv.back());
+}
+
+// The info lines with a multipv field, by depth.
+std::map<long long, std::vector<std::string>> LinesByDepth(
+    const std::vector<std::string> &lines) {
+  std::map<long long, std::vector<std::string>> by_depth;
+  for (const std::string &l : Starting(lines, "info depth "))
+    if (InfoField(l, "multipv") > 0) by_depth[InfoField(l, "depth")].push_back(l);
+  return by_depth;
+}
+
+// Each depth of a search with MultiPV n: n lines ranked 1..n, different
+// first moves, scores that never rise, legal PVs with every count field.
+void ExpectRankedLines(const std::vector<std::string> &lines, const std::string &fen,
+                       size_t n, long long deepest) {
+  auto by_depth = LinesByDepth(lines);
+  ASSERT_FALSE(by_depth.empty());
+  std::set<long long> depths;
+  for (const auto &[depth, ranked] : by_depth) {
+    depths.insert(depth);
+    SCOPED_TRACE("depth " + std::to_string(depth));
+    ASSERT_EQ(ranked.size(), n);
+    std::set<std::string> first_moves;
+    for (size_t k = 0; k < n; k++) {
+      const std::string &l = ranked[k];
+      EXPECT_EQ(InfoField(l, "multipv"), static_cast<long long>(k + 1)) << l;
+      if (k > 0) EXPECT_LE(ScoreOf(l), ScoreOf(ranked[k - 1])) << l;
+      for (const char *field : {"seldepth", "nodes", "nps", "hashfull", "time"})
+        EXPECT_GE(InfoField(l, field), 0) << field << ": " << l;
+      std::vector<std::string> pv = PvOf(l);
+      EXPECT_TRUE(PvLegal(fen, pv)) << l;
+      if (!pv.empty()) first_moves.insert(pv[0]);
+    }
+    EXPECT_EQ(first_moves.size(), n);
+  }
+  std::set<long long> want;
+  for (long long d = 2; d <= deepest; d++) want.insert(d);
+  EXPECT_EQ(depths, want);
+}
+
+TEST(UciLines, MultiPvRanksThreeDifferentMovesAtEveryDepth) {
+  std::vector<std::string> lines =
+      Uci("setoption name MultiPV value 3\nposition fen " + CAPTURES + "\ngo depth 7\n");
+  ExpectRankedLines(lines, CAPTURES, 3, 7);
+  // The move played is the best line's.
+  auto by_depth = LinesByDepth(lines);
+  ASSERT_FALSE(by_depth.empty());
+  EXPECT_EQ(BestMove(lines), PvOf(by_depth.rbegin()->second[0])[0]);
+  EXPECT_EQ(BestMove(lines), "c3b5");
+}
+
+TEST(UciLines, MultiPvBeyondTheLegalMovesShowsEachOnce) {
+  std::vector<std::string> lines =
+      Uci("setoption name MultiPV value 3\nposition fen " + TWO_MOVES + "\ngo depth 5\n");
+  ExpectRankedLines(lines, TWO_MOVES, 2, 5);
+  EXPECT_EQ(BestMove(lines), "a1a2");
+}
+
+// With MultiPV 1 the lines are the single search's: no multipv field.
+TEST(UciLines, OneLineHasNoRank) {
+  std::vector<std::string> lines =
+      Uci("setoption name MultiPV value 1\nposition fen " + CAPTURES + "\ngo depth 5\n");
+  EXPECT_TRUE(LinesByDepth(lines).empty());
+  EXPECT_EQ(BestMove(lines), "c3b5");
+}
+
+// The helpers search the lines too; every depth the main thread completed
+// shows them all.
+TEST(UciLines, MultiPvWithThreads) {
+  std::vector<std::string> lines = Uci(
+      "setoption name Threads value 3\nsetoption name MultiPV value 3\n"
+      "position fen " + CAPTURES + "\ngo depth 8\n");
+  auto by_depth = LinesByDepth(lines);
+  ASSERT_GE(by_depth.size(), 2u);
+  by_depth.erase(std::prev(by_depth.end()));  // perhaps cut short
+  for (const auto &[depth, ranked] : by_depth) EXPECT_EQ(ranked.size(), 3u) << depth;
+  EXPECT_TRUE(LegalAfter(CAPTURES.c_str(), {}, BestMove(lines)));
+}
+
+TEST(UciLines, SearchMovesSearchesOnlyThoseMoves) {
+  struct Case {
+    std::string setup;
+    std::string go;
+    std::set<std::string> moves;  // the moves searched
+    size_t lines;                 // ranked lines each depth; 0: one, unranked
+  };
+  const Case cases[] = {
+      {"", "go depth 6 searchmoves d1h5 c3a4", {"d1h5", "c3a4"}, 0},
+      {"setoption name MultiPV value 3\n", "go depth 6 searchmoves d1h5 c3a4",
+       {"d1h5", "c3a4"}, 2},
+      // An illegal move is named and left out; the others still count.
+      {"", "go searchmoves e2e4 c3a4 depth 6", {"c3a4"}, 0},
+      {"", "go searchmoves d1d8 g2g3 movetime 300", {"d1d8", "g2g3"}, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.go);
+    std::vector<std::string> lines =
+        Uci(c.setup + "position fen " + CAPTURES + "\n" + c.go + "\n");
+    EXPECT_EQ(c.moves.count(BestMove(lines)), 1u) << BestMove(lines);
+    for (const std::string &l : Starting(lines, "info depth ")) {
+      std::vector<std::string> pv = PvOf(l);
+      if (!pv.empty()) EXPECT_EQ(c.moves.count(pv[0]), 1u) << l;
+    }
+    if (c.lines) ExpectRankedLines(lines, CAPTURES, c.lines, 6);
+    EXPECT_EQ(Has(lines, "info string illegal move e2e4 in searchmoves"),
+              c.go.find("e2e4") != std::string::npos);
+  }
+}
+
+// After a second of search each root move is announced with its number in
+// the root list (of the moves searched).
+TEST(UciLines, CurrentMoveAfterASecond) {
+  std::vector<std::string> lines = Uci(
+      "position startpos\ngo movetime 2500 searchmoves e2e4 d2d4 g1f3\n");
+  std::vector<std::string> current;
+  for (const std::string &l : Starting(lines, "info depth "))
+    if (l.find(" currmove ") != std::string::npos) current.push_back(l);
+  ASSERT_FALSE(current.empty());
+  const std::set<std::string> moves = {"e2e4", "d2d4", "g1f3"};
+  for (const std::string &l : current) {
+    std::vector<std::string> w = uci_reader_detail::Split(l);
+    ASSERT_EQ(w.size(), 7u) << l;
+    EXPECT_EQ(w[3], "currmove") << l;
+    EXPECT_EQ(moves.count(w[4]), 1u) << l;
+    long long number = InfoField(l, "currmovenumber");
+    EXPECT_GE(number, 1) << l;
+    EXPECT_LE(number, 3) << l;
+  }
 }
 
 }  // namespace
