@@ -245,6 +245,10 @@ int AlphaBetaRoot(s_move *first, s_move *end, int depth) {
       if (draw || (m & root_mv_draw)) {
         s = draw_score;
         worker.pv_length[1] = 1;
+      } else if (m & root_mv_mate) {
+        // Only ranking several lines goes on past a mate of the first pass.
+        s = MATE_SCORE;
+        worker.pv_length[1] = 1;
       } else {
         worker.ply_info[1].ext_flags = 0;
         int check = InCheck();

@@ -747,6 +747,17 @@ TEST(UciLines, MultiPvBeyondTheLegalMovesShowsEachOnce) {
   EXPECT_EQ(BestMove(lines), "a1a2");
 }
 
+// A mate in one the first pass sees still leaves the other lines to rank.
+TEST(UciLines, MultiPvRanksTheMovesBesideAMateInOne) {
+  const std::string back_rank = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";
+  std::vector<std::string> lines =
+      Uci("setoption name MultiPV value 3\nposition fen " + back_rank + "\ngo depth 4\n");
+  ExpectRankedLines(lines, back_rank, 3, 4);
+  for (const auto &[depth, ranked] : LinesByDepth(lines))
+    EXPECT_NE(ranked[0].find(" score mate 1 "), std::string::npos) << ranked[0];
+  EXPECT_EQ(BestMove(lines), "d1d8");
+}
+
 // With MultiPV 1 the lines are the single search's: no multipv field.
 TEST(UciLines, OneLineHasNoRank) {
   std::vector<std::string> lines =
