@@ -56,7 +56,9 @@ TEST_F(SearchLines, LinesLeadTheRootListRanked) {
     EXPECT_EQ(line.depth, 6) << k;
     EXPECT_EQ(worker.move_stack[k].move, line.move) << k;
     EXPECT_EQ(line.pv[0], line.move) << k;
-    if (k > 0) EXPECT_LE(line.score, worker.lines[k - 1].score) << k;
+    if (k > 0) {
+      EXPECT_LE(line.score, worker.lines[k - 1].score) << k;
+    }
     moves.insert(line.move);
   }
   EXPECT_EQ(moves.size(), 4u);

@@ -715,7 +715,9 @@ void ExpectRankedLines(const std::vector<std::string> &lines, const std::string 
     for (size_t k = 0; k < n; k++) {
       const std::string &l = ranked[k];
       EXPECT_EQ(InfoField(l, "multipv"), static_cast<long long>(k + 1)) << l;
-      if (k > 0) EXPECT_LE(ScoreOf(l), ScoreOf(ranked[k - 1])) << l;
+      if (k > 0) {
+        EXPECT_LE(ScoreOf(l), ScoreOf(ranked[k - 1])) << l;
+      }
       for (const char *field : {"seldepth", "nodes", "nps", "hashfull", "time"})
         EXPECT_GE(InfoField(l, field), 0) << field << ": " << l;
       std::vector<std::string> pv = PvOf(l);
@@ -801,7 +803,9 @@ TEST(UciLines, SearchMovesSearchesOnlyThoseMoves) {
     EXPECT_EQ(c.moves.count(BestMove(lines)), 1u) << BestMove(lines);
     for (const std::string &l : Starting(lines, "info depth ")) {
       std::vector<std::string> pv = PvOf(l);
-      if (!pv.empty()) EXPECT_EQ(c.moves.count(pv[0]), 1u) << l;
+      if (!pv.empty()) {
+        EXPECT_EQ(c.moves.count(pv[0]), 1u) << l;
+      }
     }
     if (c.lines) ExpectRankedLines(lines, CAPTURES, c.lines, 6);
     EXPECT_EQ(Has(lines, "info string illegal move e2e4 in searchmoves"),
