@@ -243,30 +243,44 @@ TEST_F(LiveEngine, ResultDuringASearchStopsItWithoutAMove) {
 // The nodes per second of the info lines after a ponder hit are the real
 // rate: nodes and time both count from the start of pondering.
 TEST(UciPonder, RateAfterAHitIsTheRealOne) {
-  auto last_nps = [](const std::string &out) {
-    static const std::regex nps(" nps ([0-9]+) ");
-    double rate = 0;
-    for (std::sregex_iterator it(out.begin(), out.end(), nps), end; it != end; ++it)
-      rate = std::stod((*it)[1]);
-    return rate;
+  // nodes, nps and time of the last info line that has them.
+  struct Rate {
+    double nodes = 0, nps = 0, time = 0;
   };
-  LiveProcess plain;
-  plain.Write("uci\nposition startpos\ngo movetime 1500\n");
-  ASSERT_TRUE(plain.WaitFor("bestmove ", 10000)) << plain.Output();
-  const double normal = last_nps(plain.Output());
-  plain.Write("quit\n");
-  EXPECT_EQ(plain.WaitExit(2000), 0);
+  auto last_rate = [](const std::string &out) {
+    static const std::regex line(" nodes ([0-9]+) nps ([0-9]+) .*time ([0-9]+) ");
+    Rate r;
+    for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it)
+      r = {std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])};
+    return r;
+  };
   LiveProcess p;
   p.Write("uci\nposition startpos moves e2e4 e7e5\ngo ponder movetime 1000\n");
   LiveProcess::Sleep(1000);
   p.Write("ponderhit\n");
   ASSERT_TRUE(p.WaitFor("bestmove ", 10000)) << p.Output();
-  const double after_hit = last_nps(p.Output());
-  EXPECT_GT(normal, 0);
-  EXPECT_LT(after_hit, 1.5 * normal) << p.Output();
-  EXPECT_GT(after_hit, normal / 1.5) << p.Output();
+  const Rate hit = last_rate(p.Output());
   p.Write("quit\n");
   EXPECT_EQ(p.WaitExit(2000), 0);
+  // The time runs from the start of pondering, a second before the hit, and
+  // the rate is the line's own nodes over its own time.
+  EXPECT_GE(hit.time, 1000) << p.Output();
+  EXPECT_NEAR(hit.nps, hit.nodes * 1000 / hit.time, 0.02 * hit.nps + 1) << p.Output();
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer build's speed is no measure of the rate";
+#else
+  // The same rate as a search without pondering.
+  LiveProcess plain;
+  plain.Write("uci\nposition startpos\ngo movetime 1500\n");
+  ASSERT_TRUE(plain.WaitFor("bestmove ", 10000)) << plain.Output();
+  const double normal = last_rate(plain.Output()).nps;
+  plain.Write("quit\n");
+  EXPECT_EQ(plain.WaitExit(2000), 0);
+  EXPECT_GT(normal, 0);
+  EXPECT_LT(hit.nps, 1.5 * normal) << p.Output();
+  EXPECT_GT(hit.nps, normal / 1.5) << p.Output();
+#endif
 }
 
 // UCI lines that once left the engine searching until "stop".
