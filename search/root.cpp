@@ -14,6 +14,7 @@
 #include "search/report.h"
 #include "search/rules.h"
 #include "search/search.h"
+#include "search/tablebase.h"
 #include "search/threads.h"
 #include "search/tt.h"
 
@@ -51,6 +52,17 @@ bool MoveFits(int m) {
   return mover == WP ? pos.board[to - 8] == BP : pos.board[to + 8] == WP;
 }
 
+// A root in the tables: the score its best result shows, in place of every
+// score of the search but a mate. Main thread only.
+struct RootTablebase {
+  bool in_tables = false;
+  int score = 0;
+  int Shown(int s) const {
+    return in_tables && MateDistance(s) == 0 ? score : s;
+  }
+};
+RootTablebase root_tb;
+
 // Moves in the main thread's root list.
 int root_list_count = 0;
 
@@ -70,8 +82,8 @@ int FillRootList(s_move *first, const SearchLimits &limits) {
 
 void ReportLine(const RootLine &line, int rank) {
   if (worker.helper || !report_hook) return;
-  const SearchReport report = {SearchReport::LINE, line.depth, line.score, 0,
-                               worker.lines[0].score, line.pv, line.pv_length,
+  const SearchReport report = {SearchReport::LINE, line.depth, root_tb.Shown(line.score), 0,
+                               root_tb.Shown(worker.lines[0].score), line.pv, line.pv_length,
                                worker.sel_depth, SearchNodes(), ElapsedMs(),
                                0, rank};
   report_hook(report);
@@ -161,11 +173,12 @@ void Report(SearchReport::Kind kind, int score, int bound, int move) {
   if (worker.helper || !report_hook) return;
   // Several lines are reported once ranked.
   if (worker.line_count > 1 && kind != SearchReport::RESULT) return;
+  if (root_tb.Shown(score) != score) bound = 0;
   const SearchReport report = {kind,
                                worker.iteration_depth,
-                               score,
+                               root_tb.Shown(score),
                                bound,
-                               worker.search_score,
+                               root_tb.Shown(worker.search_score),
                                worker.pv[0],
                                worker.pv_length[0],
                                worker.sel_depth,
@@ -331,7 +344,7 @@ int AlphaBetaRoot(s_move *first, s_move *end, int depth) {
 
 int Think(const SearchLimits &limits) {
   s_move *first = worker.move_stack;
-  const int count = FillRootList(first, limits);
+  int count = FillRootList(first, limits);
   root_list_count = count;
   if (count == 0) return 0;
   worker.line_count = std::clamp(limits.lines, 1, MAX_LINES);
@@ -353,6 +366,16 @@ int Think(const SearchLimits &limits) {
 
   // 4. The root list: the legal moves, or the ones asked for (filled above).
   s_move *end = first + count;
+  // 4.1 A root in the tables keeps only the moves that keep its best
+  // result; the search chooses among them.
+  PrepareTablebaseUse();
+  root_tb.in_tables = false;
+  if (s_move *kept = RankRootMoves(first, end, &root_tb.score); kept > first) {
+    root_tb.in_tables = true;
+    end = kept;
+  }
+  count = int(end - first);
+  root_list_count = count;
   worker.ply_info[0].cur = first;
   worker.ply_info[0].end = end;
   pos.ply_key[0] = pos.hash_key;
@@ -475,12 +498,16 @@ int Think(const SearchLimits &limits) {
       }
   }
 
-  // 11. Log.
+  // 11. A root in the tables scores its result, unless a mate was found.
+  worker.search_score = root_tb.Shown(worker.search_score);
+  root_tb.in_tables = false;
+
+  // 12. Log.
   if (log_file)
     PrintToFile(log_file, "\n[think] et=%d  nodes=%llu  move=%s  score=%d",
                 ElapsedMs() / 10, (unsigned long long)SearchNodes(), MoveToLong(first->move),
                 worker.search_score);
-  // 12. The best move, with its root flags.
+  // 13. The best move, with its root flags.
   Report(SearchReport::RESULT, worker.search_score, 0, first->move);
   return first->move;
 }

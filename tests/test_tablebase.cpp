@@ -4,12 +4,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "base/settings.h"
 #include "position/board.h"
+#include "position/movegen.h"
 #include "position/setup.h"
 #include "search/tablebase.h"
 #include "tests/engine_fixture.h"
@@ -83,6 +85,86 @@ TEST_F(Tablebase, ScoresLieBelowTheMatesAndFollowTheFiftyMoveRule) {
   EXPECT_EQ(TablebaseScore(1, 5), TB_WIN_SCORE - 5);
   EXPECT_EQ(TablebaseScore(-1, 5), -TB_WIN_SCORE + 5);
   EXPECT_LT(TB_WIN_SCORE + 64, MATE_THRESHOLD);
+}
+
+// The root keeps the moves of the best result: the one winning capture, at
+// a high half-move counter the wins that reach a capture or pawn move in
+// time (also without the 50-move rule, as the ranks prefer them), every
+// move of a lost root;
+// castling rights or no tables leave the list alone.
+TEST_F(Tablebase, RootKeepsTheMovesOfTheBestResult) {
+  SKIP_WITHOUT_TABLEBASES();
+  Load();
+  struct Case {
+    const char *fen;
+    bool rule50;
+    std::vector<std::string> kept;  // empty: every move
+    int score;
+  };
+  const Case cases[] = {
+      {"8/4r3/8/K7/4R3/8/8/5k2 w - - 0 1", true, {"e4e7"}, TB_WIN_SCORE},
+      {"8/8/1n6/8/7K/8/3k4/1Q6 w - - 95 60", true, {"b1b2", "b1b4", "b1b6"}, TB_WIN_SCORE},
+      {"8/8/1n6/8/7K/8/3k4/1Q6 w - - 95 60", false, {"b1b2", "b1b4", "b1b6"},
+       TB_WIN_SCORE},
+      {"8/1K6/4q3/8/8/6p1/8/2k5 w - - 0 1", true, {}, -TB_WIN_SCORE},
+      {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", true, {}, 0},
+  };
+  for (const Case &c : cases) {
+    settings.syzygy_50_move_rule = c.rule50;
+    PrepareTablebaseUse();
+    ASSERT_EQ(SetBoard(c.fen), 1) << c.fen;
+    s_move list[256];
+    s_move *end = GenLegalMoves(list);
+    int score = 12345;
+    s_move *kept = RankRootMoves(list, end, &score);
+    std::vector<std::string> texts;
+    for (s_move *m = list; m < kept; m++) {
+      char text[8];
+      texts.push_back(CoordText(text, m->move));
+    }
+    std::sort(texts.begin(), texts.end());
+    std::vector<std::string> want = c.kept;
+    std::sort(want.begin(), want.end());
+    if (c.kept.empty() && c.score == 0) {
+      EXPECT_EQ(kept, list) << c.fen;
+      continue;
+    }
+    if (c.kept.empty()) EXPECT_EQ(kept, end) << c.fen;
+    else EXPECT_EQ(texts, want) << c.fen;
+    EXPECT_EQ(score, c.score) << c.fen;
+  }
+  LoadTablebases("");
+  PrepareTablebaseUse();
+  ASSERT_EQ(SetBoard(cases[0].fen), 1);
+  s_move list[256];
+  int score = 0;
+  EXPECT_EQ(RankRootMoves(list, GenLegalMoves(list), &score), list);
+}
+
+// A root in the tables reports the table's score, won, lost or drawn, but
+// a mate the search finds stays a mate (the last line tells).
+TEST(TablebaseRoot, ReportsTheTableScoreAndKeepsMates) {
+  SKIP_WITHOUT_TABLEBASES();
+  struct Case {
+    const char *fen, *score;
+  };
+  const Case cases[] = {
+      {"8/8/8/4k3/8/8/8/KBN5 w - - 0 1", "score cp 29000"},
+      {"8/8/8/4k3/8/8/8/KBN5 b - - 0 1", "score cp -29000"},
+      {"8/8/3r4/4k3/8/8/8/KR6 w - - 0 1", "score cp 0"},
+      {"k7/8/2K5/8/8/8/8/1R6 w - - 0 1", "score mate 2"},
+  };
+  for (const Case &c : cases) {
+    Transcript t = RunKarvo("uci\nsetoption name SyzygyPath value " + TablebaseFolder() +
+                            "\nposition fen " + c.fen + "\ngo depth 5\nquit\n");
+    std::string last;
+    for (const std::string &line : OutputLines(t.out)) {
+      if (line.rfind("info depth", 0) != 0) continue;
+      last = line;
+      EXPECT_EQ(UciLineProblem(line), "") << line;
+    }
+    EXPECT_NE(last.find(c.score), std::string::npos) << c.fen << ": " << t.out;
+  }
 }
 
 // One line for each path: what was found, or what is wrong and that the
