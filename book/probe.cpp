@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "base/settings.h"
 #include "book/book.h"
 #include "notation/notation.h"
 #include "position/game.h"
@@ -158,6 +159,7 @@ const char *BookChooseMove(const unsigned char *image) {
 }
 
 int BookCandidates(int *moves, int *weights) {
+  if (settings.chess960) return 0;
   unsigned char image[BOOK_IMAGE_SIZE];
   BookImage(image);
   if (!BookKnows(image)) return 0;
@@ -174,6 +176,8 @@ int BookCandidates(int *moves, int *weights) {
 }
 
 int BookProbe() {
+  // The book holds standard chess only.
+  if (settings.chess960) return 0;
   unsigned char image[BOOK_IMAGE_SIZE];
   BookImage(image);
   const char *text = BookChooseMove(image);

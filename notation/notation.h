@@ -11,7 +11,8 @@
 // the character is no piece letter.
 int PieceKindOfLetter(int c);
 
-// Picks the single move of first..end that the text describes. Returns the
+// Picks the single move of first..end that the text describes. In Chess960
+// castling is O-O, O-O-O or the king taking its own rook in coordinates. Returns the
 // move word as stored in the list (root flags included), or
 //   -1 the text cannot be read as a move,
 //   -2 no move of the list fits (or the list is empty),
@@ -30,8 +31,13 @@ int ParseMove(const char *text, s_move *first, s_move *end);
 // move must not be 0.
 const char *MoveToSan(int move, int disambiguate);
 
-// Protocol coordinates: e2e4, e7e8q, castling as the king's move e1g1.
+// Protocol coordinates: e2e4, e7e8q, castling as the king's move e1g1; in
+// Chess960 castling as the king taking its own rook, e1h1.
 const char *MoveToCoord(int move);
+
+// xboard's move text: MoveToCoord, but castling in Chess960 as O-O and
+// O-O-O.
+const char *MoveToXboard(int move);
 
 // Exactly five characters, blank-filled: "Nf3  ", "exd5 ", "e8Q  ", "Null ".
 const char *MoveToFixed(int move);

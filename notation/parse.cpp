@@ -1,7 +1,9 @@
 // Reading a typed move: castling spellings, then a token of at most six
 // significant characters whose shape selects the constraints, then a scan of
 // the move list for the single move that meets them.
+#include "base/settings.h"
 #include "base/texts.h"
+#include "position/board.h"
 #include "notation/notation.h"
 
 #include <string_view>
@@ -50,7 +52,13 @@ struct Constraints {
 
 bool Fits(int m, const Constraints &c) {
   if (c.unknown_piece) return false;
-  if (c.to != NONE && To(m) != c.to) return false;
+  int to = To(m);
+  if (settings.chess960 && (Kind(m) == KIND_OO || Kind(m) == KIND_OOO)) {
+    // The king takes its own rook: e1h1.
+    if (c.from == NONE) return false;
+    to = CastlingRook(m);
+  }
+  if (c.to != NONE && to != c.to) return false;
   if (c.from != NONE && From(m) != c.from) return false;
   if (c.from_file && File(From(m)) + 1 != c.from_file) return false;
   if (c.from_rank && Rank(From(m)) + 1 != c.from_rank) return false;

@@ -1,5 +1,6 @@
 // Move texts: SAN for people, coordinates for the protocol, and the fixed
 // five- and six-character fields of the thinking table and the search log.
+#include "base/settings.h"
 #include "base/texts.h"
 #include "position/game.h"
 
@@ -86,9 +87,19 @@ const char *MoveToSan(int move, int disambiguate) {
   return buf;
 }
 
+bool IsCastling(int m) { return Kind(m) == KIND_OO || Kind(m) == KIND_OOO; }
+
 const char *MoveToCoord(int move) {
   static char buf[8];
-  return CoordText(buf, move);
+  CoordText(buf, move);
+  if (settings.chess960 && IsCastling(move)) PutSquare(buf + 2, CastlingRook(move));
+  return buf;
+}
+
+const char *MoveToXboard(int move) {
+  if (settings.chess960 && IsCastling(move))
+    return Kind(move) == KIND_OO ? "O-O" : "O-O-O";
+  return MoveToCoord(move);
 }
 
 const char *MoveToFixed(int move) {

@@ -104,6 +104,11 @@ struct Position {
 // The calling thread's position.
 extern constinit thread_local Position pos;
 
+// The start square of the rook of castling move m.
+inline int CastlingRook(int m) {
+  return pos.castling.rook[((Mover(m) & 8) >> 2) + (Kind(m) == KIND_OOO)];
+}
+
 // Material of side minus the other side's.
 inline int Balance(int side) {
   return pos.piece_count[side] - pos.piece_count[side ^ 8];

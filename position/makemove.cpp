@@ -108,11 +108,7 @@ void CastleMen(int king, int kf, int kt, int rf, int rt) {
   pos.board[rt] = rook;
 }
 
-// The castling rook's start square and target for castling move m of the
-// side to move.
-inline int CastleRook(int m) {
-  return pos.castling.rook[(pos.stm >> 2) + (Kind(m) == KIND_OOO)];
-}
+// The castling rook's target for castling move m.
 inline int CastleRookTarget(int m) {
   return Kind(m) == KIND_OO ? To(m) - 1 : To(m) + 1;
 }
@@ -125,7 +121,7 @@ inline int CastleRookTarget(int m) {
   switch (Kind(m)) {
     case KIND_OO:
     case KIND_OOO:
-      CastleMen(mover, from, to, CastleRook(m), CastleRookTarget(m));
+      CastleMen(mover, from, to, CastlingRook(m), CastleRookTarget(m));
       pos.fifty[q] = 0;
       return;
     case KIND_EP:
@@ -160,7 +156,7 @@ inline int CastleRookTarget(int m) {
   switch (Kind(m)) {
     case KIND_OO:
     case KIND_OOO:
-      CastleMen(mover, to, from, CastleRookTarget(m), CastleRook(m));
+      CastleMen(mover, to, from, CastleRookTarget(m), CastlingRook(m));
       return;
     case KIND_EP:
       AddPiece(captured, pos.stm == WHITE ? to - 8 : to + 8);

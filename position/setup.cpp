@@ -361,3 +361,32 @@ std::string PositionFen() {
   fen += ' ' + std::to_string(pos.fifty[0]) + ' ' + std::to_string(game.move_number);
   return fen;
 }
+
+std::string Chess960Fen(int n) {
+  static constexpr const char *KNIGHTS[10] = {"NN---", "N-N--", "N--N-", "N---N", "-NN--",
+                                              "-N-N-", "-N--N", "--NN-", "--N-N", "---NN"};
+  char rank[9] = "        ";
+  auto put_nth_free = [&](int k, char man) {
+    for (char &c : rank)
+      if (c == ' ' && k-- == 0) {
+        c = man;
+        return;
+      }
+  };
+  rank[2 * (n % 4) + 1] = 'B';
+  n /= 4;
+  rank[2 * (n % 4)] = 'B';
+  n /= 4;
+  put_nth_free(n % 6, 'Q');
+  n /= 6;
+  // The knights on two of the five squares left, by pattern.
+  int placed = 0;
+  for (int i = 0; i < 5; i++)
+    if (KNIGHTS[n % 10][i] == 'N') put_nth_free(i - placed++, 'N');
+  put_nth_free(0, 'R');
+  put_nth_free(0, 'K');
+  put_nth_free(0, 'R');
+  std::string black = rank;
+  for (char &c : black) c = char(c - 'A' + 'a');
+  return black + "/pppppppp/8/8/8/8/PPPPPPPP/" + rank + " w KQkq - 0 1";
+}

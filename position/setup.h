@@ -16,6 +16,9 @@ int SetBoard(const char *fen, bool allow_final = false);
 // the rook is not the outermost); as rook files (HAha) in Chess960 when the
 // FEN set up gave them so.
 std::string PositionFen();
+// The FEN of Chess960 start position n, 0..959 in the standard numbering
+// (518 is the standard start).
+std::string Chess960Fen(int n);
 // Recomputes every derived field from board, stm, castle[0] and ep[0].
 void RebuildPosition();
 bool ValidatePieceCounts();

@@ -4,8 +4,10 @@
 
 #include <cassert>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <random>
 
 #include "base/io.h"
 #include "base/settings.h"
@@ -36,6 +38,7 @@ Next Help(char *) {
 }
 
 Next New(char *) {
+  settings.chess960 = false;
   SetBoard(START_FEN);
   ClockReset();
   play.force_mode = play.analyze_mode;  // an analysis goes on from the new position
@@ -180,7 +183,7 @@ Next Hint(char *) {
     int m = game.root_moves[i].move;
     if (From(m) == From(play.hint_move) && To(m) == To(play.hint_move) &&
         Promo(m) == Promo(play.hint_move)) {
-      PrintLine("Hint: %s", MoveToCoord(m));
+      PrintLine("Hint: %s", MoveToXboard(m));
       break;
     }
   }
@@ -197,8 +200,38 @@ Next Bk(char *) {
   return NEXT_PROMPT;
 }
 
-// "variant nocastle" comes before "variant", which takes every other
-// variant line.
+// Chess960 until the next "new"; the interface sends the start position
+// with setboard.
+Next Fischerandom(char *) {
+  settings.chess960 = true;
+  return NEXT_PROMPT;
+}
+
+// "chess960 [N]": Chess960 from start position N (0..959), a random one
+// without N.
+Next Chess960(char *arg) {
+  while (*arg == ' ' || *arg == '\t') arg++;
+  int n = -1;
+  if (*arg == '\0') {
+    n = int(std::random_device{}() % 960);
+  } else {
+    char *end = nullptr;
+    long v = std::strtol(arg, &end, 10);
+    while (*end == ' ' || *end == '\t') end++;
+    if (end != arg && *end == '\0' && v >= 0 && v <= 959) n = int(v);
+  }
+  if (n < 0) {
+    PrintLine("Error (start positions are 0 to 959): chess960 %s", arg);
+    return NEXT_PROMPT;
+  }
+  settings.chess960 = true;
+  SetBoard(Chess960Fen(n).c_str());
+  ClockReset();
+  play.force_mode = play.analyze_mode;
+  if (!xboard_mode) PrintLine("Chess960 start position %d", n);
+  return NEXT_REDRAW;
+}
+
 // "option NAME=VALUE": an engine option of xboard's feature block.
 Next SetEngineOption(char *arg) {
   if (!ApplyXboardOption(arg)) PrintLine("Error (no such option): %s", arg);
@@ -246,7 +279,11 @@ constexpr CommandEntry SHARED_COMMANDS[] = {
     {"bench", RunBench, "the speed test; \"bench N [D]\": N threads, D plies deeper; then Press-Enter and sec 2"},
     {"xboard", Nothing, "protocol word, does nothing"},
     {"protover", Nothing, "N: protocol word, does nothing (read at start-up)"},
+    // "variant nocastle" and "variant fischerandom" come before "variant",
+    // which takes every other variant line.
     {"variant nocastle", Nothing, "protocol words, do nothing"},
+    {"variant fischerandom", Fischerandom,
+     "Chess960 until new: the position comes with setboard; castling O-O, no book"},
     {".", Stat, "in analysis: \"stat01: time nodes ply mvleft mvtot mvname\"",
      true},
     {"?", Nothing, "while the engine thinks on its move: play it now"},
@@ -264,6 +301,8 @@ constexpr CommandEntry SHARED_COMMANDS[] = {
     {"cores", Cores, "N: search with N threads from the next search on"},
     {"egtpath", Egtpath,
      "syzygy DIR: the folders of the Syzygy tables, separated by ':'"},
+    {"chess960", Chess960,
+     "[N]: Chess960 from start position N (0..959), a random one without N"},
     {"option", SetEngineOption,
      "NAME=VALUE: an engine option (Style, OwnBook, Clear Hash, MultiPV)"},
 };

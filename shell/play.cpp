@@ -88,7 +88,7 @@ int NoMoveResult() {
 // tested for resignation and the end of the game.
 Next PlayEngineMove(int move) {
   if (xboard_mode)
-    PrintLine("move %s", MoveToCoord(move));
+    PrintLine("move %s", MoveToXboard(move));
   else
     PrintNumberedMove(move);
   int r = MakeMove(move);

@@ -236,6 +236,10 @@ void ApplyAnalyseMode(const char *value, SettingRoute) {
 
 std::string ShowAnalyseMode() { return TrueFalse(settings.analyse_mode); }
 
+void ApplyChess960(const char *value, SettingRoute) { settings.chess960 = IsTrue(value); }
+
+std::string ShowChess960() { return TrueFalse(settings.chess960); }
+
 // The UCI options are listed after "uci" in this order.
 constexpr SettingEntry SETTINGS[] = {
     {"log", nullptr, OPTION_NONE, 0, 0, nullptr, nullptr, nullptr, ApplyLog},
@@ -278,6 +282,8 @@ constexpr SettingEntry SETTINGS[] = {
      "multipv", ApplyMultiPv, true},
     {nullptr, "UCI_AnalyseMode", OPTION_CHECK, 0, 0, nullptr, ShowAnalyseMode,
      nullptr, ApplyAnalyseMode},
+    {nullptr, "UCI_Chess960", OPTION_CHECK, 0, 0, nullptr, ShowChess960, nullptr,
+     ApplyChess960},
 };
 
 constexpr int INI_KEY_COUNT = [] {

@@ -21,7 +21,7 @@ namespace {
 const char *const FEATURES[] = {
     "done=0",
     // A string value must be quoted, or the interface rejects the feature.
-    "ping=1 setboard=1 time=1 variants=\"normal,nocastle\"",
+    "ping=1 setboard=1 time=1 variants=\"normal,nocastle,fischerandom\"",
     "sigint=0 sigterm=0 colors=0",
     "analyze=1 reuse=0",
     "usermove=1 playother=1 memory=1",

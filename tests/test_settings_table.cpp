@@ -42,7 +42,7 @@ TEST_F(SettingsTableTest, ProgramListsAndAcceptsEveryOption) {
     if (e->shown) script += " value " + e->shown();
     script += "\n";
   }
-  ASSERT_EQ(want.size(), TablebasesBuiltIn() ? 13u : 9u);
+  ASSERT_EQ(want.size(), TablebasesBuiltIn() ? 14u : 10u);
   Transcript t = RunKarvo(script + "uci\nquit\n");
   ASSERT_EQ(t.status, 0);
   std::vector<std::string> options;

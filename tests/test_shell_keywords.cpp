@@ -57,6 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"variant", "variant", ""},
         CommandCase{"variant normal", "variant", "normal"},
         CommandCase{"variant nocastlex", "variant", "nocastlex"},
+        CommandCase{"variant fischerandom", "variant fischerandom", ""},
+        CommandCase{"chess960 17", "chess960", "17"},
         CommandCase{".", ".", ""}, CommandCase{"?", "?", ""},
         CommandCase{"undo", "undo", ""}, CommandCase{"remove", "remove", ""},
         CommandCase{"Exit now", "exit", "now"},
@@ -96,8 +98,8 @@ TEST(CommandTables, BothFrontEndsAcceptEveryWord) {
     snprintf(line, sizeof line, "%s", e.word);
     EXPECT_EQ(ConsoleCommand(line), &e);
   }
-  EXPECT_EQ(SharedCommands().size() + XboardCommands().size(), 56u);
-  EXPECT_EQ(SharedCommands().size() + ConsoleCommands().size(), 56u);
+  EXPECT_EQ(SharedCommands().size() + XboardCommands().size(), 58u);
+  EXPECT_EQ(SharedCommands().size() + ConsoleCommands().size(), 58u);
 }
 
 TEST(KeywordLookup, IndexOfTheWordAndTheRest) {

@@ -25,7 +25,7 @@ const std::string START_TAIL =
 // With tablebase support the block announces them and their options.
 const std::string FEATURE_BLOCK =
     std::string("feature done=0\n"
-                "feature ping=1 setboard=1 time=1 variants=\"normal,nocastle\"\n"
+                "feature ping=1 setboard=1 time=1 variants=\"normal,nocastle,fischerandom\"\n"
                 "feature sigint=0 sigterm=0 colors=0\n"
                 "feature analyze=1 reuse=0\n"
                 "feature usermove=1 playother=1 memory=1\n"

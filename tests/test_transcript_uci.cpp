@@ -115,6 +115,7 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions) {
                  "option name SyzygyProbeLimit type spin default 7 min 0 max 7"});
   want.insert(want.end(), {"option name MultiPV type spin default 1 min 1 max 64",
                            "option name UCI_AnalyseMode type check default false",
+                           "option name UCI_Chess960 type check default false",
                            "uciok", "readyok"});
   EXPECT_EQ(lines, want);
 }
@@ -208,11 +209,12 @@ TEST(Uci, SetOptionChangesWhatTheOptionListShows) {
            Case{"multipv value 500", "option name MultiPV type spin default 64 min 1 max 64"},
            Case{"UCI_AnalyseMode value true",
                 "option name UCI_AnalyseMode type check default true"},
+           Case{"UCI_Chess960 value true", "option name UCI_Chess960 type check default true"},
        }) {
     std::vector<std::string> lines =
         Uci(std::string("setoption name ") + c.set + "\nuci\n");
     std::vector<std::string> options = Starting(lines, "option ");
-    const size_t listed = TablebasesBuiltIn() ? 13 : 9;
+    const size_t listed = TablebasesBuiltIn() ? 14 : 10;
     ASSERT_EQ(options.size(), 2 * listed) << c.set;
     EXPECT_TRUE(Has(std::vector<std::string>(options.begin() + long(listed), options.end()),
                     c.shown))

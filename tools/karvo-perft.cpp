@@ -42,7 +42,7 @@ const char *DivideText(char *text, int m) {
     const int i = (pos.stm >> 2) + (Kind(m) == KIND_OOO);
     if (pos.castling.king[i] != STANDARD_CASTLE_KING[i] ||
         pos.castling.rook[i] != STANDARD_CASTLE_ROOK[i])
-      PutSquare(text + 2, pos.castling.rook[i]);
+      PutSquare(text + 2, CastlingRook(m));
   }
   return text;
 }
