@@ -429,12 +429,15 @@ int Think(const SearchLimits &limits) {
   int completed = 1;  // the last iteration the main thread finished
 
   // 8. A mate seen already, or a single move: no iterations (several
-  // lines still rank the other moves).
-  if (!cut_short && (MateDistance(worker.search_score) == 0 || worker.line_count > 1) &&
-      count != 1) {
+  // lines still rank the other moves, and a move asked for alone is
+  // searched).
+  const bool iterate =
+      (MateDistance(worker.search_score) == 0 || worker.line_count > 1) &&
+      (count != 1 || limits.only_count > 0);
+  if (!cut_short && iterate) {
     // 9. Prepare the iterations; the best move is easy when it stood out.
     worker.time_check_count = 0;
-    worker.easy_move = first[0].score > first[1].score + EASY_MOVE_MARGIN;
+    worker.easy_move = count > 1 && first[0].score > first[1].score + EASY_MOVE_MARGIN;
     worker.root_state.Settle();
     worker.root_alpha = -INFINITE_SCORE;
     worker.root_beta = INFINITE_SCORE;

@@ -789,14 +789,17 @@ TEST(UciLines, SearchMovesSearchesOnlyThoseMoves) {
     std::string go;
     std::set<std::string> moves;  // the moves searched
     size_t lines;                 // ranked lines each depth; 0: one, unranked
+    long long deepest;            // the deepest info line; 0: any
   };
   const Case cases[] = {
-      {"", "go depth 6 searchmoves d1h5 c3a4", {"d1h5", "c3a4"}, 0},
+      {"", "go depth 6 searchmoves d1h5 c3a4", {"d1h5", "c3a4"}, 0, 6},
       {"setoption name MultiPV value 3\n", "go depth 6 searchmoves d1h5 c3a4",
-       {"d1h5", "c3a4"}, 2},
+       {"d1h5", "c3a4"}, 2, 6},
       // An illegal move is named and left out; the others still count.
-      {"", "go searchmoves e2e4 c3a4 depth 6", {"c3a4"}, 0},
-      {"", "go searchmoves d1d8 g2g3 movetime 300", {"d1d8", "g2g3"}, 0},
+      {"", "go searchmoves e2e4 c3a4 depth 6", {"c3a4"}, 0, 6},
+      {"", "go searchmoves d1d8 g2g3 movetime 300", {"d1d8", "g2g3"}, 0, 0},
+      // A move asked for alone is searched all the same.
+      {"", "go depth 5 searchmoves g2g3", {"g2g3"}, 0, 5},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.go);
@@ -810,6 +813,9 @@ TEST(UciLines, SearchMovesSearchesOnlyThoseMoves) {
       }
     }
     if (c.lines) ExpectRankedLines(lines, CAPTURES, c.lines, 6);
+    if (c.deepest) {
+      EXPECT_EQ(InfoField(Starting(lines, "info depth ").back(), "depth"), c.deepest);
+    }
     EXPECT_EQ(Has(lines, "info string illegal move e2e4 in searchmoves"),
               c.go.find("e2e4") != std::string::npos);
   }
