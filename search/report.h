@@ -22,6 +22,7 @@ struct SearchReport {
   int elapsed_ms;
   int move;       // RESULT: the move chosen, with its root flags
   int rank = 0;   // LINE: 1 for the best line, 2 for the next...
+  int line_count = 0;  // LINE: the lines reported for this iteration
   int move_number = 0;  // CURRENT_MOVE: the move's place in the root list, from 1
 };
 

@@ -80,12 +80,12 @@ int FillRootList(s_move *first, const SearchLimits &limits) {
   return n;
 }
 
-void ReportLine(const RootLine &line, int rank) {
+void ReportLine(const RootLine &line, int rank, int count) {
   if (worker.helper || !report_hook) return;
   const SearchReport report = {SearchReport::LINE, line.depth, root_tb.Shown(line.score), 0,
                                root_tb.Shown(worker.lines[0].score), line.pv, line.pv_length,
                                worker.sel_depth, SearchNodes(), ElapsedMs(),
-                               0, rank};
+                               0, rank, count};
   report_hook(report);
 }
 
@@ -94,7 +94,7 @@ void ReportCurrentMove(int move, int number) {
   const SearchReport report = {SearchReport::CURRENT_MOVE, worker.iteration_depth,
                                0, 0, worker.search_score, nullptr, 0,
                                worker.sel_depth, SearchNodes(), ElapsedMs(),
-                               move, 0, number};
+                               move, 0, 0, number};
   report_hook(report);
 }
 
@@ -161,7 +161,7 @@ int RankLines(s_move *first, s_move *end, int depth) {
   worker.search_score = lines[0].score;
   worker.pv_length[0] = lines[0].pv_length;
   std::copy(lines[0].pv, lines[0].pv + lines[0].pv_length, worker.pv[0]);
-  for (int k = 0; k < done; k++) ReportLine(lines[k], k + 1);
+  for (int k = 0; k < done; k++) ReportLine(lines[k], k + 1, done);
   return worker.search_score;
 }
 

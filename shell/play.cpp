@@ -3,6 +3,7 @@
 // a game.
 #include "shell/play.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -28,12 +29,40 @@ PlayState play;
 
 namespace {
 
+// The ranked lines of an iteration, kept until the last one comes.
+struct HeldLine {
+  SearchReport report;
+  int pv[66];
+};
+HeldLine held_lines[MAX_LINES];
+
+// The protocol takes the last line of a depth for the principal one (and
+// shows the lines ranked by score): the best line comes last.
+bool HoldLine(const SearchReport &r) {
+  if (!xboard_mode || r.rank < 1 || r.rank > MAX_LINES || r.line_count > MAX_LINES)
+    return false;
+  HeldLine &h = held_lines[r.rank - 1];
+  h.report = r;
+  std::copy(r.pv, r.pv + r.pv_length, h.pv);
+  h.report.pv = h.pv;
+  if (r.rank < r.line_count) return true;
+  for (int k = r.line_count - 1; k >= 0; k--)
+    PostThinking(held_lines[k].report, play.search.purpose == PURPOSE_PONDER
+                                           ? play.search.ponder_san
+                                           : nullptr);
+  return true;
+}
+
 // The search's reports: thinking lines beyond the post level, and the
 // result kept for the move that follows.
 void ThinkingReport(const SearchReport &r) {
   // Thinking lines posted during the running search.
   static int posted = 0;
   if (r.kind == SearchReport::CURRENT_MOVE) return;
+  if (r.kind == SearchReport::LINE && HoldLine(r)) {
+    if (Posted(r)) posted++;
+    return;
+  }
   if (r.kind != SearchReport::RESULT) {
     if (Posted(r)) posted++;
     PostThinking(r, play.search.purpose == PURPOSE_PONDER

@@ -87,15 +87,16 @@ TEST_F(LiveEngine, AnalysisFollowsAMoveAnswersDotAndLeavesWithoutAMove) {
 
 struct ThinkingLine {
   int depth;
+  int score;
   std::string first;  // the first move of the line, without a bound mark
 };
 
 // Thinking lines "depth score time nodes pv", in order.
 std::vector<ThinkingLine> ThinkingLines(const std::string &out) {
-  static const std::regex line("(^|\n)([0-9]+) -?[0-9]+ [0-9]+ [0-9]+ ([^ \n!?]+)");
+  static const std::regex line("(^|\n)([0-9]+) (-?[0-9]+) [0-9]+ [0-9]+ ([^ \n!?]+)");
   std::vector<ThinkingLine> lines;
   for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it)
-    lines.push_back({std::stoi((*it)[2]), (*it)[3]});
+    lines.push_back({std::stoi((*it)[2]), std::stoi((*it)[3]), (*it)[4]});
   return lines;
 }
 
@@ -115,7 +116,8 @@ std::string ThinkUntil(LiveProcess &p, size_t from, int depth) {
 const char *const CAPTURES = "6k1/5pp1/7p/1q5r/n7/2N5/5PPP/3Q2K1 w - - 0 1";
 
 // The engine option MultiPV: each depth shows that many lines, each with a
-// first move of its own.
+// first move of its own, the best one last (xboard ranks them itself and
+// takes the last line of a depth for the principal one).
 TEST_F(LiveEngine, AnalysisShowsTheLinesOfMultiPv) {
   LiveProcess p;
   Greet(p);
@@ -125,9 +127,13 @@ TEST_F(LiveEngine, AnalysisShowsTheLinesOfMultiPv) {
   EXPECT_EQ(p.WaitExit(5000), 0);
   std::map<int, std::set<std::string>> by_depth;
   std::map<int, int> counts;
-  for (const ThinkingLine &l : ThinkingLines(out)) {
-    by_depth[l.depth].insert(l.first);
-    counts[l.depth]++;
+  const std::vector<ThinkingLine> lines = ThinkingLines(out);
+  for (size_t i = 0; i < lines.size(); i++) {
+    by_depth[lines[i].depth].insert(lines[i].first);
+    counts[lines[i].depth]++;
+    if (i > 0 && lines[i - 1].depth == lines[i].depth) {
+      EXPECT_GE(lines[i].score, lines[i - 1].score) << out;
+    }
   }
   ASSERT_GE(counts.size(), 3u) << out;
   for (const auto &[depth, n] : counts) {
