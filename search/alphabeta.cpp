@@ -10,6 +10,7 @@
 #include "search/order.h"
 #include "search/rules.h"
 #include "search/search.h"
+#include "search/tablebase.h"
 #include "search/tt.h"
 
 constinit thread_local Worker worker;
@@ -60,6 +61,34 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
   } else {
     info.hash_move = 0;
     mate_threat = 0;
+  }
+
+  // 5.1 Tablebases: right after a capture or pawn move, with few enough
+  // men, the tables know the result. A result that decides the window ends
+  // the node; a won one below beta is a floor for the search (a mate may
+  // still be found above it), a lost one ends the node at once where the
+  // window is open, as no search can do better.
+  int tb_floor = -INFINITE_SCORE;
+  if (tb_use.men && depth >= tb_use.depth) {
+    int wdl;
+    if (ProbeWdl(ply, &wdl)) {
+      worker.tb_hits++;
+      const int s = TablebaseScore(wdl, ply);
+      const int b = s >= TB_WIN_THRESHOLD    ? BOUND_LOWER
+                    : s <= -TB_WIN_THRESHOLD ? BOUND_UPPER
+                                             : BOUND_EXACT;
+      const bool pv_node = beta - alpha > 1;
+      if (b == BOUND_EXACT || (b == BOUND_LOWER ? s >= beta : s <= alpha) ||
+          (b == BOUND_UPPER && pv_node)) {
+        HashStore(ply, depth + 6 * ONE_PLY, b == BOUND_UPPER && pv_node ? BOUND_EXACT : b,
+                  0, s, 0);
+        return s;
+      }
+      if (b == BOUND_LOWER && pv_node) {
+        tb_floor = s;
+        alpha = std::max(alpha, s);
+      }
+    }
   }
 
   int margin = 0;
@@ -303,6 +332,10 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok) {
   }
   if (i == 0) return draw_score;  // stalemate
   if (pruned) best = a;
+  if (best < tb_floor) {
+    HashStore(ply, depth, BOUND_EXACT, mate_threat, tb_floor, 0);
+    return tb_floor;
+  }
   HashStore(ply, depth, BOUND_UPPER, mate_threat, best, 0);
   return best;
 }

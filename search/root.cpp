@@ -385,6 +385,7 @@ int Think(const SearchLimits &limits) {
   // 5. The clock is read from the first node on.
   worker.time_check_count = 0;
   worker.nodes = 0;
+  worker.tb_hits = 0;
   worker.sel_depth = 0;
   worker.iteration_depth = 1;
 

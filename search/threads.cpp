@@ -28,6 +28,7 @@ struct Helper {
   std::thread thread;
   int index = 0;                   // 1 .. helpers
   std::atomic<uint64_t> nodes{0};         // published at every clock interval
+  std::atomic<uint64_t> tb_hits{0};       // likewise
 };
 
 // What a search hands to its helpers; written by the main thread while
@@ -100,6 +101,7 @@ void HelperSearch(const Start &st) {
   worker.ply_info[0].in_check = InCheck();
   worker.ply_info[0].ext_flags = 0;
   worker.nodes = 0;
+  worker.tb_hits = 0;
   worker.time_check_count = 0;
   worker.stop_search = 0;
   worker.search_score = st.score;
@@ -148,6 +150,7 @@ void HelperMain(Helper *h) {
     guard.unlock();
     HelperSearch(pool.start);
     h->nodes.store(worker.nodes, std::memory_order_relaxed);
+    h->tb_hits.store(worker.tb_hits, std::memory_order_relaxed);
     guard.lock();
     if (--pool.running == 0) pool.done.notify_all();
   }
@@ -217,7 +220,10 @@ void StartHelpers(int deepest) {
     helper_best.store(0, std::memory_order_relaxed);
     main_depth.store(1, std::memory_order_relaxed);
     thread_count = int(pool.helpers.size()) + 1;
-    for (Helper *h : pool.helpers) h->nodes.store(0, std::memory_order_relaxed);
+    for (Helper *h : pool.helpers) {
+      h->nodes.store(0, std::memory_order_relaxed);
+      h->tb_hits.store(0, std::memory_order_relaxed);
+    }
     stop_helpers.store(false, std::memory_order_relaxed);
     pool.running = int(pool.helpers.size());
     pool.generation++;
@@ -246,6 +252,7 @@ void MainIteration(int depth) {
 
 void HelperPoll() {
   this_helper->nodes.store(worker.nodes, std::memory_order_relaxed);
+  this_helper->tb_hits.store(worker.tb_hits, std::memory_order_relaxed);
   if (stop_helpers.load(std::memory_order_relaxed)) worker.stop_search = 1;
 }
 
@@ -270,5 +277,12 @@ uint64_t SearchNodes() {
   uint64_t sum = worker.nodes;
   if (!worker.helper)
     for (Helper *h : pool.helpers) sum += h->nodes.load(std::memory_order_relaxed);
+  return sum;
+}
+
+uint64_t SearchTbHits() {
+  uint64_t sum = worker.tb_hits;
+  if (!worker.helper)
+    for (Helper *h : pool.helpers) sum += h->tb_hits.load(std::memory_order_relaxed);
   return sum;
 }

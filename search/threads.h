@@ -23,6 +23,8 @@ void MainIteration(int depth);
 int HelperResult(int *depth, int *move, int *score);
 // Nodes of the current or last search over all threads.
 uint64_t SearchNodes();
+// The tablebase hits of the running or last search, of every thread.
+uint64_t SearchTbHits();
 // ClearHashTables tells the helpers to clear their pawn hashes.
 void NoteHashCleared();
 

@@ -75,6 +75,7 @@ struct RootLine {
 // own (worker); a helper's starts from the main thread's root.
 struct Worker {
   uint64_t nodes = 0;
+  uint64_t tb_hits = 0;  // tablebase probes that answered
   int sel_depth = 0;  // deepest ply reached by the current search
   int time_check_count = 0;
   int stop_search = 0;

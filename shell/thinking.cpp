@@ -9,6 +9,8 @@
 #include "base/io.h"
 #include "notation/notation.h"
 #include "search/rules.h"
+#include "search/tablebase.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
 int post_level = 0;
@@ -58,8 +60,11 @@ void PrintUciInfo(const SearchReport &r, int depth, int score, int bound,
   else AddText(text, " score cp %d", score);
   if (bound == 1) AddText(text, " lowerbound");
   if (bound == -1) AddText(text, " upperbound");
-  AddText(text, " nodes %llu nps %llu hashfull %d time %u", (unsigned long long)r.nodes,
-          (unsigned long long)nps, HashFullPermille(), ms);
+  AddText(text, " nodes %llu nps %llu hashfull %d", (unsigned long long)r.nodes,
+          (unsigned long long)nps, HashFullPermille());
+  if (TablebaseLargest() > 0)
+    AddText(text, " tbhits %llu", (unsigned long long)SearchTbHits());
+  AddText(text, " time %u", ms);
   if (length > 0) AddText(text, " pv");
   for (int i = 0; i < length; i++) AddText(text, " %s", MoveToCoord(line[i]));
   PrintLine("%s", text.text);

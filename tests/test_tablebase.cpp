@@ -167,6 +167,41 @@ TEST(TablebaseRoot, ReportsTheTableScoreAndKeepsMates) {
   }
 }
 
+// In the search: the capture into a won ending of the tables scores as a
+// table win, counted in tbhits; the probe depth and limit hold the probes
+// back.
+TEST(TablebaseSearch, CaptureIntoAWonEndingScoresAsATableWin) {
+  SKIP_WITHOUT_TABLEBASES();
+  struct Case {
+    const char *options;
+    bool probed;
+  };
+  // (With a limit of 3 the three-man endings further on are still probed.)
+  const Case cases[] = {
+      {"", true},
+      {"setoption name SyzygyProbeDepth value 100\n", false},
+      {"setoption name SyzygyProbeLimit value 0\n", false},
+  };
+  for (const Case &c : cases) {
+    Transcript t = RunKarvo("uci\nsetoption name SyzygyPath value " + TablebaseFolder() +
+                            "\n" + c.options +
+                            "position fen 8/8/8/8/3k4/8/3r4/K2Q3N w - - 0 1\n"
+                            "go depth 6\nquit\n");
+    std::string last;
+    for (const std::string &line : OutputLines(t.out))
+      if (line.rfind("info depth", 0) == 0) last = line;
+    EXPECT_NE(last.find(" pv d1d2"), std::string::npos) << last;
+    EXPECT_EQ(last.find(" score cp 28999 ") != std::string::npos, c.probed) << last;
+    const size_t hits = last.find(" tbhits ");
+    ASSERT_NE(hits, std::string::npos) << last;
+    EXPECT_EQ(last.compare(hits, 10, " tbhits 0 ") != 0, c.probed) << last;
+  }
+  Transcript t = RunKarvo("uci\nsetoption name SyzygyPath value " + TablebaseFolder() +
+                          "\nsetoption name SyzygyProbeLimit value 3\n"
+                          "position fen 8/8/8/8/3k4/8/3r4/K2Q3N w - - 0 1\ngo depth 6\nquit\n");
+  EXPECT_EQ(t.out.find(" score cp 28999 "), std::string::npos);
+}
+
 // One line for each path: what was found, or what is wrong and that the
 // engine goes on without tables.
 TEST(TablebasePath, EachPathGetsOneLine) {
