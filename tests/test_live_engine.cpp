@@ -147,28 +147,36 @@ TEST_F(LiveEngine, AnalysisShowsTheLinesOfMultiPv) {
 TEST_F(LiveEngine, ExcludeAndIncludeRestartTheAnalysis) {
   LiveProcess p;
   Greet(p);
-  p.Write(std::string("setboard ") + CAPTURES + "\npost\nanalyze\n");
-  std::string out = ThinkUntil(p, 0, 5);
+  // A ping after the commands is answered by the analysis they restarted:
+  // the lines after its pong are that analysis's own.
+  auto after_pong = [&p](const std::string &n) {
+    const std::string pong = "pong " + n + "\n";
+    EXPECT_TRUE(p.WaitFor(pong, 20000)) << p.Output();
+    size_t at = p.Output().find(pong);
+    return at == std::string::npos ? p.Output().size() : at + pong.size();
+  };
+  p.Write(std::string("setboard ") + CAPTURES + "\npost\nanalyze\nping 1\n");
+  std::string out = ThinkUntil(p, after_pong("1"), 5);
   ASSERT_EQ(ThinkingLines(out).back().first, "Nxb5") << out;
 
-  size_t from = p.Output().size();
-  p.Write("exclude c3b5\nexclude e2e4\nexclude Zz9\n");
+  p.Write("exclude c3b5\nexclude e2e4\nexclude Zz9\nping 2\n");
+  size_t from = after_pong("2");
   out = ThinkUntil(p, from, 5);
-  EXPECT_NE(out.find("Error (illegal move): exclude e2e4\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("Error (unknown move): exclude Zz9\n"), std::string::npos) << out;
+  const std::string errors = p.Output().substr(0, from);
+  EXPECT_NE(errors.find("Error (illegal move): exclude e2e4\n"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("Error (unknown move): exclude Zz9\n"), std::string::npos) << errors;
   for (const ThinkingLine &l : ThinkingLines(out)) EXPECT_NE(l.first, "Nxb5") << out;
 
-  from = p.Output().size();
-  p.Write("include all\n");
-  out = ThinkUntil(p, from, 5);
+  p.Write("include all\nping 3\n");
+  out = ThinkUntil(p, after_pong("3"), 5);
   EXPECT_EQ(ThinkingLines(out).back().first, "Nxb5") << out;
 
-  from = p.Output().size();
-  p.Write("exclude all\ninclude g2g3\ninclude d1d8\n.\n");
+  p.Write("exclude all\ninclude g2g3\ninclude d1d8\nping 4\n.\n");
+  from = after_pong("4");
   ASSERT_TRUE(p.WaitFor("stat01: ", 10000, from)) << p.Output().substr(from);
   out = ThinkUntil(p, from, 4);
   EXPECT_TRUE(std::regex_search(
-      out, std::regex("\nstat01: [0-9]+ [0-9]+ [0-9]+ [01] 2 (g2g3|d1d8)(\n|$)")))
+      out, std::regex("(^|\n)stat01: [0-9]+ [0-9]+ [0-9]+ [01] 2 (g2g3|d1d8)(\n|$)")))
       << out;
   for (const ThinkingLine &l : ThinkingLines(out))
     EXPECT_TRUE(l.first == "g3" || l.first == "Qd8+") << out;
