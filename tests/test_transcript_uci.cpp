@@ -823,14 +823,17 @@ TEST(UciLines, SearchMovesSearchesOnlyThoseMoves) {
 
 // After a second of search each root move is announced with its number in
 // the root list (of the moves searched).
-TEST(UciLines, CurrentMoveAfterASecond) {
-  std::vector<std::string> lines = Uci(
-      "position startpos\ngo movetime 2500 searchmoves e2e4 d2d4 g1f3\n");
+TEST_F(UciListening, CurrentMoveAfterASecond) {
+  k.Send("position startpos");
+  k.Send("go infinite searchmoves e2e4 d2d4 g1f3");
+  ASSERT_TRUE(k.WaitFor(" currmove ", 60000)) << k.Output();
+  k.Send("stop");
+  ASSERT_TRUE(k.WaitForLine("bestmove", 10000)) << k.Output();
+  const std::set<std::string> moves = {"e2e4", "d2d4", "g1f3"};
   std::vector<std::string> current;
-  for (const std::string &l : Starting(lines, "info depth "))
+  for (const std::string &l : Starting(Lines(), "info depth "))
     if (l.find(" currmove ") != std::string::npos) current.push_back(l);
   ASSERT_FALSE(current.empty());
-  const std::set<std::string> moves = {"e2e4", "d2d4", "g1f3"};
   for (const std::string &l : current) {
     std::vector<std::string> w = uci_reader_detail::Split(l);
     ASSERT_EQ(w.size(), 7u) << l;
@@ -840,6 +843,7 @@ TEST(UciLines, CurrentMoveAfterASecond) {
     EXPECT_GE(number, 1) << l;
     EXPECT_LE(number, 3) << l;
   }
+  EXPECT_EQ(moves.count(BestMove(Lines())), 1u);
 }
 
 }  // namespace
