@@ -28,7 +28,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_PACKAGE_DESCRIPTION "Karvo plays chess through the xboard engine \
 protocol or with a person at a terminal, in English, Spanish or German. It \
 has an alpha-beta search with quiescence, a transposition table and a \
-compiled-in opening book.")
+compiled-in opening book, and plays endings perfectly with the Syzygy \
+tablebases (through the Fathom library) where the user has them.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -39,6 +40,9 @@ if(KARVO_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+  if(karvo_fathom_library)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libfathom1")
+  endif()
 endif()
 set(CPACK_GENERATOR DEB)
 include(CPack)
