@@ -1,0 +1,293 @@
+// karvo-datagen: labelled quiet positions for the tuner, from games Karvo
+// plays against itself at a small node budget a move, after random opening
+// plies. Every position of a game past the opening (not in check, score not
+// yet decided) is resolved to the end of its quiescence line, and written
+// as one line "FEN;R", R the game's result from White's view (1, 0.5, 0).
+//
+//   karvo-datagen --games 2000 --nodes 6000 --seed 7 --out part7.txt
+//
+// With --stockfish the games are against /usr/games/stockfish instead, at
+// its --sf-depth (Karvo takes a random colour); only the positions where
+// Karvo is to move are written.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/settings.h"
+#include "eval/eval.h"
+#include "notation/notation.h"
+#include "position/board.h"
+#include "position/game.h"
+#include "position/makemove.h"
+#include "position/see.h"
+#include "position/setup.h"
+#include "search/report.h"
+#include "search/search.h"
+#include "search/tt.h"
+#include "shell/lifecycle.h"
+
+namespace {
+
+struct Options {
+  int games = 100;
+  uint64_t nodes = 6000;
+  int random_plies = 8;
+  unsigned seed = 1;
+  int max_plies = 400;
+  // Once the score stays beyond this many centipawns for adjudicate_moves
+  // moves of the side ahead, the game ends as its win.
+  int adjudicate_score = 1000;
+  int adjudicate_moves = 4;
+  const char *out = nullptr;
+  bool stockfish = false;
+  int sf_depth = 4;
+};
+
+int last_score = 0;
+int last_move = 0;
+
+void Capture(const SearchReport &r) {
+  if (r.kind == SearchReport::RESULT) {
+    last_score = r.settled;
+    last_move = r.move;
+  }
+}
+
+std::string FenAt(int ply) {
+  static const char letters[] = " PKN BRQ pkn brq";
+  std::string out;
+  for (int r = 7; r >= 0; r--) {
+    int empty = 0;
+    for (int f = 0; f < 8; f++) {
+      const int c = pos.board[r * 8 + f];
+      if (!c) {
+        empty++;
+        continue;
+      }
+      if (empty) out += char('0' + empty);
+      empty = 0;
+      out += letters[c];
+    }
+    if (empty) out += char('0' + empty);
+    if (r) out += '/';
+  }
+  out += pos.stm == WHITE ? " w " : " b ";
+  std::string rights;
+  if (pos.castle[ply] & CASTLE_WK) rights += 'K';
+  if (pos.castle[ply] & CASTLE_WQ) rights += 'Q';
+  if (pos.castle[ply] & CASTLE_BK) rights += 'k';
+  if (pos.castle[ply] & CASTLE_BQ) rights += 'q';
+  out += rights.empty() ? "-" : rights;
+  out += " - 0 1";
+  return out;
+}
+
+// The game position resolved to the end of its quiescence line; empty
+// when the line is cut short.
+std::string QuietFen() {
+  pos.castle[1] = pos.castle[0];
+  pos.ep[1] = pos.ep[0];
+  pos.fifty[1] = pos.fifty[0];
+  pos.ply_key[1] = pos.ply_key[0];
+  worker.stop_search = 0;
+  worker.time_check_count = -1000000000;
+  worker.ply_info[0].end = worker.move_stack;
+  worker.pv_length[1] = 1;
+  Quiesce(-INFINITE_SCORE, INFINITE_SCORE, 1);
+  if (worker.stop_search) return "";
+  const int n = worker.pv_length[1] - 1;
+  int line[64];
+  for (int i = 0; i < n && i < 64; i++) line[i] = worker.pv[1][i];
+  int ply = 1;
+  for (int i = 0; i < n && i < 60; i++) DoMove(line[i], ply++);
+  std::string fen = FenAt(ply);
+  while (ply > 1) {
+    --ply;
+    UndoMove(line[ply - 1], ply);
+  }
+  return fen;
+}
+
+// A UCI engine on two pipes.
+struct Engine {
+  pid_t pid = -1;
+  FILE *to = nullptr, *from = nullptr;
+
+  bool Start(const char *path) {
+    int in[2], out[2];
+    if (pipe(in) || pipe(out)) return false;
+    pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      close(in[1]);
+      close(out[0]);
+      execl(path, path, static_cast<char *>(nullptr));
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    to = fdopen(in[1], "w");
+    from = fdopen(out[0], "r");
+    Send("uci");
+    Wait("uciok");
+    Send("setoption name Threads value 1");
+    Send("isready");
+    Wait("readyok");
+    return true;
+  }
+  void Send(const std::string &line) {
+    std::fprintf(to, "%s\n", line.c_str());
+    std::fflush(to);
+  }
+  // The line that starts with word; empty at the end of the output.
+  std::string Wait(const char *word) {
+    char buf[8192];
+    while (std::fgets(buf, sizeof buf, from))
+      if (std::strncmp(buf, word, std::strlen(word)) == 0) return buf;
+    return "";
+  }
+  void Stop() {
+    if (!to) return;
+    Send("quit");
+    std::fclose(to);
+    std::fclose(from);
+    waitpid(pid, nullptr, 0);
+  }
+};
+
+// The root move written as text, 0 when none.
+int RootMove(const std::string &text) {
+  for (int i = 0; i < game.root_count; i++)
+    if (text == MoveToCoord(game.root_moves[i].move)) return game.root_moves[i].move;
+  return 0;
+}
+
+int PlayGame(const Options &o, std::mt19937 &rng, FILE *out, Engine *sf) {
+  SetBoard(START_FEN);
+  ClearHashTables();
+  std::string moves;  // for the other engine, in coordinates
+  for (int i = 0; i < o.random_plies; i++) {
+    GenRootMoves();
+    if (game.root_count == 0) return 0;
+    const int m = game.root_moves[rng() % game.root_count].move;
+    moves += std::string(" ") + MoveToCoord(m);
+    if (MakeMove(m) != RESULT_NONE) return 0;
+  }
+  const int karvo_side = sf ? int(rng() % 2) * BLACK : -1;
+  std::vector<std::string> fens;
+  double result = 0.5;
+  int ahead = 0;  // plies in a row with a decided score for one side
+  int ahead_side = 0;
+  for (int ply = 0; ply < o.max_plies; ply++) {
+    GenRootMoves();
+    const bool karvo = !sf || pos.stm == karvo_side;
+    int m;
+    if (karvo) {
+      SearchLimits limits = DepthLimits(64);
+      limits.nodes = o.nodes;
+      game.computer_side = pos.stm;
+      last_move = 0;
+      Think(limits);
+      m = last_move;
+      if (!m) break;
+      const int white_score = pos.stm == WHITE ? last_score : -last_score;
+      if (std::abs(last_score) >= o.adjudicate_score) {
+        const int side = white_score > 0 ? 1 : -1;
+        ahead = side == ahead_side ? ahead + 1 : 1;
+        ahead_side = side;
+        if (ahead >= 2 * o.adjudicate_moves) {
+          result = side > 0 ? 1.0 : 0.0;
+          break;
+        }
+      } else {
+        ahead = 0;
+        if (!InCheck()) {
+          std::string fen = QuietFen();
+          if (!fen.empty()) fens.push_back(fen);
+        }
+      }
+    } else {
+      sf->Send("position startpos moves" + moves);
+      sf->Send("go depth " + std::to_string(o.sf_depth));
+      std::string line = sf->Wait("bestmove");
+      if (line.size() < 13) break;
+      const size_t end = line.find_first_of(" \n", 9);
+      m = RootMove(line.substr(9, end - 9));
+      if (!m) break;
+    }
+    moves += std::string(" ") + MoveToCoord(m);
+    const int r = MakeMove(m);
+    if (r == RESULT_BLACK_MATED) {
+      result = 1.0;
+      break;
+    }
+    if (r == RESULT_WHITE_MATED) {
+      result = 0.0;
+      break;
+    }
+    if (r != RESULT_NONE) break;
+  }
+  for (const std::string &fen : fens) std::fprintf(out, "%s;%g\n", fen.c_str(), result);
+  return int(fens.size());
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  Options o;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string a = argv[i];
+    const char *v = argv[i + 1];
+    if (a == "--games") o.games = std::atoi(v);
+    else if (a == "--nodes") o.nodes = std::strtoull(v, nullptr, 10);
+    else if (a == "--random-plies") o.random_plies = std::atoi(v);
+    else if (a == "--seed") o.seed = unsigned(std::atoi(v));
+    else if (a == "--out") o.out = v;
+    else if (a == "--stockfish") o.stockfish = std::atoi(v) != 0;
+    else if (a == "--sf-depth") o.sf_depth = std::atoi(v);
+    else {
+      std::fprintf(stderr, "unknown option %s\n", a.c_str());
+      return 2;
+    }
+  }
+  if (!o.out) {
+    std::fputs("usage: karvo-datagen --out FILE [--games N] [--nodes N] "
+               "[--random-plies N] [--seed N] [--stockfish 1 --sf-depth N]\n",
+               stderr);
+    return 2;
+  }
+  FILE *out = std::fopen(o.out, "w");
+  if (!out) {
+    std::perror(o.out);
+    return 1;
+  }
+  InitGame();
+  settings.hash_mb = 16;
+  InitHashTables();
+  report_hook = Capture;
+  Engine sf;
+  if (o.stockfish && !sf.Start("/usr/games/stockfish")) return 1;
+  std::mt19937 rng(o.seed);
+  long total = 0;
+  for (int g = 0; g < o.games; g++) {
+    if (o.stockfish) sf.Send("ucinewgame");
+    total += PlayGame(o, rng, out, o.stockfish ? &sf : nullptr);
+    if ((g + 1) % 100 == 0) {
+      std::fflush(out);
+      std::fprintf(stderr, "%d games, %ld positions\n", g + 1, total);
+    }
+  }
+  sf.Stop();
+  std::fclose(out);
+  std::fprintf(stderr, "%d games, %ld positions\n", o.games, total);
+  return 0;
+}
