@@ -5,6 +5,7 @@
 // as one line "FEN;R", R the game's result from White's view (1, 0.5, 0).
 //
 //   karvo-datagen --games 2000 --nodes 6000 --seed 7 --out part7.txt
+//   karvo-datagen --clean old.txt --out quiet.txt   (keeps the quiet lines)
 //
 // With --stockfish the games are against /usr/games/stockfish instead, at
 // its --sf-depth (Karvo takes a random colour); only the positions where
@@ -48,6 +49,8 @@ struct Options {
   const char *out = nullptr;
   bool stockfish = false;
   int sf_depth = 4;
+  // Instead of playing: copies the quiet lines of this file to out.
+  const char *clean = nullptr;
 };
 
 int last_score = 0;
@@ -114,6 +117,25 @@ std::string QuietFen() {
   }
   return fen;
 }
+
+// The game position is quiet: not in check, and its quiescence value with
+// a full window is its static score (the line above can end in a check,
+// which quiescence does not look at).
+bool Quiet() {
+  if (InCheck()) return false;
+  pos.castle[1] = pos.castle[0];
+  pos.ep[1] = pos.ep[0];
+  pos.fifty[1] = pos.fifty[0];
+  pos.ply_key[1] = pos.ply_key[0];
+  worker.stop_search = 0;
+  worker.time_check_count = -1000000000;
+  worker.ply_info[0].end = worker.move_stack;
+  const int q = Quiesce(-INFINITE_SCORE, INFINITE_SCORE, 1);
+  return !worker.stop_search && q == Evaluate(-INFINITE_SCORE, INFINITE_SCORE, 1);
+}
+
+// The position of fen is quiet; the game position is lost.
+bool QuietFenOk(const std::string &fen) { return SetBoard(fen.c_str()) && Quiet(); }
 
 // A UCI engine on two pipes.
 struct Engine {
@@ -236,8 +258,13 @@ int PlayGame(const Options &o, std::mt19937 &rng, FILE *out, Engine *sf) {
     }
     if (r != RESULT_NONE) break;
   }
-  for (const std::string &fen : fens) std::fprintf(out, "%s;%g\n", fen.c_str(), result);
-  return int(fens.size());
+  int written = 0;
+  for (const std::string &fen : fens)
+    if (QuietFenOk(fen)) {
+      std::fprintf(out, "%s;%g\n", fen.c_str(), result);
+      written++;
+    }
+  return written;
 }
 
 }  // namespace
@@ -254,6 +281,7 @@ int main(int argc, char **argv) {
     else if (a == "--out") o.out = v;
     else if (a == "--stockfish") o.stockfish = std::atoi(v) != 0;
     else if (a == "--sf-depth") o.sf_depth = std::atoi(v);
+    else if (a == "--clean") o.clean = v;
     else {
       std::fprintf(stderr, "unknown option %s\n", a.c_str());
       return 2;
@@ -261,7 +289,7 @@ int main(int argc, char **argv) {
   }
   if (!o.out) {
     std::fputs("usage: karvo-datagen --out FILE [--games N] [--nodes N] "
-               "[--random-plies N] [--seed N] [--stockfish 1 --sf-depth N]\n",
+               "[--random-plies N] [--seed N] [--stockfish 1 --sf-depth N] [--clean FILE]\n",
                stderr);
     return 2;
   }
@@ -274,6 +302,30 @@ int main(int argc, char **argv) {
   settings.hash_mb = 16;
   InitHashTables();
   report_hook = Capture;
+  if (o.clean) {
+    FILE *in = std::fopen(o.clean, "r");
+    if (!in) {
+      std::perror(o.clean);
+      return 1;
+    }
+    long kept = 0, dropped = 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, in)) {
+      char *semi = std::strchr(line, ';');
+      if (!semi) continue;
+      const std::string fen(line, semi);
+      if (QuietFenOk(fen)) {
+        std::fputs(line, out);
+        kept++;
+      } else {
+        dropped++;
+      }
+    }
+    std::fclose(in);
+    std::fclose(out);
+    std::fprintf(stderr, "%ld kept, %ld dropped\n", kept, dropped);
+    return 0;
+  }
   Engine sf;
   if (o.stockfish && !sf.Start("/usr/games/stockfish")) return 1;
   std::mt19937 rng(o.seed);

@@ -3,7 +3,12 @@
 // from the Normal set, and writes the fitted set as a source table.
 //
 //   karvo-tune --out eval/tuned_params.cpp [--jobs 6] [--iterations 400]
-//              [--rate 1.0] [--l2 0.0001] [--skip FIELD,FIELD] FILE...
+//              [--rate 1.0] [--l2 0.0001] [--skip FIELD,FIELD]
+//              [--max-change N] [--measured FILE] FILE...
+//
+// --max-change keeps every weight within N of Normal's; --measured keeps
+// the measurements in FILE (and reads them from it on the next run over
+// the same positions).
 //
 // Each FILE holds lines "FEN;R" (karvo-datagen), R the result for White.
 // One position in ten is held out: its loss is printed as the fit goes and,
@@ -106,6 +111,9 @@ void Measure(const std::vector<Sample> &samples, size_t begin, size_t end,
   EvalParams base = StyleParams(STYLE_NORMAL);
   std::vector<Term> terms;
   UseEvalParams(base, 0, 0);
+  // The piece values are read only where they may differ from the
+  // material count's; here they are moved one by one.
+  material_values_differ = true;
   for (size_t s = begin; s < end; s++) {
     int score = 0;
     terms.clear();
@@ -211,6 +219,8 @@ int main(int argc, char **argv) {
   int jobs = 6, iterations = 400;
   double rate = 1.0, l2 = 1e-4;
   size_t limit = 0;
+  const char *measured = nullptr;
+  int max_change = 0;
   std::set<std::string> skip;
   std::vector<std::string> files;
   for (int i = 1; i < argc; i++) {
@@ -222,6 +232,8 @@ int main(int argc, char **argv) {
     else if (a == "--rate") rate = std::atof(next());
     else if (a == "--l2") l2 = std::atof(next());
     else if (a == "--limit") limit = std::strtoull(next(), nullptr, 10);
+    else if (a == "--measured") measured = next();
+    else if (a == "--max-change") max_change = std::atoi(next());
     else if (a == "--skip") {
       std::stringstream ss(next());
       for (std::string name; std::getline(ss, name, ',');) skip.insert(name);
@@ -229,7 +241,7 @@ int main(int argc, char **argv) {
   }
   if (!out_path || files.empty()) {
     std::fputs("usage: karvo-tune --out FILE [--jobs N] [--iterations N] [--rate R] "
-               "[--l2 L] [--limit N] [--skip FIELD,...] DATA...\n",
+               "[--l2 L] [--limit N] [--skip FIELD,...] [--max-change N] [--measured FILE] DATA...\n",
                stderr);
     return 2;
   }
@@ -253,9 +265,15 @@ int main(int argc, char **argv) {
   const std::vector<Trial> trials = Trials(skip);
   std::fprintf(stderr, "%zu weights to fit\n", trials.size());
 
-  // Measuring, in jobs processes.
+  // Measuring, in jobs processes; with --measured the parts are kept in
+  // that file, and read from it when it exists.
   const time_t t0 = time(nullptr);
   std::vector<std::string> parts;
+  FILE *kept = measured ? std::fopen(measured, "rb") : nullptr;
+  if (kept) {
+    std::fclose(kept);
+    parts.push_back(measured);
+  } else {
   std::vector<pid_t> children;
   const size_t per = (samples.size() + jobs - 1) / jobs;
   for (int j = 0; j < jobs; j++) {
@@ -277,6 +295,24 @@ int main(int argc, char **argv) {
       return 1;
     }
   }
+  if (measured) {
+    FILE *all = std::fopen(measured, "wb");
+    if (!all) return 1;
+    for (const std::string &part : parts) {
+      FILE *in = std::fopen(part.c_str(), "rb");
+      if (!in) return 1;
+      char buf[1 << 16];
+      for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) std::fwrite(buf, 1, n, all);
+      std::fclose(in);
+      std::remove(part.c_str());
+    }
+    std::fclose(all);
+    parts.assign(1, measured);
+  }
+  }
+  // Terms of fields left out (a measured file may hold them) are dropped.
+  std::vector<uint8_t> fitted_index(EVAL_PARAM_VALUES, 0);
+  for (const Trial &trial : trials) fitted_index[trial.index] = 1;
   Data d;
   d.start.push_back(0);
   for (const std::string &part : parts) {
@@ -288,11 +324,19 @@ int main(int argc, char **argv) {
       d.terms.resize(at + size_t(head[1]));
       if (head[1] && std::fread(&d.terms[at], sizeof(Term), size_t(head[1]), in) != size_t(head[1]))
         return 1;
+      size_t keep = at;
+      for (size_t q = at; q < d.terms.size(); q++)
+        if (fitted_index[d.terms[q].index]) d.terms[keep++] = d.terms[q];
+      d.terms.resize(keep);
       d.base.push_back(float(head[0]));
       d.start.push_back(uint32_t(d.terms.size()));
     }
     std::fclose(in);
-    std::remove(part.c_str());
+    if (!measured) std::remove(part.c_str());
+  }
+  if (d.base.size() != samples.size()) {
+    std::fputs("the measured file is not of these positions\n", stderr);
+    return 1;
   }
   for (size_t i = 0; i < d.base.size(); i++) {
     d.result.push_back(samples[i].result);
@@ -346,6 +390,7 @@ int main(int argc, char **argv) {
       v[i] = b2 * v[i] + (1 - b2) * g * g;
       const double mh = m[i] / (1 - std::pow(b1, it)), vh = v[i] / (1 - std::pow(b2, it));
       if (g != 0 || m[i] != 0) w[i] -= rate * mh / (std::sqrt(vh) + 1e-8);
+      if (max_change) w[i] = std::clamp(w[i], -double(max_change), double(max_change));
     }
     if (it % 25 == 0 || it == iterations) {
       const double held = Loss(d, w, k, 1);
