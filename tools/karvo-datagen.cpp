@@ -6,6 +6,8 @@
 //
 //   karvo-datagen --games 2000 --nodes 6000 --seed 7 --out part7.txt
 //   karvo-datagen --clean old.txt --out quiet.txt   (keeps the quiet lines)
+//   karvo-datagen --label quiet.txt --sf-depth 6 --out scored.txt
+//                 (adds Stockfish's score, White's view: "FEN;R;S")
 //
 // With --stockfish the games are against /usr/games/stockfish instead, at
 // its --sf-depth (Karvo takes a random colour); only the positions where
@@ -51,6 +53,9 @@ struct Options {
   int sf_depth = 4;
   // Instead of playing: copies the quiet lines of this file to out.
   const char *clean = nullptr;
+  // Instead of playing: adds Stockfish's score at --sf-depth, White's view,
+  // to each line of this file ("FEN;R;S").
+  const char *label = nullptr;
 };
 
 int last_score = 0;
@@ -282,6 +287,7 @@ int main(int argc, char **argv) {
     else if (a == "--stockfish") o.stockfish = std::atoi(v) != 0;
     else if (a == "--sf-depth") o.sf_depth = std::atoi(v);
     else if (a == "--clean") o.clean = v;
+    else if (a == "--label") o.label = v;
     else {
       std::fprintf(stderr, "unknown option %s\n", a.c_str());
       return 2;
@@ -289,7 +295,7 @@ int main(int argc, char **argv) {
   }
   if (!o.out) {
     std::fputs("usage: karvo-datagen --out FILE [--games N] [--nodes N] "
-               "[--random-plies N] [--seed N] [--stockfish 1 --sf-depth N] [--clean FILE]\n",
+               "[--random-plies N] [--seed N] [--stockfish 1 --sf-depth N] [--clean FILE] [--label FILE]\n",
                stderr);
     return 2;
   }
@@ -327,7 +333,43 @@ int main(int argc, char **argv) {
     return 0;
   }
   Engine sf;
-  if (o.stockfish && !sf.Start("/usr/games/stockfish")) return 1;
+  if ((o.stockfish || o.label) && !sf.Start("/usr/games/stockfish")) return 1;
+  if (o.label) {
+    FILE *in = std::fopen(o.label, "r");
+    if (!in) {
+      std::perror(o.label);
+      return 1;
+    }
+    long n = 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, in)) {
+      std::string text = line;
+      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+      const size_t semi = text.find(';');
+      if (semi == std::string::npos) continue;
+      const std::string fen = text.substr(0, semi);
+      sf.Send("position fen " + fen);
+      sf.Send("go depth " + std::to_string(o.sf_depth));
+      // The score of the last "info" line before "bestmove".
+      int score = 0;
+      char buf[8192];
+      while (std::fgets(buf, sizeof buf, sf.from)) {
+        if (std::strncmp(buf, "bestmove", 8) == 0) break;
+        const char *cp = std::strstr(buf, " score cp ");
+        const char *mate = std::strstr(buf, " score mate ");
+        if (cp) score = std::atoi(cp + 10);
+        if (mate) score = std::atoi(mate + 12) > 0 ? 3000 : -3000;
+      }
+      if (fen.find(" b ") != std::string::npos) score = -score;
+      std::fprintf(out, "%s;%d\n", text.c_str(), score);
+      if (++n % 10000 == 0) std::fflush(out);
+    }
+    std::fclose(in);
+    sf.Stop();
+    std::fclose(out);
+    std::fprintf(stderr, "%ld labelled\n", n);
+    return 0;
+  }
   std::mt19937 rng(o.seed);
   long total = 0;
   for (int g = 0; g < o.games; g++) {

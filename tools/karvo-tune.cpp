@@ -10,8 +10,12 @@
 // the measurements in FILE (and reads them from it on the next run over
 // the same positions).
 //
-// Each FILE holds lines "FEN;R" (karvo-datagen), R the result for White.
-// One position in ten is held out: its loss is printed as the fit goes and,
+// Each FILE holds lines "FEN;R" or "FEN;R;S" (karvo-datagen), R the result
+// for White, S Stockfish's score for White. With --sf-weight W the target of
+// a position with S is (1 - W) R + W s(Ks S), s the logistic curve and Ks
+// fitted so that s(Ks S) predicts R best; the loss is the logistic loss
+// against the target.
+// One block of 1000 positions in ten is held out: its loss is printed as the fit goes and,
 // with the real evaluation, before and after.
 //
 // The evaluation is taken as linear in each weight around the Normal set:
@@ -23,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +52,7 @@ namespace {
 struct Sample {
   std::string fen;
   float result;
+  float sf;  // Stockfish's score; NAN when the line has none
 };
 
 struct Term {
@@ -142,6 +148,7 @@ void Measure(const std::vector<Sample> &samples, size_t begin, size_t end,
 struct Data {
   std::vector<float> base;        // Normal's White-view score
   std::vector<float> result;
+  std::vector<float> target;      // what the fit predicts: result or a blend
   std::vector<uint32_t> start;    // terms of sample i: [start[i], start[i+1])
   std::vector<Term> terms;
   std::vector<uint8_t> held_out;
@@ -164,29 +171,37 @@ inline double Score(const Data &d, size_t i, const std::vector<double> &w) {
 }
 
 // Mean loss on the held-out part (held 1) or the rest (held 0).
-double Loss(const Data &d, const std::vector<double> &w, double k, int held) {
+double Loss(const Data &d, const std::vector<double> &w, double k, int held,
+            bool target = false) {
   double sum = 0;
   size_t n = 0;
   for (size_t i = 0; i < d.base.size(); i++) {
     if (d.held_out[i] != held) continue;
-    sum += LogLoss(Sigmoid(k * Score(d, i, w)), d.result[i]);
+    sum += LogLoss(Sigmoid(k * Score(d, i, w)), target ? d.target[i] : d.result[i]);
     n++;
   }
   return n ? sum / double(n) : 0;
 }
 
-// The same with the real evaluation of params.
-double RealLoss(const std::vector<Sample> &samples, const Data &d, const EvalParams &p,
-                double k, U64 salt) {
+// The held-out loss with the real evaluation of params: against the
+// results, and against the targets.
+struct RealLosses {
+  double result, target;
+};
+
+RealLosses RealLoss(const std::vector<Sample> &samples, const Data &d, const EvalParams &p,
+                    double k, U64 salt) {
   UseEvalParams(p, 77, salt);
-  double sum = 0;
+  double sum = 0, sum_target = 0;
   size_t n = 0;
   for (size_t i = 0; i < samples.size(); i++) {
     if (!d.held_out[i] || !SetUp(samples[i].fen)) continue;
-    sum += LogLoss(Sigmoid(k * WhiteEval()), samples[i].result);
+    const double q = Sigmoid(k * WhiteEval());
+    sum += LogLoss(q, samples[i].result);
+    sum_target += LogLoss(q, d.target[i]);
     n++;
   }
-  return n ? sum / double(n) : 0;
+  return n ? RealLosses{sum / double(n), sum_target / double(n)} : RealLosses{0, 0};
 }
 
 void WriteTable(const char *path, const int *values, const std::string &note) {
@@ -217,7 +232,7 @@ void WriteTable(const char *path, const int *values, const std::string &note) {
 int main(int argc, char **argv) {
   const char *out_path = nullptr;
   int jobs = 6, iterations = 400;
-  double rate = 1.0, l2 = 1e-4;
+  double rate = 1.0, l2 = 1e-4, sf_weight = 0;
   size_t limit = 0;
   const char *measured = nullptr;
   int max_change = 0;
@@ -233,6 +248,7 @@ int main(int argc, char **argv) {
     else if (a == "--l2") l2 = std::atof(next());
     else if (a == "--limit") limit = std::strtoull(next(), nullptr, 10);
     else if (a == "--measured") measured = next();
+    else if (a == "--sf-weight") sf_weight = std::atof(next());
     else if (a == "--max-change") max_change = std::atoi(next());
     else if (a == "--skip") {
       std::stringstream ss(next());
@@ -252,7 +268,9 @@ int main(int argc, char **argv) {
     for (std::string line; std::getline(in, line);) {
       const size_t semi = line.find(';');
       if (semi == std::string::npos) continue;
-      samples.push_back({line.substr(0, semi), float(std::atof(line.c_str() + semi + 1))});
+      const size_t second = line.find(';', semi + 1);
+      samples.push_back({line.substr(0, semi), float(std::atof(line.c_str() + semi + 1)),
+                         second == std::string::npos ? NAN : float(std::atof(line.c_str() + second + 1))});
       if (limit && samples.size() >= limit) break;
     }
   }
@@ -340,8 +358,9 @@ int main(int argc, char **argv) {
   }
   for (size_t i = 0; i < d.base.size(); i++) {
     d.result.push_back(samples[i].result);
-    // One in ten, spread over the games.
-    d.held_out.push_back(uint8_t((i * 2654435761u >> 7) % 10 == 0));
+    // One block of 1000 in ten: a game's positions stand together, so the
+    // held-out positions come from games of their own.
+    d.held_out.push_back(uint8_t((i / 1000) % 10 == 3));
   }
   std::fprintf(stderr, "measured in %lds: %.1f terms a position\n", long(time(nullptr) - t0),
                double(d.terms.size()) / double(d.base.size()));
@@ -355,9 +374,35 @@ int main(int argc, char **argv) {
     if (Loss(d, w, a, 0) < Loss(d, w, b, 0)) hi = b; else lo = a;
   }
   const double k = (lo + hi) / 2;
+  // Ks, and the targets.
+  lo = 0.0005, hi = 0.02;
+  auto sf_loss = [&](double ks) {
+    double sum = 0;
+    size_t n = 0;
+    for (size_t i = 0; i < samples.size(); i++)
+      if (!d.held_out[i] && !std::isnan(samples[i].sf)) {
+        sum += LogLoss(Sigmoid(ks * samples[i].sf), samples[i].result);
+        n++;
+      }
+    return n ? sum / double(n) : 0;
+  };
+  for (int i = 0; i < 60; i++) {
+    const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
+    if (sf_loss(a) < sf_loss(b)) hi = b; else lo = a;
+  }
+  const double ks = (lo + hi) / 2;
+  d.target = d.result;
+  if (sf_weight > 0) {
+    for (size_t i = 0; i < samples.size(); i++)
+      if (!std::isnan(samples[i].sf))
+        d.target[i] = float((1 - sf_weight) * samples[i].result +
+                            sf_weight * Sigmoid(ks * samples[i].sf));
+    std::fprintf(stderr, "Ks = %.6f (loss of Stockfish's scores against the results %.6f)\n",
+                 ks, sf_loss(ks));
+  }
   const double before_train = Loss(d, w, k, 0), before_held = Loss(d, w, k, 1);
-  std::fprintf(stderr, "K = %.6f; loss before: training %.6f, held out %.6f\n", k,
-               before_train, before_held);
+  std::fprintf(stderr, "K = %.6f; loss before: training %.6f, held out %.6f (target %.6f)\n", k,
+               before_train, before_held, Loss(d, w, k, 1, true));
 
   // Adam over the full training part, the gradient summed in threads.
   const int threads = jobs;
@@ -365,7 +410,8 @@ int main(int argc, char **argv) {
   size_t train_n = 0;
   for (uint8_t h : d.held_out) train_n += !h;
   std::vector<double> best_w = w;
-  double best_held = before_held;
+  double best_held = Loss(d, w, k, 1, true);
+  const double start_held = best_held;
   for (int it = 1; it <= iterations; it++) {
     std::vector<std::vector<double>> grads(threads, std::vector<double>(EVAL_PARAM_VALUES, 0.0));
     std::vector<std::thread> pool;
@@ -375,7 +421,7 @@ int main(int argc, char **argv) {
         for (size_t i = t; i < d.base.size(); i += threads) {
           if (d.held_out[i]) continue;
           const double p = Sigmoid(k * Score(d, i, w));
-          const double e = (p - d.result[i]) * k;  // d loss / d score
+          const double e = (p - d.target[i]) * k;  // d loss / d score
           for (uint32_t q = d.start[i]; q < d.start[i + 1]; q++)
             g[d.terms[q].index] += e * d.terms[q].delta * (1.0 / STEP);
         }
@@ -393,9 +439,9 @@ int main(int argc, char **argv) {
       if (max_change) w[i] = std::clamp(w[i], -double(max_change), double(max_change));
     }
     if (it % 25 == 0 || it == iterations) {
-      const double held = Loss(d, w, k, 1);
-      std::fprintf(stderr, "iteration %d: training %.6f, held out %.6f\n", it, Loss(d, w, k, 0),
-                   held);
+      const double held = Loss(d, w, k, 1, true);
+      std::fprintf(stderr, "iteration %d: training %.6f, held out %.6f (results alone %.6f)\n", it,
+                   Loss(d, w, k, 0, true), held, Loss(d, w, k, 1));
       if (held < best_held) {
         best_held = held;
         best_w = w;
@@ -407,16 +453,21 @@ int main(int argc, char **argv) {
   EvalParams fitted = StyleParams(STYLE_NORMAL);
   int *values = Values(fitted);
   for (int i = 0; i < EVAL_PARAM_VALUES; i++) values[i] += int(std::lround(best_w[i]));
-  const double real_before = RealLoss(samples, d, StyleParams(STYLE_NORMAL), k, 0x5bd1e995ULL);
-  const double real_after = RealLoss(samples, d, fitted, k, 0xc2b2ae3d27d4eb4fULL);
+  const RealLosses before = RealLoss(samples, d, StyleParams(STYLE_NORMAL), k, 0x5bd1e995ULL);
+  const RealLosses after = RealLoss(samples, d, fitted, k, 0xc2b2ae3d27d4eb4fULL);
   std::fprintf(stderr,
-               "held-out loss with the real evaluation: Normal %.6f, fitted %.6f "
+               "held-out loss with the real evaluation: against the results Normal %.6f, "
+               "fitted %.6f; against the targets Normal %.6f, fitted %.6f "
                "(linear model: %.6f -> %.6f); %lds in all\n",
-               real_before, real_after, before_held, best_held, long(time(nullptr) - t0));
-  char note[200];
+               before.result, after.result, before.target, after.target, start_held, best_held,
+               long(time(nullptr) - t0));
+  char note[300];
   std::snprintf(note, sizeof note,
-                " from %zu positions; held-out logistic loss %.5f before, %.5f after", samples.size(),
-                real_before, real_after);
+                " from %zu positions; held-out logistic loss against the\n// results %.5f "
+                "before, %.5f after; against the targets (Stockfish share %.2f)\n// %.5f before, "
+                "%.5f after",
+                samples.size(), before.result, after.result, sf_weight, before.target,
+                after.target);
   WriteTable(out_path, values, note);
   return 0;
 }
