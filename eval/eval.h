@@ -14,6 +14,9 @@ void InitPawnGeometry(int colour, int pawn, int step);
 // Fills the bishop mobility table, king_danger and attack_weight; once at
 // start-up, after the attack tables (evaluate.cpp).
 void InitEvalTables();
+// The same after the parameter set changed; nothing before the start-up
+// built them (they need the attack tables).
+void RebuildEvalTables();
 
 // ---- Evaluation driver (evaluate.cpp) ----
 

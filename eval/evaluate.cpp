@@ -89,9 +89,20 @@ inline U64 EntryKey(U64 key, int pawns) {
 
 }  // namespace
 
+namespace {
+// Set once the start-up has built the tables; before that (karvo.ini is
+// read first) a new parameter set waits for it.
+bool eval_tables_built = false;
+}  // namespace
+
 void InitEvalTables() {
   InitBishopMobility();
   InitKingTables();
+  eval_tables_built = true;
+}
+
+void RebuildEvalTables() {
+  if (eval_tables_built) InitEvalTables();
 }
 
 bool AllocateEvalCache() {

@@ -365,7 +365,7 @@ void UseEvalParams(const EvalParams &p, uint8_t tag, U64 salt) {
   for (int half = 0; half < 2; half++)
     for (int k = 0; k < 8; k++)
       if (p.piece_value[half][k] != piece_value[k]) material_values_differ = true;
-  InitEvalTables();
+  RebuildEvalTables();
 }
 
 void UseStyle(int style) {

@@ -232,3 +232,23 @@ TEST(TranscriptStartup, LongLinesArriveInPiecesOf513) {
 }
 
 }  // namespace
+
+namespace {
+
+// karvo.ini's style line takes effect at start-up, before the tables it
+// rebuilds exist: the engine starts, plays, and shows the style as the
+// option's default.
+TEST(TranscriptStartup, IniStyleSetsTheStyleFromTheStart) {
+  const struct {
+    const char *ini, *shown;
+  } cases[] = {{"style t\n", "default Tuned var"}, {"style a\n", "default Aggressive var"}};
+  for (const auto &c : cases) {
+    Transcript t = RunKarvo("uci\nposition startpos moves e2e4\ngo depth 3\nisready\nquit\n", c.ini);
+    EXPECT_EQ(t.status, 0) << c.ini;
+    EXPECT_NE(t.out.find(std::string("option name Style type combo ") + c.shown), std::string::npos)
+        << t.out;
+    EXPECT_NE(t.out.find("bestmove "), std::string::npos) << t.out;
+  }
+}
+
+}  // namespace

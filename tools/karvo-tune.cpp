@@ -356,11 +356,13 @@ int main(int argc, char **argv) {
     std::fputs("the measured file is not of these positions\n", stderr);
     return 1;
   }
+  // Blocks of 1000 positions, fewer in a small data set.
+  const size_t block = std::clamp<size_t>(d.base.size() / 100, 1, 1000);
   for (size_t i = 0; i < d.base.size(); i++) {
     d.result.push_back(samples[i].result);
-    // One block of 1000 in ten: a game's positions stand together, so the
-    // held-out positions come from games of their own.
-    d.held_out.push_back(uint8_t((i / 1000) % 10 == 3));
+    // One block in ten: a game's positions stand together, so the held-out
+    // positions come from games of their own.
+    d.held_out.push_back(uint8_t((i / block) % 10 == 3));
   }
   std::fprintf(stderr, "measured in %lds: %.1f terms a position\n", long(time(nullptr) - t0),
                double(d.terms.size()) / double(d.base.size()));
