@@ -81,7 +81,7 @@ TEST_F(EvalParamsTest, FieldsCoverTheValuesInOrder) {
 }
 
 // Aggressive and Conservative differ from Normal in the engine king's
-// share alone.
+// share alone, Tuned in its fitted weights.
 TEST_F(EvalParamsTest, StylesAreParameterSets) {
   std::vector<int> normal(EVAL_PARAM_VALUES), other(EVAL_PARAM_VALUES);
   EvalParamsToValues(StyleParams(STYLE_NORMAL), normal.data());
@@ -94,6 +94,8 @@ TEST_F(EvalParamsTest, StylesAreParameterSets) {
   }
   EXPECT_EQ(StyleParams(STYLE_AGGRESSIVE).style_weight, 32);
   EXPECT_EQ(StyleParams(STYLE_CONSERVATIVE).style_weight, 96);
+  EvalParamsToValues(StyleParams(STYLE_TUNED), other.data());
+  EXPECT_NE(other, normal);
 }
 
 }  // namespace
