@@ -11,6 +11,8 @@ crash, a time forfeit or a false claim, plus the protocol errors it printed.
     tools/match.py --uci --games 20 --tc 1 --concurrency 4
     tools/match.py --games 48 --tc 0:03 --mps 40 --cores 6 --ponder --concurrency 6
     tools/match.py --openings tools/match-openings.txt --games 100 --tc 1 --inc 1
+    tools/match.py --variant fischerandom --games 20 --tc 1 --inc 1 \
+        --opponent "/usr/games/polyglot -noini -ec /usr/games/glaurung"
 
 With --openings every game starts from one of the file's opening lines (one
 line of moves each), and each line is played twice, once with each colour.
@@ -67,6 +69,9 @@ def parse_args():
     p.add_argument("--ponder", action="store_true",
                    help="let the engines think on the opponent's time "
                         "(xboard -ponderNextMove true)")
+    p.add_argument("--variant",
+                   help="xboard -variant, e.g. fischerandom: Chess960 from a "
+                        "random start each game")
     p.add_argument("--stall", type=float, default=120,
                    help="seconds without a line between xboard and the engines "
                         "after which an xboard instance counts as hung")
@@ -186,6 +191,8 @@ class Worker:
             cmd += ["-mps", str(args.mps)]
         if args.cores > 0:
             cmd += ["-smpCores", str(args.cores)]
+        if args.variant:
+            cmd += ["-variant", args.variant]
         if openings:
             # Each opening twice, with reversed colours (xboard's index -2).
             book = os.path.join(self.dir, "openings.pgn")
