@@ -46,7 +46,7 @@ int main(int argc, char **argv) {
   AllocateTables(greet);
   if (greet) {
     PrintLine("feature setboard=1 time=1");
-    PrintLine("feature variants=\"normal,nocastle\"");
+    PrintLine("feature variants=\"normal,nocastle,fischerandom\"");
     PrintLine("feature sigint=0 sigterm=0 colors=0");
     PrintLine("feature reuse=0 analyze=1 done=1\n");
   } else {

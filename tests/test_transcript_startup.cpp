@@ -12,7 +12,7 @@ namespace {
 // The four feature lines printed at every start, before the mode is known.
 const std::string EARLY_FEATURES =
     "\nfeature setboard=1 time=1"
-    "\nfeature variants=\"normal,nocastle\""
+    "\nfeature variants=\"normal,nocastle,fischerandom\""
     "\nfeature sigint=0 sigterm=0 colors=0"
     "\nfeature reuse=0 analyze=1 done=1\n";
 
