@@ -1,6 +1,7 @@
 // Thinking output of the real program, protocol and console.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -49,6 +50,26 @@ TEST(ThinkingTranscript, ConsoleRowsAreLogged) {
   std::regex row(R"(\n [45] +-?\d+ [ \d]{4}[\dkm] [A-Za-z][^\n]*)");
   EXPECT_TRUE(std::regex_search(t.out, row)) << t.out;
   EXPECT_TRUE(std::regex_search(t.log, row)) << t.log;
+}
+
+// The console's analysis with multipv 2: two rows a depth, best first,
+// each with a move of its own.
+TEST(ThinkingTranscript, ConsoleAnalysisShowsEachLine) {
+  TranscriptRun run;
+  run.input = "1\n\nmultipv 2\nsd 5\nanalyze\n";
+  Transcript t = RunTranscript(run);
+  std::regex row(R"(\n ?(\d+) +(-?\d+) [ \d]{4}[\dkm] ([A-Za-z][^ \n]*))");
+  std::map<int, std::vector<std::pair<int, std::string>>> by_depth;
+  for (auto it = std::sregex_iterator(t.out.begin(), t.out.end(), row);
+       it != std::sregex_iterator(); ++it)
+    by_depth[std::stoi((*it)[1])].push_back({std::stoi((*it)[2]), (*it)[3]});
+  // The end of input ends the analysis: at least depth 4 is shown.
+  ASSERT_FALSE(by_depth.empty()) << t.out;
+  for (const auto &[depth, rows] : by_depth) {
+    ASSERT_EQ(rows.size(), 2u) << depth << t.out;
+    EXPECT_GE(rows[0].first, rows[1].first) << t.out;
+    EXPECT_NE(rows[0].second, rows[1].second) << t.out;
+  }
 }
 
 }  // namespace
