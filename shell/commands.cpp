@@ -304,7 +304,8 @@ constexpr CommandEntry SHARED_COMMANDS[] = {
     {"chess960", Chess960,
      "[N]: Chess960 from start position N (0..959), a random one without N"},
     {"option", SetEngineOption,
-     "NAME=VALUE: an engine option (Style, OwnBook, Clear Hash, MultiPV)"},
+     "NAME=VALUE: an engine option (Style, OwnBook, Clear Hash, MultiPV, "
+     "the Syzygy probe options)"},
 };
 
 // The entry of the line's command word in table, or nullptr.

@@ -532,7 +532,8 @@ constexpr UciCommand UCI_COMMANDS[] = {
     {"setoption", SetOptionCommand,
      "name N [value V]: Hash (MB), OwnBook, Ponder, Style, Clear Hash, "
      "Threads (search threads, at most the hardware threads), Move Overhead, "
-     "MultiPV (lines shown), UCI_AnalyseMode"},
+     "MultiPV (lines shown), UCI_AnalyseMode, SyzygyPath (tablebase folders), "
+     "SyzygyProbeDepth, Syzygy50MoveRule, SyzygyProbeLimit"},
     {"ucinewgame", UciNewGame, "start position, empty table and game record"},
     {"position", PositionCommand,
      "startpos | fen FEN, then [moves M1 M2 ...]; a bad one keeps the last"},

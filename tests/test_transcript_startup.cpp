@@ -69,9 +69,9 @@ TEST(TranscriptStartup, ConsoleGreetsInEnglishAndWaitsForEnter) {
             std::string::npos);
   for (const char *word : {"quit", "st ", "sd ", "setboard", "analyze", "hint",
                            "bk ", "remove", "memory", "playother", "option",
-                           "multipv"})
+                           "multipv", "egtpath"})
     EXPECT_NE(rest.find(std::string("\n") + word), std::string::npos) << word;
-  EXPECT_NE(rest.find(" MultiPV)\n\n\nPress \"Enter\": "), std::string::npos)
+  EXPECT_NE(rest.find(" Syzygy probe options)\n\n\nPress \"Enter\": "), std::string::npos)
       << rest;
   EXPECT_EQ(rest.find("feature"), std::string::npos);
 }
