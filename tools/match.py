@@ -63,6 +63,8 @@ def parse_args():
     p.add_argument("--out", default="match-out", help="folder for PGN and logs")
     p.add_argument("--uci", action="store_true",
                    help="run Karvo in UCI mode through polyglot")
+    p.add_argument("--egtpath", default="",
+                   help="folder(s) of Syzygy tablebases xboard hands to the engines")
     p.add_argument("--openings",
                    help="file of opening lines, one line of moves each; every "
                         "line is played twice, with colours reversed")
@@ -113,12 +115,15 @@ def results_in(pgn_path):
 
 
 def read_openings(path):
+    """Lines of moves, or start positions: a line with a '/' is a FEN."""
     lines = []
     with open(path) as f:
         for line in f:
-            moves = line.split("#", 1)[0].split()
-            if moves:
-                lines.append(moves)
+            text = line.split("#", 1)[0].strip()
+            if "/" in text:
+                lines.append(text)
+            elif text:
+                lines.append(text.split())
     if not lines:
         sys.exit("match: no opening line in %s" % path)
     return lines
@@ -127,6 +132,10 @@ def read_openings(path):
 def write_openings_pgn(path, lines):
     with open(path, "w") as f:
         for i, moves in enumerate(lines):
+            if isinstance(moves, str):
+                f.write('[Event "opening %d"]\n[SetUp "1"]\n[FEN "%s"]\n'
+                        '[Result "*"]\n\n*\n\n' % (i + 1, moves))
+                continue
             text = " ".join("%d. %s" % (n // 2 + 1, m) if n % 2 == 0 else m
                             for n, m in enumerate(moves))
             f.write('[Event "opening %d"]\n[Result "*"]\n\n%s *\n\n' % (i + 1, text))
@@ -193,6 +202,9 @@ class Worker:
             cmd += ["-smpCores", str(args.cores)]
         if args.variant:
             cmd += ["-variant", args.variant]
+        if args.egtpath:
+            # xboard sends "egtpath syzygy DIR" to the engines that ask.
+            cmd += ["-egtFormats", "syzygy:" + args.egtpath]
         if openings:
             # Each opening twice, with reversed colours (xboard's index -2).
             book = os.path.join(self.dir, "openings.pgn")
