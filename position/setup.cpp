@@ -161,8 +161,8 @@ int ParseFen(const char *p) {
     p++;
   } else {
     // Only the letters given count; the field ends at the end of the text
-    // or at any white space, and any other character ends the parse.
-    // Only file letters: the Shredder-FEN form.
+    // or at any white space, and any other character ends the parse. Only
+    // file letters: the Shredder-FEN form.
     int forms = 0;
     for (;; p++) {
       char c = *p;
