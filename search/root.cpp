@@ -150,10 +150,14 @@ int RankLines(s_move *first, s_move *end, int depth) {
   if (done == 0) return worker.search_score;
 
   // A later line may have scored above an earlier one: rank them again.
+  // (By insertion: stable, and nothing is allocated.)
+  for (int k = 1; k < done; k++) {
+    const RootLine item = lines[k];
+    int j = k;
+    for (; j > 0 && lines[j - 1].score < item.score; j--) lines[j] = lines[j - 1];
+    lines[j] = item;
+  }
   s_move ranked[MAX_LINES];
-  std::stable_sort(lines, lines + done, [](const RootLine &a, const RootLine &b) {
-    return a.score > b.score;
-  });
   for (int k = 0; k < done; k++)
     for (s_move *p = first; p < first + done; p++)
       if (p->move == lines[k].move) ranked[k] = *p;
