@@ -23,15 +23,17 @@
 
 namespace {
 
-// The initial values of the settings and the clock, read before main (they
-// are constant-initialised, so they are set before these copies are made).
-const int default_hash_mb = settings.hash_mb;
-const int default_qcd = settings.qcd;
-const int default_nad = settings.nad;
-const int default_tsf = settings.tsf;
-const int default_book_enabled = settings.book_enabled;
-const int default_style = settings.style;
-const Clock default_clock = game_clock;
+// The initial values of the settings and the clock: default-constructed
+// here, since a global of another file may not be initialised yet when these
+// are (Settings holds a string, so it is initialised at run time).
+const Settings default_settings;
+const int default_hash_mb = default_settings.hash_mb;
+const int default_qcd = default_settings.qcd;
+const int default_nad = default_settings.nad;
+const int default_tsf = default_settings.tsf;
+const int default_book_enabled = default_settings.book_enabled;
+const int default_style = default_settings.style;
+const Clock default_clock;
 int (*const default_clock_source)() = clock_source;
 
 }  // namespace
@@ -57,11 +59,10 @@ void ResetEngineState() {
   ReleaseEndedInputReader();
   settings.style = default_style;
   UseStyle(default_style);
-  const Settings fresh;
-  settings.syzygy_path = fresh.syzygy_path;
-  settings.syzygy_probe_depth = fresh.syzygy_probe_depth;
-  settings.syzygy_50_move_rule = fresh.syzygy_50_move_rule;
-  settings.syzygy_probe_limit = fresh.syzygy_probe_limit;
+  settings.syzygy_path = default_settings.syzygy_path;
+  settings.syzygy_probe_depth = default_settings.syzygy_probe_depth;
+  settings.syzygy_50_move_rule = default_settings.syzygy_50_move_rule;
+  settings.syzygy_probe_limit = default_settings.syzygy_probe_limit;
   LoadTablebases("");
   settings.multipv = 1;
   settings.analyse_mode = false;

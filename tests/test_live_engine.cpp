@@ -268,14 +268,20 @@ TEST(UciPonder, RateAfterAHitIsTheRealOne) {
       r = {std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])};
     return r;
   };
-  LiveProcess p;
+  // A plain search beside it, at once, meets the same load on the machine.
+  LiveProcess p, plain;
   p.Write("uci\nposition startpos moves e2e4 e7e5\ngo ponder movetime 1000\n");
+  plain.Write("uci\nposition startpos moves e2e4 e7e5\ngo movetime 2000\n");
   LiveProcess::Sleep(1000);
   p.Write("ponderhit\n");
   ASSERT_TRUE(p.WaitFor("bestmove ", 10000)) << p.Output();
+  ASSERT_TRUE(plain.WaitFor("bestmove ", 10000)) << plain.Output();
   const Rate hit = last_rate(p.Output());
+  const double normal = last_rate(plain.Output()).nps;
   p.Write("quit\n");
+  plain.Write("quit\n");
   EXPECT_EQ(p.WaitExit(2000), 0);
+  EXPECT_EQ(plain.WaitExit(2000), 0);
   // The time runs from the start of pondering, a second before the hit, and
   // the rate is the line's own nodes over its own time.
   EXPECT_GE(hit.time, 1000) << p.Output();
@@ -284,16 +290,10 @@ TEST(UciPonder, RateAfterAHitIsTheRealOne) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer build's speed is no measure of the rate";
 #else
-  // The same rate as a search without pondering.
-  LiveProcess plain;
-  plain.Write("uci\nposition startpos\ngo movetime 1500\n");
-  ASSERT_TRUE(plain.WaitFor("bestmove ", 10000)) << plain.Output();
-  const double normal = last_rate(plain.Output()).nps;
-  plain.Write("quit\n");
-  EXPECT_EQ(plain.WaitExit(2000), 0);
+  // The same rate as the search without pondering.
   EXPECT_GT(normal, 0);
-  EXPECT_LT(hit.nps, 1.5 * normal) << p.Output();
-  EXPECT_GT(hit.nps, normal / 1.5) << p.Output();
+  EXPECT_LT(hit.nps, 1.5 * normal) << p.Output() << plain.Output();
+  EXPECT_GT(hit.nps, normal / 1.5) << p.Output() << plain.Output();
 #endif
 }
 
