@@ -69,6 +69,8 @@ void AllocateTime(const SearchLimits &limits) {
   int64_t rem = limits.time_ms - int64_t(settings.tsf) * 1000;
   if (rem < 0) rem = 0;
   int64_t half = rem / 2;
+  // The seconds a move of "sec", with the engine's clock known from "time".
+  const bool told_clock = limits.mode == TM_SECONDS && limits.time_ms > 0;
   const int64_t move = limits.move_ms, inc = limits.inc_ms;
   int64_t allow = c.allow, abort_limit = c.abort_limit;
   switch (limits.mode) {
@@ -78,6 +80,12 @@ void AllocateTime(const SearchLimits &limits) {
     case TM_SECONDS:
       allow = 3 * move / 4;
       abort_limit = 9 * move / 4;
+      // An interface that sends the clock but no control (xboard once
+      // restarted an engine without its level) must not see the flag fall.
+      if (told_clock) {
+        allow = std::min(allow, rem / 20);
+        abort_limit = std::min(abort_limit, rem / 5);
+      }
       break;
     case TM_EXACT:
       // The target lies beyond the abort time: use the time less 150 ms.
@@ -133,7 +141,7 @@ void AllocateTime(const SearchLimits &limits) {
   // eighth of the time left, or the last seconds of a game would be lost on
   // time.
   int64_t floor_allow = 150, floor_abort = 300;
-  if (limits.mode == TM_INCREMENT || limits.mode == TM_CONVENTIONAL) {
+  if (limits.mode == TM_INCREMENT || limits.mode == TM_CONVENTIONAL || told_clock) {
     int64_t left = limits.time_ms > 0 ? limits.time_ms : 0;
     if (left / 16 < floor_allow) floor_allow = left / 16;
     if (left / 8 < floor_abort) floor_abort = left / 8;

@@ -153,6 +153,11 @@ struct AllotCase {
 TEST_F(ClockTest, AllotmentsByMode) {
   const AllotCase cases[] = {
       {"sec 3", [] { ClockSec(3); }, 0, 0, 2250, 6750},
+      // With the engine's clock from "time" (and no level): a twentieth of it
+      // and a fifth to abort, the floors shrinking with it.
+      {"sec 2, clock 20 s", [] { ClockSec(2); }, 20000, 0, 1000, 4000},
+      {"sec 2, clock 100 s", [] { ClockSec(2); }, 100000, 0, 1500, 4500},
+      {"sec 2, clock 1 s", [] { ClockSec(2); }, 1000, 0, 62, 200},
       // The target lies beyond the abort time.
       {"st 5", [] { ClockSt(5); }, 0, 0, 20000, 4850},
       // per_move 7 s; r = 7.5 s lies between m and 3m
