@@ -105,6 +105,29 @@ void RebuildEvalTables() {
   if (eval_tables_built) InitEvalTables();
 }
 
+namespace {
+int active_style = STYLE_NORMAL;
+}  // namespace
+
+int ActiveStyle() { return active_style; }
+
+void UseEvalParams(const EvalParams &p, uint8_t tag, U64 salt) {
+  eval_params = p;
+  eval_tag = tag;
+  pawn_salt = salt;
+  material_values_differ = false;
+  for (int half = 0; half < 2; half++)
+    for (int k = 0; k < 8; k++)
+      if (p.piece_value[half][k] != piece_value[k]) material_values_differ = true;
+  RebuildEvalTables();
+}
+
+void UseStyle(int style) {
+  if (style < 0 || style >= STYLE_COUNT) style = STYLE_NORMAL;
+  active_style = style;
+  UseEvalParams(StyleParams(style), uint8_t(style), StylePawnSalt(style));
+}
+
 bool AllocateEvalCache() {
   if (eval_state.eval_cache == nullptr)
     eval_state.eval_cache = static_cast<EvalEntry *>(

@@ -4,9 +4,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "eval/eval.h"
-#include "eval/king.h"
-#include "eval/pieces.h"
 
 namespace {
 
@@ -329,8 +326,6 @@ const EvalParams TUNED = EvalParamsFromValues(tuned_param_values);
 // The Tuned set's pawn records are its own.
 constexpr U64 TUNED_PAWN_SALT = 0x7d1c3b5a92e4f061ULL;
 
-int active_style = STYLE_NORMAL;
-
 }  // namespace
 
 constinit EvalParams eval_params = NORMAL;
@@ -355,25 +350,8 @@ const EvalParams &StyleParams(int style) {
   }
 }
 
-int ActiveStyle() { return active_style; }
+U64 StylePawnSalt(int style) { return style == STYLE_TUNED ? TUNED_PAWN_SALT : 0; }
 
-void UseEvalParams(const EvalParams &p, uint8_t tag, U64 salt) {
-  eval_params = p;
-  eval_tag = tag;
-  pawn_salt = salt;
-  material_values_differ = false;
-  for (int half = 0; half < 2; half++)
-    for (int k = 0; k < 8; k++)
-      if (p.piece_value[half][k] != piece_value[k]) material_values_differ = true;
-  RebuildEvalTables();
-}
-
-void UseStyle(int style) {
-  if (style < 0 || style >= STYLE_COUNT) style = STYLE_NORMAL;
-  active_style = style;
-  UseEvalParams(StyleParams(style), uint8_t(style),
-                style == STYLE_TUNED ? TUNED_PAWN_SALT : 0);
-}
 
 void EvalParamsToValues(const EvalParams &p, int *values) {
   std::memcpy(values, &p, sizeof p);

@@ -148,8 +148,9 @@ struct EvalParamField {
 extern const EvalParamField eval_param_fields[];
 extern const int eval_param_field_count;
 
-// The parameter set of each style.
+// The parameter set of each style, and the salt of its pawn records.
 const EvalParams &StyleParams(int style);
+U64 StylePawnSalt(int style);
 // The style whose set the evaluation reads.
 int ActiveStyle();
 
@@ -164,7 +165,8 @@ extern U64 pawn_salt;
 // The active set's piece values differ from those of the material count.
 extern bool material_values_differ;
 
-// Makes style's set the active one.
+// Makes style's set the active one. (These two and ActiveStyle belong to
+// the evaluation, which rebuilds its tables from the new set.)
 void UseStyle(int style);
 // Makes p the active set, under the tags given (the tuner's trial sets).
 void UseEvalParams(const EvalParams &p, uint8_t tag, U64 salt);

@@ -26,6 +26,7 @@
 #include "base/settings.h"
 #include "eval/eval.h"
 #include "notation/notation.h"
+#include "position/attacks.h"
 #include "position/board.h"
 #include "position/game.h"
 #include "position/makemove.h"
@@ -34,7 +35,6 @@
 #include "search/report.h"
 #include "search/search.h"
 #include "search/tt.h"
-#include "shell/lifecycle.h"
 
 namespace {
 
@@ -304,7 +304,11 @@ int main(int argc, char **argv) {
     std::perror(o.out);
     return 1;
   }
-  InitGame();
+  InitAttackTables();
+  InitPawnGeometry(WHITE, WP, 8);
+  InitPawnGeometry(BLACK, BP, -8);
+  InitEvalTables();
+  SetBoard(START_FEN);
   settings.hash_mb = 16;
   InitHashTables();
   report_hook = Capture;

@@ -41,11 +41,11 @@
 #include "base/settings.h"
 #include "eval/eval.h"
 #include "eval/params.h"
+#include "position/attacks.h"
 #include "position/board.h"
 #include "position/game.h"
 #include "position/setup.h"
 #include "search/tt.h"
-#include "shell/lifecycle.h"
 
 namespace {
 
@@ -276,7 +276,11 @@ int main(int argc, char **argv) {
   }
   std::fprintf(stderr, "%zu positions\n", samples.size());
 
-  InitGame();
+  InitAttackTables();
+  InitPawnGeometry(WHITE, WP, 8);
+  InitPawnGeometry(BLACK, BP, -8);
+  InitEvalTables();
+  SetBoard(START_FEN);
   settings.hash_mb = 1;
   InitHashTables();
   FreeEvalCache();
