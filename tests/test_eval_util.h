@@ -82,39 +82,3 @@ inline std::string MirrorFen(const std::string &fen) {
   return out;
 }
 
-// The FEN of the game position (ply 0).
-inline std::string PositionFen() {
-  static const char letters[] = " PKN BRQ pkn brq";
-  std::string out;
-  for (int r = 7; r >= 0; r--) {
-    int empty = 0;
-    for (int f = 0; f < 8; f++) {
-      const int c = pos.board[r * 8 + f];
-      if (!c) {
-        empty++;
-        continue;
-      }
-      if (empty) out += static_cast<char>('0' + empty);
-      empty = 0;
-      out += letters[c];
-    }
-    if (empty) out += static_cast<char>('0' + empty);
-    if (r) out += '/';
-  }
-  out += pos.stm == WHITE ? " w " : " b ";
-  std::string rights;
-  if (pos.castle[0] & CASTLE_WK) rights += 'K';
-  if (pos.castle[0] & CASTLE_WQ) rights += 'Q';
-  if (pos.castle[0] & CASTLE_BK) rights += 'k';
-  if (pos.castle[0] & CASTLE_BQ) rights += 'q';
-  out += rights.empty() ? "-" : rights;
-  out += ' ';
-  if (pos.ep[0]) {
-    out += static_cast<char>('a' + File(pos.ep[0]));
-    out += static_cast<char>('1' + Rank(pos.ep[0]));
-  } else {
-    out += '-';
-  }
-  out += " " + std::to_string(pos.fifty[0]) + " 1";
-  return out;
-}
