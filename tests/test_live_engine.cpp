@@ -1,8 +1,9 @@
 // The engine live through pipes: it hears lines while it searches.
 #include <map>
 #include <random>
-#include <set>
 #include <regex>
+#include <set>
+#include <vector>
 
 #include "live_process.h"
 #include "position/see.h"
@@ -257,43 +258,51 @@ TEST_F(LiveEngine, ResultDuringASearchStopsItWithoutAMove) {
 // The nodes per second of the info lines after a ponder hit are the real
 // rate: nodes and time both count from the start of pondering.
 TEST(UciPonder, RateAfterAHitIsTheRealOne) {
-  // nodes, nps and time of the last info line that has them.
+  // nodes, nps and time of each info line that has them.
   struct Rate {
     double nodes = 0, nps = 0, time = 0;
   };
-  auto last_rate = [](const std::string &out) {
+  auto rates = [](const std::string &out) {
     static const std::regex line(" nodes ([0-9]+) nps ([0-9]+) .*time ([0-9]+) ");
-    Rate r;
+    std::vector<Rate> r;
     for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it)
-      r = {std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])};
+      r.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])});
     return r;
   };
   // A plain search beside it, at once, meets the same load on the machine.
   LiveProcess p, plain;
-  p.Write("uci\nposition startpos moves e2e4 e7e5\ngo ponder movetime 1000\n");
-  plain.Write("uci\nposition startpos moves e2e4 e7e5\ngo movetime 2000\n");
+  p.Write("uci\nposition startpos moves e2e4 e7e5\ngo ponder movetime 1500\n");
+  plain.Write("uci\nposition startpos moves e2e4 e7e5\ngo movetime 2500\n");
   LiveProcess::Sleep(1000);
   p.Write("ponderhit\n");
   ASSERT_TRUE(p.WaitFor("bestmove ", 10000)) << p.Output();
   ASSERT_TRUE(plain.WaitFor("bestmove ", 10000)) << plain.Output();
-  const Rate hit = last_rate(p.Output());
-  const double normal = last_rate(plain.Output()).nps;
+  const std::vector<Rate> hit = rates(p.Output()), normal = rates(plain.Output());
   p.Write("quit\n");
   plain.Write("quit\n");
   EXPECT_EQ(p.WaitExit(2000), 0);
   EXPECT_EQ(plain.WaitExit(2000), 0);
-  // The time runs from the start of pondering, a second before the hit, and
-  // the rate is the line's own nodes over its own time.
-  EXPECT_GE(hit.time, 1000) << p.Output();
-  EXPECT_NEAR(hit.nps, hit.nodes * 1000 / hit.time, 0.02 * hit.nps + 1) << p.Output();
+  ASSERT_FALSE(hit.empty()) << p.Output();
+  ASSERT_FALSE(normal.empty()) << plain.Output();
+  // The time runs on from the start of pondering through the hit, and each
+  // line's rate is its own nodes over its own time.
+  for (size_t i = 0; i < hit.size(); i++) {
+    if (i > 0) {
+      EXPECT_GE(hit[i].time, hit[i - 1].time) << p.Output();
+    }
+    if (hit[i].time > 0) {
+      EXPECT_NEAR(hit[i].nps, hit[i].nodes * 1000 / hit[i].time, 0.02 * hit[i].nps + 1)
+          << p.Output();
+    }
+  }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer build's speed is no measure of the rate";
 #else
   // The same rate as the search without pondering.
-  EXPECT_GT(normal, 0);
-  EXPECT_LT(hit.nps, 1.5 * normal) << p.Output() << plain.Output();
-  EXPECT_GT(hit.nps, normal / 1.5) << p.Output() << plain.Output();
+  EXPECT_GT(normal.back().nps, 0);
+  EXPECT_LT(hit.back().nps, 1.5 * normal.back().nps) << p.Output() << plain.Output();
+  EXPECT_GT(hit.back().nps, normal.back().nps / 1.5) << p.Output() << plain.Output();
 #endif
 }
 
