@@ -113,8 +113,9 @@ std::string ThinkUntil(LiveProcess &p, size_t from, int depth) {
   return p.Output().substr(from);
 }
 
-// White wins the queen with Nxb5; Qd8+ follows.
-const char *const CAPTURES = "6k1/5pp1/7p/1q5r/n7/2N5/5PPP/3Q2K1 w - - 0 1";
+// Nxb5 takes the queen for the knight, far above every other move (the
+// bishop on e8 keeps Qd8 from being a check that leads to the same capture).
+const char *const CAPTURES = "4b1k1/5pp1/7p/1q5r/n7/2N5/5PPP/3Q2K1 w - - 0 1";
 
 // The engine option MultiPV: each depth shows that many lines, each with a
 // first move of its own, the best one last (xboard ranks them itself and
@@ -180,7 +181,7 @@ TEST_F(LiveEngine, ExcludeAndIncludeRestartTheAnalysis) {
       out, std::regex("(^|\n)stat01: [0-9]+ [0-9]+ [0-9]+ [01] 2 (g2g3|d1d8)(\n|$)")))
       << out;
   for (const ThinkingLine &l : ThinkingLines(out))
-    EXPECT_TRUE(l.first == "g3" || l.first == "Qd8+") << out;
+    EXPECT_TRUE(l.first == "g3" || l.first == "Qd8") << out;
   p.Write("exit\nquit\n");
   EXPECT_EQ(p.WaitExit(5000), 0);
 }
