@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "eval/params.h"
 #include "fuzz/fuzz_common.h"
 #include "position/setup.h"
 #include "position/types.h"
@@ -89,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   play.force_mode = false;
   play.analyze_mode = false;
   settings.book_enabled = 0;
-  settings.style_weight = 64;
+  settings.style = STYLE_NORMAL;
+  if (ActiveStyle() != STYLE_NORMAL) UseStyle(STYLE_NORMAL);
   SetBoard(START_FEN);
   // Every script ends with "quit" lines, so the loop returns; an exit of
   // the program here is a fault that libFuzzer reports.
