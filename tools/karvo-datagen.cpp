@@ -97,9 +97,9 @@ std::string FenAt(int ply) {
   return out;
 }
 
-// The game position resolved to the end of its quiescence line; empty
-// when the line is cut short.
-std::string QuietFen() {
+// Ply 1 as the game position, for a quiescence search from it without a
+// clock.
+void StartQuiesce() {
   pos.castle[1] = pos.castle[0];
   pos.ep[1] = pos.ep[0];
   pos.fifty[1] = pos.fifty[0];
@@ -107,6 +107,12 @@ std::string QuietFen() {
   worker.stop_search = 0;
   worker.time_check_count = -1000000000;
   worker.ply_info[0].end = worker.move_stack;
+}
+
+// The game position resolved to the end of its quiescence line; empty
+// when the line is cut short.
+std::string QuietFen() {
+  StartQuiesce();
   worker.pv_length[1] = 1;
   Quiesce(-INFINITE_SCORE, INFINITE_SCORE, 1);
   if (worker.stop_search) return "";
@@ -128,13 +134,7 @@ std::string QuietFen() {
 // which quiescence does not look at).
 bool Quiet() {
   if (InCheck()) return false;
-  pos.castle[1] = pos.castle[0];
-  pos.ep[1] = pos.ep[0];
-  pos.fifty[1] = pos.fifty[0];
-  pos.ply_key[1] = pos.ply_key[0];
-  worker.stop_search = 0;
-  worker.time_check_count = -1000000000;
-  worker.ply_info[0].end = worker.move_stack;
+  StartQuiesce();
   const int q = Quiesce(-INFINITE_SCORE, INFINITE_SCORE, 1);
   return !worker.stop_search && q == Evaluate(-INFINITE_SCORE, INFINITE_SCORE, 1);
 }
