@@ -316,7 +316,7 @@ bool EpSquareValid() {
   return !(line & sliders);
 }
 
-std::string PositionFen() {
+std::string PositionFen(int ply) {
   std::string fen;
   for (int rank = 7; rank >= 0; rank--) {
     int gap = 0;
@@ -334,7 +334,7 @@ std::string PositionFen() {
     if (rank) fen += '/';
   }
   fen += pos.stm == WHITE ? " w " : " b ";
-  const int rights = pos.castle[0];
+  const int rights = pos.castle[ply];
   const bool files = settings.chess960 && pos.castling.files;
   for (int i = 0; i < 4; i++) {
     if (!(rights & (1 << i))) continue;
@@ -351,14 +351,14 @@ std::string PositionFen() {
   }
   if (!rights) fen += '-';
   fen += ' ';
-  if (pos.ep[0]) {
+  if (pos.ep[ply]) {
     char sq[3] = {};
-    PutSquare(sq, pos.ep[0]);
+    PutSquare(sq, pos.ep[ply]);
     fen += sq;
   } else {
     fen += '-';
   }
-  fen += ' ' + std::to_string(pos.fifty[0]) + ' ' + std::to_string(game.move_number);
+  fen += ' ' + std::to_string(pos.fifty[ply]) + ' ' + std::to_string(game.move_number);
   return fen;
 }
 

@@ -12,10 +12,10 @@ extern void (*new_position_hook)();
 // 1 when accepted; 0 when rejected (start position set, reason in fen_error).
 // allow_final: a position without a legal move is accepted too.
 int SetBoard(const char *fen, bool allow_final = false);
-// The FEN of the game position. Castling in X-FEN (KQkq, a rook file where
-// the rook is not the outermost); as rook files (HAha) in Chess960 when the
-// FEN set up gave them so.
-std::string PositionFen();
+// The FEN of the game position, or of the position at that ply of a line
+// made on it. Castling in X-FEN (KQkq, a rook file where the rook is not the
+// outermost); as rook files (HAha) in Chess960 when the FEN set up gave them so.
+std::string PositionFen(int ply = 0);
 // The FEN of Chess960 start position n, 0..959 in the standard numbering
 // (518 is the standard start).
 std::string Chess960Fen(int n);

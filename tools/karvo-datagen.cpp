@@ -68,35 +68,6 @@ void Capture(const SearchReport &r) {
   }
 }
 
-std::string FenAt(int ply) {
-  static const char letters[] = " PKN BRQ pkn brq";
-  std::string out;
-  for (int r = 7; r >= 0; r--) {
-    int empty = 0;
-    for (int f = 0; f < 8; f++) {
-      const int c = pos.board[r * 8 + f];
-      if (!c) {
-        empty++;
-        continue;
-      }
-      if (empty) out += char('0' + empty);
-      empty = 0;
-      out += letters[c];
-    }
-    if (empty) out += char('0' + empty);
-    if (r) out += '/';
-  }
-  out += pos.stm == WHITE ? " w " : " b ";
-  std::string rights;
-  if (pos.castle[ply] & CASTLE_WK) rights += 'K';
-  if (pos.castle[ply] & CASTLE_WQ) rights += 'Q';
-  if (pos.castle[ply] & CASTLE_BK) rights += 'k';
-  if (pos.castle[ply] & CASTLE_BQ) rights += 'q';
-  out += rights.empty() ? "-" : rights;
-  out += " - 0 1";
-  return out;
-}
-
 // Ply 1 as the game position, for a quiescence search from it without a
 // clock.
 void StartQuiesce() {
@@ -121,7 +92,7 @@ std::string QuietFen() {
   for (int i = 0; i < n && i < 64; i++) line[i] = worker.pv[1][i];
   int ply = 1;
   for (int i = 0; i < n && i < 60; i++) DoMove(line[i], ply++);
-  std::string fen = FenAt(ply);
+  std::string fen = PositionFen(ply);
   while (ply > 1) {
     --ply;
     UndoMove(line[ply - 1], ply);
