@@ -16,14 +16,17 @@ namespace {
 // The side whose clock was started first since the last reset.
 int first_side = 0;
 
+const char *SkipSpace(const char *s) {
+  while (*s == ' ' || *s == '\t' || *s == '\r' || *s == '\n' || *s == '\f' ||
+         *s == '\v')
+    s++;
+  return s;
+}
 
 // Reads an optionally signed decimal number at *p, saturating; leaves *p
 // after it. Returns false when no digits follow.
 bool ReadNumber(const char *&p, int &value) {
-  const char *s = p;
-  while (*s == ' ' || *s == '\t' || *s == '\r' || *s == '\n' || *s == '\f' ||
-         *s == '\v')
-    s++;
+  const char *s = SkipSpace(p);
   bool negative = false;
   if (*s == '-' || *s == '+') negative = *s++ == '-';
   if (*s < '0' || *s > '9') return false;
@@ -34,6 +37,24 @@ bool ReadNumber(const char *&p, int &value) {
   }
   if (v > INT_MAX) v = INT_MAX;
   value = negative ? -int(v) : int(v);
+  p = s;
+  return true;
+}
+
+// Reads a number of seconds with an optional decimal fraction ("0.1") at *p
+// as milliseconds, saturating, negative as 0; leaves *p after it. Returns
+// false when no digits follow.
+bool ReadSecondsAsMs(const char *&p, int &ms) {
+  const char *s = SkipSpace(p);
+  const bool negative = *s == '-';
+  int whole;
+  if (!ReadNumber(s, whole)) return false;
+  int64_t v = int64_t(negative ? 0 : whole) * 1000;
+  if (*s == '.') {
+    int scale = 100;
+    for (s++; *s >= '0' && *s <= '9'; s++, scale /= 10) v += (*s - '0') * scale;
+  }
+  ms = negative ? 0 : SaturateMs(v);
   p = s;
   return true;
 }
@@ -52,7 +73,7 @@ void ClockStart(int side) {
   Clock &c = game_clock;
   if (c.mode != TM_INCREMENT && c.mode != TM_CONVENTIONAL) return;
   int now = ClockNow();
-  int64_t inc = int64_t(c.increment) * 1000;
+  int64_t inc = c.increment_ms;
   if (c.running == 0)
     first_side = side;
   else if (side == 1)
@@ -72,14 +93,16 @@ void ClockStart(int side) {
   }
 }
 
-// "level MPS BASE INC" with BASE in minutes or minutes:seconds. Numbers the
-// text does not give keep their earlier values.
+// "level MPS BASE INC" with BASE in minutes or minutes:seconds and INC in
+// seconds, a fraction allowed ("0.1"). Numbers the text does not give keep
+// their earlier values.
 void ClockLevel(const char *text) {
   Clock &c = game_clock;
   const char *p = text;
   int moves = c.moves_per_control;
   int base = c.base;  // seconds
   int inc = c.increment;
+  int inc_ms = c.increment_ms;
   int v;
   if (ReadNumber(p, v)) {
     moves = v < 0 ? 0 : v;
@@ -96,13 +119,13 @@ void ClockLevel(const char *text) {
         }
       }
       base = SaturateMs(secs);
-      if (ReadNumber(p, v)) inc = v < 0 ? 0 : v;
+      if (ReadSecondsAsMs(p, inc_ms)) inc = inc_ms / 1000;
     }
   }
   c.moves_per_control = moves;
   c.increment = inc;
-  c.increment_ms = SaturateMs(int64_t(inc) * 1000);
-  if (base == 0 && inc == 0) {
+  c.increment_ms = inc_ms;
+  if (base == 0 && inc_ms == 0) {
     c.base = 0;
     c.mode = TM_SECONDS;
     c.per_move = 2;

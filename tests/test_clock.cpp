@@ -56,19 +56,23 @@ TEST_F(ClockTest, StartsAtTwoSecondsAMoveWithoutDepthLimit) {
 
 struct LevelCase {
   const char *text;
-  int mode, base, per_move, increment, moves_left, my_time;
+  int mode, base, per_move, increment, increment_ms, moves_left, my_time;
 };
 
 TEST_F(ClockTest, LevelSetsTheControl) {
   const LevelCase cases[] = {
-      {"40 5 0", TM_CONVENTIONAL, 300, 7, 0, 40, 300000},
-      {"0 5 3", TM_INCREMENT, 300, 5, 3, 0, 300000},
-      {"0 0 2", TM_INCREMENT, 0, 0, 2, 0, 0},
+      {"40 5 0", TM_CONVENTIONAL, 300, 7, 0, 0, 40, 300000},
+      {"0 5 3", TM_INCREMENT, 300, 5, 3, 3000, 0, 300000},
+      {"0 0 2", TM_INCREMENT, 0, 0, 2, 2000, 0, 0},
       // minutes:seconds, held in seconds
-      {"40 0:30 0", TM_CONVENTIONAL, 30, 0, 0, 40, 30000},
-      {"40 1:30 0", TM_CONVENTIONAL, 90, 2, 0, 40, 90000},
-      {"0 0:45 1", TM_INCREMENT, 45, 0, 1, 0, 45000},
-      {"60 2:05 5", TM_CONVENTIONAL, 125, 2, 5, 60, 125000},
+      {"40 0:30 0", TM_CONVENTIONAL, 30, 0, 0, 0, 40, 30000},
+      {"40 1:30 0", TM_CONVENTIONAL, 90, 2, 0, 0, 40, 90000},
+      {"0 0:45 1", TM_INCREMENT, 45, 0, 1, 1000, 0, 45000},
+      {"60 2:05 5", TM_CONVENTIONAL, 125, 2, 5, 5000, 60, 125000},
+      // fractional increments, as xboard sends them for -inc 0.1
+      {"0 0:10 0.1", TM_INCREMENT, 10, 0, 0, 100, 0, 10000},
+      {"0 1 2.25", TM_INCREMENT, 60, 1, 2, 2250, 0, 60000},
+      {"0 0 0.5", TM_INCREMENT, 0, 0, 0, 500, 0, 0},
   };
   for (const LevelCase &c : cases) {
     SCOPED_TRACE(c.text);
@@ -78,6 +82,7 @@ TEST_F(ClockTest, LevelSetsTheControl) {
     EXPECT_EQ(game_clock.base, c.base);
     EXPECT_EQ(game_clock.per_move, c.per_move);
     EXPECT_EQ(game_clock.increment, c.increment);
+    EXPECT_EQ(game_clock.increment_ms, c.increment_ms);
     if (c.mode == TM_CONVENTIONAL) {
       EXPECT_EQ(game_clock.moves_left, c.moves_left);
     }
@@ -88,7 +93,8 @@ TEST_F(ClockTest, LevelSetsTheControl) {
 }
 
 TEST_F(ClockTest, LevelWithoutTimeFallsBackToTwoSecondsAMove) {
-  for (const char *text : {"0 0 0", "40 0 0", "40 0:00 0", "-1 -5 -3"}) {
+  for (const char *text :
+       {"0 0 0", "40 0 0", "40 0:00 0", "-1 -5 -3", "0 0 -0.5", "0 0 0.0"}) {
     SCOPED_TRACE(text);
     ClockLevel("40 5 3");
     game_clock.running = 1;
@@ -191,6 +197,9 @@ TEST_F(ClockTest, AllotmentsByMode) {
       // Sudden death under a minute: at most base / 60, 500 ms.
       {"level 0 0:30 0", [] { ClockLevel("0 0:30 0"); }, 30000, 0, 500, 1500},
       {"level 0 0:04 1", [] { ClockLevel("0 0:04 1"); }, 4000, 0, 1066, 2000},
+      // A tenth of a second increment counts: 100 ms + base / 60.
+      {"level 0 0:10 0.1", [] { ClockLevel("0 0:10 0.1"); }, 10000, 0, 266,
+       798},
       {"level 40 1 0", [] { ClockLevel("40 1 0"); }, 60000, 40, 1500, 4500},
   };
   for (const AllotCase &c : cases) {
@@ -363,6 +372,12 @@ TEST_F(ClockTest, IncrementBooksTheRunningClock) {
   EXPECT_EQ(game_clock.my_time, 301000);
   EXPECT_EQ(game_clock.my_start, fake_now);
   EXPECT_EQ(game_clock.opp_start, fake_now);
+  // A fractional increment is booked to the millisecond.
+  ClockLevel("0 0:10 0.1");
+  ClockStart(1);
+  fake_now += 250;
+  ClockStart(2);
+  EXPECT_EQ(game_clock.my_time, 10000 - 250 + 100);
 }
 
 TEST_F(ClockTest, ConventionalControlRefillsAfterItsMoves) {
