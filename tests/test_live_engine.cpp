@@ -129,7 +129,11 @@ TEST_F(LiveEngine, AnalysisShowsTheLinesOfMultiPv) {
   EXPECT_EQ(p.WaitExit(5000), 0);
   std::map<int, std::set<std::string>> by_depth;
   std::map<int, int> counts;
-  const std::vector<ThinkingLine> lines = ThinkingLines(out);
+  std::vector<ThinkingLine> lines = ThinkingLines(out);
+  // The read may have ended inside the deepest depth's lines.
+  const int deepest = lines.empty() ? 0 : lines.back().depth;
+  std::erase_if(lines,
+                [&](const ThinkingLine &l) { return l.depth == deepest; });
   for (size_t i = 0; i < lines.size(); i++) {
     by_depth[lines[i].depth].insert(lines[i].first);
     counts[lines[i].depth]++;
