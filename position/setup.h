@@ -13,8 +13,9 @@ extern void (*new_position_hook)();
 // allow_final: a position without a legal move is accepted too.
 int SetBoard(const char *fen, bool allow_final = false);
 // The FEN of the game position, or of the position at that ply of a line
-// made on it. Castling in X-FEN (KQkq, a rook file where the rook is not the
-// outermost); as rook files (HAha) in Chess960 when the FEN set up gave them so.
+// made on it (with the game's move number). Castling in X-FEN (KQkq, a rook
+// file where the rook is not the outermost); as rook files (HAha) in Chess960
+// when the FEN set up gave them so.
 std::string PositionFen(int ply = 0);
 // The FEN of Chess960 start position n, 0..959 in the standard numbering
 // (518 is the standard start).
