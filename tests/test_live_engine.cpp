@@ -124,13 +124,14 @@ TEST_F(LiveEngine, AnalysisShowsTheLinesOfMultiPv) {
   LiveProcess p;
   Greet(p);
   p.Write("option MultiPV=3\npost\nanalyze\n");
-  std::string out = ThinkUntil(p, 0, 6);
+  std::string out = ThinkUntil(p, 0, 7);
   p.Write("exit\nquit\n");
   EXPECT_EQ(p.WaitExit(5000), 0);
   std::map<int, std::set<std::string>> by_depth;
   std::map<int, int> counts;
   std::vector<ThinkingLine> lines = ThinkingLines(out);
-  // The read may have ended inside the deepest depth's lines.
+  // The read may have ended inside the deepest depth's lines; the lines
+  // start at depth 4, so depths 4 to 6 at least remain.
   const int deepest = lines.empty() ? 0 : lines.back().depth;
   std::erase_if(lines,
                 [&](const ThinkingLine &l) { return l.depth == deepest; });
