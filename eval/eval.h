@@ -14,7 +14,10 @@ void InitPawnGeometry(int colour, int pawn, int step);
 // Fills the bishop mobility table, king_danger and attack_weight; once at
 // start-up, after the attack tables (evaluate.cpp).
 void InitEvalTables();
-// The same after the parameter set changed; nothing before the start-up
+// Everything the evaluation needs at start-up: the attack tables, the pawn
+// geometry of both colours and the tables above (evaluate.cpp).
+void InitEvaluation();
+// The evaluation's tables again after the parameter set changed; nothing before the start-up
 // built them (they need the attack tables).
 void RebuildEvalTables();
 

@@ -12,6 +12,7 @@
 #include "eval/params.h"
 #include "eval/pawns.h"
 #include "eval/pieces.h"
+#include "position/attacks.h"
 
 // ---- Weights ----
 
@@ -99,6 +100,13 @@ void InitEvalTables() {
   InitBishopMobility();
   InitKingTables();
   eval_tables_built = true;
+}
+
+void InitEvaluation() {
+  InitAttackTables();
+  InitPawnGeometry(WHITE, WP, 8);
+  InitPawnGeometry(BLACK, BP, -8);
+  InitEvalTables();
 }
 
 void RebuildEvalTables() {

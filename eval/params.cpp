@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstring>
 
-
 namespace {
 
 // ---- Weights of the Normal style ----
@@ -351,7 +350,6 @@ const EvalParams &StyleParams(int style) {
 }
 
 U64 StylePawnSalt(int style) { return style == STYLE_TUNED ? TUNED_PAWN_SALT : 0; }
-
 
 void EvalParamsToValues(const EvalParams &p, int *values) {
   std::memcpy(values, &p, sizeof p);

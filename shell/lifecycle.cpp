@@ -29,10 +29,7 @@ void AllocateTables(bool greet) {
 }
 
 void InitGame() {
-  InitAttackTables();
-  InitPawnGeometry(WHITE, WP, 8);
-  InitPawnGeometry(BLACK, BP, -8);
-  InitEvalTables();
+  InitEvaluation();
   SetBoard(START_FEN);
 }
 

@@ -16,10 +16,7 @@
 inline void EvalTestInit() {
   static bool done = false;
   if (done) return;
-  InitAttackTables();
-  InitPawnGeometry(WHITE, WP, 8);
-  InitPawnGeometry(BLACK, BP, -8);
-  InitEvalTables();
+  InitEvaluation();
   UseStyle(STYLE_NORMAL);
   done = true;
 }

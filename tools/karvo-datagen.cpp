@@ -26,7 +26,6 @@
 #include "base/settings.h"
 #include "eval/eval.h"
 #include "notation/notation.h"
-#include "position/attacks.h"
 #include "position/board.h"
 #include "position/game.h"
 #include "position/makemove.h"
@@ -275,10 +274,7 @@ int main(int argc, char **argv) {
     std::perror(o.out);
     return 1;
   }
-  InitAttackTables();
-  InitPawnGeometry(WHITE, WP, 8);
-  InitPawnGeometry(BLACK, BP, -8);
-  InitEvalTables();
+  InitEvaluation();
   SetBoard(START_FEN);
   settings.hash_mb = 16;
   InitHashTables();

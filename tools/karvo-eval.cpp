@@ -4,7 +4,6 @@
 #include <string>
 
 #include "eval/eval.h"
-#include "position/attacks.h"
 #include "position/setup.h"
 
 int main(int argc, char **argv) {
@@ -19,10 +18,7 @@ int main(int argc, char **argv) {
     fen += argv[i];
   }
 
-  InitAttackTables();
-  InitPawnGeometry(WHITE, WP, 8);
-  InitPawnGeometry(BLACK, BP, -8);
-  InitEvalTables();
+  InitEvaluation();
   if (!SetBoard(fen.c_str())) {
     std::fputs(fen_error, stdout);
     std::fputc('\n', stdout);

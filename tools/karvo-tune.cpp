@@ -41,7 +41,6 @@
 #include "base/settings.h"
 #include "eval/eval.h"
 #include "eval/params.h"
-#include "position/attacks.h"
 #include "position/board.h"
 #include "position/game.h"
 #include "position/setup.h"
@@ -276,10 +275,7 @@ int main(int argc, char **argv) {
   }
   std::fprintf(stderr, "%zu positions\n", samples.size());
 
-  InitAttackTables();
-  InitPawnGeometry(WHITE, WP, 8);
-  InitPawnGeometry(BLACK, BP, -8);
-  InitEvalTables();
+  InitEvaluation();
   SetBoard(START_FEN);
   settings.hash_mb = 1;
   InitHashTables();
