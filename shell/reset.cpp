@@ -27,12 +27,6 @@ namespace {
 // here, since a global of another file may not be initialised yet when these
 // are (Settings holds a string, so it is initialised at run time).
 const Settings default_settings;
-const int default_hash_mb = default_settings.hash_mb;
-const int default_qcd = default_settings.qcd;
-const int default_nad = default_settings.nad;
-const int default_tsf = default_settings.tsf;
-const int default_book_enabled = default_settings.book_enabled;
-const int default_style = default_settings.style;
 const Clock default_clock;
 int (*const default_clock_source)() = clock_source;
 
@@ -42,30 +36,30 @@ void ResetEngineState() {
   if (!AllocateAttackTables()) return;
   if (log_file) fclose(log_file);
   log_file = nullptr;
-  settings.qcd = default_qcd;
-  settings.nad = default_nad;
-  settings.tsf = default_tsf;
-  settings.book_enabled = default_book_enabled;
-  settings.chess960 = false;
+  settings.qcd = default_settings.qcd;
+  settings.nad = default_settings.nad;
+  settings.tsf = default_settings.tsf;
+  settings.book_enabled = default_settings.book_enabled;
+  settings.chess960 = default_settings.chess960;
   if (tt.entries == nullptr || eval_state.pawn_hash == nullptr ||
-      tt.size != TableEntries(default_hash_mb)) {
-    settings.hash_mb = default_hash_mb;
+      tt.size != TableEntries(default_settings.hash_mb)) {
+    settings.hash_mb = default_settings.hash_mb;
     InitHashTables();
   }
-  settings.hash_mb = default_hash_mb;
+  settings.hash_mb = default_settings.hash_mb;
   SetLanguage(1);
   console_utf8 = false;
   QueueInputLine(nullptr);
   ReleaseEndedInputReader();
-  settings.style = default_style;
-  UseStyle(default_style);
+  settings.style = default_settings.style;
+  UseStyle(default_settings.style);
   settings.syzygy_path = default_settings.syzygy_path;
   settings.syzygy_probe_depth = default_settings.syzygy_probe_depth;
   settings.syzygy_50_move_rule = default_settings.syzygy_50_move_rule;
   settings.syzygy_probe_limit = default_settings.syzygy_probe_limit;
   LoadTablebases("");
-  settings.multipv = 1;
-  settings.analyse_mode = false;
+  settings.multipv = default_settings.multipv;
+  settings.analyse_mode = default_settings.analyse_mode;
   ResetTableValues();
   xboard_mode = 0;
   uci_mode = 0;
