@@ -29,5 +29,6 @@ struct Settings {
   int multipv = 1;
   // UCI_AnalyseMode: the interface analyses rather than plays.
   bool analyse_mode = false;
+  // UCI's Ponder: the interface may send "go ponder".
+  bool ponder = false;
 };
-extern Settings settings;

@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "eval/eval.h"
 #include "position/movegen.h"
 #include "position/see.h"
 #include "position/setup.h"
+#include "search/engine.h"
 #include "search/order.h"
-#include "search/report.h"
 #include "search/search.h"
 #include "search/tt.h"
-#include "shell/lifecycle.h"
 
 namespace {
 
@@ -45,32 +45,36 @@ const char *const BENCH[][2] = {
     {"r1bqk2r/pp2bppp/2p5/3pP3/P2Q1P2/2N1B3/1PP3PP/R4RK1 b kq -", "9"},
 };
 
-void Ready() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  InitHashTables();
-  InitGame();
-  report_hook = nullptr;
+// The engine every benchmark works on, made with the tables at first use;
+// its searches report nothing.
+Engine &Ready() {
+  static const bool tables_built = (InitEvaluation(), true);
+  (void)tables_built;
+  static Engine engine;
+  return engine;
 }
 
 // Forgets the cached pins, so every generator call computes them.
-void ForgetPins() { pos.pin_key = ~pos.hash_key; }
+void ForgetPins(Position &pos) { pos.pin_key = ~pos.hash_key; }
 
-// Each benchmark runs on one position, its argument indexing the table.
-void Load(benchmark::State &state, const char *const *fens) {
-  Ready();
-  SetBoard(fens[state.range(0)]);
+// Each benchmark runs on one position, its argument indexing the table: the
+// game position, with the main thread's evaluation prepared for it.
+Engine &Load(benchmark::State &state, const char *const *fens) {
+  Engine &engine = Ready();
+  engine.SetPosition(fens[state.range(0)]);
+  engine.MainThread().eval.Prepare(EvalKind::CLASSIC,
+                                   engine.game.computer_side);
+  return engine;
 }
 
-template <s_move *(*Gen)(s_move *, int)>
+template <s_move *(*Gen)(Position &, s_move *, int)>
 void Generator(benchmark::State &state, const char *const *fens) {
-  Load(state, fens);
+  Position &pos = Load(state, fens).game.pos;
   s_move list[256];
   int64_t moves = 0;
   for (auto _ : state) {
-    ForgetPins();
-    s_move *end = Gen(list, 0);
+    ForgetPins(pos);
+    s_move *end = Gen(pos, list, 0);
     benchmark::DoNotOptimize(end);
     moves += end - list;
   }
@@ -88,15 +92,14 @@ void BM_GenEvasions(benchmark::State &s) { Generator<GenEvasions>(s, CHECKS); }
 
 // Every legal move of each position made and unmade.
 void BM_MakeUnmake(benchmark::State &state) {
-  Ready();
-  Load(state, POSITIONS);
+  Position &pos = Load(state, POSITIONS).game.pos;
   s_move list[256];
-  s_move *end = GenLegalMoves(list);
+  s_move *end = GenLegalMoves(pos, list);
   int64_t n = 0;
   for (auto _ : state) {
     for (s_move *p = list; p < end; p++) {
-      DoMove(p->move, 0);
-      UndoMove(p->move, 0);
+      DoMove(pos, p->move, 0);
+      UndoMove(pos, p->move, 0);
     }
     n += end - list;
     benchmark::DoNotOptimize(pos.hash_key);
@@ -107,26 +110,30 @@ void BM_MakeUnmake(benchmark::State &state) {
 // The attack queries on all 64 squares of each position.
 template <typename F>
 void Squares(benchmark::State &state, F query) {
-  Load(state, POSITIONS);
+  const Position &pos = Load(state, POSITIONS).game.pos;
   for (auto _ : state)
-    for (int sq = 0; sq < 64; sq++) benchmark::DoNotOptimize(query(sq));
+    for (int sq = 0; sq < 64; sq++) benchmark::DoNotOptimize(query(pos, sq));
   state.SetItemsProcessed(state.iterations() * 64);
 }
 
-void BM_AttacksTo(benchmark::State &s) { Squares(s, [](int sq) { return AttacksTo(sq); }); }
+void BM_AttacksTo(benchmark::State &s) {
+  Squares(s, [](const Position &pos, int sq) { return AttacksTo(pos, sq); });
+}
 void BM_SquareAttacked(benchmark::State &s) {
-  Squares(s, [](int sq) { return SquareAttacked(sq, 0) + SquareAttacked(sq, 8); });
+  Squares(s, [](const Position &pos, int sq) {
+    return SquareAttacked(pos, sq, 0) + SquareAttacked(pos, sq, 8);
+  });
 }
 
 // SEE of every capture of each position.
 void BM_SEE(benchmark::State &state) {
-  Ready();
-  Load(state, POSITIONS);
+  Position &pos = Load(state, POSITIONS).game.pos;
   s_move list[256];
-  s_move *end = GenCaptures(list, 0);
+  s_move *end = GenCaptures(pos, list, 0);
   int64_t n = 0;
   for (auto _ : state) {
-    for (s_move *p = list; p < end; p++) benchmark::DoNotOptimize(SEE(p->move));
+    for (s_move *p = list; p < end; p++)
+      benchmark::DoNotOptimize(SEE(pos, p->move));
     n += end - list;
   }
   state.counters["calls"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
@@ -136,11 +143,14 @@ void BM_SEE(benchmark::State &state) {
 // lazy exit answers. With the term breakdown asked for, every call computes
 // all terms; the plain call of the cached benchmark finds its earlier result.
 void Eval(benchmark::State &state, int alpha, int beta, bool breakdown) {
-  Load(state, POSITIONS);
+  Engine &engine = Load(state, POSITIONS);
+  const Position &pos = engine.game.pos;
+  EvalState &eval_state = engine.MainThread().eval;
   s_eval_terms terms;
-  eval_state.eval_terms = breakdown ? &terms : nullptr;
-  for (auto _ : state) benchmark::DoNotOptimize(Evaluate(alpha, beta, 0));
-  eval_state.eval_terms = nullptr;
+  eval_state.classic.eval_terms = breakdown ? &terms : nullptr;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Evaluate(pos, eval_state, alpha, beta, 0));
+  eval_state.classic.eval_terms = nullptr;
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -150,15 +160,18 @@ void BM_EvaluateRepeated(benchmark::State &s) { Eval(s, -32767, 32767, false); }
 
 // EvalPawns on structures already in the pawn hash.
 void BM_PawnHashProbe(benchmark::State &state) {
-  Load(state, POSITIONS);
-  EvalPawns();
-  for (auto _ : state) benchmark::DoNotOptimize(EvalPawns());
+  Engine &engine = Load(state, POSITIONS);
+  const Position &pos = engine.game.pos;
+  ClassicEvalState &eval_state = engine.MainThread().eval.classic;
+  EvalPawns(pos, eval_state);
+  for (auto _ : state) benchmark::DoNotOptimize(EvalPawns(pos, eval_state));
   state.SetItemsProcessed(state.iterations());
 }
 
 // Stores and probes of pseudo-random keys spread over the whole table.
 void BM_HashStoreProbe(benchmark::State &state) {
-  Ready();
+  Engine &engine = Ready();
+  Position &pos = engine.game.pos;
   U64 saved = pos.hash_key;
   U64 x = 0x9E3779B97F4A7C15ULL;
   for (auto _ : state) {
@@ -167,13 +180,15 @@ void BM_HashStoreProbe(benchmark::State &state) {
       x ^= x >> 7;
       x ^= x << 17;
       pos.hash_key = x;
-      HashStore(1, 24 + (i & 63), BOUND_EXACT, 0, i & 255, 0x1234);
+      HashStore(engine.tt, pos, 1, 24 + (i & 63), BOUND_EXACT, 0, i & 255,
+                0x1234);
       x ^= x << 13;
       x ^= x >> 7;
       x ^= x << 17;
       pos.hash_key = x;
       int d, b, mt, sc, mv;
-      benchmark::DoNotOptimize(HashProbe(1, &d, &b, &mt, &sc, &mv));
+      benchmark::DoNotOptimize(
+          HashProbe(engine.tt, pos, 1, &d, &b, &mt, &sc, &mv));
     }
   }
   pos.hash_key = saved;
@@ -182,15 +197,15 @@ void BM_HashStoreProbe(benchmark::State &state) {
 
 // The bench positions at their bench depths, one after the other.
 void BM_BenchSearch(benchmark::State &state) {
-  Ready();
+  Engine &engine = Ready();
   uint64_t total = 0;
   for (auto _ : state) {
-    ClearHashTables();
-    ClearHistory();
+    engine.ClearHashTables();
+    ClearHistory(engine.MainThread().worker);
     for (const auto &p : BENCH) {
-      SetBoard(p[0]);
-      Think(DepthLimits(std::atoi(p[1])));
-      total += worker.nodes;
+      engine.SetPosition(p[0]);
+      engine.Search(DepthLimits(std::atoi(p[1])));
+      total += engine.MainThread().worker.nodes;
     }
   }
   state.counters["nodes"] = benchmark::Counter(double(total), benchmark::Counter::kIsRate);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "position/game.h"
 #include "position/types.h"
 
 // Board image: 0..63 book piece codes (a1 = 0), 64 side to move (0 or 8),
@@ -33,44 +34,42 @@ static_assert(sizeof(s_book_record) == 104, "book records are 104 bytes");
 // The built-in table (generated at build time from book/openings.txt).
 extern const s_book_record book_table[];
 
-// The book state; one instance, set up before main runs.
+// A book and its last lookup: the built-in table unless told otherwise.
 struct OpeningBook {
-  const s_book_record *table;  // header record, then records 1..count
-  int count;
-  int min_men;
-  const std::array<std::array<U64, 64>, 16> *keys;  // Z[code][square]
-  U64 found_key;
-  uint8_t weight[BOOK_MAX_MOVES];
-  uint16_t move[BOOK_MAX_MOVES];
-  int move_count;
-  int mirrored;
+  // Reads count and min_men from the header of book_table.
+  OpeningBook();
+  const s_book_record *table = nullptr;  // header record, then records 1..count
+  int count = 0;
+  int min_men = 0;
+  U64 found_key = 0;
+  uint8_t weight[BOOK_MAX_MOVES] = {};
+  uint16_t move[BOOK_MAX_MOVES] = {};
+  int move_count = 0;
+  int mirrored = 0;
+  // The chosen move as text ("e2e4", "e7e8Q"), empty when none.
+  char move_text[6] = {};
 };
-extern OpeningBook opening_book;
 
-// The chosen move as text ("e2e4", "e7e8Q"), empty when none.
-extern char book_move_text[6];
-
-// Seeds the random draw with the time, points the key table at zob_piece and
-// reads count and min_men from the header of book_table.
-void BookInit();
 // Uses table (header record first) instead; for tests and tools.
-void BookUseTable(const s_book_record *table);
+void BookUseTable(OpeningBook &opening_book, const s_book_record *table);
 
 // The book move for the game position, as a move word of root_moves, or 0.
 // A book move the parser rejects is logged to karvo.err.
-int BookProbe();
+int BookProbe(OpeningBook &opening_book, const Game &game);
 // The book's legal moves for the game position (root move words) and their
 // weights, at most BOOK_MAX_MOVES; returns how many.
-int BookCandidates(int *moves, int *weights);
-// Image of the game position (ply 0) in book coding.
-void BookImage(unsigned char *image);
+int BookCandidates(OpeningBook &opening_book, const Game &game, int *moves,
+                   int *weights);
+// Image of pos at ply 0 in book coding.
+void BookImage(const Position &pos, unsigned char *image);
 // The chosen move as text, or "".
-const char *BookChooseMove(const unsigned char *image);
+const char *BookChooseMove(OpeningBook &opening_book,
+                           const unsigned char *image);
 // 1 when the image or its colour mirror is in the book (moves loaded into
 // opening_book, mirrored back to the real board), else 0.
-int BookLookup(const unsigned char *image);
+int BookLookup(OpeningBook &opening_book, const unsigned char *image);
 // Index 1..count of the record with this key, or 0.
-int BookSearch(U64 key);
+int BookSearch(const OpeningBook &opening_book, U64 key);
 // Book key of an image.
 U64 BookKey(const unsigned char *image);
 // Key of a record as one number.

@@ -29,6 +29,7 @@ std::string MoveText(int code) {
 
 struct Compiler {
   const char *name;
+  Game game;
   std::map<U64, BookPosition> positions;
   std::string error;
 
@@ -40,7 +41,7 @@ struct Compiler {
   // The game position's record, created on first sight.
   BookPosition *Current(int line, const std::string &path) {
     unsigned char image[BOOK_IMAGE_SIZE];
-    BookImage(image);
+    BookImage(game.pos, image);
     U64 key = BookKey(image);
     auto it = positions.find(key);
     if (it != positions.end()) {
@@ -53,7 +54,7 @@ struct Compiler {
     BookPosition &p = positions[key];
     p.key = key;
     std::copy(image, image + BOOK_IMAGE_SIZE, p.image);
-    p.men = pos.total_pieces;
+    p.men = game.pos.total_pieces;
     p.line = line;
     p.path = path.empty() ? "the start" : path;
     if (p.men < MIN_MEN) {
@@ -84,7 +85,8 @@ struct Compiler {
       }
       weight = std::atoi(w.c_str());
     }
-    int m = ParseMove(san.c_str(), game.root_moves, game.root_moves + game.root_count);
+    int m = ParseMove(game.pos, san.c_str(), game.root_moves,
+                      game.root_moves + game.root_count);
     if (m <= 0) {
       const char *what = m == -3   ? "ambiguous move "
                          : m == -2 ? "illegal move "
@@ -124,7 +126,7 @@ struct Compiler {
   bool Line(const std::string &text, int line) {
     std::istringstream in(text.substr(0, text.find('#')));
     std::string token, path;
-    SetBoard(START_FEN);
+    SetBoard(game, START_FEN);
     int half_moves = 0;
     bool choices = false;
     while (in >> token) {
@@ -149,7 +151,7 @@ struct Compiler {
       }
       path += san;
       half_moves++;
-      if (MakeMove(m) != 0)
+      if (MakeMove(game, m) != 0)
         return Fail(line, "the game ends after " + path);
     }
     return true;
@@ -191,7 +193,6 @@ std::string BookCompile(const std::string &text, const char *name,
   while (ok && std::getline(in, line_text)) ok = c.Line(line_text, ++line);
   if (ok) ok = c.Finish();
   SetLanguage(saved_language + 1);
-  SetBoard(START_FEN);
   positions.clear();
   if (!ok) return c.error;
   for (auto &[key, p] : c.positions) positions.push_back(std::move(p));

@@ -13,7 +13,7 @@ constexpr unsigned char BOOK_CODE_OF_KIND[8] = {0, BOOK_PAWN,   BOOK_KING,
 
 }  // namespace
 
-void BookImage(unsigned char *image) {
+void BookImage(const Position &pos, unsigned char *image) {
   for (int sq = 0; sq < 64; sq++) {
     int code = pos.board[sq];
     image[sq] = code ? (code & 8) | BOOK_CODE_OF_KIND[code & 7] : 0;

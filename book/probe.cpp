@@ -4,16 +4,12 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "base/settings.h"
 #include "book/book.h"
 #include "notation/notation.h"
 #include "position/game.h"
 #include "search/tt.h"
 
-OpeningBook opening_book;
-char book_move_text[6];
-
-void BookUseTable(const s_book_record *table) {
+void BookUseTable(OpeningBook &opening_book, const s_book_record *table) {
   opening_book.table = table;
   opening_book.count = static_cast<int>(table[0].key_lo);
   opening_book.min_men = table[0].move[0];
@@ -21,20 +17,19 @@ void BookUseTable(const s_book_record *table) {
   opening_book.mirrored = 0;
 }
 
-void BookInit() {
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
-  opening_book.keys = &zob_piece;
-  BookUseTable(book_table);
-}
+OpeningBook::OpeningBook() { BookUseTable(*this, book_table); }
 
 namespace {
 
-// Seeded and set up before main runs.
-const bool book_ready = (BookInit(), true);
+// The draw of book moves is seeded before main runs.
+const bool book_seeded =
+    (std::srand(static_cast<unsigned>(std::time(nullptr))), true);
 
-U64 KeyAt(int i) { return BookRecordKey(opening_book.table[i]); }
+U64 KeyAt(const OpeningBook &opening_book, int i) {
+  return BookRecordKey(opening_book.table[i]);
+}
 
-void LoadRecord(int i) {
+void LoadRecord(OpeningBook &opening_book, int i) {
   const s_book_record &r = opening_book.table[i];
   opening_book.found_key = BookRecordKey(r);
   opening_book.move_count = 0;
@@ -49,7 +44,7 @@ void LoadRecord(int i) {
 
 }  // namespace
 
-int BookSearch(U64 k) {
+int BookSearch(const OpeningBook &opening_book, U64 k) {
   const int n = opening_book.count;
   if (n < 1) return 0;
   // Keys are spread evenly: guess the index from the high half of the key.
@@ -61,7 +56,7 @@ int BookSearch(U64 k) {
   int hi = guess + e < n ? guess + e : n;
   int lo = hi - 2 * e > 1 ? hi - 2 * e : 1;
   // Widen the window until it holds the key.
-  while (k < KeyAt(lo)) {
+  while (k < KeyAt(opening_book, lo)) {
     e *= 2;
     hi = lo;
     lo -= e;
@@ -70,7 +65,7 @@ int BookSearch(U64 k) {
       break;
     }
   }
-  while (KeyAt(hi) < k) {
+  while (KeyAt(opening_book, hi) < k) {
     e *= 2;
     lo = hi;
     hi += e;
@@ -81,7 +76,7 @@ int BookSearch(U64 k) {
   }
   while (lo <= hi) {
     int mid = (lo + hi) / 2;
-    U64 key = KeyAt(mid);
+    U64 key = KeyAt(opening_book, mid);
     if (key == k) return mid;
     if (key < k)
       lo = mid + 1;
@@ -91,14 +86,14 @@ int BookSearch(U64 k) {
   return 0;
 }
 
-int BookLookup(const unsigned char *image) {
+int BookLookup(OpeningBook &opening_book, const unsigned char *image) {
   opening_book.move_count = 0;
   opening_book.mirrored = 0;
   for (int sq = 0; sq < 64; sq++)
     if (image[sq] > 15) return 0;
-  int i = BookSearch(BookKey(image));
+  int i = BookSearch(opening_book, BookKey(image));
   if (i != 0) {
-    LoadRecord(i);
+    LoadRecord(opening_book, i);
     return 1;
   }
   // The colour mirror: ranks reversed, colours and side to move swapped.
@@ -110,9 +105,9 @@ int BookLookup(const unsigned char *image) {
   mirror[64] = static_cast<unsigned char>(image[64] ? 0 : BLACK);
   int e = image[65];
   mirror[65] = static_cast<unsigned char>(e >= 16 && e <= 47 ? e ^ 56 : e);
-  i = BookSearch(BookKey(mirror));
+  i = BookSearch(opening_book, BookKey(mirror));
   if (i == 0) return 0;
-  LoadRecord(i);
+  LoadRecord(opening_book, i);
   opening_book.mirrored = 1;
   for (int slot = 0; slot < opening_book.move_count; slot++)
     opening_book.move[slot] ^= (56 | (56 << 6));
@@ -122,13 +117,13 @@ int BookLookup(const unsigned char *image) {
 namespace {
 
 // Whether the book answers for the image: its moves are then loaded.
-bool BookKnows(const unsigned char *image) {
+bool BookKnows(OpeningBook &opening_book, const unsigned char *image) {
   int men = 0;
   for (int sq = 0; sq < 64; sq++) {
     if (image[sq] > 15) return false;
     if (image[sq] != 0) men++;
   }
-  return men >= opening_book.min_men && BookLookup(image) &&
+  return men >= opening_book.min_men && BookLookup(opening_book, image) &&
          opening_book.move_count > 0;
 }
 
@@ -142,32 +137,35 @@ void BookMoveText(int move, char *text) {
 
 }  // namespace
 
-const char *BookChooseMove(const unsigned char *image) {
-  book_move_text[0] = 0;
-  if (!BookKnows(image)) return book_move_text;
+const char *BookChooseMove(OpeningBook &opening_book,
+                           const unsigned char *image) {
+  opening_book.move_text[0] = 0;
+  if (!BookKnows(opening_book, image)) return opening_book.move_text;
   int r = std::rand() % 100;
   int sum = 0;
   int slot = 0;
   for (;; slot++) {
     // Weights summing below 100 leave the rest to no book move.
-    if (slot == opening_book.move_count) return book_move_text;
+    if (slot == opening_book.move_count) return opening_book.move_text;
     sum += opening_book.weight[slot];
     if (r < sum) break;
   }
-  BookMoveText(opening_book.move[slot], book_move_text);
-  return book_move_text;
+  BookMoveText(opening_book.move[slot], opening_book.move_text);
+  return opening_book.move_text;
 }
 
-int BookCandidates(int *moves, int *weights) {
-  if (settings.chess960) return 0;
+int BookCandidates(OpeningBook &opening_book, const Game &game, int *moves,
+                   int *weights) {
+  if (game.pos.chess960) return 0;
   unsigned char image[BOOK_IMAGE_SIZE];
-  BookImage(image);
-  if (!BookKnows(image)) return 0;
+  BookImage(game.pos, image);
+  if (!BookKnows(opening_book, image)) return 0;
   int n = 0;
   for (int slot = 0; slot < opening_book.move_count; slot++) {
     char text[8];
     BookMoveText(opening_book.move[slot], text);
-    int m = ParseMove(text, game.root_moves, game.root_moves + game.root_count);
+    int m = ParseMove(game.pos, text, game.root_moves,
+                      game.root_moves + game.root_count);
     if (m <= 0) continue;
     moves[n] = m;
     weights[n++] = opening_book.weight[slot];
@@ -175,14 +173,15 @@ int BookCandidates(int *moves, int *weights) {
   return n;
 }
 
-int BookProbe() {
+int BookProbe(OpeningBook &opening_book, const Game &game) {
   // The book holds standard chess only.
-  if (settings.chess960) return 0;
+  if (game.pos.chess960) return 0;
   unsigned char image[BOOK_IMAGE_SIZE];
-  BookImage(image);
-  const char *text = BookChooseMove(image);
+  BookImage(game.pos, image);
+  const char *text = BookChooseMove(opening_book, image);
   if (text[0] == 0) return 0;
-  int m = ParseMove(text, game.root_moves, game.root_moves + game.root_count);
+  int m = ParseMove(game.pos, text, game.root_moves,
+                    game.root_moves + game.root_count);
   if (m > 0) return m;
   if (FILE *err = std::fopen("karvo.err", "a")) {
     std::fprintf(err, "bad book move = %s pos = %s\n", text,

@@ -3,6 +3,7 @@
 // fixed-width texts.
 #pragma once
 
+#include "position/game.h"
 #include "position/types.h"
 
 // ---- Move input (parse.cpp) ----
@@ -18,26 +19,27 @@ int PieceKindOfLetter(int c);
 //   -2 no move of the list fits (or the list is empty),
 //   -3 more than one move fits.
 // Reads only the first word of the text and changes nothing.
-int ParseMove(const char *text, s_move *first, s_move *end);
+int ParseMove(const Position &pos, const char *text, const s_move *first,
+              const s_move *end);
 
 // ---- Move output (write.cpp) ----
 // Each writer returns a static buffer of its own, overwritten by its next
 // call.
 
-// Standard algebraic notation in the current language's letters. With
-// disambiguate 1 the origin is added where the other moves of root_moves
-// require it (the move must belong to the game position); with 0 never.
+// Standard algebraic notation in the current language's letters. With a
+// game the origin is added where the other moves of its root_moves require
+// it (the move must belong to the game position); without one never.
 // "+" or "#" follows when the move carries the root check / mate flags.
 // move must not be 0.
-const char *MoveToSan(int move, int disambiguate);
+const char *MoveToSan(int move, const Game *game);
 
 // Protocol coordinates: e2e4, e7e8q, castling as the king's move e1g1; in
 // Chess960 castling as the king taking its own rook, e1h1.
-const char *MoveToCoord(int move);
+const char *MoveToCoord(const Position &pos, int move);
 
 // xboard's move text: MoveToCoord, but castling in Chess960 as O-O and
 // O-O-O.
-const char *MoveToXboard(int move);
+const char *MoveToXboard(const Position &pos, int move);
 
 // Exactly five characters, blank-filled: "Nf3  ", "exd5 ", "e8Q  ", "Null ".
 const char *MoveToFixed(int move);

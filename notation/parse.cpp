@@ -1,7 +1,6 @@
 // Reading a typed move: castling spellings, then a token of at most six
 // significant characters whose shape selects the constraints, then a scan of
 // the move list for the single move that meets them.
-#include "base/settings.h"
 #include "base/texts.h"
 #include "position/board.h"
 #include "notation/notation.h"
@@ -50,13 +49,13 @@ struct Constraints {
   bool unknown_piece = false;  // a capital letter that names no piece
 };
 
-bool Fits(int m, const Constraints &c) {
+bool Fits(const Position &pos, int m, const Constraints &c) {
   if (c.unknown_piece) return false;
   int to = To(m);
-  if (settings.chess960 && (Kind(m) == KIND_OO || Kind(m) == KIND_OOO)) {
+  if (pos.chess960 && (Kind(m) == KIND_OO || Kind(m) == KIND_OOO)) {
     // The king takes its own rook: e1h1.
     if (c.from == NONE) return false;
-    to = CastlingRook(m);
+    to = CastlingRook(pos, m);
   }
   if (c.to != NONE && to != c.to) return false;
   if (c.from != NONE && From(m) != c.from) return false;
@@ -69,15 +68,15 @@ bool Fits(int m, const Constraints &c) {
 }
 
 // First move of the list with the given move kind, 0 when none.
-int FindKind(s_move *first, s_move *end, int kind) {
-  for (s_move *p = first; p < end; ++p)
+int FindKind(const s_move *first, const s_move *end, int kind) {
+  for (const s_move *p = first; p < end; ++p)
     if (Kind(p->move) == kind) return p->move;
   return 0;
 }
 
 // Whether the list holds a pawn capture from the file to the square.
-bool HasPawnCapture(s_move *first, s_move *end, int file, int to) {
-  for (s_move *p = first; p < end; ++p) {
+bool HasPawnCapture(const s_move *first, const s_move *end, int file, int to) {
+  for (const s_move *p = first; p < end; ++p) {
     int m = p->move;
     if ((Mover(m) & 7) == 1 && Captured(m) != 0 && File(From(m)) + 1 == file &&
         To(m) == to)
@@ -88,8 +87,8 @@ bool HasPawnCapture(s_move *first, s_move *end, int file, int to) {
 
 // Reads the constraints of a token of the given shape; false when the text
 // is no move.
-bool ReadShape(const char *shape, const unsigned char *tok, s_move *first,
-               s_move *end, Constraints &c) {
+bool ReadShape(const char *shape, const unsigned char *tok, const s_move *first,
+               const s_move *end, Constraints &c) {
   auto square = [&](int letter, int digit, int &sq) {
     int f = FileOfLetter(tok[letter]);
     int r = RankOfDigit(tok[digit]);
@@ -199,7 +198,8 @@ int PieceKindOfLetter(int c) {
   return 0;
 }
 
-int ParseMove(const char *text, s_move *first, s_move *end) {
+int ParseMove(const Position &pos, const char *text, const s_move *first,
+              const s_move *end) {
   if (!text) return -1;
   const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
   while (*p && IsSpace(*p)) ++p;
@@ -250,8 +250,8 @@ int ParseMove(const char *text, s_move *first, s_move *end) {
 
   int found = 0;
   bool any = false;
-  for (s_move *q = first; q < end; ++q) {
-    if (!Fits(q->move, c)) continue;
+  for (const s_move *q = first; q < end; ++q) {
+    if (!Fits(pos, q->move, c)) continue;
     if (any) return -3;
     any = true;
     found = q->move;

@@ -1,7 +1,7 @@
 // Move texts: SAN for people, coordinates for the protocol, and the fixed
 // five- and six-character fields of the thinking table and the search log.
-#include "base/settings.h"
 #include "base/texts.h"
+#include "position/board.h"
 #include "position/game.h"
 
 namespace {
@@ -24,7 +24,7 @@ bool IsCapture(int m) { return Captured(m) != 0; }
 
 // Origin part for a piece move of the game position: empty, file, rank or
 // the whole square, depending on the other moves of that kind to the target.
-char *PutOrigin(char *p, int m, bool &full) {
+char *PutOrigin(const Game &game, char *p, int m, bool &full) {
   const int from = From(m), to = To(m), kind = Mover(m) & 7;
   bool others = false, same_file = false, same_rank = false;
   for (int i = 0; i < game.root_count; ++i) {
@@ -49,7 +49,7 @@ char *PutOrigin(char *p, int m, bool &full) {
 
 }  // namespace
 
-const char *MoveToSan(int move, int disambiguate) {
+const char *MoveToSan(int move, const Game *game) {
   static char buf[16];
   char *p = buf;
   const int from = From(move), to = To(move), promo = Promo(move);
@@ -75,7 +75,7 @@ const char *MoveToSan(int move, int disambiguate) {
   } else {
     *p++ = piece_letters[kind];
     bool full = false;
-    if (disambiguate) p = PutOrigin(p, move, full);
+    if (game) p = PutOrigin(*game, p, move, full);
     if (IsCapture(move))
       *p++ = 'x';
     else if (full)
@@ -89,17 +89,18 @@ const char *MoveToSan(int move, int disambiguate) {
 
 bool IsCastling(int m) { return Kind(m) == KIND_OO || Kind(m) == KIND_OOO; }
 
-const char *MoveToCoord(int move) {
+const char *MoveToCoord(const Position &pos, int move) {
   static char buf[8];
   CoordText(buf, move);
-  if (settings.chess960 && IsCastling(move)) PutSquare(buf + 2, CastlingRook(move));
+  if (pos.chess960 && IsCastling(move))
+    PutSquare(buf + 2, CastlingRook(pos, move));
   return buf;
 }
 
-const char *MoveToXboard(int move) {
-  if (settings.chess960 && IsCastling(move))
+const char *MoveToXboard(const Position &pos, int move) {
+  if (pos.chess960 && IsCastling(move))
     return Kind(move) == KIND_OO ? "O-O" : "O-O-O";
-  return MoveToCoord(move);
+  return MoveToCoord(pos, move);
 }
 
 const char *MoveToFixed(int move) {

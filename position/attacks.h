@@ -98,13 +98,17 @@ inline int FirstSquare(U64 set) {
   return set ? std::countr_zero(set) : 0;
 }
 
-inline U64 Occupancy() { return pos.bbd[WHITE] | pos.bbd[BLACK]; }
+inline U64 Occupancy(const Position &pos) {
+  return pos.bbd[WHITE] | pos.bbd[BLACK];
+}
 
 // 7-bit occupancy indexes of the four lines through sq: the rank by file
 // (a..g), the file by rank (8..2), the diagonals by file (b..h).
-inline int RankIndex(int sq) { return int((Occupancy() >> (sq & 56)) & 127); }
-inline int FileIndex(int sq) {
-  U64 file = (Occupancy() >> (sq & 7)) & FILE_A;
+inline int RankIndex(const Position &pos, int sq) {
+  return int((Occupancy(pos) >> (sq & 56)) & 127);
+}
+inline int FileIndex(const Position &pos, int sq) {
+  U64 file = (Occupancy(pos) >> (sq & 7)) & FILE_A;
   return int(((file * 0x8040201008040201ULL) >> 56) & 127);
 }
 inline int A1H8Index(int sq, U64 occ) {
@@ -113,8 +117,12 @@ inline int A1H8Index(int sq, U64 occ) {
 inline int A8H1Index(int sq, U64 occ) {
   return int(((occ & a8h1_line[sq]) * FILE_A) >> 57);
 }
-inline int A1H8Index(int sq) { return A1H8Index(sq, Occupancy()); }
-inline int A8H1Index(int sq) { return A8H1Index(sq, Occupancy()); }
+inline int A1H8Index(const Position &pos, int sq) {
+  return A1H8Index(sq, Occupancy(pos));
+}
+inline int A8H1Index(const Position &pos, int sq) {
+  return A8H1Index(sq, Occupancy(pos));
+}
 
 // The entry for occupancy occ in a table laid out like m's attack sets.
 inline U64 MagicIndex(const SliderMagic &m, U64 occ) {
@@ -123,12 +131,24 @@ inline U64 MagicIndex(const SliderMagic &m, U64 occ) {
 inline U64 SliderAttacks(const SliderMagic &m, U64 occ) {
   return m.attacks[MagicIndex(m, occ)];
 }
-inline U64 RookAttacks(int sq) { return SliderAttacks(rook_magic[sq], Occupancy()); }
-inline U64 BishopAttacks(int sq) {
-  return SliderAttacks(bishop_magic[sq], Occupancy());
+inline U64 RookAttacks(const Position &pos, int sq) {
+  return SliderAttacks(rook_magic[sq], Occupancy(pos));
 }
-inline U64 QueenAttacks(int sq) { return RookAttacks(sq) | BishopAttacks(sq); }
-inline U64 RankAttacks(int sq) { return RookAttacks(sq) & rank_mask[sq >> 3]; }
-inline U64 FileAttacks(int sq) { return RookAttacks(sq) & file_mask[sq & 7]; }
-inline U64 DiagA1H8Attacks(int sq) { return BishopAttacks(sq) & a1h8_line[sq]; }
-inline U64 DiagA8H1Attacks(int sq) { return BishopAttacks(sq) & a8h1_line[sq]; }
+inline U64 BishopAttacks(const Position &pos, int sq) {
+  return SliderAttacks(bishop_magic[sq], Occupancy(pos));
+}
+inline U64 QueenAttacks(const Position &pos, int sq) {
+  return RookAttacks(pos, sq) | BishopAttacks(pos, sq);
+}
+inline U64 RankAttacks(const Position &pos, int sq) {
+  return RookAttacks(pos, sq) & rank_mask[sq >> 3];
+}
+inline U64 FileAttacks(const Position &pos, int sq) {
+  return RookAttacks(pos, sq) & file_mask[sq & 7];
+}
+inline U64 DiagA1H8Attacks(const Position &pos, int sq) {
+  return BishopAttacks(pos, sq) & a1h8_line[sq];
+}
+inline U64 DiagA8H1Attacks(const Position &pos, int sq) {
+  return BishopAttacks(pos, sq) & a8h1_line[sq];
+}

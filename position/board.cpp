@@ -1,11 +1,10 @@
-// The thread positions, the piece values and the Zobrist keys.
+// The piece values and the Zobrist keys.
 #include <array>
 
 #include "position/board.h"
 
 const int piece_value[16] = {0, 100, 0, 300, 0, 300, 500, 900,
                              0, 100, 0, 300, 0, 300, 500, 900};
-constinit thread_local Position pos;
 
 namespace {
 

@@ -99,22 +99,24 @@ struct Position {
   U64 pin_set = 0;
   // The castling geometry, set with the position.
   Castling castling = STANDARD_CASTLING;
+  // Chess960 notation: castling written as the king taking its rook, FEN
+  // rights in the form given.
+  bool chess960 = false;
 };
 
-// The calling thread's position.
-extern constinit thread_local Position pos;
-
 // The start square of the rook of castling move m.
-inline int CastlingRook(int m) {
+inline int CastlingRook(const Position &pos, int m) {
   return pos.castling.rook[((Mover(m) & 8) >> 2) + (Kind(m) == KIND_OOO)];
 }
 
 // Material of side minus the other side's.
-inline int Balance(int side) {
+inline int Balance(const Position &pos, int side) {
   return pos.piece_count[side] - pos.piece_count[side ^ 8];
 }
 // Men of side other than pawns and the king.
-inline int Pieces(int side) { return pos.piece_count[side + PIECES_SLOT]; }
+inline int Pieces(const Position &pos, int side) {
+  return pos.piece_count[side + PIECES_SLOT];
+}
 
 // Zobrist keys.
 // zob_piece[code][square], a fixed table built at compile time.

@@ -17,7 +17,7 @@ std::string Mismatch(const char *what, U64 have, U64 want) {
 
 }  // namespace
 
-std::string CheckPosition(int ply) {
+std::string CheckPosition(const Position &pos, int ply) {
   if (ply < 0 || ply >= MAX_PLY) return "ply out of range";
   if (pos.stm != WHITE && pos.stm != BLACK) return Mismatch("stm", U64(pos.stm), 0);
 

@@ -8,17 +8,15 @@
 #include "position/movegen.h"
 #include "position/see.h"
 
-// Room for long games from the start; more is taken when one runs longer.
-Game game = [] {
-  Game g;
-  g.hist.reserve(1024);
-  g.hist.resize(1);
-  return g;
-}();
+Game::Game() {
+  // Room for long games from the start; more is taken when one runs longer.
+  hist.reserve(1024);
+  hist.resize(1);
+}
 
 namespace {
 
-bool CanMate(int colour) {
+bool CanMate(const Position &pos, int colour) {
   const int *n = pos.piece_count + colour;
   if (n[WP] || n[WQ] || n[WR]) return true;
   return n[WB] >= 2 || (n[WB] >= 1 && n[WN] >= 1);
@@ -26,9 +24,9 @@ bool CanMate(int colour) {
 
 // Whether the side to move, in check at ply, has a legal reply. Kept out of
 // DoMoveCheckDraw so that its list takes stack only in this rare case.
-[[gnu::noinline]] bool HasEvasion(int ply) {
+[[gnu::noinline]] bool HasEvasion(Position &pos, int ply) {
   s_move replies[256];
-  return GenEvasions(replies, ply) > replies;
+  return GenEvasions(pos, replies, ply) > replies;
 }
 
 }  // namespace
@@ -37,7 +35,8 @@ namespace {
 
 // Repetition of the position with key reached at ply after count
 // reversible half-moves.
-inline int Repeats(U64 key_now, int ply, int count, int found) {
+inline int Repeats(const Position &pos, const Game &game, U64 key_now, int ply,
+                   int count, int found) {
   for (int d = 4; d <= count; d += 2) {
     int i = ply - d;
     U64 key;
@@ -58,15 +57,15 @@ inline int Repeats(U64 key_now, int ply, int count, int found) {
 
 }  // namespace
 
-int Repetition(int ply, int found) {
-  return Repeats(pos.hash_key, ply, pos.fifty[ply], found);
+int Repetition(const Position &pos, const Game &game, int ply, int found) {
+  return Repeats(pos, game, pos.hash_key, ply, pos.fifty[ply], found);
 }
 
-int MatingMaterial() {
-  return (CanMate(WHITE) ? 1 : 0) | (CanMate(BLACK) ? 2 : 0);
+int MatingMaterial(const Position &pos) {
+  return (CanMate(pos, WHITE) ? 1 : 0) | (CanMate(pos, BLACK) ? 2 : 0);
 }
 
-bool DeadPosition() {
+bool DeadPosition(const Position &pos) {
   const int *n = pos.piece_count;
   if (n[WP] | n[BP] | n[WQ] | n[BQ] | n[WR] | n[BR]) return false;
   const int knights = n[WN] + n[BN], bishops = n[WB] + n[BB];
@@ -79,61 +78,67 @@ bool DeadPosition() {
 namespace {
 
 // Too few men left for either side to mate.
-inline bool MaterialDraw() { return pos.total_pieces <= 6 && MatingMaterial() == 0; }
+inline bool MaterialDraw(const Position &pos) {
+  return pos.total_pieces <= 6 && MatingMaterial(pos) == 0;
+}
 
 }  // namespace
 
-int DoMoveCheckDraw(int m, int ply) {
-  DoMove(m, ply);
+int DoMoveCheckDraw(Position &pos, const Game &game, int m, int ply) {
+  DoMove(pos, m, ply);
   int next = ply + 1;
   pos.ply_key[next] = pos.hash_key;
   if (pos.fifty[next] > 3) {
-    if (Repetition(next, next > 2 ? 1 : 0)) return 1;
+    if (Repetition(pos, game, next, next > 2 ? 1 : 0)) return 1;
     // The hundredth half-move draws unless it mates.
-    if (pos.fifty[next] > 99) return !InCheck() || HasEvasion(next) ? 1 : 0;
+    if (pos.fifty[next] > 99)
+      return !InCheck(pos) || HasEvasion(pos, next) ? 1 : 0;
   }
-  return MaterialDraw() ? 1 : 0;
+  return MaterialDraw(pos) ? 1 : 0;
 }
 
-bool PlainMoveNoDraw(int m, int ply) {
+bool PlainMoveNoDraw(const Position &pos, const Game &game, int m, int ply) {
   assert(Plain(m));
   int next = ply + 1;
   // A pawn move starts the count again.
   int count = PieceKind(Mover(m)) == PAWN ? 0 : pos.fifty[ply] + 1;
   if (count > 3) {
     if (count > 99) return false;
-    if (Repeats(KeyAfterNormal(m, ply), next, count, next > 2 ? 1 : 0))
+    if (Repeats(pos, game, KeyAfterNormal(pos, m, ply), next, count,
+                next > 2 ? 1 : 0))
       return false;
   }
   // A plain move leaves the material as it is.
-  return !MaterialDraw();
+  return !MaterialDraw(pos);
 }
 
-void GenRootMoves() {
-  s_move *end = GenLegalMoves(game.root_moves, 0);
+void GenRootMoves(Game &game) {
+  Position &pos = game.pos;
+  s_move *end = GenLegalMoves(pos, game.root_moves, 0);
   game.root_count = int(end - game.root_moves);
   for (int i = 0; i < game.root_count; i++) {
     int m = game.root_moves[i].move;
-    DoMove(m, 0);
+    DoMove(pos, m, 0);
     pos.ply_key[1] = pos.hash_key;
     s_move replies[256];
-    bool check = InCheck();
-    bool none = GenLegalMoves(replies, 1) == replies;
+    bool check = InCheck(pos);
+    bool none = GenLegalMoves(pos, replies, 1) == replies;
     if (check) m |= root_mv_check;
     if (none) {
       m |= check ? root_mv_mate : root_mv_draw;
-    } else if (pos.fifty[1] >= 100 || Repetition(1, 0) ||
-               MatingMaterial() == 0 || DeadPosition()) {
+    } else if (pos.fifty[1] >= 100 || Repetition(pos, game, 1, 0) ||
+               MatingMaterial(pos) == 0 || DeadPosition(pos)) {
       m |= root_mv_draw;
     }
     game.root_moves[i].move = m;
     game.root_moves[i].score = 0;
-    UndoMove(m, 0);
+    UndoMove(pos, m, 0);
   }
 }
 
-int MakeMove(int move) {
-  DoMove(move, 0);
+int MakeMove(Game &game, int move) {
+  Position &pos = game.pos;
+  DoMove(pos, move, 0);
   pos.castle[0] = pos.castle[1];
   pos.ep[0] = pos.ep[1];
   pos.fifty[0] = pos.fifty[1];
@@ -143,10 +148,10 @@ int MakeMove(int move) {
   game.ply++;
   if (pos.stm == WHITE) game.move_number++;
 
-  GenRootMoves();
+  GenRootMoves(game);
 
   if (game.root_count == 0) {
-    if (InCheck()) {
+    if (InCheck(pos)) {
       assert(move & root_mv_mate);
       return pos.stm == WHITE ? RESULT_WHITE_MATED : RESULT_BLACK_MATED;
     }
@@ -157,18 +162,19 @@ int MakeMove(int move) {
     assert(move & root_mv_draw);
     return RESULT_FIFTY;
   }
-  if (Repetition(0, 0)) {
+  if (Repetition(pos, game, 0, 0)) {
     assert(move & root_mv_draw);
     return RESULT_REPETITION;
   }
-  if (DeadPosition()) {
+  if (DeadPosition(pos)) {
     assert(move & root_mv_draw);
     return RESULT_NO_MATERIAL;
   }
   return RESULT_NONE;
 }
 
-int TakeBackMoves(int count) {
+int TakeBackMoves(Game &game, int count) {
+  Position &pos = game.pos;
   if (count < 0 || game.ply < count) return 0;
   for (int k = 0; k < count; k++) {
     game.ply--;
@@ -178,24 +184,14 @@ int TakeBackMoves(int count) {
     pos.castle[0] = game.hist[game.ply].castle;
     pos.ep[0] = game.hist[game.ply].ep;
     pos.fifty[0] = game.hist[game.ply].fifty;
-    UndoMove(game.hist[game.ply].move, 0);
+    UndoMove(pos, game.hist[game.ply].move, 0);
     if (pos.stm == BLACK) game.move_number--;
-    GenRootMoves();
+    GenRootMoves(game);
   }
   game.hist.resize(size_t(game.ply) + 1);
   return 1;
 }
 
-int TakeBack() { return TakeBackMoves(2); }
+int TakeBack(Game &game) { return TakeBackMoves(game, 2); }
 
-int TakeBackHalfMove() { return TakeBackMoves(1); }
-
-void SaveGame(GameSnapshot &s) {
-  s.position = pos;
-  s.game = game;
-}
-
-void RestoreGame(const GameSnapshot &s) {
-  pos = s.position;
-  game = s.game;
-}
+int TakeBackHalfMove(Game &game) { return TakeBackMoves(game, 1); }

@@ -7,10 +7,12 @@
 #include "position/board.h"
 #include "position/types.h"
 
-// The game: the legal moves of its position with their root flags, the
-// record since the set-up and whose side the engine plays. Read and written
-// by the main thread only.
+// The game: its position between moves, the legal moves of that position
+// with their root flags and the record since the set-up. The engine's main
+// thread writes it; the search threads read its record while they search.
 struct Game {
+  Game();
+  Position pos;
   s_move root_moves[256] = {};
   int root_count = 0;
   // Entries 0..ply, the whole game since the set-up. It grows only in
@@ -20,8 +22,9 @@ struct Game {
   int move_number = 1;
   // The colour the engine plays.
   int computer_side = BLACK;
+  // Why SetBoard refused the last FEN.
+  char setup_error[64] = {};
 };
-extern Game game;
 
 // Result codes of MakeMove; each is also the number of its result message.
 constexpr int RESULT_NONE = 0;
@@ -37,39 +40,30 @@ constexpr int RESULT_WHITE_RESIGNS = 4;
 constexpr int RESULT_DRAW_AGREED = 9;
 
 // Plays root move m (with its root flags) in the game; returns a result code.
-int MakeMove(int m);
+int MakeMove(Game &game, int m);
 // Takes back the last two half-moves; 0 when fewer than two are recorded.
-int TakeBack();
+int TakeBack(Game &game);
 // Takes back the last count half-moves; 0 and no change when fewer are
 // recorded.
-int TakeBackMoves(int count);
+int TakeBackMoves(Game &game, int count);
 // Takes back the last half-move; 0 when none is recorded.
-int TakeBackHalfMove();
+int TakeBackHalfMove(Game &game);
 // 1 when the position at ply occurred before often enough: with found 0 two
 // earlier occurrences are needed, with found 1 one.
-int Repetition(int ply, int found);
+int Repetition(const Position &pos, const Game &game, int ply, int found);
 // Bit 0: white has mating material; bit 1: black has. The search scores a
 // position where neither has as a draw.
-int MatingMaterial();
+int MatingMaterial(const Position &pos);
 // No sequence of legal moves can give mate: kings alone, a king and one
 // minor piece against a bare king, or kings with bishops that all stand on
 // squares of one colour. Only such a position ends the game as a draw by
 // material.
-bool DeadPosition();
+bool DeadPosition(const Position &pos);
 // DoMove(m, ply) and 1 when the position reached is a draw; the caller
 // unmakes m either way.
-int DoMoveCheckDraw(int m, int ply);
+int DoMoveCheckDraw(Position &pos, const Game &game, int m, int ply);
 // The plain move m at ply surely reaches no draw: DoMoveCheckDraw would
 // return 0. false when unsure.
-bool PlainMoveNoDraw(int m, int ply);
+bool PlainMoveNoDraw(const Position &pos, const Game &game, int m, int ply);
 // Rebuilds root_moves and root_count with their root flags.
-void GenRootMoves();
-
-// The game as it stands: the position between moves and its record.
-struct GameSnapshot {
-  Position position;
-  Game game;
-};
-void SaveGame(GameSnapshot &s);
-// Puts a saved game back, derived fields and root list included.
-void RestoreGame(const GameSnapshot &s);
+void GenRootMoves(Game &game);

@@ -33,7 +33,7 @@ constexpr std::array<int, 16> NOT_PAWN = [] {
 
 }  // namespace
 
-void AddPiece(int c1, int b1) {
+void AddPiece(Position &pos, int c1, int b1) {
   assert(pos.board[b1]==0);
   U64 bit = bit_mask[b1];
   pos.bbd[c1] |= bit;
@@ -50,7 +50,7 @@ void AddPiece(int c1, int b1) {
   pos.bbd[STRAIGHT] |= bit & IN_STRAIGHT[c1];
 }
 
-void RemovePiece(int c1, int b2) {
+void RemovePiece(Position &pos, int c1, int b2) {
   assert((pos.board[b2]==c1) && ((c1 & 7) != 2));
   U64 bit = bit_mask[b2];
   pos.bbd[c1] &= ~bit;
@@ -69,7 +69,7 @@ void RemovePiece(int c1, int b2) {
 
 namespace {
 
-inline void Move(int c1, int b1, int b2) {
+inline void Move(Position &pos, int c1, int b1, int b2) {
   assert(pos.board[b1]==c1 && pos.board[b2]==0);
   U64 both = bit_mask[b1] | bit_mask[b2];
   pos.bbd[c1] ^= both;
@@ -85,13 +85,13 @@ inline void Move(int c1, int b1, int b2) {
 
 }  // namespace
 
-void MovePiece(int c1, int b1, int b2) { Move(c1, b1, b2); }
+void MovePiece(Position &pos, int c1, int b1, int b2) { Move(pos, c1, b1, b2); }
 
 namespace {
 
 // The king from kf to kt and the rook from rf to rt at once: in Chess960
 // a man may land where the other stood, or stay where it is.
-void CastleMen(int king, int kf, int kt, int rf, int rt) {
+void CastleMen(Position &pos, int king, int kf, int kt, int rf, int rt) {
   const int rook = king + (ROOK - KING);
   assert(pos.board[kf] == king && pos.board[rf] == rook);
   const U64 kbits = bit_mask[kf] ^ bit_mask[kt];
@@ -116,22 +116,23 @@ inline int CastleRookTarget(int m) {
 // Make of every move but a quiet one of kind normal: captures, castling,
 // en passant, promotions and double steps. Out of line, so the quiet
 // make needs no saved registers.
-[[gnu::noinline]] void DoMoveRest(int m, int q) {
+[[gnu::noinline]] void DoMoveRest(Position &pos, int m, int q) {
   int from = From(m), to = To(m), captured = Captured(m), mover = Mover(m);
   switch (Kind(m)) {
     case KIND_OO:
     case KIND_OOO:
-      CastleMen(mover, from, to, CastlingRook(m), CastleRookTarget(m));
+      CastleMen(pos, mover, from, to, CastlingRook(pos, m),
+                CastleRookTarget(m));
       pos.fifty[q] = 0;
       return;
     case KIND_EP:
-      RemovePiece(captured, pos.stm == WHITE ? to - 8 : to + 8);
-      MovePiece(mover, from, to);
+      RemovePiece(pos, captured, pos.stm == WHITE ? to - 8 : to + 8);
+      MovePiece(pos, mover, from, to);
       return;
     case KIND_PROMO:
-      RemovePiece(mover, from);
+      RemovePiece(pos, mover, from);
       mover = pos.stm + Promo(m);
-      AddPiece(mover, from);
+      AddPiece(pos, mover, from);
       break;
     case KIND_PAWN2: {
       int e = pos.stm == WHITE ? to - 8 : to + 8;
@@ -146,36 +147,37 @@ inline int CastleRookTarget(int m) {
     default:
       break;
   }
-  if (captured) RemovePiece(captured, to);
-  MovePiece(mover, from, to);
+  if (captured) RemovePiece(pos, captured, to);
+  MovePiece(pos, mover, from, to);
 }
 
 // Unmake of the same moves, with stm already back.
-[[gnu::noinline]] void UndoMoveRest(int m) {
+[[gnu::noinline]] void UndoMoveRest(Position &pos, int m) {
   int from = From(m), to = To(m), captured = Captured(m), mover = Mover(m);
   switch (Kind(m)) {
     case KIND_OO:
     case KIND_OOO:
-      CastleMen(mover, to, from, CastleRookTarget(m), CastlingRook(m));
+      CastleMen(pos, mover, to, from, CastleRookTarget(m),
+                CastlingRook(pos, m));
       return;
     case KIND_EP:
-      AddPiece(captured, pos.stm == WHITE ? to - 8 : to + 8);
-      MovePiece(mover, to, from);
+      AddPiece(pos, captured, pos.stm == WHITE ? to - 8 : to + 8);
+      MovePiece(pos, mover, to, from);
       return;
     case KIND_PROMO:
-      RemovePiece(pos.stm + Promo(m), to);
-      AddPiece(mover, to);
+      RemovePiece(pos, pos.stm + Promo(m), to);
+      AddPiece(pos, mover, to);
       break;
     default:
       break;
   }
-  MovePiece(mover, to, from);
-  if (captured) AddPiece(captured, to);
+  MovePiece(pos, mover, to, from);
+  if (captured) AddPiece(pos, captured, to);
 }
 
 }  // namespace
 
-void DoMove(int m, int ply) {
+void DoMove(Position &pos, int m, int ply) {
   int from = From(m), to = To(m), captured = Captured(m), mover = Mover(m);
   int q = ply + 1;
 
@@ -187,13 +189,15 @@ void DoMove(int m, int ply) {
   pos.castle[q] = rights;
   pos.hash_key ^= zob_misc[pos.ep[ply]] ^ zob_misc[pos.castle[ply]] ^ zob_misc[rights];
 
-  if (Plain(m)) Move(mover, from, to);
-  else DoMoveRest(m, q);
+  if (Plain(m))
+    Move(pos, mover, from, to);
+  else
+    DoMoveRest(pos, m, q);
   pos.stm ^= 8;
   pos.hash_key ^= zob_side;
 }
 
-void UndoMove(int m, int ply) {
+void UndoMove(Position &pos, int m, int ply) {
   int from = From(m), to = To(m), mover = Mover(m);
   int q = ply + 1;
 
@@ -202,11 +206,13 @@ void UndoMove(int m, int ply) {
               zob_misc[pos.castle[q]] ^ zob_misc[pos.castle[ply]];
   if (PieceKind(mover) == KING) pos.king_sq[mover >> 3] = from;
 
-  if (Plain(m)) Move(mover, to, from);
-  else UndoMoveRest(m);
+  if (Plain(m))
+    Move(pos, mover, to, from);
+  else
+    UndoMoveRest(pos, m);
 }
 
-void DoNull(int ply) {
+void DoNull(Position &pos, int ply) {
   pos.ep[ply + 1] = 0;
   pos.castle[ply + 1] = pos.castle[ply];
   pos.fifty[ply + 1] = pos.fifty[ply] + 1;
@@ -214,7 +220,7 @@ void DoNull(int ply) {
   pos.hash_key ^= zob_side ^ zob_misc[pos.ep[ply]];
 }
 
-void UndoNull(int ply) {
+void UndoNull(Position &pos, int ply) {
   pos.stm ^= 8;
   pos.hash_key ^= zob_side ^ zob_misc[pos.ep[ply]];
 }

@@ -8,17 +8,17 @@
 #include "position/board.h"
 #include "position/types.h"
 
-void AddPiece(int c1, int b1);
-void MovePiece(int c1, int b1, int b2);
-void RemovePiece(int c1, int b2);
+void AddPiece(Position &pos, int c1, int b1);
+void MovePiece(Position &pos, int c1, int b1, int b2);
+void RemovePiece(Position &pos, int c1, int b2);
 // A quiet move of kind normal: no capture, no special rule.
 inline bool Plain(int m) { return Captured(m) == 0 && Kind(m) == KIND_NORMAL; }
-void DoMove(int m, int ply);
-void UndoMove(int m, int ply);
+void DoMove(Position &pos, int m, int ply);
+void UndoMove(Position &pos, int m, int ply);
 
 // hash_key and pawn_key after DoMove(m, ply) of the move m of kind normal
 // (a capture or not), without making it.
-inline U64 KeyAfterNormal(int m, int ply) {
+inline U64 KeyAfterNormal(const Position &pos, int m, int ply) {
   assert(Kind(m) == KIND_NORMAL);
   const int from = From(m), to = To(m), captured = Captured(m);
   const int mover = Mover(m);
@@ -29,7 +29,7 @@ inline U64 KeyAfterNormal(int m, int ply) {
   if (captured) key ^= zob_piece[captured][to];
   return key;
 }
-inline U64 PawnKeyAfterNormal(int m) {
+inline U64 PawnKeyAfterNormal(const Position &pos, int m) {
   assert(Kind(m) == KIND_NORMAL);
   const int to = To(m), captured = Captured(m), mover = Mover(m);
   U64 key = pos.pawn_key;
@@ -39,5 +39,5 @@ inline U64 PawnKeyAfterNormal(int m) {
   return key;
 }
 
-void DoNull(int ply);
-void UndoNull(int ply);
+void DoNull(Position &pos, int ply);
+void UndoNull(Position &pos, int ply);

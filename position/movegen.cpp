@@ -10,7 +10,9 @@ namespace {
 
 constexpr U64 ALL = ~U64(0);
 
-inline U64 Occupied() { return pos.bbd[WHITE] | pos.bbd[BLACK]; }
+inline U64 Occupied(const Position &pos) {
+  return pos.bbd[WHITE] | pos.bbd[BLACK];
+}
 
 // Index into ray[] of step d.
 inline int RayIndex(int d) {
@@ -26,13 +28,14 @@ inline int RayIndex(int d) {
   }
 }
 
-inline bool PinBlocks(U64 pins, int from, int to) {
+inline bool PinBlocks(const Position &pos, U64 pins, int from, int to) {
   return (pins & bit_mask[from]) && !(pos.pin_line[from] & bit_mask[to]);
 }
 
 // Where the generators put their moves: words into a list, or only their
 // number. Both see the same moves; the list keeps the order of emission.
 struct ListOut {
+  const Position *position;
   s_move *p;
   void Move(int word) { (p++)->move = word; }
   // One move to each square of set; word holds all but the to-square and
@@ -41,7 +44,7 @@ struct ListOut {
   void Targets(int word, U64 set) {
     for (; set; set &= set - 1) {
       const int t = std::countr_zero(set);
-      (p++)->move = word | (t << 6) | (QUIET ? 0 : pos.board[t] << 16);
+      (p++)->move = word | (t << 6) | (QUIET ? 0 : position->board[t] << 16);
     }
   }
   // Pawn moves of step STEP to the squares of set, pinned men kept to
@@ -51,8 +54,9 @@ struct ListOut {
     for (; set; set &= set - 1) {
       const int to = std::countr_zero(set);
       const int from = to - STEP;
-      if (PinBlocks(pins, from, to)) continue;
-      (p++)->move = word | from | (to << 6) | (CAPTURE ? pos.board[to] << 16 : 0);
+      if (PinBlocks(*position, pins, from, to)) continue;
+      (p++)->move =
+          word | from | (to << 6) | (CAPTURE ? position->board[to] << 16 : 0);
     }
   }
   template <int STEP>
@@ -60,14 +64,15 @@ struct ListOut {
     for (; set; set &= set - 1) {
       const int to = std::countr_zero(set);
       const int from = to - STEP;
-      if (PinBlocks(pins, from, to)) continue;
-      const int w = word | from | (to << 6) | (pos.board[to] << 16);
+      if (PinBlocks(*position, pins, from, to)) continue;
+      const int w = word | from | (to << 6) | (position->board[to] << 16);
       for (int i = 0; i < count; i++) (p++)->move = w | (kinds[i] << 12);
     }
   }
 };
 
 struct CountOut {
+  const Position *position;
   int n;
   void Move(int) { n++; }
   template <bool QUIET>
@@ -83,7 +88,7 @@ struct CountOut {
     int k = PopCount(set & ~pinned);
     for (; pinned; pinned &= pinned - 1) {
       const int to = std::countr_zero(pinned);
-      k += (pos.pin_line[to - STEP] & bit_mask[to]) != 0;
+      k += (position->pin_line[to - STEP] & bit_mask[to]) != 0;
     }
     return k;
   }
@@ -110,7 +115,7 @@ struct PawnSide {
 };
 
 template <int C, class Out>
-Out PawnCaptures(Out out, U64 targets, U64 pins) {
+Out PawnCaptures(Position &pos, Out out, U64 targets, U64 pins) {
   using S = PawnSide<C>;
   constexpr int WORD = MoveWord(0, 0, 0, 0, S::PAWN, KIND_NORMAL);
   U64 pawns = pos.bbd[S::PAWN] & ~S::LAST_STEP;
@@ -123,9 +128,9 @@ Out PawnCaptures(Out out, U64 targets, U64 pins) {
 }
 
 template <int C, class Out>
-Out PawnPushes(Out out, U64 targets, U64 pins) {
+Out PawnPushes(Position &pos, Out out, U64 targets, U64 pins) {
   using S = PawnSide<C>;
-  U64 empty = ~Occupied();
+  U64 empty = ~Occupied(pos);
   U64 pawns = pos.bbd[S::PAWN];
   constexpr int ONE = MoveWord(0, 0, 0, 0, S::PAWN, KIND_NORMAL);
   constexpr int TWO = MoveWord(0, 0, 0, 0, S::PAWN, KIND_PAWN2);
@@ -138,7 +143,7 @@ Out PawnPushes(Out out, U64 targets, U64 pins) {
 }
 
 template <int C, class Out>
-Out Promotions(Out out, U64 targets, U64 pins, int mode) {
+Out Promotions(Position &pos, Out out, U64 targets, U64 pins, int mode) {
   using S = PawnSide<C>;
   static constexpr int QUEEN_ONLY[1] = {QUEEN};
   static constexpr int UNDER[3] = {KNIGHT, BISHOP, ROOK};
@@ -150,7 +155,7 @@ Out Promotions(Out out, U64 targets, U64 pins, int mode) {
   U64 pawns = pos.bbd[S::PAWN] & S::LAST_STEP;
   if (!pawns) return out;
   U64 enemy = pos.bbd[S::FOE] & targets;
-  U64 empty = ~Occupied() & targets;
+  U64 empty = ~Occupied(pos) & targets;
   out.template Promotions<S::CAP1>(
       WORD, S::Shift(pawns & ~FILE_A, S::CAP1) & enemy, pins, kinds, count);
   out.template Promotions<S::UP>(WORD, S::Shift(pawns, S::UP) & empty, pins,
@@ -160,13 +165,15 @@ Out Promotions(Out out, U64 targets, U64 pins, int mode) {
   return out;
 }
 
-inline U64 OwnPieces() { return pos.bbd[pos.stm] & ~pos.bbd[pos.stm + PAWN]; }
+inline U64 OwnPieces(const Position &pos) {
+  return pos.bbd[pos.stm] & ~pos.bbd[pos.stm + PAWN];
+}
 
 // QUIET: the targets are empty squares.
 template <bool QUIET = false, class Out>
-Out PieceMoves(Out out, U64 targets, U64 &pins, U64 men) {
+Out PieceMoves(Position &pos, Out out, U64 targets, U64 &pins, U64 men) {
   assert((men & (pos.bbd[WP] | pos.bbd[BP]))==0);
-  assert(!QUIET || !(targets & Occupied()));
+  assert(!QUIET || !(targets & Occupied(pos)));
   U64 pinned = men & pins;
   while (pinned) {
     int f = FirstSquare(pinned);
@@ -176,9 +183,15 @@ Out PieceMoves(Out out, U64 targets, U64 &pins, U64 men) {
     U64 to_set;
     switch (PieceKind(pos.board[f])) {
       case KNIGHT: to_set = 0; break;
-      case BISHOP: to_set = BishopAttacks(f); break;
-      case ROOK: to_set = RookAttacks(f); break;
-      case QUEEN: to_set = RookAttacks(f) | BishopAttacks(f); break;
+      case BISHOP:
+        to_set = BishopAttacks(pos, f);
+        break;
+      case ROOK:
+        to_set = RookAttacks(pos, f);
+        break;
+      case QUEEN:
+        to_set = RookAttacks(pos, f) | BishopAttacks(pos, f);
+        break;
       default: assert(0); to_set = 0; break;
     }
     out.template Targets<QUIET>(MoveWord(f, 0, 0, 0, pos.board[f], KIND_NORMAL),
@@ -195,15 +208,21 @@ Out PieceMoves(Out out, U64 targets, U64 &pins, U64 men) {
     switch (kind) {
       case KING: to_set = king_att[f]; break;
       case KNIGHT: to_set = knight_att[f]; break;
-      case BISHOP: to_set = BishopAttacks(f); break;
-      case ROOK: to_set = RookAttacks(f); break;
-      default: to_set = RookAttacks(f) | BishopAttacks(f); break;
+      case BISHOP:
+        to_set = BishopAttacks(pos, f);
+        break;
+      case ROOK:
+        to_set = RookAttacks(pos, f);
+        break;
+      default:
+        to_set = RookAttacks(pos, f) | BishopAttacks(pos, f);
+        break;
     }
     to_set &= targets;
     if (kind == KING) {
       for (; to_set; to_set &= to_set - 1) {
         const int t = std::countr_zero(to_set);
-        if (SquareAttacked(t, pos.stm ^ 8)) continue;
+        if (SquareAttacked(pos, t, pos.stm ^ 8)) continue;
         out.Move(word | (t << 6) | (QUIET ? 0 : pos.board[t] << 16));
       }
     } else {
@@ -214,46 +233,46 @@ Out PieceMoves(Out out, U64 targets, U64 &pins, U64 men) {
 }
 
 template <class Out>
-Out PawnCapturesOf(Out out, U64 targets, U64 pins) {
-  return pos.stm == WHITE ? PawnCaptures<WHITE>(out, targets, pins)
-                      : PawnCaptures<BLACK>(out, targets, pins);
+Out PawnCapturesOf(Position &pos, Out out, U64 targets, U64 pins) {
+  return pos.stm == WHITE ? PawnCaptures<WHITE>(pos, out, targets, pins)
+                          : PawnCaptures<BLACK>(pos, out, targets, pins);
 }
 
 template <class Out>
-Out PawnPushesOf(Out out, U64 targets, U64 pins) {
-  return pos.stm == WHITE ? PawnPushes<WHITE>(out, targets, pins)
-                      : PawnPushes<BLACK>(out, targets, pins);
+Out PawnPushesOf(Position &pos, Out out, U64 targets, U64 pins) {
+  return pos.stm == WHITE ? PawnPushes<WHITE>(pos, out, targets, pins)
+                          : PawnPushes<BLACK>(pos, out, targets, pins);
 }
 
 // Whether a pawn of the side to move stands one step from promotion; the
 // promotion generator, costly to enter, runs only then.
-inline bool PromotionNear() {
+inline bool PromotionNear(const Position &pos) {
   return (pos.bbd[pos.stm + PAWN] & (pos.stm == WHITE ? RANK_7 : RANK_2)) != 0;
 }
 
 template <class Out>
-Out PromotionsOf(Out out, U64 targets, U64 pins, int mode) {
-  return pos.stm == WHITE ? Promotions<WHITE>(out, targets, pins, mode)
-                      : Promotions<BLACK>(out, targets, pins, mode);
+Out PromotionsOf(Position &pos, Out out, U64 targets, U64 pins, int mode) {
+  return pos.stm == WHITE ? Promotions<WHITE>(pos, out, targets, pins, mode)
+                          : Promotions<BLACK>(pos, out, targets, pins, mode);
 }
 
 template <class Out>
-Out EnPassant(Out out, int ep_sq, U64 pins) {
+Out EnPassant(Position &pos, Out out, int ep_sq, U64 pins) {
   int own_pawn = pos.stm + PAWN, foe = pos.stm ^ 8;
   int x = pos.stm == WHITE ? ep_sq - 8 : ep_sq + 8;
   int k = pos.king_sq[pos.stm >> 3];
   U64 s = 0;
   if (Rank(k) == Rank(x))
     s = (pos.bbd[foe + ROOK] | pos.bbd[foe + QUEEN]) & rank_mask[Rank(x)];
-  U64 occ = Occupied();
+  U64 occ = Occupied(pos);
   U64 capturers = pawn_att[foe][ep_sq] & pos.bbd[own_pawn];
   while (capturers) {
     int f = FirstSquare(capturers);
     capturers &= clear_mask[f];
-    if (PinBlocks(pins, f, ep_sq)) continue;
+    if (PinBlocks(pos, pins, f, ep_sq)) continue;
     if (s) {
-      if (!(between[f][k] & occ) && (RankAttacks(x) & s)) continue;
-      if (!(between[x][k] & occ) && (RankAttacks(f) & s)) continue;
+      if (!(between[f][k] & occ) && (RankAttacks(pos, x) & s)) continue;
+      if (!(between[x][k] & occ) && (RankAttacks(pos, f) & s)) continue;
     }
     out.Move(MoveWord(f, ep_sq, 0, foe + PAWN, own_pawn, KIND_EP));
   }
@@ -262,35 +281,36 @@ Out EnPassant(Out out, int ep_sq, U64 pins) {
 
 // The castling move of right i when it is legal (the side is not in check).
 template <class Out>
-void CastleIfLegal(Out &out, int i, int kind) {
+void CastleIfLegal(Position &pos, Out &out, int i, int kind) {
   const Castling &c = pos.castling;
-  if (Occupied() & c.empty[i]) return;
+  if (Occupied(pos) & c.empty[i]) return;
   const int foe = pos.stm ^ 8;
   for (U64 s = c.safe[i]; s; s &= s - 1)
-    if (SquareAttacked(std::countr_zero(s), foe)) return;
+    if (SquareAttacked(pos, std::countr_zero(s), foe)) return;
   const int king_to = (i & 2 ? 56 : 0) + (kind == KIND_OO ? G1 : C1);
   // In Chess960 the rook may shield the king's target along the rank.
   const U64 sliders = pos.bbd[foe + ROOK] | pos.bbd[foe + QUEEN];
   if (c.behind_rook[i] & sliders) {
-    const U64 seen = SliderAttacks(rook_magic[king_to], Occupied() & ~bit_mask[c.rook[i]]);
+    const U64 seen = SliderAttacks(rook_magic[king_to],
+                                   Occupied(pos) & ~bit_mask[c.rook[i]]);
     if (seen & sliders & c.behind_rook[i]) return;
   }
   out.Move(MoveWord(c.king[i], king_to, 0, 0, pos.stm + KING, kind));
 }
 
 template <class Out>
-Out CastlingMoves(Out out, int rights) {
+Out CastlingMoves(Position &pos, Out out, int rights) {
   const int i = pos.stm >> 2;  // the side's short right; i + 1 the long one
-  if (rights & (1 << i)) CastleIfLegal(out, i, KIND_OO);
-  if (rights & (2 << i)) CastleIfLegal(out, i + 1, KIND_OOO);
+  if (rights & (1 << i)) CastleIfLegal(pos, out, i, KIND_OO);
+  if (rights & (2 << i)) CastleIfLegal(pos, out, i + 1, KIND_OOO);
   return out;
 }
 
 template <class Out>
-Out Evasions(Out out, int ply) {
+Out Evasions(Position &pos, Out out, int ply) {
   int k = pos.king_sq[pos.stm >> 3];
   int foe = pos.stm ^ 8;
-  U64 checkers = AttacksTo(k) & pos.bbd[foe];
+  U64 checkers = AttacksTo(pos, k) & pos.bbd[foe];
   int n = PopCount(checkers);
   int c1 = FirstSquare(checkers);
   U64 targets = 0;
@@ -310,33 +330,35 @@ Out Evasions(Out out, int ply) {
   while (to_set) {
     int t = FirstSquare(to_set);
     to_set &= clear_mask[t];
-    if (SquareAttacked(t, foe)) continue;
+    if (SquareAttacked(pos, t, foe)) continue;
     if (away & (1u << RayIndex(dir_step[k][t]))) continue;
     out.Move(MoveWord(k, t, 0, pos.board[t], pos.board[k], KIND_NORMAL));
   }
   if (n >= 2) return out;
 
-  U64 pins = ComputePins();
-  out = PieceMoves(out, targets, pins, OwnPieces() & ~pos.bbd[pos.stm + KING]);
-  out = PawnPushesOf(out, targets, pins);
-  out = PawnCapturesOf(out, targets, pins);
+  U64 pins = ComputePins(pos);
+  out = PieceMoves(pos, out, targets, pins,
+                   OwnPieces(pos) & ~pos.bbd[pos.stm + KING]);
+  out = PawnPushesOf(pos, out, targets, pins);
+  out = PawnCapturesOf(pos, out, targets, pins);
   int e = pos.ep[ply];
   if (e) {
     int x = pos.stm == WHITE ? e - 8 : e + 8;
     if ((targets & bit_mask[e]) || (checkers & bit_mask[x]))
-      out = EnPassant(out, e, pins);
+      out = EnPassant(pos, out, e, pins);
   }
-  return PromotionNear() ? PromotionsOf(out, targets, pins, 3) : out;
+  return PromotionNear(pos) ? PromotionsOf(pos, out, targets, pins, 3) : out;
 }
 
 // AddPieceMov to empty squares only.
-s_move *AddQuietMoves(s_move *list, U64 targets, U64 &pins, U64 men) {
-  return PieceMoves<true>(ListOut{list}, targets, pins, men).p;
+s_move *AddQuietMoves(Position &pos, s_move *list, U64 targets, U64 &pins,
+                      U64 men) {
+  return PieceMoves<true>(pos, ListOut{&pos, list}, targets, pins, men).p;
 }
 
 }  // namespace
 
-U64 ComputePins() {
+U64 ComputePins(Position &pos) {
   if (pos.hash_key == pos.pin_key) return pos.pin_set;
   pos.pin_key = pos.hash_key;
   const int k = pos.king_sq[pos.stm >> 3];
@@ -347,7 +369,7 @@ U64 ComputePins() {
       ((rank_mask[k >> 3] | file_mask[k & 7]) &
        (pos.bbd[foe + ROOK] | pos.bbd[foe + QUEEN])) |
       ((a1h8_line[k] | a8h1_line[k]) & (pos.bbd[foe + BISHOP] | pos.bbd[foe + QUEEN]));
-  const U64 occ = Occupied();
+  const U64 occ = Occupied(pos);
   U64 pins = 0;
   for (; snipers; snipers &= snipers - 1) {
     const int s = std::countr_zero(snipers);
@@ -361,111 +383,113 @@ U64 ComputePins() {
   return pins;
 }
 
-s_move *AddPieceMov(s_move *list, U64 targets, U64 &pins, U64 men) {
-  return PieceMoves(ListOut{list}, targets, pins, men).p;
+s_move *AddPieceMov(Position &pos, s_move *list, U64 targets, U64 &pins,
+                    U64 men) {
+  return PieceMoves(pos, ListOut{&pos, list}, targets, pins, men).p;
 }
 
-s_move *GenPawnCaptures(s_move *list, U64 targets, U64 pins) {
-  return PawnCapturesOf(ListOut{list}, targets, pins).p;
+s_move *GenPawnCaptures(Position &pos, s_move *list, U64 targets, U64 pins) {
+  return PawnCapturesOf(pos, ListOut{&pos, list}, targets, pins).p;
 }
 
-s_move *GenPawnPushes(s_move *list, U64 targets, U64 pins) {
-  return PawnPushesOf(ListOut{list}, targets, pins).p;
+s_move *GenPawnPushes(Position &pos, s_move *list, U64 targets, U64 pins) {
+  return PawnPushesOf(pos, ListOut{&pos, list}, targets, pins).p;
 }
 
-s_move *GenPromotions(s_move *list, U64 targets, U64 pins, int mode) {
-  if (!PromotionNear()) return list;
-  return PromotionsOf(ListOut{list}, targets, pins, mode).p;
+s_move *GenPromotions(Position &pos, s_move *list, U64 targets, U64 pins,
+                      int mode) {
+  if (!PromotionNear(pos)) return list;
+  return PromotionsOf(pos, ListOut{&pos, list}, targets, pins, mode).p;
 }
 
-s_move *GenEnPassant(s_move *list, int ep_sq, U64 pins) {
-  return EnPassant(ListOut{list}, ep_sq, pins).p;
+s_move *GenEnPassant(Position &pos, s_move *list, int ep_sq, U64 pins) {
+  return EnPassant(pos, ListOut{&pos, list}, ep_sq, pins).p;
 }
 
-s_move *GenCaptures(s_move *list, int ply) {
-  U64 pins = ComputePins();
-  list = AddPieceMov(list, pos.bbd[pos.stm ^ 8], pins, OwnPieces());
-  list = GenPawnCaptures(list, ALL, pins);
-  if (pos.ep[ply]) list = GenEnPassant(list, pos.ep[ply], pins);
-  return GenPromotions(list, ALL, pins, 1);
+s_move *GenCaptures(Position &pos, s_move *list, int ply) {
+  U64 pins = ComputePins(pos);
+  list = AddPieceMov(pos, list, pos.bbd[pos.stm ^ 8], pins, OwnPieces(pos));
+  list = GenPawnCaptures(pos, list, ALL, pins);
+  if (pos.ep[ply]) list = GenEnPassant(pos, list, pos.ep[ply], pins);
+  return GenPromotions(pos, list, ALL, pins, 1);
 }
 
-s_move *GenCapturesPseudo(s_move *list, int ply) {
+s_move *GenCapturesPseudo(Position &pos, s_move *list, int ply) {
   U64 pins = 0;
-  list = AddPieceMov(list, pos.bbd[pos.stm ^ 8], pins, OwnPieces());
-  list = GenPawnCaptures(list, ALL, pins);
-  if (pos.ep[ply]) list = GenEnPassant(list, pos.ep[ply], pins);
-  return GenPromotions(list, ALL, pins, 1);
+  list = AddPieceMov(pos, list, pos.bbd[pos.stm ^ 8], pins, OwnPieces(pos));
+  list = GenPawnCaptures(pos, list, ALL, pins);
+  if (pos.ep[ply]) list = GenEnPassant(pos, list, pos.ep[ply], pins);
+  return GenPromotions(pos, list, ALL, pins, 1);
 }
 
-s_move *GenNonCaptures(s_move *list, int ply) {
-  U64 pins = ComputePins();
-  list = CastlingMoves(ListOut{list}, pos.castle[ply]).p;
-  U64 empty = ~Occupied();
-  list = AddQuietMoves(list, empty, pins, OwnPieces());
-  list = GenPawnPushes(list, ALL, pins);
-  return GenPromotions(list, ALL, pins, 2);
+s_move *GenNonCaptures(Position &pos, s_move *list, int ply) {
+  U64 pins = ComputePins(pos);
+  list = CastlingMoves(pos, ListOut{&pos, list}, pos.castle[ply]).p;
+  U64 empty = ~Occupied(pos);
+  list = AddQuietMoves(pos, list, empty, pins, OwnPieces(pos));
+  list = GenPawnPushes(pos, list, ALL, pins);
+  return GenPromotions(pos, list, ALL, pins, 2);
 }
 
-s_move *GenEvasions(s_move *list, int ply) {
-  return Evasions(ListOut{list}, ply).p;
+s_move *GenEvasions(Position &pos, s_move *list, int ply) {
+  return Evasions(pos, ListOut{&pos, list}, ply).p;
 }
 
-s_move *GenLegalMoves(s_move *list, int ply) {
-  if (InCheck()) return GenEvasions(list, ply);
-  return GenNonCaptures(GenCaptures(list, ply), ply);
+s_move *GenLegalMoves(Position &pos, s_move *list, int ply) {
+  if (InCheck(pos)) return GenEvasions(pos, list, ply);
+  return GenNonCaptures(pos, GenCaptures(pos, list, ply), ply);
 }
 
-int CountLegal(int ply) {
-  if (InCheck()) return Evasions(CountOut{0}, ply).n;
-  U64 pins = ComputePins();
-  CountOut out = CastlingMoves(CountOut{0}, pos.castle[ply]);
-  out = PieceMoves(out, ~pos.bbd[pos.stm], pins, OwnPieces());
-  out = PawnCapturesOf(out, ALL, pins);
-  if (pos.ep[ply]) out = EnPassant(out, pos.ep[ply], pins);
-  out = PawnPushesOf(out, ALL, pins);
-  return PromotionsOf(out, ALL, pins, 3).n;
+int CountLegal(Position &pos, int ply) {
+  if (InCheck(pos)) return Evasions(pos, CountOut{&pos, 0}, ply).n;
+  U64 pins = ComputePins(pos);
+  CountOut out = CastlingMoves(pos, CountOut{&pos, 0}, pos.castle[ply]);
+  out = PieceMoves(pos, out, ~pos.bbd[pos.stm], pins, OwnPieces(pos));
+  out = PawnCapturesOf(pos, out, ALL, pins);
+  if (pos.ep[ply]) out = EnPassant(pos, out, pos.ep[ply], pins);
+  out = PawnPushesOf(pos, out, ALL, pins);
+  return PromotionsOf(pos, out, ALL, pins, 3).n;
 }
 
-s_move *GenCheck(s_move *list, int ply) {
+s_move *GenCheck(Position &pos, s_move *list, int ply) {
   (void)ply;
-  U64 pins = ComputePins();
+  U64 pins = ComputePins(pos);
   int e = pos.king_sq[(pos.stm ^ 8) >> 3];
   U64 own = pos.bbd[pos.stm];
-  U64 empty = ~Occupied();
+  U64 empty = ~Occupied(pos);
   U64 knights = pos.bbd[pos.stm + KNIGHT];
   U64 diag = own & pos.bbd[DIAG];
   U64 straight = own & pos.bbd[STRAIGHT];
 
   s_move *start = list;
-  U64 blockers = own & (RookAttacks(e) | BishopAttacks(e));
+  U64 blockers = own & (RookAttacks(pos, e) | BishopAttacks(pos, e));
   while (blockers) {
     int b = FirstSquare(blockers);
     blockers &= clear_mask[b];
     int d = dir_step[b][e];
-    if (!(XrayAttacker(b, d) & (diag | straight))) continue;
+    if (!(XrayAttacker(pos, b, d) & (diag | straight))) continue;
     switch (PieceKind(pos.board[b])) {
       case PAWN:
         if (File(b) != File(e)) {
           // The one square ahead (none for a pawn on its last rank).
           U64 ahead = pos.stm == WHITE ? bit_mask[b] << 8 : bit_mask[b] >> 8;
-          list = GenPawnPushes(list, ahead, pins);
+          list = GenPawnPushes(pos, list, ahead, pins);
         }
         break;
       case KING: {
         U64 line = ray[RayIndex(d)][b] | ray[RayIndex(-d)][b];
-        list = AddQuietMoves(list, empty & ~line, pins, bit_mask[b]);
+        list = AddQuietMoves(pos, list, empty & ~line, pins, bit_mask[b]);
         break;
       }
       case KNIGHT:
         knights &= clear_mask[b];
-        list = AddQuietMoves(list, empty, pins, bit_mask[b]);
+        list = AddQuietMoves(pos, list, empty, pins, bit_mask[b]);
         break;
       case BISHOP:
       case ROOK:
         diag &= clear_mask[b];
         straight &= clear_mask[b];
-        list = AddQuietMoves(list, empty, pins, bit_mask[b]);
+        list = AddQuietMoves(pos, list, empty, pins, bit_mask[b]);
         break;
       default:
         assert(0);
@@ -475,10 +499,10 @@ s_move *GenCheck(s_move *list, int ply) {
   for (s_move *p = start; p < list; p++) p->move |= root_mv_check | root_mv_mate;
 
   start = list;
-  list = GenPawnPushes(list, pawn_att[pos.stm ^ 8][e] & empty, pins);
-  list = AddQuietMoves(list, knight_att[e] & empty, pins, knights);
-  list = AddQuietMoves(list, BishopAttacks(e) & empty, pins, diag);
-  list = AddQuietMoves(list, RookAttacks(e) & empty, pins, straight);
+  list = GenPawnPushes(pos, list, pawn_att[pos.stm ^ 8][e] & empty, pins);
+  list = AddQuietMoves(pos, list, knight_att[e] & empty, pins, knights);
+  list = AddQuietMoves(pos, list, BishopAttacks(pos, e) & empty, pins, diag);
+  list = AddQuietMoves(pos, list, RookAttacks(pos, e) & empty, pins, straight);
   for (s_move *p = start; p < list; p++) p->move |= root_mv_check;
   return list;
 }

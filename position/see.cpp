@@ -12,8 +12,8 @@ constinit const int see_value[16] = {0, 100, 5000, 300, 0, 300, 500, 900,
 
 namespace {
 
-inline U64 Attackers(int sq) {
-  U64 occ = Occupancy();
+inline U64 Attackers(const Position &pos, int sq) {
+  U64 occ = Occupancy(pos);
   return (pawn_att[BLACK][sq] & pos.bbd[WP]) | (pawn_att[WHITE][sq] & pos.bbd[BP]) |
          (knight_att[sq] & (pos.bbd[WN] | pos.bbd[BN])) |
          (king_att[sq] & (pos.bbd[WK] | pos.bbd[BK])) |
@@ -23,15 +23,15 @@ inline U64 Attackers(int sq) {
 
 }  // namespace
 
-U64 AttacksTo(int sq) { return Attackers(sq); }
+U64 AttacksTo(const Position &pos, int sq) { return Attackers(pos, sq); }
 
-bool SquareAttacked(int sq, int side) {
+bool SquareAttacked(const Position &pos, int sq, int side) {
   const int c = side ? BLACK : WHITE;
   const U64 *men = pos.bbd + c;
   if ((pawn_att.by_side[c >> 3 ^ 1][sq] & men[PAWN]) |
       (knight_att[sq] & men[KNIGHT]) | (king_att[sq] & men[KING]))
     return true;
-  U64 occ = Occupancy();
+  U64 occ = Occupancy(pos);
   const U64 diag = men[BISHOP] | men[QUEEN], straight = men[ROOK] | men[QUEEN];
   // The sliding lookups only where a slider stands on one of the lines.
   if (!(queen_rays[sq] & (diag | straight))) return false;
@@ -39,7 +39,7 @@ bool SquareAttacked(int sq, int side) {
   return (SliderAttacks(rook_magic[sq], occ) & straight) != 0;
 }
 
-bool GivesCheck(int m) {
+bool GivesCheck(Position &pos, int m) {
   assert(Plain(m));
   const int k = pos.king_sq[(pos.stm ^ 8) >> 3], kind = PieceKind(Mover(m));
   const U64 both = bit_mask[From(m)] | bit_mask[To(m)];
@@ -54,7 +54,7 @@ bool GivesCheck(int m) {
   const U64 *men = pos.bbd + pos.stm;
   // The men of the side to move as they stand after m.
   auto after = [&](int piece) { return men[piece] ^ (kind == piece ? both : 0); };
-  U64 occ = Occupancy() ^ both;
+  U64 occ = Occupancy(pos) ^ both;
   if (((a1h8_line[k] | a8h1_line[k]) & both) &&
       (SliderAttacks(bishop_magic[k], occ) & (after(BISHOP) | after(QUEEN))))
     return true;
@@ -85,9 +85,9 @@ constexpr std::array<Behind, 19> BEHIND = [] {
 
 // The first man behind sq seen from the target, if a slider of that line;
 // d is a line's step.
-inline U64 Uncovered(int sq, int d) {
+inline U64 Uncovered(const Position &pos, int sq, int d) {
   const Behind &b = BEHIND[d + 9];
-  U64 men = ray[b.ray][sq] & Occupancy();
+  U64 men = ray[b.ray][sq] & Occupancy(pos);
   if (!men) return 0;
   // A step up the board leads away downwards: the nearest man is the highest.
   int first = d > 0 ? 63 - std::countl_zero(men) : std::countr_zero(men);
@@ -96,15 +96,15 @@ inline U64 Uncovered(int sq, int d) {
 
 }  // namespace
 
-U64 XrayAttacker(int sq, int d) {
+U64 XrayAttacker(const Position &pos, int sq, int d) {
   if (d < -9 || d > 9 || !BEHIND[d + 9].line) return 0;
-  return Uncovered(sq, d);
+  return Uncovered(pos, sq, d);
 }
 
 namespace {
 
 // En-prise rule for a man of code man whose square is attacked by att.
-bool Threat(int man, U64 att) {
+bool Threat(const Position &pos, int man, U64 att) {
   int own = man & 8, foe = own ^ 8;
   if (!(att & pos.bbd[foe])) return false;
   if (!(att & pos.bbd[own])) return true;
@@ -125,23 +125,23 @@ bool Threat(int man, U64 att) {
 
 }  // namespace
 
-bool Threatened(int sq) {
+bool Threatened(const Position &pos, int sq) {
   int man = pos.board[sq];
   if (PieceKind(man) == KING || man == 0) return false;
-  return Threat(man, AttacksTo(sq));
+  return Threat(pos, man, AttacksTo(pos, sq));
 }
 
-bool MoveLandsThreatened(int m) {
+bool MoveLandsThreatened(const Position &pos, int m) {
   int from = From(m), to = To(m);
   int man = pos.board[from];
   if (PieceKind(man) == KING || man == 0) return false;
-  U64 att = AttacksTo(to) & clear_mask[from];
+  U64 att = AttacksTo(pos, to) & clear_mask[from];
   int d = dir_step[from][to];
-  if (d) att |= Uncovered(from, d);
-  return Threat(man, att);
+  if (d) att |= Uncovered(pos, from, d);
+  return Threat(pos, man, att);
 }
 
-int SEE(int m) {
+int SEE(Position &pos, int m) {
   int from = From(m), to = To(m);
   // gain: what the last capture wins for its side if the exchange stops
   // there. The value is min(g0, max(-g1, min(g2, ...))) over the captures
@@ -154,8 +154,8 @@ int SEE(int m) {
     gain = see_value[Captured(m)];
     standing = see_value[Mover(m)];
   }
-  U64 att = Attackers(to) & clear_mask[from];
-  if (dir_step[from][to]) att |= Uncovered(from, dir_step[from][to]);
+  U64 att = Attackers(pos, to) & clear_mask[from];
+  if (dir_step[from][to]) att |= Uncovered(pos, from, dir_step[from][to]);
   int lo = INT_MIN, hi = gain;
   bool reply = false;
   int side = pos.stm;
@@ -182,7 +182,7 @@ int SEE(int m) {
       hi = std::min(hi, gain);
     }
     att &= clear_mask[sq];
-    if (dir_step[sq][to]) att |= Uncovered(sq, dir_step[sq][to]);
+    if (dir_step[sq][to]) att |= Uncovered(pos, sq, dir_step[sq][to]);
   }
   return reply ? lo : hi;
 }

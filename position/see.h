@@ -8,17 +8,17 @@
 extern const int see_value[16];
 
 // Every man of either colour attacking sq.
-U64 AttacksTo(int sq);
+U64 AttacksTo(const Position &pos, int sq);
 // True if a man of side (WHITE, or any non-zero value for black) attacks sq.
-bool SquareAttacked(int sq, int side);
+bool SquareAttacked(const Position &pos, int sq, int side);
 // The slider uncovered behind sq when a man leaves it in direction d.
-U64 XrayAttacker(int sq, int d);
+U64 XrayAttacker(const Position &pos, int sq, int d);
 // True if the man on sq stands en prise.
-bool Threatened(int sq);
+bool Threatened(const Position &pos, int sq);
 // True if the moving man of m would stand en prise on its to-square.
-bool MoveLandsThreatened(int m);
+bool MoveLandsThreatened(const Position &pos, int m);
 // Static exchange value of m for the side making it.
-int SEE(int m);
+int SEE(Position &pos, int m);
 // No exchange gains more than the first capture (and promotion): SEE(m)
 // never exceeds this.
 inline int SeeCeiling(int m) {
@@ -26,11 +26,13 @@ inline int SeeCeiling(int m) {
 }
 
 // The side to move stands in check.
-inline bool InCheck() { return SquareAttacked(pos.king_sq[pos.stm >> 3], pos.stm ^ 8); }
+inline bool InCheck(const Position &pos) {
+  return SquareAttacked(pos, pos.king_sq[pos.stm >> 3], pos.stm ^ 8);
+}
 // The plain move m would give check, directly or by discovery (the side
 // to move gives none yet).
-bool GivesCheck(int m);
+bool GivesCheck(Position &pos, int m);
 // The king of the side that has just moved stands attacked.
-inline bool MoverInCheck() {
-  return SquareAttacked(pos.king_sq[(pos.stm ^ 8) >> 3], pos.stm);
+inline bool MoverInCheck(const Position &pos) {
+  return SquareAttacked(pos, pos.king_sq[(pos.stm ^ 8) >> 3], pos.stm);
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "base/settings.h"
 #include "base/texts.h"
 #include "position/attacks.h"
 #include "position/game.h"
@@ -13,14 +12,7 @@
 #include "position/see.h"
 #include "position/setup.h"
 
-char fen_error[64];
-void (*new_position_hook)() = nullptr;
-
 namespace {
-
-void SetError(int msg) {
-  std::snprintf(fen_error, sizeof fen_error, "%s", MessageText(msg));
-}
 
 inline bool Blank(char c) { return c == ' ' || c == '\t'; }
 inline bool Digit(char c) { return c >= '0' && c <= '9'; }
@@ -49,7 +41,7 @@ int PieceCode(char c) {
 }
 
 // The castling rights whose king and rook stand on their home squares.
-int RightsInPlace() {
+int RightsInPlace(Position &pos) {
   int rights = 0;
   if (pos.board[E1] == WK && pos.board[H1] == WR) rights |= CASTLE_WK;
   if (pos.board[E1] == WK && pos.board[A1] == WR) rights |= CASTLE_WQ;
@@ -63,7 +55,7 @@ int RightsInPlace() {
 // that file. A right needs its king and rook on their back rank; a letter
 // whose men are not there is ignored. Returns 0 for a character that is no
 // castling letter, 1 for KQkq, 2 for a file letter.
-int ReadCastlingLetter(char c, int (&king)[4], int (&rook)[4]) {
+int ReadCastlingLetter(Position &pos, char c, int (&king)[4], int (&rook)[4]) {
   const bool white = c >= 'A' && c <= 'Z';
   const char lower = white ? char(c - 'A' + 'a') : c;
   const bool file_letter = lower >= 'a' && lower <= 'h';
@@ -96,7 +88,7 @@ int ReadCastlingLetter(char c, int (&king)[4], int (&rook)[4]) {
 
 // En-passant square sq for the side to move, when a capture onto it is
 // possible in principle; else 0.
-int EpIfPossible(int sq) {
+int EpIfPossible(Position &pos, int sq) {
   if (pos.board[sq] != 0) return 0;
   int f = File(sq);
   if (pos.stm == WHITE) {
@@ -111,7 +103,8 @@ int EpIfPossible(int sq) {
 
 // Parses fen into board, stm and the ply-0 state; returns 0 or a message
 // number.
-int ParseFen(const char *p) {
+int ParseFen(Game &game, const char *p) {
+  Position &pos = game.pos;
   for (int &sq : pos.board) sq = 0;
   int rank = 7, file = 0;
   for (;; p++) {
@@ -154,7 +147,7 @@ int ParseFen(const char *p) {
   pos.castling = STANDARD_CASTLING;
   if (*p == '\0' || *p == '\r' || *p == '\n') {
     // No castling field at all: the rights the men allow.
-    pos.castle[0] = RightsInPlace();
+    pos.castle[0] = RightsInPlace(pos);
     return 0;
   }
   if (*p == '-') {
@@ -167,7 +160,7 @@ int ParseFen(const char *p) {
     for (;; p++) {
       char c = *p;
       if (c == '\0' || c == ' ' || (c >= '\t' && c <= '\r')) break;
-      const int read = ReadCastlingLetter(c, king, rook);
+      const int read = ReadCastlingLetter(pos, c, king, rook);
       if (!read) break;
       forms |= read;
     }
@@ -182,7 +175,7 @@ int ParseFen(const char *p) {
     p++;
   } else {
     if (!(p[0] >= 'a' && p[0] <= 'h' && p[1] >= '1' && p[1] <= '8')) return 0;
-    pos.ep[0] = EpIfPossible((p[1] - '1') * 8 + (p[0] - 'a'));
+    pos.ep[0] = EpIfPossible(pos, (p[1] - '1') * 8 + (p[0] - 'a'));
     p += 2;
   }
 
@@ -202,72 +195,62 @@ int ParseFen(const char *p) {
   return 0;
 }
 
-// Outcomes of Validate besides a message number.
-constexpr int VALID = -1;
-constexpr int MESSAGE_SET = -2;
-
-int Validate(bool allow_final) {
-  if (!ValidatePieceCounts()) return MESSAGE_SET;
-  game.computer_side = pos.stm ^ 8;
-  RebuildPosition();
-  if (MoverInCheck()) return MSG_IN_CHECK;
-  if (!EpSquareValid()) return MSG_EP;
-  game.ply = 0;
-  game.hist.assign(1, {pos.hash_key, pos.ep[0], pos.fifty[0], pos.castle[0], 0});
-  GenRootMoves();
-  if (game.root_count == 0 && !allow_final) return MSG_GAME_OVER;
-  return VALID;
-}
-
-}  // namespace
-
-int SetBoard(const char *fen, bool allow_final) {
-  // A rejected FEN leaves the game as it was.
-  static GameSnapshot before;
-  SaveGame(before);
-  int msg = ParseFen(fen ? fen : "");
-  if (msg == 0) {
-    int result = Validate(allow_final);
-    if (result == VALID) {
-      if (new_position_hook) new_position_hook();
-      return 1;
-    }
-    if (result != MESSAGE_SET) SetError(result);
-  } else {
-    SetError(msg);
-  }
-  bool had_game = false;
-  for (int c : before.position.board) had_game |= (c & 7) == 2;
-  if (had_game) {
-    RestoreGame(before);
-  } else if (fen != START_FEN) {
-    SetBoard(START_FEN);  // nothing set up yet: the start position
-  }
-  return 0;
-}
-
-bool ValidatePieceCounts() {
+// The number of the message that refuses the men on the board, or 0.
+int PieceCountError(const Position &pos) {
   int count[16] = {};
   for (int c : pos.board) count[c & 15]++;
-  if (count[WK] != 1 || count[BK] != 1) {
-    SetError(MSG_KINGS);
-    return false;
-  }
+  if (count[WK] != 1 || count[BK] != 1) return MSG_KINGS;
   for (int side = WHITE; side <= BLACK; side += 8) {
     auto beyond = [&](int code, int limit) {
       return count[code] > limit ? count[code] - limit : 0;
     };
     int extra = count[side + 1] + beyond(side + 3, 2) + beyond(side + 5, 2) +
                 beyond(side + 6, 2) + beyond(side + 7, 1);
-    if (extra > 8) {
-      SetError(MSG_TOO_MANY);
-      return false;
-    }
+    if (extra > 8) return MSG_TOO_MANY;
   }
-  return true;
+  return 0;
 }
 
-void RebuildPosition() {
+// Outcome of Validate besides a message number.
+constexpr int VALID = -1;
+
+int Validate(Game &game, bool allow_final) {
+  Position &pos = game.pos;
+  if (int msg = PieceCountError(pos)) return msg;
+  game.computer_side = pos.stm ^ 8;
+  RebuildPosition(pos);
+  if (MoverInCheck(pos)) return MSG_IN_CHECK;
+  if (!EpSquareValid(pos)) return MSG_EP;
+  game.ply = 0;
+  game.hist.assign(1, {pos.hash_key, pos.ep[0], pos.fifty[0], pos.castle[0], 0});
+  GenRootMoves(game);
+  if (game.root_count == 0 && !allow_final) return MSG_GAME_OVER;
+  return VALID;
+}
+
+}  // namespace
+
+int SetBoard(Game &game, const char *fen, bool allow_final) {
+  // A rejected FEN leaves the game as it was.
+  Game before = game;
+  int msg = ParseFen(game, fen ? fen : "");
+  if (msg == 0) {
+    msg = Validate(game, allow_final);
+    if (msg == VALID) return 1;
+  }
+  bool had_game = false;
+  for (int c : before.pos.board) had_game |= (c & 7) == 2;
+  if (had_game) {
+    game = before;
+  } else if (fen != START_FEN) {
+    SetBoard(game, START_FEN);  // nothing set up yet: the start position
+  }
+  std::snprintf(game.setup_error, sizeof game.setup_error, "%s",
+                MessageText(msg));
+  return 0;
+}
+
+void RebuildPosition(Position &pos) {
   for (U64 &b : pos.bbd) b = 0;
   for (int &n : pos.piece_count) n = 0;
   pos.hash_key = pos.pawn_key = 0;
@@ -277,7 +260,7 @@ void RebuildPosition() {
     int c = pos.board[sq];
     if (!c) continue;
     pos.board[sq] = 0;
-    AddPiece(c, sq);
+    AddPiece(pos, c, sq);
     if ((c & 7) == 2) pos.king_sq[c >> 3] = sq;
   }
   pos.hash_key ^= zob_misc[pos.castle[0]] ^ zob_misc[pos.ep[0]];
@@ -286,7 +269,7 @@ void RebuildPosition() {
   if (pos.stm == BLACK) pos.hash_key ^= zob_side;
 }
 
-bool EpSquareValid() {
+bool EpSquareValid(const Position &pos) {
   int e = pos.ep[0];
   if (!e) return true;
   int pawn = pos.stm == WHITE ? e - 8 : e + 8;
@@ -297,7 +280,7 @@ bool EpSquareValid() {
   U64 line, sliders;
   switch (d < 0 ? -d : d) {
     case 1:
-      line = RankAttacks(pawn);
+      line = RankAttacks(pos, pawn);
       sliders = pos.bbd[foe + 6] | pos.bbd[foe + 7];
       break;
     case 8:
@@ -305,18 +288,18 @@ bool EpSquareValid() {
       // double step as it does now.
       return true;
     case 9:
-      line = DiagA1H8Attacks(pawn);
+      line = DiagA1H8Attacks(pos, pawn);
       sliders = pos.bbd[foe + 5] | pos.bbd[foe + 7];
       break;
     default:
-      line = DiagA8H1Attacks(pawn);
+      line = DiagA8H1Attacks(pos, pawn);
       sliders = pos.bbd[foe + 5] | pos.bbd[foe + 7];
       break;
   }
   return !(line & sliders);
 }
 
-std::string PositionFen(int ply) {
+std::string PositionFen(const Position &pos, int move_number, int ply) {
   std::string fen;
   for (int rank = 7; rank >= 0; rank--) {
     int gap = 0;
@@ -335,7 +318,7 @@ std::string PositionFen(int ply) {
   }
   fen += pos.stm == WHITE ? " w " : " b ";
   const int rights = pos.castle[ply];
-  const bool files = settings.chess960 && pos.castling.files;
+  const bool files = pos.chess960 && pos.castling.files;
   for (int i = 0; i < 4; i++) {
     if (!(rights & (1 << i))) continue;
     const int k = pos.castling.king[i], r = pos.castling.rook[i];
@@ -358,8 +341,13 @@ std::string PositionFen(int ply) {
   } else {
     fen += '-';
   }
-  fen += ' ' + std::to_string(pos.fifty[ply]) + ' ' + std::to_string(game.move_number);
+  fen +=
+      ' ' + std::to_string(pos.fifty[ply]) + ' ' + std::to_string(move_number);
   return fen;
+}
+
+std::string PositionFen(const Game &game, int ply) {
+  return PositionFen(game.pos, game.move_number, ply);
 }
 
 std::string Chess960Fen(int n) {

@@ -125,3 +125,5 @@ constexpr const char *START_FEN =
 
 // Piece values by code.
 extern const int piece_value[16];
+// Score of a drawn position.
+constexpr int draw_score = 0;

@@ -1,6 +1,7 @@
 // The search's clock: the time allotted to a search from its limits, and
 // the checks of the clock and the input while it runs.
 #include "search/clock.h"
+#include "search/engine.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,13 +13,10 @@
 
 #include "base/io.h"
 #include "base/listen.h"
-#include "base/settings.h"
+
 #include "position/game.h"
-#include "search/rules.h"
 #include "search/search.h"
 #include "search/worker.h"
-
-SearchClock search_clock;
 
 int MonotonicMs() {
   timespec ts;
@@ -27,46 +25,39 @@ int MonotonicMs() {
   return int(uint32_t(uint64_t(ms)));  // wraps; only differences count
 }
 
-int (*clock_source)() = MonotonicMs;
-InputVerdict (*input_hook)() = nullptr;
-
 namespace {
-
-// The thread that ran the static initialisation: the program's main thread.
-const std::thread::id main_thread = std::this_thread::get_id();
-
-// input_arrivals when the input hook last looked.
-unsigned input_seen = 0;
-
 
 // Asks the input hook and applies its verdict: a ponder hit starts the
 // clock of the engine's own search, and the lines behind the move are
 // heard at once.
-void Hear() {
-  InputVerdict verdict = input_hook();
+void Hear(Thread &thread) {
+  Engine &engine = *thread.engine;
+  InputVerdict verdict = engine.input_hook();
   if (verdict.kind == InputVerdict::PONDER_HIT) {
-    const int report_start = search_clock.report_start;
-    AllocateTime(verdict.limits);
-    search_clock.report_start = report_start;
-    verdict = input_hook();
+    const int report_start = engine.search_clock.report_start;
+    AllocateTime(thread, verdict.limits);
+    engine.search_clock.report_start = report_start;
+    verdict = engine.input_hook();
   }
   if (verdict.kind == InputVerdict::STOP ||
       verdict.kind == InputVerdict::MOVE_NOW)
-    search_clock.stop_request = 1;
+    engine.search_clock.stop_request = 1;
 }
 
 }  // namespace
 
-void AllocateTime(const SearchLimits &limits) {
-  SearchClock &c = search_clock;
+void AllocateTime(Thread &thread, const SearchLimits &limits) {
+  Engine &engine = *thread.engine;
+  Worker &worker = thread.worker;
+  SearchClock &c = engine.search_clock;
   c.limits = limits;
-  int now = ClockNow();
+  int now = engine.clock_source();
   c.start = c.report_start = now;
   worker.stop_search = 0;
   c.stop_request = 0;
   // The first clock check looks at the lines already waiting.
-  input_seen = input_arrivals.load(std::memory_order_relaxed) - 1;
-  int64_t rem = limits.time_ms - int64_t(settings.tsf) * 1000;
+  engine.input_seen = input_arrivals.load(std::memory_order_relaxed) - 1;
+  int64_t rem = limits.time_ms - int64_t(engine.settings.tsf) * 1000;
   if (rem < 0) rem = 0;
   int64_t half = rem / 2;
   // The seconds a move of "sec", with the engine's clock known from "time".
@@ -152,28 +143,28 @@ void AllocateTime(const SearchLimits &limits) {
   c.allow = SaturateMs(allow);
   c.abort_limit = SaturateMs(abort_limit);
   if (log_file)
-    PrintToFile(
-        log_file, "[clock] mv num=%d tm mode=%d remain=%d allow=%d abort=%d",
-        game.move_number, limits.mode, int(rem / 10), c.allow / 10,
-        c.abort_limit / 10);
+    PrintToFile(log_file,
+                "[clock] mv num=%d tm mode=%d remain=%d allow=%d abort=%d",
+                engine.game.move_number, limits.mode, int(rem / 10),
+                c.allow / 10, c.abort_limit / 10);
 }
 
-bool OnMainThread() { return std::this_thread::get_id() == main_thread; }
-
-void CheckTime() {
+void CheckTime(Thread &thread) {
+  Engine &engine = *thread.engine;
+  Worker &worker = thread.worker;
   // Only the main thread reads the clock and the input.
-  assert(OnMainThread());
-  const SearchClock &c = search_clock;
+  assert(!worker.helper);
+  const SearchClock &c = engine.search_clock;
   if (c.limits.nodes && worker.nodes >= c.limits.nodes) {
     worker.stop_search = 1;
     return;
   }
   if (c.limits.mode == TM_DEPTH) return;
-  if (input_hook) {
+  if (engine.input_hook) {
     unsigned arrived = input_arrivals.load(std::memory_order_relaxed);
-    if (arrived != input_seen) {
-      input_seen = arrived;
-      Hear();
+    if (arrived != engine.input_seen) {
+      engine.input_seen = arrived;
+      Hear(thread);
     }
   }
   if (c.stop_request) {
@@ -184,7 +175,7 @@ void CheckTime() {
     worker.stop_search = 0;
     return;
   }
-  int e = ClockSince(ClockNow(), c.start);
+  int e = ClockSince(engine.clock_source(), c.start);
   if (e > c.abort_limit)
     worker.stop_search = 1;
   else if (e > c.allow)
@@ -193,21 +184,27 @@ void CheckTime() {
     worker.stop_search = 0;
 }
 
-int ElapsedMs() { return ClockSince(ClockNow(), search_clock.report_start); }
+int ElapsedMs(Engine &engine) {
+  return ClockSince(engine.clock_source(), engine.search_clock.report_start);
+}
 
-int TimeUsedPercent() {
-  const SearchClock &c = search_clock;
+int TimeUsedPercent(Engine &engine) {
+  const SearchClock &c = engine.search_clock;
   if (c.limits.mode == TM_DEPTH || c.limits.mode == TM_UNTIMED ||
       c.allow == 0 || c.limits.infinite)
     return 0;
-  unsigned e = uint32_t(ClockNow()) - uint32_t(c.start);
+  unsigned e = uint32_t(engine.clock_source()) - uint32_t(c.start);
   return int(uint32_t(e * 100u / unsigned(c.allow)));
 }
 
-int DeepestIteration() { return std::min(63, search_clock.limits.depth); }
+int DeepestIteration(Engine &engine) {
+  return std::min(63, engine.search_clock.limits.depth);
+}
 
-int IterationLimitReached() {
-  const SearchLimits &l = search_clock.limits;
+int IterationLimitReached(Thread &thread) {
+  Engine &engine = *thread.engine;
+  Worker &worker = thread.worker;
+  const SearchLimits &l = engine.search_clock.limits;
   int mate = MateDistance(worker.search_score);
   return worker.iteration_depth >= 64 || worker.iteration_depth > l.depth ||
          (l.mate && mate > 0 && mate <= l.mate);

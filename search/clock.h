@@ -8,6 +8,9 @@
 
 #include "search/limits.h"
 
+struct Engine;
+struct Thread;
+
 // The running or last search's limits and allotment, in milliseconds.
 struct SearchClock {
   SearchLimits limits;
@@ -20,15 +23,9 @@ struct SearchClock {
   // The input hook asked for a stop; cleared by AllocateTime.
   int stop_request = 0;
 };
-extern SearchClock search_clock;
-
-// Millisecond time source of the clock, monotonic; tests may replace it
-// with a fixed reading.
-extern int (*clock_source)();
+// Millisecond time source of the clock, monotonic.
 int MonotonicMs();
-// The clock's reading now, and a - b for two readings of the wrapping
-// millisecond clock.
-inline int ClockNow() { return clock_source(); }
+// a - b for two readings of the wrapping millisecond clock.
 inline int ClockSince(int a, int b) { return int(uint32_t(a) - uint32_t(b)); }
 // v within the range of int, its lowest value left out (so that it negates).
 inline int SaturateMs(int64_t v) {
@@ -51,21 +48,16 @@ struct InputVerdict {
   Kind kind = GO_ON;
   SearchLimits limits;  // PONDER_HIT: the limits from now on
 };
-// Set by the front end: called by CheckTime when input arrived since it
-// last looked (input_arrivals, base/listen.h). Main thread only.
-extern InputVerdict (*input_hook)();
 
 // Starts the clock of a search with these limits, from now.
-void AllocateTime(const SearchLimits &limits);
+void AllocateTime(Thread &thread, const SearchLimits &limits);
 // Sets stop_search when time is up or a stop was requested; first lets the
 // input hook look at lines that arrived since it last looked, and applies
 // its verdict.
-void CheckTime();
-// The calling thread is the program's main thread.
-bool OnMainThread();
+void CheckTime(Thread &thread);
 // Milliseconds since the search began (its pondering included).
-int ElapsedMs();
-int TimeUsedPercent();
-int IterationLimitReached();
+int ElapsedMs(Engine &engine);
+int TimeUsedPercent(Engine &engine);
+int IterationLimitReached(Thread &thread);
 // The deepest iteration IterationLimitReached allows.
-int DeepestIteration();
+int DeepestIteration(Engine &engine);

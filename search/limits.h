@@ -37,6 +37,9 @@ struct SearchLimits {
   // every legal move.
   int only_moves[MAX_ONLY_MOVES] = {};
   int only_count = 0;
+  // The colour the engine plays, for the evaluation's terms that favour
+  // its own side; -1: the side the game gives it.
+  int computer_side = -1;
 };
 
 // A search to depth plies that neither the clock nor the input stops.

@@ -6,6 +6,7 @@
 
 #include "position/movegen.h"
 #include "position/see.h"
+#include "search/engine.h"
 #include "search/order.h"
 #include "search/search.h"
 
@@ -104,7 +105,9 @@ void MoveToFront(s_move *first, s_move *item) {
   *first = t;
 }
 
-int NextStagedMove(int ply) {
+int NextStagedMove(Thread &thread, int ply) {
+  Position &pos = thread.pos;
+  Worker &worker = thread.worker;
   PlyInfo &p = worker.ply_info[ply];
   s_move *start = worker.ply_info[ply - 1].end;
 
@@ -140,13 +143,13 @@ int NextStagedMove(int ply) {
 
     case STAGE_CAPTURES:
       p.cur = start;
-      p.end = GenCaptures(start, ply);
+      p.end = GenCaptures(pos, start, ply);
       if ((p.hash_move & TACTICAL_BITS) && RemoveMove(p.cur, p.end, p.hash_move))
         p.hash_move = 0;
       for (s_move *it = p.cur; it < p.end; it++) {
         int m = it->move;
         int s = piece_value[Captured(m)] - piece_value[Mover(m)];
-        it->score = s > 0 ? s : SEE(m);
+        it->score = s > 0 ? s : SEE(pos, m);
       }
       SortMoves(p.cur, p.end, 0);
       p.stage = STAGE_GOOD_CAPTURES;
@@ -154,7 +157,7 @@ int NextStagedMove(int ply) {
 
     case STAGE_GOOD_CAPTURES: {
       if (p.cur < p.end && p.cur->score >= 0) return (p.cur++)->move;
-      p.end = GenNonCaptures(p.end, ply);
+      p.end = GenNonCaptures(pos, p.end, ply);
       if (p.hash_move != 0 && RemoveMove(p.cur, p.end, p.hash_move))
         p.hash_move = 0;
       const int *hist = worker.history[pos.stm >> 3];
@@ -184,7 +187,9 @@ int NextStagedMove(int ply) {
   return 0;
 }
 
-void UpdateHistory(int move, int ply, int depth) {
+void UpdateHistory(Thread &thread, int move, int ply, int depth) {
+  Position &pos = thread.pos;
+  Worker &worker = thread.worker;
   if (move & TACTICAL_BITS) return;
   int &h = worker.history[pos.stm >> 3][move & 4095];
   int v = h + depth * depth / (ONE_PLY * ONE_PLY);
@@ -200,7 +205,7 @@ void UpdateHistory(int move, int ply, int depth) {
 
 namespace {
 
-void ClearKillers() {
+void ClearKillers(Worker &worker) {
   for (int i = 0; i < 64; i++) {
     worker.ply_info[i].hash_move = 0;
     worker.ply_info[i].killer1 = 0;
@@ -210,15 +215,15 @@ void ClearKillers() {
 
 }  // namespace
 
-void ClearHistory() {
+void ClearHistory(Worker &worker) {
   std::memset(worker.history, 0, sizeof worker.history);
   worker.history_max = 0;
-  ClearKillers();
+  ClearKillers(worker);
 }
 
-void AgeHistory() {
+void AgeHistory(Worker &worker) {
   for (auto &side : worker.history)
     for (int &h : side) h = int(unsigned(h) >> 8);
   worker.history_max = int(unsigned(worker.history_max) >> 8);
-  ClearKillers();
+  ClearKillers(worker);
 }

@@ -1,19 +1,22 @@
 // Move ordering: the staged move picker, sorting, history and killers.
 #pragma once
 
+#include "search/thread.h"
 #include "search/worker.h"
 
-int NextStagedMove(int ply);
+int NextStagedMove(Thread &thread, int ply);
 // Next move to search at ply (>= 1), 0 when the list is exhausted.
-inline int NextMove(int ply) {
+inline int NextMove(Thread &thread, int ply) {
+  Worker &worker = thread.worker;
   PlyInfo &p = worker.ply_info[ply];
   if (unsigned(p.stage) <= unsigned(STAGE_GOOD_CAPTURES))
-    return NextStagedMove(ply);
+    return NextStagedMove(thread, ply);
   return p.cur < p.end ? (p.cur++)->move : 0;
 }
 // The move NextMove(ply) hands out next where it is already known (a list
 // handed out in order), else 0.
-inline int PeekMove(int ply) {
+inline int PeekMove(Thread &thread, int ply) {
+  Worker &worker = thread.worker;
   const PlyInfo &p = worker.ply_info[ply];
   if (unsigned(p.stage) <= unsigned(STAGE_GOOD_CAPTURES)) return 0;
   return p.cur < p.end ? p.cur->move : 0;
@@ -24,9 +27,8 @@ void SortMoves(s_move *first, s_move *end, int max_passes);
 // Moves *item to first; the entries between move one place back.
 void MoveToFront(s_move *first, s_move *item);
 // Credits a quiet move that failed high or was best at ply.
-void UpdateHistory(int move, int ply, int depth);
+void UpdateHistory(Thread &thread, int move, int ply, int depth);
 // Zeroes history, history_max and the killers and hash moves.
-void ClearHistory();
-// The ordering share of AgeSearchTables.
-void AgeHistory();
-
+void ClearHistory(Worker &worker);
+// The ordering share of the ageing before a search.
+void AgeHistory(Worker &worker);

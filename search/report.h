@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct Thread;
+
 struct SearchReport {
   // LINE: a line of an iteration that ranked several, in rank order.
   // CURRENT_MOVE: the root move the search starts on (move, move_number).
@@ -26,12 +28,9 @@ struct SearchReport {
   int move_number = 0;  // CURRENT_MOVE: the move's place in the root list, from 1
 };
 
-// Set by the front end; nullptr: the search reports nothing (bench). Runs on
-// the main thread only.
-extern void (*report_hook)(const SearchReport &report);
-
 // Hands a report to the hook, on the main thread; a helper reports nothing.
-void Report(SearchReport::Kind kind, int score, int bound, int move = 0);
+void Report(Thread &thread, SearchReport::Kind kind, int score, int bound,
+            int move = 0);
 
 // Where the running or last search stands, for a front end that asks
 // (xboard's stat01): main thread only.
@@ -43,4 +42,4 @@ struct SearchProgress {
   int move_index;  // its place in the root list, from 0
   int move_count;  // moves in the root list
 };
-SearchProgress CurrentProgress();
+SearchProgress CurrentProgress(Thread &thread);

@@ -10,15 +10,13 @@
 #include "position/movegen.h"
 #include "position/see.h"
 #include "search/clock.h"
+#include "search/engine.h"
 #include "search/order.h"
 #include "search/report.h"
-#include "search/rules.h"
 #include "search/search.h"
 #include "search/tablebase.h"
 #include "search/threads.h"
 #include "search/tt.h"
-
-int aspiration_delta = 100 / 3;
 
 namespace {
 
@@ -29,7 +27,8 @@ const int piece_weight_other[8] = {100, 100, 100, 100, 100, 100, 100, 100};
 // First-pass lead over the second move that makes the best move easy.
 constexpr int EASY_MOVE_MARGIN = 200;
 
-void SetPieceValues() {
+void SetPieceValues(Thread &thread) {
+  Position &pos = thread.pos;
   const int *w = pos.stm == WHITE ? piece_weight_to_move : piece_weight_other;
   const int *b = pos.stm == WHITE ? piece_weight_other : piece_weight_to_move;
   for (int k = 0; k < 8; k++) {
@@ -42,7 +41,8 @@ void SetPieceValues() {
 
 // The move fits the position: its man stands on the from-square and its
 // victim on the to-square (or behind it for en passant).
-bool MoveFits(int m) {
+bool MoveFits(Thread &thread, int m) {
+  Position &pos = thread.pos;
   int from = From(m), to = To(m), mover = Mover(m), captured = Captured(m);
   if (pos.board[from] != mover) return false;
   // Castling: in Chess960 the king's target may hold its rook.
@@ -52,26 +52,12 @@ bool MoveFits(int m) {
   return mover == WP ? pos.board[to - 8] == BP : pos.board[to + 8] == WP;
 }
 
-// A root in the tables: the score its best result shows, in place of every
-// score of the search but a mate. Main thread only.
-struct RootTablebase {
-  bool in_tables = false;
-  int score = 0;
-  int Shown(int s) const {
-    return in_tables && MateDistance(s) == 0 ? score : s;
-  }
-};
-RootTablebase root_tb;
-
-// Moves in the main thread's root list.
-int root_list_count = 0;
-
 // The root list of the game position: every legal move, or those of
 // limits.only_moves. Returns its length.
-int FillRootList(s_move *first, const SearchLimits &limits) {
+int FillRootList(Engine &engine, s_move *first, const SearchLimits &limits) {
   int n = 0;
-  for (int i = 0; i < game.root_count; i++) {
-    const int m = game.root_moves[i].move;
+  for (int i = 0; i < engine.game.root_count; i++) {
+    const int m = engine.game.root_moves[i].move;
     bool wanted = limits.only_count == 0;
     for (int k = 0; k < limits.only_count && !wanted; k++)
       wanted = (limits.only_moves[k] & MOVE_MASK) == (m & MOVE_MASK);
@@ -80,42 +66,68 @@ int FillRootList(s_move *first, const SearchLimits &limits) {
   return n;
 }
 
-void ReportLine(const RootLine &line, int rank, int count) {
-  if (worker.helper || !report_hook) return;
-  const SearchReport report = {SearchReport::LINE, line.depth, root_tb.Shown(line.score), 0,
-                               root_tb.Shown(worker.lines[0].score), line.pv, line.pv_length,
-                               worker.sel_depth, SearchNodes(), ElapsedMs(),
-                               0, rank, count};
-  report_hook(report);
+void ReportLine(Thread &thread, const RootLine &line, int rank, int count) {
+  Engine &engine = *thread.engine;
+  Worker &worker = thread.worker;
+  if (worker.helper || !engine.report_hook) return;
+  const SearchReport report = {SearchReport::LINE,
+                               line.depth,
+                               engine.root_tb.Shown(line.score),
+                               0,
+                               engine.root_tb.Shown(worker.lines[0].score),
+                               line.pv,
+                               line.pv_length,
+                               worker.sel_depth,
+                               engine.pool.Nodes(),
+                               ElapsedMs(engine),
+                               0,
+                               rank,
+                               count};
+  engine.report_hook(report);
 }
 
-void ReportCurrentMove(int move, int number) {
-  if (worker.helper || !report_hook) return;
-  const SearchReport report = {SearchReport::CURRENT_MOVE, worker.iteration_depth,
-                               0, 0, worker.search_score, nullptr, 0,
-                               worker.sel_depth, SearchNodes(), ElapsedMs(),
-                               move, 0, 0, number};
-  report_hook(report);
+void ReportCurrentMove(Thread &thread, int move, int number) {
+  Engine &engine = *thread.engine;
+  Worker &worker = thread.worker;
+  if (worker.helper || !engine.report_hook) return;
+  const SearchReport report = {SearchReport::CURRENT_MOVE,
+                               worker.iteration_depth,
+                               0,
+                               0,
+                               worker.search_score,
+                               nullptr,
+                               0,
+                               worker.sel_depth,
+                               engine.pool.Nodes(),
+                               ElapsedMs(engine),
+                               move,
+                               0,
+                               0,
+                               number};
+  engine.report_hook(report);
 }
 
 // The table's entries along a line, from the root.
-void LineToHash(const int *pv, int n, int score, int depth) {
+void LineToHash(Thread &thread, const int *pv, int n, int score, int depth) {
+  Engine &engine = *thread.engine;
+  Position &pos = thread.pos;
   for (int i = 0; i < n; i++) {
     int m = pv[i];
-    assert(MoveFits(m));
-    HashStore(i, depth, BOUND_EXACT, 0, score, m);
-    DoMove(m, i);
+    assert(MoveFits(thread, m));
+    HashStore(engine.tt, pos, i, depth, BOUND_EXACT, 0, score, m);
+    DoMove(pos, m, i);
     depth -= ONE_PLY;
     score = -score;
   }
-  for (int i = n - 1; i >= 0; i--) UndoMove(pv[i], i);
+  for (int i = n - 1; i >= 0; i--) UndoMove(pos, pv[i], i);
 }
 
 // Several lines: for each rank in turn, the best move of the list from that
 // rank on, searched in a window of its own around the line's last score.
 // The lines completed lead the list, ranked by score, and are reported;
 // stopped before the first one, the list stands as AlphaBetaRoot left it.
-int RankLines(s_move *first, s_move *end, int depth) {
+int RankLines(Thread &thread, s_move *first, s_move *end, int depth) {
+  Worker &worker = thread.worker;
   const int n = std::min(worker.line_count, int(end - first));
   RootLine *lines = worker.lines;
   RootState state = worker.root_state;
@@ -129,7 +141,7 @@ int RankLines(s_move *first, s_move *end, int depth) {
                                   : INFINITE_SCORE;
     worker.pv_length[0] = 0;
     if (k > 0) worker.search_score = lines[0].score;
-    int s = AlphaBetaRoot(first + k, end, depth);
+    int s = AlphaBetaRoot(thread, first + k, end, depth);
     // Only the best line tells how settled the search is.
     if (k == 0) {
       state = worker.root_state;
@@ -165,35 +177,38 @@ int RankLines(s_move *first, s_move *end, int depth) {
   worker.search_score = lines[0].score;
   worker.pv_length[0] = lines[0].pv_length;
   std::copy(lines[0].pv, lines[0].pv + lines[0].pv_length, worker.pv[0]);
-  for (int k = 0; k < done; k++) ReportLine(lines[k], k + 1, done);
+  for (int k = 0; k < done; k++) ReportLine(thread, lines[k], k + 1, done);
   return worker.search_score;
 }
 
 }  // namespace
 
-void (*report_hook)(const SearchReport &report) = nullptr;
-
-void Report(SearchReport::Kind kind, int score, int bound, int move) {
-  if (worker.helper || !report_hook) return;
+void Report(Thread &thread, SearchReport::Kind kind, int score, int bound,
+            int move) {
+  Engine &engine = *thread.engine;
+  Worker &worker = thread.worker;
+  if (worker.helper || !engine.report_hook) return;
   // Several lines are reported once ranked.
   if (worker.line_count > 1 && kind != SearchReport::RESULT) return;
-  if (root_tb.Shown(score) != score) bound = 0;
+  if (engine.root_tb.Shown(score) != score) bound = 0;
   const SearchReport report = {kind,
                                worker.iteration_depth,
-                               root_tb.Shown(score),
+                               engine.root_tb.Shown(score),
                                bound,
-                               root_tb.Shown(worker.search_score),
+                               engine.root_tb.Shown(worker.search_score),
                                worker.pv[0],
                                worker.pv_length[0],
                                worker.sel_depth,
-                               SearchNodes(),
-                               ElapsedMs(),
+                               engine.pool.Nodes(),
+                               ElapsedMs(engine),
                                move};
-  report_hook(report);
+  engine.report_hook(report);
 }
 
-SearchProgress CurrentProgress() {
-  const int count = root_list_count;
+SearchProgress CurrentProgress(Thread &thread) {
+  Engine &engine = *thread.engine;
+  Worker &worker = thread.worker;
+  const int count = engine.root_list_count;
   int current = worker.ply_info[0].current_move;
   int index = 0;
   while (index < count && worker.move_stack[index].move != current) index++;
@@ -201,7 +216,11 @@ SearchProgress CurrentProgress() {
     index = 0;
     current = count > 0 ? worker.move_stack[0].move : 0;
   }
-  return {ElapsedMs(), SearchNodes(), worker.iteration_depth, current, index,
+  return {ElapsedMs(engine),
+          engine.pool.Nodes(),
+          worker.iteration_depth,
+          current,
+          index,
           count};
 }
 
@@ -217,20 +236,25 @@ int FailLowAlpha(int alpha, int *failed_low) {
   return alpha - 100;
 }
 
-void PV2Hash(int depth) {
+void PV2Hash(Thread &thread, int depth) {
+  Worker &worker = thread.worker;
   if (worker.pv_length[0] < 1) return;
-  LineToHash(worker.pv[0], worker.pv_length[0], worker.search_score, depth);
+  LineToHash(thread, worker.pv[0], worker.pv_length[0], worker.search_score,
+             depth);
 }
 
-int SearchIteration(s_move *first, s_move *end, int depth) {
-  if (worker.line_count == 1) return AlphaBetaRoot(first, end, depth);
-  return RankLines(first, end, depth);
+int SearchIteration(Thread &thread, s_move *first, s_move *end, int depth) {
+  Worker &worker = thread.worker;
+  if (worker.line_count == 1) return AlphaBetaRoot(thread, first, end, depth);
+  return RankLines(thread, first, end, depth);
 }
 
-void OrderAfterIteration(s_move *first, s_move *end, int depth, bool changed) {
+void OrderAfterIteration(Thread &thread, s_move *first, s_move *end, int depth,
+                         bool changed) {
+  Worker &worker = thread.worker;
   if (worker.line_count == 1) {
     SortMoves(first + (changed ? 2 : 1), end, 0);
-    PV2Hash(depth);
+    PV2Hash(thread, depth);
     return;
   }
   const int n = std::min(worker.line_count, int(end - first));
@@ -238,11 +262,14 @@ void OrderAfterIteration(s_move *first, s_move *end, int depth, bool changed) {
   // Every line goes to the table, the best one last.
   for (int k = n - 1; k >= 0; k--) {
     const RootLine &line = worker.lines[k];
-    LineToHash(line.pv, line.pv_length, line.score, depth);
+    LineToHash(thread, line.pv, line.pv_length, line.score, depth);
   }
 }
 
-int AlphaBetaRoot(s_move *first, s_move *end, int depth) {
+int AlphaBetaRoot(Thread &thread, s_move *first, s_move *end, int depth) {
+  Engine &engine = *thread.engine;
+  Position &pos = thread.pos;
+  Worker &worker = thread.worker;
   int alpha = worker.root_alpha;
   int b = worker.root_beta;  // beta for the next move
   int best_score = -INFINITE_SCORE;
@@ -255,10 +282,10 @@ int AlphaBetaRoot(s_move *first, s_move *end, int depth) {
     while (p < end) {
       int m = p->move;
       worker.ply_info[0].current_move = m;
-      ReportCurrentMove(m, int(p - worker.move_stack) + 1);
+      ReportCurrentMove(thread, m, int(p - worker.move_stack) + 1);
       uint64_t start_nodes = worker.nodes;
       int s;
-      int draw = DoMoveCheckDraw(m, 0);
+      int draw = DoMoveCheckDraw(pos, engine.game, m, 0);
       if (draw || (m & root_mv_draw)) {
         s = draw_score;
         worker.pv_length[1] = 1;
@@ -268,42 +295,43 @@ int AlphaBetaRoot(s_move *first, s_move *end, int depth) {
         worker.pv_length[1] = 1;
       } else {
         worker.ply_info[1].ext_flags = 0;
-        int check = InCheck();
+        int check = InCheck(pos);
         worker.ply_info[1].in_check = check;
         int P = -ONE_PLY;
         if (check) {
-          worker.ply_info[1].end = GenEvasions(worker.ply_info[0].end, 1);
+          worker.ply_info[1].end = GenEvasions(pos, worker.ply_info[0].end, 1);
           // Mating root moves are settled by the first pass.
           if (worker.ply_info[1].end == worker.ply_info[0].end) assert(0);
           P = 0;
         }
-        s = -AlphaBeta(-b, -alpha, 1, depth + P, 1);
+        s = -SearchNode(thread, -b, -alpha, 1, depth + P, 1);
         if (s > alpha && !is_first && s < worker.root_beta) {
           if (worker.stop_search) {
-            UndoMove(m, 0);
+            UndoMove(pos, m, 0);
             break;
           }
           worker.root_state.Research();
           worker.easy_move = 0;
           start_nodes = worker.nodes;
-          s = -AlphaBeta(-worker.root_beta, -alpha, 1, depth + P, 1);
+          s = -SearchNode(thread, -worker.root_beta, -alpha, 1, depth + P, 1);
           worker.root_state.DropMark();
         }
       }
-      UndoMove(m, 0);
+      UndoMove(pos, m, 0);
       if (worker.stop_search) break;
       p->score = int(worker.nodes - start_nodes);
 
       if (s > alpha) {
         if (m != worker.pv[0][0]) worker.root_state.NewBest();
-        UpdatePV(0, m);
-        Report(SearchReport::NEW_BEST, s, s >= worker.root_beta ? 1 : 0);
+        UpdatePV(worker, 0, m);
+        Report(thread, SearchReport::NEW_BEST, s,
+               s >= worker.root_beta ? 1 : 0);
         if (s >= worker.root_beta) {
           // Fail high: widen and search this move again.
           worker.root_state.NewBest();
           worker.root_beta = FailHighBeta(s, &failed_high);
           best = p;
-          UpdateHistory(m, 0, depth);
+          UpdateHistory(thread, m, 0, depth);
           b = worker.root_beta;
           is_first = 1;
           continue;
@@ -325,7 +353,8 @@ int AlphaBetaRoot(s_move *first, s_move *end, int depth) {
     }
     if (worker.stop_search) break;
 
-    Report(SearchReport::PASS_END, alpha, best_score > worker.root_alpha ? 0 : -1);
+    Report(thread, SearchReport::PASS_END, alpha,
+           best_score > worker.root_alpha ? 0 : -1);
     if (best_score > worker.root_alpha) break;
     // Nothing landed inside the window: search again below it.
     worker.easy_move = 0;
@@ -346,44 +375,50 @@ int AlphaBetaRoot(s_move *first, s_move *end, int depth) {
   return worker.search_score;
 }
 
-int Think(const SearchLimits &limits) {
+int Think(Thread &thread, const SearchLimits &limits) {
+  Engine &engine = *thread.engine;
+  Position &pos = thread.pos;
+  Worker &worker = thread.worker;
   s_move *first = worker.move_stack;
-  int count = FillRootList(first, limits);
-  root_list_count = count;
+  int count = FillRootList(engine, first, limits);
+  engine.root_list_count = count;
   if (count == 0) return 0;
   worker.line_count = std::clamp(limits.lines, 1, MAX_LINES);
   for (RootLine &line : worker.lines) line.depth = 0;
 
   // 1. Time for this move.
-  AllocateTime(limits);
+  AllocateTime(thread, limits);
 
   // 2. Table upkeep: after a repetition or a long run without captures or
   // pawn moves the stored scores may miss draws by the path, so the table
   // is emptied; otherwise its entries are aged.
-  if (Repetition(0, 1) || pos.fifty[0] > 90)
-    ClearHashTables();
-  else
-    AgeSearchTables();
+  if (Repetition(pos, engine.game, 0, 1) || pos.fifty[0] > 90)
+    engine.ClearHashTables();
+  else {
+    engine.tt.Age();
+    AgeHistory(worker);
+  }
 
   // 3. Piece values.
-  SetPieceValues();
+  SetPieceValues(thread);
 
   // 4. The root list: the legal moves, or the ones asked for (filled above).
   s_move *end = first + count;
   // 4.1 A root in the tables keeps only the moves that keep its best
   // result; the search chooses among them.
-  PrepareTablebaseUse();
-  root_tb.in_tables = false;
-  if (s_move *kept = RankRootMoves(first, end, &root_tb.score); kept > first) {
-    root_tb.in_tables = true;
+  PrepareTablebaseUse(engine);
+  engine.root_tb.in_tables = false;
+  if (s_move *kept = RankRootMoves(thread, first, end, &engine.root_tb.score);
+      kept > first) {
+    engine.root_tb.in_tables = true;
     end = kept;
   }
   count = int(end - first);
-  root_list_count = count;
+  engine.root_list_count = count;
   worker.ply_info[0].cur = first;
   worker.ply_info[0].end = end;
   pos.ply_key[0] = pos.hash_key;
-  worker.ply_info[0].in_check = InCheck();
+  worker.ply_info[0].in_check = InCheck(pos);
   worker.ply_info[0].ext_flags = 0;
 
   // 5. The clock is read from the first node on.
@@ -399,19 +434,19 @@ int Think(const SearchLimits &limits) {
   for (s_move *p = first; p < end; p++) {
     int m = p->move;
     worker.ply_info[0].current_move = m;
-    DoMove(m, 0);
+    DoMove(pos, m, 0);
     pos.ply_key[1] = pos.hash_key;
     worker.ply_info[1].ext_flags = 0;
-    int check = InCheck();
+    int check = InCheck(pos);
     worker.ply_info[1].in_check = check;
     int P = -ONE_PLY;
     if (check) {
       assert(m & root_mv_check);
-      worker.ply_info[1].end = GenEvasions(end, 1);
+      worker.ply_info[1].end = GenEvasions(pos, end, 1);
       if (worker.ply_info[1].end == end) {
         assert(m & root_mv_mate);
         p->score = MATE_SCORE;
-        UndoMove(m, 0);
+        UndoMove(pos, m, 0);
         break;
       }
       P = 0;
@@ -419,8 +454,9 @@ int Think(const SearchLimits &limits) {
     if (m & root_mv_draw)
       p->score = draw_score;
     else
-      p->score = -AlphaBeta(-INFINITE_SCORE, INFINITE_SCORE, 1, ONE_PLY + P, 0);
-    UndoMove(m, 0);
+      p->score = -SearchNode(thread, -INFINITE_SCORE, INFINITE_SCORE, 1,
+                             ONE_PLY + P, 0);
+    UndoMove(pos, m, 0);
     if (worker.stop_search) break;
     scored = p + 1;
   }
@@ -447,20 +483,20 @@ int Think(const SearchLimits &limits) {
     worker.root_alpha = -INFINITE_SCORE;
     worker.root_beta = INFINITE_SCORE;
     int mate_iterations = 0;
-    StartHelpers(DeepestIteration());
+    engine.pool.StartHelpers(DeepestIteration(engine));
 
     // 10. Iterate.
     for (;;) {
       // 10.1 One ply deeper, unless the clock's depth limit is reached.
       worker.iteration_depth += 1;
-      if (IterationLimitReached()) break;
-      MainIteration(worker.iteration_depth);
+      if (IterationLimitReached(thread)) break;
+      engine.pool.MainIteration(worker.iteration_depth);
       int depth = ONE_PLY * worker.iteration_depth;
       worker.pv_length[0] = 0;
       int prev_best = first->move;
 
       // 10.2 Search the root moves (for each line).
-      worker.search_score = SearchIteration(first, end, depth);
+      worker.search_score = SearchIteration(thread, first, end, depth);
       if (worker.stop_search) break;
 
       // 10.3 A new best move unsettles the search.
@@ -471,7 +507,7 @@ int Think(const SearchLimits &limits) {
       // 10.4 Order by node counts behind the best move (and the previous
       // best, when it changed) or the lines, and write the PV into the
       // table.
-      OrderAfterIteration(first, end, depth, changed);
+      OrderAfterIteration(thread, first, end, depth, changed);
       completed = worker.iteration_depth;
 
       // 10.5 Stopping rules: a mate found, then the share of time used.
@@ -480,7 +516,7 @@ int Think(const SearchLimits &limits) {
         continue;
       }
       if (changed) continue;
-      int u = TimeUsedPercent();
+      int u = TimeUsedPercent(engine);
       if (u <= 25) continue;
       if (worker.easy_move) break;
       if (u <= 50) continue;
@@ -492,11 +528,11 @@ int Think(const SearchLimits &limits) {
     }
   }
 
-  StopHelpers();
+  engine.pool.StopHelpers();
   // A helper that completed a deeper iteration than the main thread has
   // the better move.
   int helper_depth, helper_move, helper_score;
-  if (HelperResult(&helper_depth, &helper_move, &helper_score) &&
+  if (engine.pool.HelperResult(&helper_depth, &helper_move, &helper_score) &&
       helper_depth > completed) {
     for (s_move *p = first; p < end; p++)
       if (p->move == helper_move) {
@@ -507,15 +543,15 @@ int Think(const SearchLimits &limits) {
   }
 
   // 11. A root in the tables scores its result, unless a mate was found.
-  worker.search_score = root_tb.Shown(worker.search_score);
-  root_tb.in_tables = false;
+  worker.search_score = engine.root_tb.Shown(worker.search_score);
+  engine.root_tb.in_tables = false;
 
   // 12. Log.
   if (log_file)
     PrintToFile(log_file, "\n[think] et=%d  nodes=%llu  move=%s  score=%d",
-                ElapsedMs() / 10, (unsigned long long)SearchNodes(), MoveToLong(first->move),
-                worker.search_score);
+                ElapsedMs(engine) / 10, (unsigned long long)engine.pool.Nodes(),
+                MoveToLong(first->move), worker.search_score);
   // 13. The best move, with its root flags.
-  Report(SearchReport::RESULT, worker.search_score, 0, first->move);
+  Report(thread, SearchReport::RESULT, worker.search_score, 0, first->move);
   return first->move;
 }

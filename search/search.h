@@ -1,5 +1,6 @@
-// The search: quiescence, alpha-beta with its pruning and extension rules,
-// and the root search with iterative deepening.
+// The search: the node entry both node searches share, the one dispatch
+// to the node search of the running search, and the root search with
+// iterative deepening that calls it.
 #pragma once
 
 #include "eval/eval.h"
@@ -7,21 +8,24 @@
 #include "position/board.h"
 #include "position/makemove.h"
 #include "position/types.h"
+#include "search/classic/classic.h"
 #include "search/limits.h"
+#include "search/thread.h"
 #include "search/worker.h"
 
-// ---- Node entry (alphabeta.cpp, quiesce.cpp) ----
+// ---- Node entry ----
 
 // Main thread, at every clock interval: CheckTime, and a stop once a helper
 // has completed the deepest iteration. Helper thread: publishes its node
 // count and takes over the main thread's stop (threads.cpp).
-void MainPoll();
-void HelperPoll();
+void MainPoll(Thread &thread);
+void HelperPoll(Thread &thread);
 
 // The first steps of every node of both searches: count it, note the ply
 // reached, and every 1001 nodes poll (the clock and the input only on the
 // main thread). true when the search stops here; the node then returns 0.
-[[gnu::always_inline]] inline bool EnterNode(int ply) {
+[[gnu::always_inline]] inline bool EnterNode(Thread &thread, int ply) {
+  Worker &worker = thread.worker;
   worker.nodes += 1;
   if (ply > worker.sel_depth) worker.sel_depth = ply;
   worker.pv_length[ply] = ply;
@@ -32,40 +36,44 @@ void HelperPoll();
   if (++worker.time_check_count > 1000) {
     worker.time_check_count = 0;
     if (worker.helper)
-      HelperPoll();
+      HelperPoll(thread);
     else
-      MainPoll();
+      MainPoll(thread);
     if (worker.stop_search) return true;
   }
   return false;
 }
 
-// ---- Quiescence search (quiesce.cpp) ----
+// ---- The node search of the running search ----
 
-int Quiesce(int alpha, int beta, int ply);
-int QuiesceChecks(int alpha, int beta, int ply, int checks);
-
-// ---- Alpha-beta search (alphabeta.cpp) ----
-
-int AlphaBeta(int alpha, int beta, int ply, int depth, int null_ok);
+inline int SearchNode(Thread &thread, int alpha, int beta, int ply, int depth,
+                      int null_ok) {
+  switch (thread.search_kind) {
+    case SearchKind::CLASSIC:
+      break;
+  }
+  return AlphaBeta(thread, alpha, beta, ply, depth, null_ok);
+}
 
 // ---- Root search and iterative deepening (root.cpp) ----
 
-extern int aspiration_delta;
+// Half-width of the aspiration window.
+constexpr int aspiration_delta = 100 / 3;
 
 // Best move of the game position (root flags included), searched within
-// limits. Searches nothing and returns 0 when there is no legal move.
-int Think(const SearchLimits &limits);
-int AlphaBetaRoot(s_move *first, s_move *end, int depth);
+// limits on thread, the engine's main thread. Searches nothing and returns
+// 0 when there is no legal move.
+int Think(Thread &thread, const SearchLimits &limits);
+int AlphaBetaRoot(Thread &thread, s_move *first, s_move *end, int depth);
 // One iteration: AlphaBetaRoot, or with worker.line_count > 1 that many
 // ranked lines at the front of the list (worker.lines, best first).
-int SearchIteration(s_move *first, s_move *end, int depth);
+int SearchIteration(Thread &thread, s_move *first, s_move *end, int depth);
 // After a completed iteration: the list ordered for the next one, the
 // line or lines written into the table.
-void OrderAfterIteration(s_move *first, s_move *end, int depth, bool changed);
-void PV2Hash(int depth);
+void OrderAfterIteration(Thread &thread, s_move *first, s_move *end, int depth,
+                         bool changed);
+void PV2Hash(Thread &thread, int depth);
 // Window edges after a fail high / a failed pass; *failed tells whether
 // this call of AlphaBetaRoot widened before and is set.
 int FailHighBeta(int score, int *failed_high);
 int FailLowAlpha(int root_alpha, int *failed_low);
-

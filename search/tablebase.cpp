@@ -1,6 +1,7 @@
 // Endgame tablebases through the Fathom library: loading the tables, the
 // search's WDL probe and the ranking of the root moves by DTZ.
 #include "search/tablebase.h"
+#include "search/engine.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,10 +10,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
-#include "base/settings.h"
 #include "eval/eval.h"
 #include "position/attacks.h"
 #include "position/board.h"
@@ -21,8 +22,6 @@
 #ifdef KARVO_SYZYGY
 #include <tbprobe.h>
 #endif
-
-TablebaseUse tb_use;
 
 namespace {
 
@@ -82,7 +81,8 @@ struct TbPosition {
   bool turn;
 };
 
-TbPosition TbPositionAt(int ply) {
+TbPosition TbPositionAt(Thread &thread, int ply) {
+  Position &pos = thread.pos;
   const U64 *b = pos.bbd;
   return {b[WHITE],         b[BLACK],
           b[WK] | b[BK],    b[WQ] | b[BQ],
@@ -97,26 +97,27 @@ constexpr int PROMOTION_KIND[5] = {0, QUEEN, ROOK, BISHOP, KNIGHT};
 
 // A position since the last capture or pawn move of the game occurred
 // twice by now.
-bool RepeatedSinceZeroing() {
-  const int back = std::min(pos.fifty[0], game.ply);
-  for (int i = game.ply - back; i <= game.ply; i++)
-    for (int j = i + 2; j <= game.ply; j += 2)
-      if (game.hist[size_t(i)].key == game.hist[size_t(j)].key) return true;
+bool RepeatedSinceZeroing(Thread &thread) {
+  Engine &engine = *thread.engine;
+  Position &pos = thread.pos;
+  const int back = std::min(pos.fifty[0], engine.game.ply);
+  for (int i = engine.game.ply - back; i <= engine.game.ply; i++)
+    for (int j = i + 2; j <= engine.game.ply; j += 2)
+      if (engine.game.hist[size_t(i)].key == engine.game.hist[size_t(j)].key)
+        return true;
   return false;
 }
 
 // Rank of a root move at or above which it keeps a win, and the score
 // shown for a rank: a cursed win or a blessed loss shows as a draw, one
 // centipawn off.
-int WinRank() { return tb_use.rule50 ? 900 : 1; }
+int WinRank(Engine &engine) { return engine.tb_use.rule50 ? 900 : 1; }
 
-int RankScore(int rank) {
-  if (rank >= WinRank()) return TB_WIN_SCORE;
-  if (rank <= -WinRank()) return -TB_WIN_SCORE;
+int RankScore(Engine &engine, int rank) {
+  if (rank >= WinRank(engine)) return TB_WIN_SCORE;
+  if (rank <= -WinRank(engine)) return -TB_WIN_SCORE;
   return rank > 0 ? draw_score + 1 : rank < 0 ? draw_score - 1 : draw_score;
 }
-
-TbRootMoves root_ranks;  // main thread only
 
 #endif
 
@@ -158,18 +159,20 @@ std::string LoadTablebases(const std::string &path) {
 
 int TablebaseLargest() { return loaded_men; }
 
-void PrepareTablebaseUse() {
-  tb_use.men = std::min(loaded_men, settings.syzygy_probe_limit);
-  tb_use.depth = settings.syzygy_probe_depth * ONE_PLY;
-  tb_use.rule50 = settings.syzygy_50_move_rule;
+void PrepareTablebaseUse(Engine &engine) {
+  engine.tb_use.men = std::min(loaded_men, engine.settings.syzygy_probe_limit);
+  engine.tb_use.depth = engine.settings.syzygy_probe_depth * ONE_PLY;
+  engine.tb_use.rule50 = engine.settings.syzygy_50_move_rule;
 }
 
-bool ProbeWdl(int ply, int *wdl) {
+bool ProbeWdl(Thread &thread, int ply, int *wdl) {
+  Engine &engine = *thread.engine;
+  Position &pos = thread.pos;
 #ifdef KARVO_SYZYGY
   if (pos.fifty[ply] != 0 || pos.castle[ply] != 0 ||
-      PopCount(pos.bbd[WHITE] | pos.bbd[BLACK]) > tb_use.men)
+      PopCount(pos.bbd[WHITE] | pos.bbd[BLACK]) > engine.tb_use.men)
     return false;
-  const TbPosition p = TbPositionAt(ply);
+  const TbPosition p = TbPositionAt(thread, ply);
   const unsigned result =
       tb_probe_wdl(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops,
                    p.knights, p.pawns, p.rule50, p.castling, p.ep, p.turn);
@@ -183,29 +186,34 @@ bool ProbeWdl(int ply, int *wdl) {
 #endif
 }
 
-int TablebaseScore(int wdl, int ply) {
-  const int drawn = tb_use.rule50 ? 1 : 0;
+int TablebaseScore(Engine &engine, int wdl, int ply) {
+  const int drawn = engine.tb_use.rule50 ? 1 : 0;
   if (wdl > drawn) return TB_WIN_SCORE - ply;
   if (wdl < -drawn) return -TB_WIN_SCORE + ply;
   return draw_score + wdl;
 }
 
-s_move *RankRootMoves(s_move *first, s_move *end, int *score) {
+s_move *RankRootMoves(Thread &thread, s_move *first, s_move *end, int *score) {
+  Engine &engine = *thread.engine;
+  Position &pos = thread.pos;
 #ifdef KARVO_SYZYGY
-  if (tb_use.men == 0 || pos.castle[0] != 0 ||
-      PopCount(pos.bbd[WHITE] | pos.bbd[BLACK]) > tb_use.men)
+  if (engine.tb_use.men == 0 || pos.castle[0] != 0 ||
+      PopCount(pos.bbd[WHITE] | pos.bbd[BLACK]) > engine.tb_use.men)
     return first;
-  const TbPosition p = TbPositionAt(0);
+  const TbPosition p = TbPositionAt(thread, 0);
+  // Too large for a thread's stack; the root is probed once a search.
+  auto ranks = std::make_unique<TbRootMoves>();
+  TbRootMoves &root_ranks = *ranks;
   // The DTZ tables rank by the distance to the next capture or pawn move;
   // without them, the WDL tables rank by the result alone.
-  int ok = tb_probe_root_dtz(p.white, p.black, p.kings, p.queens, p.rooks,
-                             p.bishops, p.knights, p.pawns, p.rule50,
-                             p.castling, p.ep, p.turn, RepeatedSinceZeroing(),
-                             tb_use.rule50, &root_ranks);
+  int ok = tb_probe_root_dtz(
+      p.white, p.black, p.kings, p.queens, p.rooks, p.bishops, p.knights,
+      p.pawns, p.rule50, p.castling, p.ep, p.turn, RepeatedSinceZeroing(thread),
+      engine.tb_use.rule50, &root_ranks);
   if (!ok)
     ok = tb_probe_root_wdl(p.white, p.black, p.kings, p.queens, p.rooks,
                            p.bishops, p.knights, p.pawns, p.rule50, p.castling,
-                           p.ep, p.turn, tb_use.rule50, &root_ranks);
+                           p.ep, p.turn, engine.tb_use.rule50, &root_ranks);
   if (!ok || root_ranks.size == 0) return first;
 
   // The rank of each root move, kept in its score; a move the library does
@@ -230,7 +238,7 @@ s_move *RankRootMoves(s_move *first, s_move *end, int *score) {
   for (s_move *m = first; m < end; m++)
     if (m->score == best) std::swap(*kept++, *m);
   for (s_move *m = first; m < end; m++) m->score = 0;
-  *score = RankScore(best);
+  *score = RankScore(engine, best);
   return kept;
 #else
   (void)end;

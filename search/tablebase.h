@@ -9,6 +9,9 @@
 #include "position/types.h"
 #include "search/worker.h"
 
+struct Engine;
+struct Thread;
+
 // Tablebase scores lie in a band below the mate scores, so that a mate the
 // search finds outranks them: a won position scores TB_WIN_SCORE less the
 // ply it is probed at, a lost one the negative.
@@ -36,21 +39,20 @@ struct TablebaseUse {
   int depth = ONE_PLY;
   bool rule50 = true;
 };
-extern TablebaseUse tb_use;
 // Sets tb_use from the settings and the tables loaded.
-void PrepareTablebaseUse();
+void PrepareTablebaseUse(Engine &engine);
 
 // The WDL value of the position at ply for the side to move, -2 (lost) to 2
 // (won), with -1 and 1 the results the 50-move rule turns into draws; false
 // when the tables do not know it (castling rights, a half-move counter
 // above 0, too many men). Thread safe.
-bool ProbeWdl(int ply, int *wdl);
+bool ProbeWdl(Thread &thread, int ply, int *wdl);
 
 // The search's score for a WDL value probed at ply.
-int TablebaseScore(int wdl, int ply);
+int TablebaseScore(Engine &engine, int wdl, int ply);
 
 // Ranks the root moves first..end by the tables: keeps at the front those
 // that keep the best result and returns their end, with *score the
 // tablebase score of the root; returns first when the root is not in the
 // tables. Main thread only.
-s_move *RankRootMoves(s_move *first, s_move *end, int *score);
+s_move *RankRootMoves(Thread &thread, s_move *first, s_move *end, int *score);

@@ -8,13 +8,7 @@
 #include <cstring>
 
 #include "base/memory.h"
-#include "base/settings.h"
-#include "position/setup.h"
-#include "search/order.h"
-#include "search/threads.h"
 #include "search/tt.h"
-
-TranspositionTable tt;
 
 namespace {
 
@@ -30,11 +24,9 @@ constexpr int GEN_SHIFT = 60;
 constexpr U64 GEN_MASK = U64(15) << GEN_SHIFT;
 constexpr U64 CHECK_FLAG = U64(1) << 28;  // root_mv_check in a move word
 
-// The search generation, in four bits: an entry of another generation is
-// old. Clearing the table starts again at 0, which the zeroed entries hold.
-U64 generation = 0;
-
-inline bool IsOld(U64 data) { return (data & GEN_MASK) >> GEN_SHIFT != generation; }
+inline bool IsOld(U64 data, U64 generation) {
+  return (data & GEN_MASK) >> GEN_SHIFT != generation;
+}
 
 inline int StoredMove(U64 data) { return int((data >> MOVE_SHIFT) & MOVE_BITS); }
 inline int StoredDepth(U64 data) { return int((data >> DEPTH_SHIFT) & 4095); }
@@ -56,14 +48,9 @@ TTEntry *AllocateTable(uint64_t count) {
   return static_cast<TTEntry *>(AllocateZeroed(size_t(count) * sizeof(TTEntry)));
 }
 
-void FreeTable() {
-  std::free(tt.entries);
-  tt.entries = nullptr;
-  tt.size = 0;
-  tt.mask = 0;
-}
-
 }  // namespace
+
+TranspositionTable::~TranspositionTable() { std::free(entries); }
 
 uint64_t TableEntries(int mb) {
   if (mb <= 1) return 0;
@@ -73,99 +60,55 @@ uint64_t TableEntries(int mb) {
   return std::bit_floor(want) << 1;
 }
 
-bool ResizeTable(int mb) {
+bool TranspositionTable::Resize(int mb) {
   const uint64_t count = TableEntries(mb);
-  if (count != tt.size) {
-    TTEntry *entries = nullptr;
+  if (count != size) {
+    TTEntry *fresh = nullptr;
     // More entries than the address space holds are no table either.
-    if (count > 0 && (count > SIZE_MAX / sizeof(TTEntry) ||
-                      !(entries = AllocateTable(count))))
+    if (count > 0 &&
+        (count > SIZE_MAX / sizeof(TTEntry) || !(fresh = AllocateTable(count))))
       return false;
-    FreeTable();
-    tt.entries = entries;
-    tt.size = count;
-    tt.mask = count ? count - 2 : 0;
+    std::free(entries);
+    entries = fresh;
+    size = count;
+    mask = count ? count - 2 : 0;
+    generation = 0;  // a new table comes zeroed
+    return true;
   }
-  settings.hash_mb = int(tt.size * sizeof(TTEntry) / 1048576);
-  ClearHashTables();
+  Clear();
   return true;
 }
 
-int InitHashTables() {
-  if (eval_state.pawn_hash == nullptr) {
-    eval_state.pawn_hash = static_cast<s_pawn *>(std::malloc(PAWN_HASH_SIZE * sizeof(s_pawn)));
-    if (eval_state.pawn_hash == nullptr) return 1;
-  }
-  AllocateEvalCache();
-
-  FreeTable();
-  int mb = settings.hash_mb > HASH_MB_LIMIT ? HASH_MB_LIMIT : settings.hash_mb;
-  while (mb > 1) {
-    uint64_t count = TableEntries(mb);
-    tt.entries = AllocateTable(count);
-    if (tt.entries != nullptr) {
-      tt.size = count;
-      tt.mask = count - 2;
-      break;
-    }
-    mb--;
-  }
-  settings.hash_mb = int(tt.size * sizeof(TTEntry) / 1048576);
-
-  std::memset(eval_state.pawn_hash, 0, PAWN_HASH_SIZE * sizeof(s_pawn));
-  return 0;
+int TranspositionTable::Megabytes() const {
+  return int(size * sizeof(TTEntry) / 1048576);
 }
 
-void FreeHashTables() {
-  std::free(eval_state.pawn_hash);
-  eval_state.pawn_hash = nullptr;
-  FreeEvalCache();
-  FreeTable();
-}
-
-void ClearHashTables() {
+void TranspositionTable::Clear() {
   generation = 0;
-  if (tt.entries != nullptr)
-    std::memset(tt.entries, 0, size_t(tt.size) * sizeof(TTEntry));
-  if (eval_state.pawn_hash != nullptr)
-    std::memset(eval_state.pawn_hash, 0, PAWN_HASH_SIZE * sizeof(s_pawn));
-  NoteHashCleared();
+  if (entries != nullptr)
+    std::memset(entries, 0, size_t(size) * sizeof(TTEntry));
 }
 
-void ForgetSearch() {
-  worker.search_score = 0;
-  ClearHashTables();
-  ClearHistory();
-}
+void TranspositionTable::Age() { generation = (generation + 1) & 15; }
 
-namespace {
-
-// Registered before main runs, so that every SetBoard forgets the search.
-const bool forget_registered = (new_position_hook = ForgetSearch, true);
-
-}  // namespace
-
-int HashFullPermille() {
-  uint32_t n = tt.size < 1000 ? uint32_t(tt.size) : 1000;
+int TranspositionTable::FullPermille() const {
+  uint32_t n = size < 1000 ? uint32_t(size) : 1000;
   if (n == 0) return 0;
   uint32_t used = 0;
   for (uint32_t i = 0; i < n; i++) {
-    TTEntry &e = tt.entries[i];
+    TTEntry &e = entries[i];
     U64 data = Load(e.data);
-    if ((Load(e.key) || data) && !IsOld(data)) used++;
+    if ((Load(e.key) || data) && !IsOld(data, generation)) used++;
   }
   return int(used * 1000 / n);
 }
 
-void AgeSearchTables() {
-  generation = (generation + 1) & 15;
-  AgeHistory();
+bool TranspositionTable::Old(const TTEntry &e) const {
+  return IsOld(e.data, generation);
 }
 
-bool HashEntryOld(const TTEntry &e) { return IsOld(e.data); }
-
-void HashStore(int ply, int depth, int bound, int mate_threat, int score,
-               int move) {
+void HashStore(TranspositionTable &tt, const Position &pos, int ply, int depth,
+               int bound, int mate_threat, int score, int move) {
   if (tt.entries == nullptr) return;
   if (score > MATE_THRESHOLD)
     score += ply;
@@ -182,7 +125,7 @@ void HashStore(int ply, int depth, int bound, int mate_threat, int score,
   if ((raw0 ^ data0) == pos.hash_key) {
     slot = s0;
     if (move == 0) move_bits = StoredMove(data0);
-  } else if (IsOld(data0) || depth >= StoredDepth(data0)) {
+  } else if (IsOld(data0, tt.generation) || depth >= StoredDepth(data0)) {
     U64 data1 = Load(s1->data);
     bool s1_same = (Load(s1->key) ^ data1) == pos.hash_key;
     Save(s1->key, raw0);
@@ -193,7 +136,7 @@ void HashStore(int ply, int depth, int bound, int mate_threat, int score,
     slot = s1;
   }
 
-  U64 gen = move_bits & CHECK_FLAG ? (generation - 1) & 15 : generation;
+  U64 gen = move_bits & CHECK_FLAG ? (tt.generation - 1) & 15 : tt.generation;
   if (depth < 0) depth = 0;
   if (depth > DEPTH_MAX) depth = DEPTH_MAX;
   U64 data = U64(bound & 3) | (U64(mate_threat & 1) << 2) |
@@ -204,8 +147,8 @@ void HashStore(int ply, int depth, int bound, int mate_threat, int score,
   Save(slot->data, data);
 }
 
-int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
-              int *move) {
+int HashProbe(TranspositionTable &tt, const Position &pos, int ply, int *depth,
+              int *bound, int *mate_threat, int *score, int *move) {
   if (tt.entries == nullptr) return 0;
   TTEntry *e = &tt.entries[pos.hash_key & tt.mask];
   U64 d = Load(e->data);
@@ -224,7 +167,7 @@ int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
     s += ply;
   *score = s;
   *depth = StoredDepth(d);
-  U64 current = (d & ~GEN_MASK) | (generation << GEN_SHIFT);
+  U64 current = (d & ~GEN_MASK) | (tt.generation << GEN_SHIFT);
   if (current != d) {
     Save(e->data, current);
     Save(e->key, pos.hash_key ^ current);

@@ -40,51 +40,48 @@ uint64_t TableEntries(int mb);
 
 // The table the search threads share.
 struct TranspositionTable {
+  TranspositionTable() = default;
+  ~TranspositionTable();
+  TranspositionTable(const TranspositionTable &) = delete;
+  TranspositionTable &operator=(const TranspositionTable &) = delete;
+  // Replaces the table by a zeroed one of mb megabytes, as TableEntries
+  // sizes it; false, the table kept as it was, when the memory is not there.
+  bool Resize(int mb);
+  // The megabytes the table holds.
+  int Megabytes() const;
+  // Zeroes every entry.
+  void Clear();
+  // Starts a new generation, so that every entry counts as old.
+  void Age();
+  // Whether the entry was written or last found before the current search.
+  bool Old(const TTEntry &e) const;
+  // Permille of the first thousand entries written by the current search.
+  int FullPermille() const;
+
   TTEntry *entries = nullptr;  // nullptr when there is no table
   uint64_t size = 0;           // entries, a power of two, 0 without a table
   uint64_t mask = 0;           // size - 2: buckets of two entries
+  // The search generation, in four bits: an entry of another generation is
+  // old. Clearing the table starts again at 0, which the zeroed entries hold.
+  U64 generation = 0;
 };
-extern TranspositionTable tt;
 
-// The pawn hash (pawn_hash, eval/eval.h) is allocated, cleared and freed
-// here with the table.
-
-// Allocates both hash memories, the table as large as hash_mb allows; hash_mb then holds the megabytes obtained.
-// Returns 1 when the pawn hash cannot be allocated, else 0.
-int InitHashTables();
-// Replaces the table by one of mb megabytes, as TableEntries sizes it, and
-// sets settings.hash_mb to it; false, the table kept as it was, when the
-// memory is not there.
-bool ResizeTable(int mb);
-void FreeHashTables();
-// Zeroes the table and the pawn hash.
-void ClearHashTables();
-// Forgets the last position: the score, both hash memories and the ordering
-// history. The rules run it through new_position_hook (set at start-up).
-void ForgetSearch();
-// Starts a new generation, so that every entry counts as old, scales history
-// down and clears killers and hash moves; run at the start of an ordinary
-// search.
-void AgeSearchTables();
-// Whether the entry was written or last found before the current search.
-bool HashEntryOld(const TTEntry &e);
-void HashStore(int ply, int depth, int bound, int mate_threat, int score,
-               int move);
-int HashProbe(int ply, int *depth, int *bound, int *mate_threat, int *score,
-              int *move);
-// Starts loading the bucket of the current position, ahead of its probe.
-inline void PrefetchBucket() {
+void HashStore(TranspositionTable &tt, const Position &pos, int ply, int depth,
+               int bound, int mate_threat, int score, int move);
+int HashProbe(TranspositionTable &tt, const Position &pos, int ply, int *depth,
+              int *bound, int *mate_threat, int *score, int *move);
+// Starts loading the bucket of the position, ahead of its probe.
+inline void PrefetchBucket(const TranspositionTable &tt, const Position &pos) {
   Prefetch(tt.entries + (pos.hash_key & tt.mask));
 }
 // The same, before the move m of kind normal is made, for its child: the
 // evaluation entries, and the bucket where the child searches on (full).
-inline void PrefetchChild(int m, int ply, bool full) {
-  const U64 key = KeyAfterNormal(m, ply);
+inline void PrefetchChild(const TranspositionTable &tt, const Position &pos,
+                          EvalState &eval_state, int m, int ply, bool full) {
+  const U64 key = KeyAfterNormal(pos, m, ply);
   if (full) Prefetch(tt.entries + (key & tt.mask));
-  PrefetchEvaluationOf(key, PawnKeyAfterNormal(m), pos.stm ^ 8);
+  PrefetchEvaluationOf(eval_state, key, PawnKeyAfterNormal(pos, m),
+                       pos.stm ^ 8);
 }
 // "0x" and 16 lower-case hex digits, in a static buffer.
 const char *HashKeyText(U64 key);
-// Permille of the first thousand entries written by the current search.
-int HashFullPermille();
-

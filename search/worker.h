@@ -17,6 +17,13 @@ constexpr int INFINITE_SCORE = 32767;
 constexpr int MATE_SCORE = 30999;
 constexpr int MATE_THRESHOLD = 30000;
 
+// Moves to mate: positive when the side to move mates, negative when it is
+// mated, 0 for an ordinary score.
+constexpr int MateDistance(int score) {
+  if (score > -MATE_THRESHOLD && score < MATE_THRESHOLD) return 0;
+  if (score > MATE_THRESHOLD) return (MATE_SCORE + 2 - score) >> 1;
+  return -((score + MATE_SCORE + 1) >> 1);
+}
 
 // Picker stages; any other value behaves as STAGE_REST.
 constexpr int STAGE_START = 0;
@@ -70,9 +77,9 @@ struct RootLine {
   int pv[66] = {};
 };
 
-// One search thread's own state: its counters, principal variation, move
-// stack, ply records, ordering history and root window. Each thread has its
-// own (worker); a helper's starts from the main thread's root.
+// One search thread's search records: its counters, principal variation,
+// move stack, ply records, ordering history and root window; a helper's
+// start from the main thread's root.
 struct Worker {
   uint64_t nodes = 0;
   uint64_t tb_hits = 0;  // tablebase probes that answered
@@ -101,14 +108,10 @@ struct Worker {
   // A helper thread: it never prints, reads input or the clock.
   bool helper = false;
 };
-// The calling thread's search state.
-extern constinit thread_local Worker worker;
-
 // The line at ply becomes move followed by the line of ply + 1.
-inline void UpdatePV(int ply, int move) {
+inline void UpdatePV(Worker &worker, int ply, int move) {
   worker.pv[ply][0] = move;
   int n = worker.pv_length[ply + 1] - ply - 1;
   for (int i = 0; i < n; i++) worker.pv[ply][i + 1] = worker.pv[ply + 1][i];
   worker.pv_length[ply] = worker.pv_length[ply + 1];
 }
-

@@ -1,5 +1,6 @@
 // The console's board diagram. White's men are shown in capitals and
 // Black's in lower case, so the colours can be told apart.
+#include "shell/session.h"
 #include "shell/texts.h"
 
 #include "base/io.h"
@@ -12,7 +13,9 @@ const char BORDER[] = "  +---+---+---+---+---+---+---+---+";
 
 }  // namespace
 
-void ShowBoard() {
+void ShowBoard(Session &session) {
+  Game &game = session.engine.game;
+  Position &pos = session.engine.game.pos;
   // The engine's colour is at the top.
   bool white_bottom = game.computer_side != WHITE;
   printf("\n%s\n", BORDER);

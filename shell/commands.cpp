@@ -1,6 +1,7 @@
 // The commands the xboard protocol and the console answer alike, and the
 // lookup over a front end's tables.
 #include "shell/commands.h"
+#include "shell/session.h"
 
 #include <cassert>
 #include <cstdio>
@@ -16,130 +17,145 @@
 #include "notation/notation.h"
 #include "position/game.h"
 #include "position/setup.h"
+#include "search/bench.h"
 #include "shell/keywords.h"
 #include "shell/settings_table.h"
 #include "shell/texts.h"
 #include "shell/thinking.h"
 #include "shell/timecontrol.h"
-#include "tools/bench.h"
 
 namespace {
 
 // The commands; the argument is the rest of the line.
 
-Next Leave(char *) { return NEXT_LEAVE; }
+Next Leave(Session &, char *) { return NEXT_LEAVE; }
 
 // Protocol words without an action.
-Next Nothing(char *) { return NEXT_PROMPT; }
+Next Nothing(Session &, char *) { return NEXT_PROMPT; }
 
-Next Help(char *) {
+Next Help(Session &, char *) {
   ShowHelp(MoreHelp());
   return NEXT_REDRAW;
 }
 
-Next New(char *) {
+Next New(Session &session, char *) {
+  Engine &engine = session.engine;
+  PlayState &play = session.play;
+  Settings &settings = session.engine.settings;
   settings.chess960 = false;
-  SetBoard(START_FEN);
-  ClockReset();
+  engine.SetPosition(START_FEN);
+  ClockReset(session);
   play.force_mode = play.analyze_mode;  // an analysis goes on from the new position
   return NEXT_REDRAW;
 }
 
-Next GoNow(char *) {
+Next GoNow(Session &session, char *) {
+  PlayState &play = session.play;
   play.analyze_mode = false;
   play.force_mode = false;
-  return EngineTurn();
+  return EngineTurn(session);
 }
 
-Next Easy(char *) {
+Next Easy(Session &session, char *) {
+  PlayState &play = session.play;
   play.ponder_enabled = false;
   return NEXT_PROMPT;
 }
 
-Next Hard(char *) {
+Next Hard(Session &session, char *) {
+  PlayState &play = session.play;
   play.ponder_enabled = true;
   return NEXT_PROMPT;
 }
 
-Next Post(char *) {
+Next Post(Session &session, char *) {
+  int &post_level = session.post_level;
   post_level = 3;
   return NEXT_PROMPT;
 }
 
-Next Nopost(char *) {
+Next Nopost(Session &session, char *) {
+  int &post_level = session.post_level;
   post_level = 0;
   return NEXT_PROMPT;
 }
 
-Next Sec(char *arg) {
-  ClockSec(ParseInt(arg));
+Next Sec(Session &session, char *arg) {
+  ClockSec(session, ParseInt(arg));
   return NEXT_PROMPT;
 }
 
-Next St(char *arg) {
-  ClockSt(ParseInt(arg));
+Next St(Session &session, char *arg) {
+  ClockSt(session, ParseInt(arg));
   return NEXT_PROMPT;
 }
 
-Next Sd(char *arg) {
-  ClockSd(ParseInt(arg));
+Next Sd(Session &session, char *arg) {
+  ClockSd(session, ParseInt(arg));
   return NEXT_PROMPT;
 }
 
-Next Level(char *arg) {
-  ClockLevel(arg);
+Next Level(Session &session, char *arg) {
+  ClockLevel(session, arg);
   return NEXT_PROMPT;
 }
 
-Next Time(char *arg) {
-  ClockTime(arg);
+Next Time(Session &session, char *arg) {
+  ClockTime(session, arg);
   return NEXT_PROMPT;
 }
 
-Next Otim(char *arg) {
-  ClockOtim(arg);
+Next Otim(Session &session, char *arg) {
+  ClockOtim(session, arg);
   return NEXT_PROMPT;
 }
 
-Next Take(char *) {
-  if (TakeBack()) return NEXT_REDRAW;
+Next Take(Session &session, char *) {
+  Game &game = session.engine.game;
+  if (TakeBack(game)) return NEXT_REDRAW;
   PrintMessage(MSG_NO_HISTORY);
   return NEXT_PROMPT;
 }
 
-Next Force(char *) {
+Next Force(Session &session, char *) {
+  PlayState &play = session.play;
   play.force_mode = true;
   return NEXT_PROMPT;
 }
 
-Next Result(char *) {
-  SetBoard(START_FEN);
+Next Result(Session &session, char *) {
+  Engine &engine = session.engine;
+  engine.SetPosition(START_FEN);
   return NEXT_REDRAW;
 }
 
-Next StartAnalysis(char *) {
+Next StartAnalysis(Session &session, char *) {
+  PlayState &play = session.play;
+  Settings &settings = session.engine.settings;
   play.analyze_mode = true;
   play.force_mode = true;
   settings.book_enabled = 0;
   return NEXT_REDRAW;
 }
 
-Next Stat(char *) {
-  if (play.analyze_mode) PrintStat01();
+Next Stat(Session &session, char *) {
+  PlayState &play = session.play;
+  if (play.analyze_mode) PrintStat01(session);
   return NEXT_PROMPT;
 }
 
-Next Ping(char *arg) {
+Next Ping(Session &, char *arg) {
   PrintLine("pong %s", arg);
   return NEXT_PROMPT;
 }
 
-Next Style(char *arg) {
-  ApplyCommandSetting("style", arg);
+Next Style(Session &session, char *arg) {
+  ApplyCommandSetting(session, "style", arg);
   return NEXT_PROMPT;
 }
 
-Next RunBench(char *arg) {
+Next RunBench(Session &session, char *arg) {
+  Engine &engine = session.engine;
   // "bench N [D]": the same positions with N search threads, D plies
   // deeper (0 to 8).
   int threads = ParseInt(arg);
@@ -148,42 +164,50 @@ Next RunBench(char *arg) {
     while (*rest == ' ' || *rest == '\t') rest++;
     while (*rest && *rest != ' ' && *rest != '\t') rest++;
     int extra = ParseInt(rest);
-    BenchThreads(threads, extra >= 0 && extra <= 8 ? extra : 0);
+    BenchThreads(engine, threads, extra >= 0 && extra <= 8 ? extra : 0);
   } else {
-    Bench();
+    Bench(engine);
   }
   WaitForEnter();
-  ClockSec(2);
+  ClockSec(session, 2);
   return NEXT_REDRAW;
 }
 
-Next Cores(char *arg) {
-  SetCores(arg);
+Next Cores(Session &session, char *arg) {
+  SetCores(session, arg);
   return NEXT_PROMPT;
 }
 
-Next OpponentMove(char *arg) { return UserMove(arg); }
+Next OpponentMove(Session &session, char *arg) {
+  return UserMove(session, arg);
+}
 
 // The engine takes the side not to move and answers the next move.
-Next Playother(char *) {
+Next Playother(Session &session, char *) {
+  PlayState &play = session.play;
+  Game &game = session.engine.game;
+  Position &pos = session.engine.game.pos;
   play.force_mode = false;
   game.computer_side = pos.stm ^ 8;
   return NEXT_PROMPT;
 }
 
 // The table as large as N megabytes allow, as karvo.ini's "hash" sizes it.
-Next Memory(char *arg) {
-  ApplyCommandSetting("memory", arg);
+Next Memory(Session &session, char *arg) {
+  ApplyCommandSetting(session, "memory", arg);
   return NEXT_PROMPT;
 }
 
-Next Hint(char *) {
+Next Hint(Session &session, char *) {
+  PlayState &play = session.play;
+  Game &game = session.engine.game;
+  Position &pos = session.engine.game.pos;
   if (!play.hint_move || play.hint_key != pos.hash_key) return NEXT_PROMPT;
   for (int i = 0; i < game.root_count; i++) {
     int m = game.root_moves[i].move;
     if (From(m) == From(play.hint_move) && To(m) == To(play.hint_move) &&
         Promo(m) == Promo(play.hint_move)) {
-      PrintLine("Hint: %s", MoveToXboard(m));
+      PrintLine("Hint: %s", MoveToXboard(pos, m));
       break;
     }
   }
@@ -191,25 +215,32 @@ Next Hint(char *) {
 }
 
 // The book's moves for the position with their weights, then an empty line.
-Next Bk(char *) {
+Next Bk(Session &session, char *) {
+  Game &game = session.engine.game;
+  Position &pos = session.engine.game.pos;
+  OpeningBook &opening_book = session.book;
   int moves[BOOK_MAX_MOVES], weights[BOOK_MAX_MOVES];
-  int n = BookCandidates(moves, weights);
+  int n = BookCandidates(opening_book, game, moves, weights);
   for (int i = 0; i < n; i++)
-    PrintLine(" %s %d", MoveToCoord(moves[i]), weights[i]);
+    PrintLine(" %s %d", MoveToCoord(pos, moves[i]), weights[i]);
   PrintLine("%s", "");
   return NEXT_PROMPT;
 }
 
 // Chess960 until the next "new"; the interface sends the start position
 // with setboard.
-Next Fischerandom(char *) {
+Next Fischerandom(Session &session, char *) {
+  Settings &settings = session.engine.settings;
   settings.chess960 = true;
   return NEXT_PROMPT;
 }
 
 // "chess960 [N]": Chess960 from start position N (0..959), a random one
 // without N.
-Next Chess960(char *arg) {
+Next Chess960(Session &session, char *arg) {
+  Engine &engine = session.engine;
+  PlayState &play = session.play;
+  Settings &settings = session.engine.settings;
   while (*arg == ' ' || *arg == '\t') arg++;
   int n = -1;
   if (*arg == '\0') {
@@ -225,22 +256,23 @@ Next Chess960(char *arg) {
     return NEXT_PROMPT;
   }
   settings.chess960 = true;
-  SetBoard(Chess960Fen(n).c_str());
-  ClockReset();
+  engine.SetPosition(Chess960Fen(n).c_str());
+  ClockReset(session);
   play.force_mode = play.analyze_mode;
   if (!xboard_mode) PrintLine("Chess960 start position %d", n);
   return NEXT_REDRAW;
 }
 
 // "option NAME=VALUE": an engine option of xboard's feature block.
-Next SetEngineOption(char *arg) {
-  if (!ApplyXboardOption(arg)) PrintLine("Error (no such option): %s", arg);
+Next SetEngineOption(Session &session, char *arg) {
+  if (!ApplyXboardOption(session, arg))
+    PrintLine("Error (no such option): %s", arg);
   return NEXT_PROMPT;
 }
 
 // "egtpath syzygy DIR": the tablebase folders.
-Next Egtpath(char *arg) {
-  ApplyCommandSetting("egtpath", arg);
+Next Egtpath(Session &session, char *arg) {
+  ApplyCommandSetting(session, "egtpath", arg);
   return NEXT_PROMPT;
 }
 
@@ -353,4 +385,6 @@ const CommandEntry *FindCommand(char *line, std::span<const CommandEntry> own) {
   return FindIn(line, SHARED_COMMANDS);
 }
 
-void SetCores(const char *arg) { ApplyCommandSetting("cores", arg); }
+void SetCores(Session &session, const char *arg) {
+  ApplyCommandSetting(session, "cores", arg);
+}

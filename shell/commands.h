@@ -8,9 +8,11 @@
 
 #include "shell/play.h"
 
+struct Session;
+
 struct CommandEntry {
   const char *word;  // lower case; "variant nocastle" is two words
-  Next (*action)(char *arg);
+  Next (*action)(Session &session, char *arg);
   const char *help;  // the argument, if any, and what the command does
   // A running analysis goes on after it.
   bool keeps_analysis = false;
@@ -29,4 +31,4 @@ std::string MoreHelp();
 const CommandEntry *FindCommand(char *line, std::span<const CommandEntry> own);
 // "cores N": N search threads from the next search on (clamped); 0, a
 // negative number or no number keeps the count.
-void SetCores(const char *arg);
+void SetCores(Session &session, const char *arg);

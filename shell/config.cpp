@@ -1,6 +1,7 @@
 // karvo.ini: where it is found, and the reader that sets the settings by
 // the settings table.
 #include "shell/config.h"
+#include "shell/session.h"
 
 #include <sys/stat.h>
 
@@ -38,7 +39,7 @@ std::string FindConfigFile() {
   return folder + "/karvo/karvo.ini";
 }
 
-void ReadConfig(const char *path) {
+void ReadConfig(Session &session, const char *path) {
   std::string found;
   if (!path) {
     found = FindConfigFile();
@@ -71,7 +72,7 @@ void ReadConfig(const char *path) {
     } else if (!line.empty() && line[0] != ';') {
       line += '\n';
       if (const SettingEntry *entry = FindIniSetting(&line[0]))
-        entry->apply(line.c_str(), ROUTE_INI);
+        entry->apply(session, line.c_str(), ROUTE_INI);
     }
     line.clear();
     too_long = false;

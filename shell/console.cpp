@@ -1,6 +1,7 @@
 // The console front end: the command loop with its move-number prompts and
 // board diagrams, and the commands the console answers its own way.
 #include "shell/console.h"
+#include "shell/session.h"
 
 #include <cstring>
 
@@ -20,10 +21,12 @@ namespace {
 
 char command_buf[516];
 
-Next ConsoleSetboard(char *arg) {
+Next ConsoleSetboard(Session &session, char *arg) {
+  Engine &engine = session.engine;
+  Game &game = session.engine.game;
   // A rejected position leaves the game as it was.
-  if (!SetBoard(arg)) {
-    PrintLine("Error (%s): setboard", fen_error);
+  if (!engine.SetPosition(arg)) {
+    PrintLine("Error (%s): setboard", game.setup_error);
     WaitForEnter();
   }
   return NEXT_REDRAW;
@@ -31,44 +34,54 @@ Next ConsoleSetboard(char *arg) {
 
 // Leaves analysis without a move, and the engine answers the next move
 // again; outside analysis the engine moves now.
-Next ConsoleExit(char *) {
+Next ConsoleExit(Session &session, char *) {
+  PlayState &play = session.play;
   if (play.analyze_mode) {
     play.analyze_mode = false;
     play.force_mode = false;
     return NEXT_PROMPT;
   }
   play.force_mode = false;
-  return EngineTurn();
+  return EngineTurn(session);
 }
 
 // Takes back count half-moves: "undo" one, "remove" two.
-Next ConsoleRetract(int count) {
-  if (TakeBackMoves(count)) return NEXT_REDRAW;
+Next ConsoleRetract(Session &session, int count) {
+  Game &game = session.engine.game;
+  if (TakeBackMoves(game, count)) return NEXT_REDRAW;
   PrintMessage(MSG_NO_HISTORY);
   return NEXT_PROMPT;
 }
 
-Next ConsoleUndo(char *) { return ConsoleRetract(1); }
+Next ConsoleUndo(Session &session, char *) {
+  return ConsoleRetract(session, 1);
+}
 
-Next ConsoleRemove(char *) { return ConsoleRetract(2); }
+Next ConsoleRemove(Session &session, char *) {
+  return ConsoleRetract(session, 2);
+}
 
-Next ConsoleMultiPv(char *arg) {
-  ApplyCommandSetting("multipv", arg);
+Next ConsoleMultiPv(Session &session, char *arg) {
+  ApplyCommandSetting(session, "multipv", arg);
   return NEXT_PROMPT;
 }
 
 // A move the analysis leaves out or takes in again, or "all" of them.
-Next ConsoleExclusion(char *arg, bool exclude) {
-  int r = ChangeExclusions(arg, exclude);
+Next ConsoleExclusion(Session &session, char *arg, bool exclude) {
+  int r = ChangeExclusions(session, arg, exclude);
   if (r == -1) PrintMessage(MSG_INVALID);
   if (r == -2) PrintMessage(MSG_ILLEGAL);
   if (r == -3) PrintMessage(MSG_AMBIGUOUS);
   return NEXT_PROMPT;
 }
 
-Next ConsoleExclude(char *arg) { return ConsoleExclusion(arg, true); }
+Next ConsoleExclude(Session &session, char *arg) {
+  return ConsoleExclusion(session, arg, true);
+}
 
-Next ConsoleInclude(char *arg) { return ConsoleExclusion(arg, false); }
+Next ConsoleInclude(Session &session, char *arg) {
+  return ConsoleExclusion(session, arg, false);
+}
 
 constexpr CommandEntry CONSOLE_COMMANDS[] = {
     {"setboard", ConsoleSetboard,
@@ -92,33 +105,37 @@ const CommandEntry *ConsoleCommand(char *line) {
   return FindCommand(line, CONSOLE_COMMANDS);
 }
 
-int ConsoleLoop() {
-  StartPlay();
+int ConsoleLoop(Session &session) {
+  PlayState &play = session.play;
+  Game &game = session.engine.game;
+  Position &pos = session.engine.game.pos;
+  StartPlay(session);
   SetOwnCommands(ConsoleCommands());
-  ShowBoard();
+  ShowBoard(session);
   for (;;) {
     if (pos.stm == BLACK) PrintLine("%d . . . ", game.move_number);
     else PrintLine("%d ", game.move_number);
-    if (play.analysis_due && play.analyze_mode) Analyze();
+    if (play.analysis_due && play.analyze_mode) Analyze(session);
     play.analysis_due = false;
     const char *line = ReadLine();
     if (!line) return END_OF_INPUT_STATUS;
     strcpy(command_buf, line);
     const CommandEntry *command = ConsoleCommand(command_buf);
-    Next next = command ? command->action(command_buf) : UserMove(command_buf);
+    Next next = command ? command->action(session, command_buf)
+                        : UserMove(session, command_buf);
     if (next == NEXT_LEAVE) return 0;
     if (play.analyze_mode && !(command && command->keeps_analysis))
       play.analysis_due = true;
-    if (next == NEXT_REDRAW) ShowBoard();
+    if (next == NEXT_REDRAW) ShowBoard(session);
   }
 }
 
-int ConsoleFrontEnd(const char *first_line) {
+int ConsoleFrontEnd(Session &session, const char *first_line) {
   console_utf8 = locale_utf8;
   SetLanguage(ParseInt(first_line));
-  InitGame();
+  InitGame(session);
   SetOwnCommands(ConsoleCommands());
   ShowHelp(MoreHelp());
   TellPendingNotes();
-  return ConsoleLoop();
+  return ConsoleLoop(session);
 }

@@ -71,12 +71,12 @@ int LookupKeyword(char *line, const char *const *table) {
     // A two-word entry: the line's first two words must match.
     size_t first = size_t(blank - entry);
     if (len != first || strncmp(word, entry, first) != 0) continue;
-    size_t pos = len;
-    if (!IsBlank(line[pos])) continue;
-    while (IsBlank(line[pos])) pos++;
-    size_t second = WordLength(line + pos);
-    if (!WordEquals(line + pos, second, blank + 1)) continue;
-    RemovePrefix(line, pos + second);
+    size_t at = len;
+    if (!IsBlank(line[at])) continue;
+    while (IsBlank(line[at])) at++;
+    size_t second = WordLength(line + at);
+    if (!WordEquals(line + at, second, blank + 1)) continue;
+    RemovePrefix(line, at + second);
     return i;
   }
   return -1;

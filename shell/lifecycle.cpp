@@ -1,6 +1,7 @@
 // The engine's tables: allocated with the greeting, filled in for the first
 // game, freed on the way out.
 #include "shell/lifecycle.h"
+#include "shell/session.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,13 +15,15 @@
 
 const char version_string[] = "Karvo v1.9.1 QX";
 
-void AllocateTables(bool greet) {
+void AllocateTables(Session &session, bool greet) {
+  Engine &engine = session.engine;
+  Settings &settings = session.engine.settings;
   if (greet) {
     printf("\n%s\n", version_string);
     puts("A chess engine for the xboard protocol and the console");
   }
   bool ok = AllocateAttackTables();
-  if (InitHashTables() != 0) ok = false;
+  engine.AllocateTable();
   if (!ok) {
     puts("\nERROR:  Memory allocation failed.");
     ExitProgram(1);
@@ -28,14 +31,10 @@ void AllocateTables(bool greet) {
   if (greet) printf("mem ok.  %d mb hash.\n", settings.hash_mb);
 }
 
-void InitGame() {
-  InitEvaluation();
-  SetBoard(START_FEN);
-}
+void InitGame(Session &session) { session.engine.SetPosition(START_FEN); }
 
 void ExitProgram(int status) {
   FreeAttackTables();
-  FreeHashTables();
   if (log_file) {
     PrintToFile(log_file, "\n[exit] status=%d\n", status);
     fclose(log_file);

@@ -1,6 +1,7 @@
 // What the engine does with input that arrives while it searches: the
 // input hook the clock check calls, per kind of search.
 #include "shell/listen.h"
+#include "shell/session.h"
 
 #include <cstring>
 
@@ -34,19 +35,20 @@ int WordOf(const char *line, const char *const *table, char *arg) {
 }
 
 // Answers a line of ANSWER_WORDS; the argument follows in arg.
-void Answer(int role, const char *arg) {
+void Answer(Session &session, int role, const char *arg) {
+  PlayState &play = session.play;
   switch (role) {
     case ANSWER_PING:
       PrintLine("pong %s", arg);
       break;
     case ANSWER_STAT:
-      if (play.search.purpose == PURPOSE_ANALYSIS) PrintStat01();
+      if (play.search.purpose == PURPOSE_ANALYSIS) PrintStat01(session);
       break;
     case ANSWER_TIME:
-      ClockTime(arg);
+      ClockTime(session, arg);
       break;
     case ANSWER_OTIM:
-      ClockOtim(arg);
+      ClockOtim(session, arg);
       break;
     case ANSWER_HARD:
       play.ponder_enabled = true;
@@ -61,7 +63,8 @@ void Answer(int role, const char *arg) {
 // move, to be executed in turn. Every other line waits, and so does every
 // line that was there before the search began (a script read from a file
 // is executed in order, as written).
-InputVerdict HearDuringMove() {
+InputVerdict HearDuringMove(Session &session) {
+  PlayState &play = session.play;
   if (InputIsFile()) return {};
   char line[INPUT_LINE_SIZE], arg[INPUT_LINE_SIZE];
   unsigned arrival;
@@ -85,27 +88,30 @@ InputVerdict HearDuringMove() {
 
 // The opponent's move arrived while pondering on it: the search goes on as
 // the engine's own, on the clock from now.
-InputVerdict PonderHit() {
+InputVerdict PonderHit(Session &session) {
+  PlayState &play = session.play;
+  Game &game = session.engine.game;
   if (log_file) PrintToFile(log_file, "[ponder] hit");
   play.search.ponder_hit = true;
   play.search.purpose = PURPOSE_MOVE;
   play.search.arrivals = input_arrivals.load(std::memory_order_relaxed);
-  ClockStart(1);
+  ClockStart(session, 1);
   game.computer_side = play.search.ponder_side;
-  return {InputVerdict::PONDER_HIT, ClockLimits()};
+  return {InputVerdict::PONDER_HIT, ClockLimits(session)};
 }
 
 // Analysis and pondering: lines are looked at in order; the hook answers
 // its own words and, while pondering, the expected move; any other line
 // ends the search and waits for the command loop.
-InputVerdict HearWhileWaiting() {
+InputVerdict HearWhileWaiting(Session &session) {
+  PlayState &play = session.play;
   char line[INPUT_LINE_SIZE], arg[INPUT_LINE_SIZE];
   InputVerdict answered;
   while (PeekInputLine(0, line)) {
     int role = WordOf(line, ANSWER_WORDS, arg);
     if (role >= 0) {
       TakeInputLine(0, line);
-      Answer(role, arg);
+      Answer(session, role, arg);
       answered.kind = InputVerdict::ANSWERED;
       continue;
     }
@@ -122,7 +128,7 @@ InputVerdict HearWhileWaiting() {
         TakeInputLine(0, line);
         // The search asks again at once: the lines after the move are
         // heard as during its own search.
-        return PonderHit();
+        return PonderHit(session);
       }
       if (log_file) PrintToFile(log_file, "[ponder] miss");
     }
@@ -138,7 +144,8 @@ InputVerdict HearWhileWaiting() {
 
 }  // namespace
 
-InputVerdict ListenHook() {
-  if (play.search.purpose == PURPOSE_MOVE) return HearDuringMove();
-  return HearWhileWaiting();
+InputVerdict ListenHook(Session &session) {
+  PlayState &play = session.play;
+  if (play.search.purpose == PURPOSE_MOVE) return HearDuringMove(session);
+  return HearWhileWaiting(session);
 }

@@ -3,6 +3,8 @@
 
 #include "search/clock.h"
 
+struct Session;
+
 // The input hook of the search (input_hook, search/clock.h) for the xboard
 // protocol and the console; it acts by play.search.purpose.
-InputVerdict ListenHook();
+InputVerdict ListenHook(Session &session);

@@ -4,6 +4,8 @@
 
 #include "base/encoding.h"
 #include "base/io.h"
+#include "eval/classic/classic.h"
+#include "search/bench.h"
 #include "search/tablebase.h"
 #include "shell/args.h"
 #include "shell/config.h"
@@ -11,8 +13,8 @@
 #include "shell/lifecycle.h"
 #include "shell/listen.h"
 #include "shell/reader.h"
+#include "shell/session.h"
 #include "shell/startup.h"
-#include "tools/bench.h"
 
 int main(int argc, char **argv) {
   Arguments args = ParseArguments(argc, argv);
@@ -29,21 +31,25 @@ int main(int argc, char **argv) {
       fprintf(stderr, "karvo: bad argument: %s\n\n", args.bad);
       fputs(usage_text, stderr);
       return 64;
-    case ACTION_BENCH:
-      ReadConfig(args.ini);
-      AllocateTables();
-      InitGame();
-      printf("\nNodes searched: %" PRIu64 "\n", Bench());
+    case ACTION_BENCH: {
+      InitEvaluation();
+      Session session;
+      ReadConfig(session, args.ini);
+      AllocateTables(session);
+      printf("\nNodes searched: %" PRIu64 "\n", Bench(session.engine));
       ExitProgram(0);
+    }
     case ACTION_RUN:
       break;
   }
   DetectLocaleEncoding();
-  ReadConfig(args.ini);
+  InitEvaluation();
+  Session session;
+  ReadConfig(session, args.ini);
   // --xboard and --uci start the protocol at once: no start-up lines,
   // feature block or menu before it.
   const bool greet = args.first_line == nullptr;
-  AllocateTables(greet);
+  AllocateTables(session, greet);
   if (greet) {
     PrintLine("feature setboard=1 time=1");
     PrintLine("feature variants=\"normal,nocastle,fischerandom\"");
@@ -55,6 +61,6 @@ int main(int argc, char **argv) {
   // Input is read by a thread of its own from here on, so that the search
   // can hear it.
   StartInputReader(0);
-  input_hook = ListenHook;
-  ExitProgram(RunFrontEnd(greet));
+  session.engine.input_hook = [&session] { return ListenHook(session); };
+  ExitProgram(RunFrontEnd(session, greet));
 }

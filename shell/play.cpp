@@ -2,6 +2,7 @@
 // thinking on the opponent's time, analysis, the user's move and the end of
 // a game.
 #include "shell/play.h"
+#include "shell/session.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,17 +16,15 @@
 #include "position/game.h"
 #include "position/see.h"
 #include "position/setup.h"
+#include "search/classic/rules.h"
 #include "search/clock.h"
 #include "search/report.h"
-#include "search/rules.h"
 #include "search/search.h"
 #include "search/tt.h"
 #include "shell/reader.h"
 #include "shell/texts.h"
 #include "shell/thinking.h"
 #include "shell/timecontrol.h"
-
-PlayState play;
 
 namespace {
 
@@ -38,7 +37,8 @@ HeldLine held_lines[MAX_LINES];
 
 // The protocol takes the last line of a depth for the principal one (and
 // shows the lines ranked by score): the best line comes last.
-bool HoldLine(const SearchReport &r) {
+bool HoldLine(Session &session, const SearchReport &r) {
+  PlayState &play = session.play;
   if (!xboard_mode || r.rank < 1 || r.rank > MAX_LINES || r.line_count > MAX_LINES)
     return false;
   HeldLine &h = held_lines[r.rank - 1];
@@ -47,27 +47,29 @@ bool HoldLine(const SearchReport &r) {
   h.report.pv = h.pv;
   if (r.rank < r.line_count) return true;
   for (int k = r.line_count - 1; k >= 0; k--)
-    PostThinking(held_lines[k].report, play.search.purpose == PURPOSE_PONDER
-                                           ? play.search.ponder_san
-                                           : nullptr);
+    PostThinking(session, held_lines[k].report,
+                 play.search.purpose == PURPOSE_PONDER ? play.search.ponder_san
+                                                       : nullptr);
   return true;
 }
 
 // The search's reports: thinking lines beyond the post level, and the
 // result kept for the move that follows.
-void ThinkingReport(const SearchReport &r) {
+void ThinkingReport(Session &session, const SearchReport &r) {
+  PlayState &play = session.play;
+  int &post_level = session.post_level;
   // Thinking lines posted during the running search.
   static int posted = 0;
   if (r.kind == SearchReport::CURRENT_MOVE) return;
-  if (r.kind == SearchReport::LINE && HoldLine(r)) {
-    if (Posted(r)) posted++;
+  if (r.kind == SearchReport::LINE && HoldLine(session, r)) {
+    if (Posted(session, r)) posted++;
     return;
   }
   if (r.kind != SearchReport::RESULT) {
-    if (Posted(r)) posted++;
-    PostThinking(r, play.search.purpose == PURPOSE_PONDER
-                        ? play.search.ponder_san
-                        : nullptr);
+    if (Posted(session, r)) posted++;
+    PostThinking(session, r,
+                 play.search.purpose == PURPOSE_PONDER ? play.search.ponder_san
+                                                       : nullptr);
     return;
   }
   // A mate the first pass found ends the search before any line: the
@@ -79,7 +81,7 @@ void ThinkingReport(const SearchReport &r) {
     line.bound = 0;
     line.pv = &r.move;
     line.pv_length = 1;
-    PrintThinking(line);
+    PrintThinking(session, line);
   }
   posted = 0;
   play.result_score = r.settled;
@@ -87,51 +89,58 @@ void ThinkingReport(const SearchReport &r) {
   for (int i = 0; i < r.pv_length; i++) play.result_pv[i] = r.pv[i];
 }
 
-void EndOfGame(int r) {
+void EndOfGame(Session &session, int r) {
+  Engine &engine = session.engine;
   if (xboard_mode) {
     PrintMessage(r);
   } else {
-    ShowBoard();
+    ShowBoard(session);
     PrintMessage(MSG_GAME_OVER);
     PrintMessage(r);
     WaitForEnter();
   }
-  SetBoard(START_FEN);
+  engine.SetPosition(START_FEN);
 }
 
-void PrintNumberedMove(int move) {
+void PrintNumberedMove(Session &session, int move) {
+  Game &game = session.engine.game;
+  Position &pos = session.engine.game.pos;
   if (pos.stm == BLACK)
-    PrintLine("%d . . . %s", game.move_number, MoveToSan(move, 1));
+    PrintLine("%d . . . %s", game.move_number, MoveToSan(move, &game));
   else
-    PrintLine("%d %s", game.move_number, MoveToSan(move, 1));
+    PrintLine("%d %s", game.move_number, MoveToSan(move, &game));
 }
 
 // The result of a game position without a legal move.
-int NoMoveResult() {
-  if (InCheck())
+int NoMoveResult(Session &session) {
+  Position &pos = session.engine.game.pos;
+  if (InCheck(pos))
     return pos.stm == WHITE ? RESULT_WHITE_MATED : RESULT_BLACK_MATED;
   return RESULT_STALEMATE;
 }
 
 // The engine's move, found by the search or the book: printed, played,
 // tested for resignation and the end of the game.
-Next PlayEngineMove(int move) {
+Next PlayEngineMove(Session &session, int move) {
+  PlayState &play = session.play;
+  Game &game = session.engine.game;
+  Position &pos = session.engine.game.pos;
   if (xboard_mode)
-    PrintLine("move %s", MoveToXboard(move));
+    PrintLine("move %s", MoveToXboard(pos, move));
   else
-    PrintNumberedMove(move);
-  int r = MakeMove(move);
+    PrintNumberedMove(session, move);
+  int r = MakeMove(game, move);
   play.last_result = r;
   play.hint_move = play.result_pv[0] == move && play.result_pv_length > 1
                        ? play.result_pv[1]
                        : 0;
   play.hint_key = pos.hash_key;
   if (r == 0) {
-    r = ResignationResult(play.result_score);
+    r = ResignationResult(session, play.result_score);
     if (r) play.last_result = r;
   }
   if (r) {
-    EndOfGame(r);
+    EndOfGame(session, r);
     return NEXT_REDRAW;
   }
   if (!xboard_mode) {
@@ -139,27 +148,32 @@ Next PlayEngineMove(int move) {
     if (distance > 1)
       PrintLine("%s %d", MessageText(MSG_MATE_IN), distance - 1);
   }
-  ClockStart(2);
+  ClockStart(session, 2);
   play.ponder_due = xboard_mode && play.ponder_enabled;
   return NEXT_REDRAW;
 }
 
 // The clock's limits, with the lines asked for.
-SearchLimits PlayLimits() {
-  SearchLimits limits = ClockLimits();
+SearchLimits PlayLimits(Session &session) {
+  Settings &settings = session.engine.settings;
+  SearchLimits limits = ClockLimits(session);
   limits.lines = settings.multipv;
   return limits;
 }
 
 // The exclusions hold for the position they were made in.
-void ForgetOldExclusions() {
+void ForgetOldExclusions(Session &session) {
+  PlayState &play = session.play;
+  Game &game = session.engine.game;
+  Position &pos = session.engine.game.pos;
   if (play.excluded_key != pos.hash_key || play.excluded_ply != game.ply)
     play.excluded_count = 0;
   play.excluded_key = pos.hash_key;
   play.excluded_ply = game.ply;
 }
 
-bool IsExcluded(int move) {
+bool IsExcluded(Session &session, int move) {
+  PlayState &play = session.play;
   for (int i = 0; i < play.excluded_count; i++)
     if (play.excluded[i] == (move & MOVE_MASK)) return true;
   return false;
@@ -167,24 +181,31 @@ bool IsExcluded(int move) {
 
 // A search for the engine's own move; 0 when a line stopped it without a
 // move to play.
-int SearchMove() {
+int SearchMove(Session &session) {
+  Engine &engine = session.engine;
+  PlayState &play = session.play;
   play.search.purpose = PURPOSE_MOVE;
   play.search.abandoned = false;
   play.search.arrivals = input_arrivals.load(std::memory_order_relaxed);
-  int move = Think(PlayLimits());
+  int move = engine.Search(PlayLimits(session));
   return play.search.abandoned ? 0 : move;
 }
 
 // The reply the last search expects: the second move of its principal
 // variation, else the table's move for the position; 0 when none is legal.
-int ExpectedReply(int played) {
+int ExpectedReply(Session &session, int played) {
+  Engine &engine = session.engine;
+  PlayState &play = session.play;
+  Game &game = session.engine.game;
+  Position &pos = session.engine.game.pos;
   int reply = 0;
   if (play.result_pv_length >= 2 &&
       (play.result_pv[0] & MOVE_MASK) == (played & MOVE_MASK))
     reply = play.result_pv[1];
   else {
     int depth, bound, threat, score;
-    if (!HashProbe(0, &depth, &bound, &threat, &score, &reply)) reply = 0;
+    if (!HashProbe(engine.tt, pos, 0, &depth, &bound, &threat, &score, &reply))
+      reply = 0;
   }
   for (int i = 0; reply && i < game.root_count; i++)
     if ((game.root_moves[i].move & MOVE_MASK) == (reply & MOVE_MASK))
@@ -193,44 +214,57 @@ int ExpectedReply(int played) {
 }
 
 // The reply to ponder on, given in the position before it.
-void SetPonderMove(int move) {
+void SetPonderMove(Session &session, int move) {
+  PlayState &play = session.play;
+  Game &game = session.engine.game;
+  Position &pos = session.engine.game.pos;
   snprintf(play.search.ponder_coord, sizeof play.search.ponder_coord, "%s",
-           MoveToCoord(move));
+           MoveToCoord(pos, move));
   snprintf(play.search.ponder_san, sizeof play.search.ponder_san, "%s",
-           MoveToSan(move, 1));
+           MoveToSan(move, &game));
   play.search.ponder_side = pos.stm ^ 8;
   if (log_file) PrintToFile(log_file, "[ponder] on %s", play.search.ponder_coord);
 }
 
 }  // namespace
 
-void StartPlay() {
+void StartPlay(Session &session) {
+  Engine &engine = session.engine;
+  PlayState &play = session.play;
   play.force_mode = xboard_mode != 0;
-  report_hook = ThinkingReport;
-  ClockReset();
+  engine.report_hook = [&session](const SearchReport &r) {
+    ThinkingReport(session, r);
+  };
+  ClockReset(session);
 }
 
-Next EngineTurn() {
+Next EngineTurn(Session &session) {
+  PlayState &play = session.play;
+  Game &game = session.engine.game;
+  Position &pos = session.engine.game.pos;
+  Settings &settings = session.engine.settings;
+  OpeningBook &opening_book = session.book;
+  int &post_level = session.post_level;
   if (game.root_count == 0) {
     // Nothing to search: the game ended on a move entered in force mode.
-    play.last_result = NoMoveResult();
-    EndOfGame(play.last_result);
+    play.last_result = NoMoveResult(session);
+    EndOfGame(session, play.last_result);
     return NEXT_REDRAW;
   }
-  ClockStart(1);
+  ClockStart(session, 1);
   game.computer_side = pos.stm;
   int move = 0;
   if (settings.book_enabled) {
-    move = BookProbe();
+    move = BookProbe(opening_book, game);
     if (move) PrintMessage(MSG_BOOK);
   }
   if (!move) {
     if (xboard_mode) {
-      move = SearchMove();
+      move = SearchMove(session);
     } else {
       int t0 = NowMs();
       PrintMessage(MSG_THINKING);
-      move = SearchMove();
+      move = SearchMove(session);
       unsigned secs = (unsigned(NowMs()) - unsigned(t0) + 500u) / 1000u;
       if (post_level == 0 && move) {
         printf("%u %s", secs, MessageText(MSG_SECONDS));
@@ -239,50 +273,57 @@ Next EngineTurn() {
     }
     if (!move) return NEXT_PROMPT;
   }
-  return PlayEngineMove(move);
+  return PlayEngineMove(session, move);
 }
 
 // Thinking on the opponent's time: the expected reply is played on the
 // board and searched until the opponent moves. The same move turns the
 // search into the engine's own; any other line takes the reply back and
 // goes to the command loop.
-Next Ponder() {
+Next Ponder(Session &session) {
+  Engine &engine = session.engine;
+  PlayState &play = session.play;
+  Game &game = session.engine.game;
   if (game.ply < 1) return NEXT_PROMPT;
-  int reply = ExpectedReply(game.hist[game.ply - 1].move);
+  int reply = ExpectedReply(session, game.hist[game.ply - 1].move);
   if (!reply) return NEXT_PROMPT;
-  SetPonderMove(reply);
-  if (MakeMove(reply) != 0 || game.root_count == 0) {
-    TakeBackHalfMove();
+  SetPonderMove(session, reply);
+  if (MakeMove(game, reply) != 0 || game.root_count == 0) {
+    TakeBackHalfMove(game);
     return NEXT_PROMPT;
   }
   play.search.purpose = PURPOSE_PONDER;
   play.search.abandoned = false;
   play.search.ponder_hit = false;
-  SearchLimits limits = PlayLimits();
+  SearchLimits limits = PlayLimits(session);
   limits.infinite = true;
-  int move = Think(limits);
+  int move = engine.Search(limits);
   play.search.purpose = PURPOSE_MOVE;
   if (!play.search.ponder_hit) {
-    TakeBackHalfMove();
+    TakeBackHalfMove(game);
     return NEXT_PROMPT;
   }
   // The opponent's move was played; a line after it may still have
   // stopped the search.
   play.last_result = 0;
   if (play.search.abandoned) return NEXT_PROMPT;
-  return PlayEngineMove(move);
+  return PlayEngineMove(session, move);
 }
 
 // Without an input reader to hear the line that ends it, the clock does.
 // Excluded moves are left out; with every move excluded nothing is
 // searched.
-void Analyze() {
+void Analyze(Session &session) {
+  Engine &engine = session.engine;
+  PlayState &play = session.play;
+  Game &game = session.engine.game;
+  int &post_level = session.post_level;
   if (game.root_count == 0) return;
-  SearchLimits limits = PlayLimits();
-  ForgetOldExclusions();
+  SearchLimits limits = PlayLimits(session);
+  ForgetOldExclusions(session);
   if (play.excluded_count > 0) {
     for (int i = 0; i < game.root_count; i++)
-      if (!IsExcluded(game.root_moves[i].move))
+      if (!IsExcluded(session, game.root_moves[i].move))
         limits.only_moves[limits.only_count++] = game.root_moves[i].move;
     if (limits.only_count == 0) return;
   }
@@ -291,13 +332,17 @@ void Analyze() {
   play.search.purpose = PURPOSE_ANALYSIS;
   play.search.abandoned = false;
   limits.infinite = InputReaderStarted();
-  Think(limits);
+  engine.Search(limits);
   play.search.purpose = PURPOSE_MOVE;
   post_level = saved_post;
 }
 
-Next UserMove(const char *line) {
-  int move = ParseMove(line, game.root_moves, game.root_moves + game.root_count);
+Next UserMove(Session &session, const char *line) {
+  PlayState &play = session.play;
+  Game &game = session.engine.game;
+  Position &pos = session.engine.game.pos;
+  int move =
+      ParseMove(pos, line, game.root_moves, game.root_moves + game.root_count);
   if (move == -2) {
     if (xboard_mode) PrintLine("Illegal move: %s", line);
     else PrintMessage(MSG_ILLEGAL);
@@ -313,19 +358,22 @@ Next UserMove(const char *line) {
     else PrintMessage(MSG_AMBIGUOUS);
     return NEXT_PROMPT;
   }
-  int r = MakeMove(move);
+  int r = MakeMove(game, move);
   play.last_result = r;
   if (play.force_mode) return NEXT_REDRAW;
   if (r == 0) {
-    if (!xboard_mode) ShowBoard();
-    return EngineTurn();
+    if (!xboard_mode) ShowBoard(session);
+    return EngineTurn(session);
   }
-  EndOfGame(r);
+  EndOfGame(session, r);
   return NEXT_REDRAW;
 }
 
-int ChangeExclusions(const char *arg, bool exclude) {
-  ForgetOldExclusions();
+int ChangeExclusions(Session &session, const char *arg, bool exclude) {
+  PlayState &play = session.play;
+  Game &game = session.engine.game;
+  Position &pos = session.engine.game.pos;
+  ForgetOldExclusions(session);
   while (*arg == ' ' || *arg == '\t') arg++;
   if (strncmp(arg, "all", 3) == 0 && (arg[3] == 0 || arg[3] == ' ' || arg[3] == '\t')) {
     play.excluded_count = 0;
@@ -334,10 +382,12 @@ int ChangeExclusions(const char *arg, bool exclude) {
         play.excluded[play.excluded_count++] = game.root_moves[i].move & MOVE_MASK;
     return 0;
   }
-  int move = ParseMove(arg, game.root_moves, game.root_moves + game.root_count);
+  int move =
+      ParseMove(pos, arg, game.root_moves, game.root_moves + game.root_count);
   if (move < 0) return move;
   const int key = move & MOVE_MASK;
-  if (exclude && !IsExcluded(key)) play.excluded[play.excluded_count++] = key;
+  if (exclude && !IsExcluded(session, key))
+    play.excluded[play.excluded_count++] = key;
   for (int i = 0; !exclude && i < play.excluded_count; i++)
     if (play.excluded[i] == key) {
       play.excluded[i] = play.excluded[--play.excluded_count];
@@ -346,8 +396,10 @@ int ChangeExclusions(const char *arg, bool exclude) {
   return 0;
 }
 
-int ResignationResult(int score) {
-  if (score < -600 && Balance(pos.stm) > 500)
+int ResignationResult(Session &session, int score) {
+  Game &game = session.engine.game;
+  Position &pos = session.engine.game.pos;
+  if (score < -600 && Balance(pos, pos.stm) > 500)
     return game.computer_side == BLACK ? RESULT_BLACK_RESIGNS
                                   : RESULT_WHITE_RESIGNS;
   return 0;

@@ -5,6 +5,8 @@
 
 #include "position/types.h"
 
+struct Session;
+
 // What follows an action of the command loop.
 enum Next { NEXT_PROMPT, NEXT_REDRAW, NEXT_LEAVE };
 
@@ -58,23 +60,21 @@ struct PlayState {
   } search;
 };
 
-extern PlayState play;
-
 // A front end's loop begins: force mode in protocol mode, the search's
 // reports, the clock reset.
-void StartPlay();
+void StartPlay(Session &session);
 // The engine moves now: from the book or by a search.
-Next EngineTurn();
+Next EngineTurn(Session &session);
 // The user's move as typed; the engine answers it outside force mode.
-Next UserMove(const char *line);
+Next UserMove(Session &session, const char *line);
 // Thinks on the opponent's time on the reply the last search expects.
-Next Ponder();
+Next Ponder(Session &session);
 // Searches the game position until a line ends it; no move is played.
-void Analyze();
+void Analyze(Session &session);
 // "exclude" (exclude true) or "include" of arg: a move, or "all". 0 when
 // done, else ParseMove's answer for the move, and nothing changes. A move
 // of the game or a new position includes every move again.
-int ChangeExclusions(const char *arg, bool exclude);
+int ChangeExclusions(Session &session, const char *arg, bool exclude);
 // After the engine's move: 3 or 4 when it resigns with score (its view
 // before the move), else 0.
-int ResignationResult(int score);
+int ResignationResult(Session &session, int score);

@@ -1,6 +1,8 @@
-// The engine's state as at start-up, for tests that run it in-process.
+// The process-wide state as at start-up, for tests that run the engine
+// in-process one after another.
 #pragma once
 
-// Settings, hash size, clock, modes, language and the game as at start-up
-// without karvo.ini; allocates the tables when needed.
-void ResetEngineState();
+// The attack and evaluation tables built, the Normal style, language and
+// modes as at start-up without karvo.ini, no log file, no tablebases, no
+// queued input.
+void ResetProcessState();

@@ -1,5 +1,6 @@
 // The settings table and the functions that apply its values.
 #include "shell/settings_table.h"
+#include "shell/session.h"
 
 #include <strings.h>
 
@@ -12,17 +13,15 @@
 #include "base/io.h"
 #include "base/settings.h"
 #include "base/texts.h"
-#include "eval/params.h"
-#include "search/tablebase.h"
+#include "eval/classic/params.h"
 #include "search/limits.h"
+#include "search/tablebase.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/keywords.h"
 #include "shell/logfile.h"
 
 namespace {
-
-bool uci_ponder = false;  // UCI's Ponder: the GUI may send "go ponder"
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -43,9 +42,9 @@ bool IsTrue(const char *value) { return strcasecmp(value, "true") == 0; }
 std::string TrueFalse(bool on) { return on ? "true" : "false"; }
 
 // Keys karvo.ini still accepts without a use.
-void Ignore(const char *, SettingRoute) {}
+void Ignore(Session &, const char *, SettingRoute) {}
 
-void ApplyLog(const char *value, SettingRoute) {
+void ApplyLog(Session &, const char *value, SettingRoute) {
   int n = ParseInt(value);
   if (n == 1) OpenLogFile(false);
   else if (n == 2) OpenLogFile(true);
@@ -54,14 +53,16 @@ void ApplyLog(const char *value, SettingRoute) {
 // karvo.ini: a negative size is ignored, the table is made later. UCI:
 // clamped, the table made now. "memory": only a number that changes the
 // table's size.
-void ApplyHash(const char *value, SettingRoute route) {
+void ApplyHash(Session &session, const char *value, SettingRoute route) {
+  Engine &engine = session.engine;
+  Settings &settings = session.engine.settings;
   if (route == ROUTE_INI) {
     int mb = ParseInt(value);
     if (mb >= 0) settings.hash_mb = std::min(mb, HASH_MB_INI_LIMIT);
   } else if (IsUci(route)) {
     // A table the memory cannot hold leaves the one there is.
     const int mb = UciClamp(UciInt(value), 0, HASH_MB_LIMIT, "Hash");
-    if (!ResizeTable(mb))
+    if (!engine.ResizeTable(mb))
       PrintLine("info string no memory for a %d MB table; %d MB kept", mb,
                 settings.hash_mb);
     if (route == ROUTE_UCI_DEBUG)
@@ -69,46 +70,61 @@ void ApplyHash(const char *value, SettingRoute route) {
   } else {
     if (value[0] < '0' || value[0] > '9') return;
     int mb = std::min(ParseInt(value), HASH_MB_INI_LIMIT);
-    if (mb < 0 || TableEntries(mb) == tt.size) return;
+    if (mb < 0 || TableEntries(mb) == engine.tt.size) return;
     settings.hash_mb = mb;
-    InitHashTables();
+    engine.AllocateTable();
   }
 }
 
-std::string ShowHash() { return std::to_string(settings.hash_mb); }
+std::string ShowHash(Session &session) {
+  Settings &settings = session.engine.settings;
+  return std::to_string(settings.hash_mb);
+}
 
-void ApplyQcd(const char *value, SettingRoute) {
+void ApplyQcd(Session &session, const char *value, SettingRoute) {
+  Settings &settings = session.engine.settings;
   settings.qcd = Clamp(ParseInt(value), 0, 64);
 }
 
 // In plies, kept in twelfths; 65 and more is the largest depth.
-void ApplyNad(const char *value, SettingRoute) {
+void ApplyNad(Session &session, const char *value, SettingRoute) {
+  Settings &settings = session.engine.settings;
   int n = ParseInt(value);
   settings.nad = n < 0 ? 0 : n > 64 ? 768 : n * 12;
 }
 
-void ApplyTsf(const char *value, SettingRoute) {
+void ApplyTsf(Session &session, const char *value, SettingRoute) {
+  Settings &settings = session.engine.settings;
   settings.tsf = Clamp(ParseInt(value), 0, 60);
 }
 
 // karvo.ini only switches the book on, with "1".
-void ApplyBook(const char *value, SettingRoute route) {
+void ApplyBook(Session &session, const char *value, SettingRoute route) {
+  Settings &settings = session.engine.settings;
   if (IsUci(route)) settings.book_enabled = IsTrue(value) ? 1 : 0;
   else if (ParseInt(value) == 1) settings.book_enabled = 1;
 }
 
-std::string ShowBook() { return TrueFalse(settings.book_enabled); }
+std::string ShowBook(Session &session) {
+  Settings &settings = session.engine.settings;
+  return TrueFalse(settings.book_enabled);
+}
 
-void ApplyPonder(const char *value, SettingRoute) { uci_ponder = IsTrue(value); }
+void ApplyPonder(Session &session, const char *value, SettingRoute) {
+  session.engine.settings.ponder = IsTrue(value);
+}
 
-std::string ShowPonder() { return TrueFalse(uci_ponder); }
+std::string ShowPonder(Session &session) {
+  return TrueFalse(session.engine.settings.ponder);
+}
 
 // In the order of the STYLE_* numbers.
 constexpr const char *STYLE_NAMES[] = {"Normal", "Aggressive", "Conservative",
                                        "Tuned", nullptr};
 
 // By the first letter, in any case: a, c, t, else normal.
-void ApplyStyle(const char *value, SettingRoute) {
+void ApplyStyle(Session &session, const char *value, SettingRoute) {
+  Settings &settings = session.engine.settings;
   char c = value[0];
   if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   settings.style = c == 'a'   ? STYLE_AGGRESSIVE
@@ -118,12 +134,15 @@ void ApplyStyle(const char *value, SettingRoute) {
   UseStyle(settings.style);
 }
 
-std::string ShowStyle() { return STYLE_NAMES[ActiveStyle()]; }
+std::string ShowStyle(Session &) { return STYLE_NAMES[ActiveStyle()]; }
 
-void ApplyClearHash(const char *, SettingRoute) { ForgetSearch(); }
+void ApplyClearHash(Session &session, const char *, SettingRoute) {
+  Engine &engine = session.engine;
+  engine.ForgetSearch();
+}
 
 // Only the first three letters count: "Deutsch" is "deu".
-void ApplyLanguage(const char *value, SettingRoute) {
+void ApplyLanguage(Session &, const char *value, SettingRoute) {
   static const char *const words[] = {"eng", "esp", "deu", nullptr};
   char word[4];
   snprintf(word, sizeof word, "%s", value);
@@ -133,24 +152,32 @@ void ApplyLanguage(const char *value, SettingRoute) {
 // Clamped by SetSearchThreads; beyond the hardware threads it searches on
 // as many as there are. "cores": 0, a negative number or no number keeps
 // the count.
-void ApplyThreads(const char *value, SettingRoute route) {
+void ApplyThreads(Session &session, const char *value, SettingRoute route) {
+  Engine &engine = session.engine;
   if (IsUci(route)) {
     // Beyond the hardware threads (at most 64) the count is clamped.
-    SetSearchThreads(UciClamp(UciInt(value), 1, ClampThreads(MAX_SEARCH_THREADS),
-                              "Threads"));
+    engine.SetThreads(UciClamp(UciInt(value), 1,
+                               ClampThreads(MAX_SEARCH_THREADS), "Threads"));
   } else {
     int n = ParseInt(value);
-    if (route == ROUTE_INI || n > 0) SetSearchThreads(n);
+    if (route == ROUTE_INI || n > 0) engine.SetThreads(n);
   }
 }
 
-std::string ShowThreads() { return std::to_string(SearchThreads()); }
+std::string ShowThreads(Session &session) {
+  Engine &engine = session.engine;
+  return std::to_string(engine.pool.Count());
+}
 
-void ApplyMoveOverhead(const char *value, SettingRoute) {
+void ApplyMoveOverhead(Session &session, const char *value, SettingRoute) {
+  Settings &settings = session.engine.settings;
   settings.move_overhead_ms = UciClamp(UciInt(value), 0, 5000, "Move Overhead");
 }
 
-std::string ShowMoveOverhead() { return std::to_string(settings.move_overhead_ms); }
+std::string ShowMoveOverhead(Session &session) {
+  Settings &settings = session.engine.settings;
+  return std::to_string(settings.move_overhead_ms);
+}
 
 // The tablebase line of a karvo.ini path, told once the front end runs.
 std::string pending_note;
@@ -172,7 +199,8 @@ void TellUser(const std::string &text, bool problem, SettingRoute route) {
 
 // UCI's "<empty>" is the empty path; xboard's egtpath names the kind of
 // tables first and only "syzygy" is taken.
-void ApplySyzygyPath(const char *value, SettingRoute route) {
+void ApplySyzygyPath(Session &session, const char *value, SettingRoute route) {
+  Settings &settings = session.engine.settings;
   std::string path = value;
   if (route == ROUTE_COMMAND) {
     size_t end = 0;
@@ -192,33 +220,45 @@ void ApplySyzygyPath(const char *value, SettingRoute route) {
 }
 
 #ifdef KARVO_SYZYGY
-std::string ShowSyzygyPath() { return settings.syzygy_path; }
+std::string ShowSyzygyPath(Session &session) {
+  Settings &settings = session.engine.settings;
+  return settings.syzygy_path;
+}
 
-void ApplySyzygyProbeDepth(const char *value, SettingRoute) {
+void ApplySyzygyProbeDepth(Session &session, const char *value, SettingRoute) {
+  Settings &settings = session.engine.settings;
   settings.syzygy_probe_depth = UciClamp(UciInt(value), 1, 100, "SyzygyProbeDepth");
 }
 
-std::string ShowSyzygyProbeDepth() {
+std::string ShowSyzygyProbeDepth(Session &session) {
+  Settings &settings = session.engine.settings;
   return std::to_string(settings.syzygy_probe_depth);
 }
 
-void ApplySyzygy50MoveRule(const char *value, SettingRoute) {
+void ApplySyzygy50MoveRule(Session &session, const char *value, SettingRoute) {
+  Settings &settings = session.engine.settings;
   settings.syzygy_50_move_rule = IsTrue(value);
 }
 
-std::string ShowSyzygy50MoveRule() { return TrueFalse(settings.syzygy_50_move_rule); }
+std::string ShowSyzygy50MoveRule(Session &session) {
+  Settings &settings = session.engine.settings;
+  return TrueFalse(settings.syzygy_50_move_rule);
+}
 
-void ApplySyzygyProbeLimit(const char *value, SettingRoute) {
+void ApplySyzygyProbeLimit(Session &session, const char *value, SettingRoute) {
+  Settings &settings = session.engine.settings;
   settings.syzygy_probe_limit = UciClamp(UciInt(value), 0, 7, "SyzygyProbeLimit");
 }
 
-std::string ShowSyzygyProbeLimit() {
+std::string ShowSyzygyProbeLimit(Session &session) {
+  Settings &settings = session.engine.settings;
   return std::to_string(settings.syzygy_probe_limit);
 }
 #endif
 // karvo.ini and "multipv": a number, clamped; anything else keeps the
 // count.
-void ApplyMultiPv(const char *value, SettingRoute route) {
+void ApplyMultiPv(Session &session, const char *value, SettingRoute route) {
+  Settings &settings = session.engine.settings;
   if (IsUci(route)) {
     settings.multipv = UciClamp(UciInt(value), 1, MAX_LINES, "MultiPV");
     return;
@@ -228,17 +268,31 @@ void ApplyMultiPv(const char *value, SettingRoute route) {
   settings.multipv = Clamp(ParseInt(value), 1, MAX_LINES);
 }
 
-std::string ShowMultiPv() { return std::to_string(settings.multipv); }
+std::string ShowMultiPv(Session &session) {
+  Settings &settings = session.engine.settings;
+  return std::to_string(settings.multipv);
+}
 
-void ApplyAnalyseMode(const char *value, SettingRoute) {
+void ApplyAnalyseMode(Session &session, const char *value, SettingRoute) {
+  Settings &settings = session.engine.settings;
   settings.analyse_mode = IsTrue(value);
 }
 
-std::string ShowAnalyseMode() { return TrueFalse(settings.analyse_mode); }
+std::string ShowAnalyseMode(Session &session) {
+  Settings &settings = session.engine.settings;
+  return TrueFalse(settings.analyse_mode);
+}
 
-void ApplyChess960(const char *value, SettingRoute) { settings.chess960 = IsTrue(value); }
+// The game's notation follows at once.
+void ApplyChess960(Session &session, const char *value, SettingRoute) {
+  session.engine.settings.chess960 = IsTrue(value);
+  session.engine.game.pos.chess960 = session.engine.settings.chess960;
+}
 
-std::string ShowChess960() { return TrueFalse(settings.chess960); }
+std::string ShowChess960(Session &session) {
+  Settings &settings = session.engine.settings;
+  return TrueFalse(settings.chess960);
+}
 
 // The UCI options are listed after "uci" in this order.
 constexpr SettingEntry SETTINGS[] = {
@@ -346,13 +400,13 @@ const SettingEntry *FindCommandSetting(const char *word) {
   return nullptr;
 }
 
-std::string OptionLine(const SettingEntry &e) {
+std::string OptionLine(Session &session, const SettingEntry &e) {
   static const char *const type_names[] = {"", "spin", "check", "combo",
                                            "button", "string"};
   std::string line =
       std::string("option name ") + e.uci_name + " type " + type_names[e.type];
   if (e.type == OPTION_BUTTON) return line;
-  std::string shown = e.shown();
+  std::string shown = e.shown(session);
   if (e.type == OPTION_STRING && shown.empty()) shown = "<empty>";
   line += " default " + shown;
   if (e.type == OPTION_SPIN)
@@ -362,9 +416,9 @@ std::string OptionLine(const SettingEntry &e) {
   return line;
 }
 
-std::string XboardOptionFeature(const SettingEntry &e) {
+std::string XboardOptionFeature(Session &session, const SettingEntry &e) {
   std::string text = std::string("option=\"") + e.uci_name;
-  const std::string shown = e.shown ? e.shown() : "";
+  const std::string shown = e.shown ? e.shown(session) : "";
   switch (e.type) {
     case OPTION_SPIN:
       text += " -spin " + shown + " " + std::to_string(e.min) + " " +
@@ -390,7 +444,7 @@ std::string XboardOptionFeature(const SettingEntry &e) {
   return text + "\"";
 }
 
-bool ApplyXboardOption(const char *text) {
+bool ApplyXboardOption(Session &session, const char *text) {
   while (IsBlank(*text)) text++;
   const char *equals = strchr(text, '=');
   std::string name(text, equals ? size_t(equals - text) : strlen(text));
@@ -400,15 +454,14 @@ bool ApplyXboardOption(const char *text) {
   std::string value = equals ? equals + 1 : "";
   // A check comes as 0 or 1.
   if (e->type == OPTION_CHECK) value = value == "1" ? "true" : "false";
-  e->apply(value.c_str(), ROUTE_UCI);
+  e->apply(session, value.c_str(), ROUTE_UCI);
   return true;
 }
 
-void ApplyCommandSetting(const char *command, const char *arg) {
-  FindCommandSetting(command)->apply(arg, ROUTE_COMMAND);
+void ApplyCommandSetting(Session &session, const char *command,
+                         const char *arg) {
+  FindCommandSetting(command)->apply(session, arg, ROUTE_COMMAND);
 }
-
-void ResetTableValues() { uci_ponder = false; }
 
 void TellPendingNotes() {
   if (pending_note.empty()) return;

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+struct Session;
+
 // Where a value comes from; the clamping rules differ between routes.
 enum SettingRoute {
   ROUTE_INI,        // a karvo.ini line
@@ -30,10 +32,11 @@ struct SettingEntry {
   OptionType type;
   int min, max;                  // spin
   const char *const *vars;       // combo: its values, ending with nullptr
-  std::string (*shown)();        // the current value, as the option's default
+  std::string (*shown)(
+      Session &session);         // the current value, as the option's default
   const char *command;           // the protocol command, nullptr when none
   // value: the text after the key, name or command (leading blanks gone).
-  void (*apply)(const char *value, SettingRoute route);
+  void (*apply)(Session &session, const char *value, SettingRoute route);
   // Announced to xboard as an engine option (feature option=...): a UCI
   // option that xboard has no command of its own for.
   bool xboard_option = false;
@@ -50,17 +53,17 @@ const SettingEntry *FindUciOption(const char *name);
 const SettingEntry *FindCommandSetting(const char *word);
 
 // The "option name ..." line of an entry with a UCI name.
-std::string OptionLine(const SettingEntry &entry);
+std::string OptionLine(Session &session, const SettingEntry &entry);
 // The xboard feature of an entry with xboard_option: "option=\"NAME -TYPE
 // ...\"".
-std::string XboardOptionFeature(const SettingEntry &entry);
+std::string XboardOptionFeature(Session &session, const SettingEntry &entry);
 // xboard's "option NAME=VALUE" (or "option NAME" for a button), text being
 // what follows the word; false for no such option.
-bool ApplyXboardOption(const char *text);
+bool ApplyXboardOption(Session &session, const char *text);
 // Applies the entry of command (which must have one) to arg.
-void ApplyCommandSetting(const char *command, const char *arg);
+void ApplyCommandSetting(Session &session, const char *command,
+                         const char *arg);
 // Tells the lines karvo.ini's settings left for the user, the way of the
 // front end that now runs.
 void TellPendingNotes();
 // The values the table keeps itself (UCI's Ponder) as at start-up.
-void ResetTableValues();

@@ -1,6 +1,7 @@
 // Start-up: the language menu, and the first line, which picks the front
 // end.
 #include "shell/startup.h"
+#include "shell/session.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,7 +17,7 @@
 #include "shell/uci.h"
 #include "shell/xboard.h"
 
-int RunFrontEnd(bool menu) {
+int RunFrontEnd(Session &session, bool menu) {
   if (menu) {
     printf("\n");
     WriteText(stdout, language_menu, locale_utf8);
@@ -27,17 +28,17 @@ int RunFrontEnd(bool menu) {
   if (!line) return END_OF_INPUT_STATUS;
   if (strcmp(line, "uci") == 0) {
     uci_mode = 1;
-    InitGame();
+    InitGame(session);
     // After the menu the prompt's line is ended, so that UCI output starts
     // on a line of its own.
     if (menu) printf("\n");
-    return UciLoop();
+    return UciLoop(session);
   }
-  if (strcmp(line, "xboard") == 0) return XboardFrontEnd(menu);
+  if (strcmp(line, "xboard") == 0) return XboardFrontEnd(session, menu);
   // "quit" or "end" at the menu leaves at once.
   static const char *const leave[] = {"quit", "end", nullptr};
   char word[INPUT_LINE_SIZE];
   snprintf(word, sizeof word, "%s", line);
   if (LookupKeyword(word, leave) >= 0) return 0;
-  return ConsoleFrontEnd(line);
+  return ConsoleFrontEnd(session, line);
 }

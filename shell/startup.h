@@ -2,8 +2,10 @@
 // end.
 #pragma once
 
+struct Session;
+
 // Runs the front end the first line names ("uci", "xboard", else the
 // console in the language chosen); returns the exit status: 0 after
 // "quit", END_OF_INPUT_STATUS at the end of input. Without the menu (the
 // first line given by --xboard or --uci) the protocol starts at once.
-int RunFrontEnd(bool menu = true);
+int RunFrontEnd(Session &session, bool menu = true);

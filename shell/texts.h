@@ -4,6 +4,8 @@
 
 #include <string>
 
+struct Session;
+
 extern const char language_menu[];
 
 const char *HelpText();
@@ -17,4 +19,4 @@ void WaitForEnter();
 // The help text with more lines after its own (before its closing blank
 // line), then Press-Enter.
 void ShowHelp(const std::string &more = "");
-void ShowBoard();
+void ShowBoard(Session &session);

@@ -1,6 +1,7 @@
 // Thinking output: the protocol's thinking line, the console's table row
 // and the UCI info line, from the search's reports.
 #include "shell/thinking.h"
+#include "shell/session.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -8,12 +9,10 @@
 
 #include "base/io.h"
 #include "notation/notation.h"
-#include "search/rules.h"
+#include "search/classic/rules.h"
 #include "search/tablebase.h"
 #include "search/threads.h"
 #include "search/tt.h"
-
-int post_level = 0;
 
 namespace {
 
@@ -35,7 +34,8 @@ struct LineText {
 
 }  // namespace
 
-bool Posted(const SearchReport &r) {
+bool Posted(Session &session, const SearchReport &r) {
+  int &post_level = session.post_level;
   return post_level != 0 && post_level < r.depth;
 }
 
@@ -44,12 +44,16 @@ bool IsThinkingLine(const SearchReport &r) {
          r.kind == SearchReport::LINE;
 }
 
-void PostThinking(const SearchReport &r, const char *before_pv) {
-  if (IsThinkingLine(r) && Posted(r)) PrintThinking(r, before_pv);
+void PostThinking(Session &session, const SearchReport &r,
+                  const char *before_pv) {
+  if (IsThinkingLine(r) && Posted(session, r))
+    PrintThinking(session, r, before_pv);
 }
 
-void PrintUciInfo(const SearchReport &r, int depth, int score, int bound,
-                  const int *line, int length) {
+void PrintUciInfo(Session &session, const SearchReport &r, int depth, int score,
+                  int bound, const int *line, int length) {
+  Engine &engine = session.engine;
+  Position &pos = session.engine.game.pos;
   LineText text;
   unsigned ms = unsigned(r.elapsed_ms);
   uint64_t nps = r.nodes * 1000 / (ms ? ms : 1);
@@ -61,12 +65,13 @@ void PrintUciInfo(const SearchReport &r, int depth, int score, int bound,
   if (bound == 1) AddText(text, " lowerbound");
   if (bound == -1) AddText(text, " upperbound");
   AddText(text, " nodes %llu nps %llu hashfull %d", (unsigned long long)r.nodes,
-          (unsigned long long)nps, HashFullPermille());
+          (unsigned long long)nps, engine.tt.FullPermille());
   if (TablebaseLargest() > 0)
-    AddText(text, " tbhits %llu", (unsigned long long)SearchTbHits());
+    AddText(text, " tbhits %llu", (unsigned long long)engine.pool.TbHits());
   AddText(text, " time %u", ms);
   if (length > 0) AddText(text, " pv");
-  for (int i = 0; i < length; i++) AddText(text, " %s", MoveToCoord(line[i]));
+  for (int i = 0; i < length; i++)
+    AddText(text, " %s", MoveToCoord(pos, line[i]));
   PrintLine("%s", text.text);
 }
 
@@ -82,10 +87,12 @@ const char *NodeField(uint64_t v) {
   return field;
 }
 
-void PrintThinking(const SearchReport &r, const char *before_pv) {
+void PrintThinking(Session &session, const SearchReport &r,
+                   const char *before_pv) {
+  Game &game = session.engine.game;
   const int *pv = r.pv;
   char first[32];
-  snprintf(first, sizeof first, "%s%s", MoveToSan(pv[0], 1),
+  snprintf(first, sizeof first, "%s%s", MoveToSan(pv[0], &game),
            r.bound == 1    ? "!"
            : r.bound == -1 ? "?"
                            : "");
@@ -102,7 +109,8 @@ void PrintThinking(const SearchReport &r, const char *before_pv) {
             (unsigned long long)r.nodes);
     if (before_pv) AddText(line, "(%s) ", before_pv);
     AddText(line, "%s", first);
-    for (int i = 1; i < r.pv_length; i++) AddText(line, " %s", MoveToSan(pv[i], 0));
+    for (int i = 1; i < r.pv_length; i++)
+      AddText(line, " %s", MoveToSan(pv[i], nullptr));
     PrintLine("%s", line.text);
     return;
   }
@@ -122,9 +130,12 @@ void PrintThinking(const SearchReport &r, const char *before_pv) {
   }
 }
 
-void PrintStat01() {
-  const SearchProgress p = CurrentProgress();
+void PrintStat01(Session &session) {
+  Engine &engine = session.engine;
+  Position &pos = session.engine.game.pos;
+  const SearchProgress p = CurrentProgress(engine.MainThread());
   PrintLine("stat01: %d %llu %d %d %d %s", p.elapsed_ms / 10,
-            (unsigned long long)p.nodes, p.depth, p.move_count - p.move_index - 1,
-            p.move_count, p.move ? MoveToCoord(p.move) : "");
+            (unsigned long long)p.nodes, p.depth,
+            p.move_count - p.move_index - 1, p.move_count,
+            p.move ? MoveToCoord(pos, p.move) : "");
 }

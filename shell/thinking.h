@@ -6,24 +6,26 @@
 
 #include "search/report.h"
 
-// Lines are printed for iterations deeper than post_level; 0 prints none.
-extern int post_level;
+struct Session;
+
 // The report is printed at this post level.
-bool Posted(const SearchReport &report);
+bool Posted(Session &session, const SearchReport &report);
 // The thinking line of the xboard protocol or the console's row; a
 // protocol line starts with "(before_pv) " when it is given (the move
 // pondered on).
-void PrintThinking(const SearchReport &report, const char *before_pv = nullptr);
+void PrintThinking(Session &session, const SearchReport &report,
+                   const char *before_pv = nullptr);
 // The report is a line of the search (not its result or current move).
 bool IsThinkingLine(const SearchReport &report);
 // PrintThinking for the reports of an iteration that are posted.
-void PostThinking(const SearchReport &report, const char *before_pv = nullptr);
+void PostThinking(Session &session, const SearchReport &report,
+                  const char *before_pv = nullptr);
 // "info depth ... pv ..." for the line of length moves; bound as in the
 // report.
-void PrintUciInfo(const SearchReport &report, int depth, int score, int bound,
-                  const int *line, int length);
+void PrintUciInfo(Session &session, const SearchReport &report, int depth,
+                  int score, int bound, const int *line, int length);
 // "stat01: time nodes ply mvleft mvtot mvname" of the running or last
 // analysis.
-void PrintStat01();
+void PrintStat01(Session &session);
 // The console's five-character node count, in a static buffer.
 const char *NodeField(uint64_t n);

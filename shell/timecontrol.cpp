@@ -2,14 +2,13 @@
 // by level, sec, st and sd, the two players' clocks, and the limits of the
 // engine's next search.
 #include "shell/timecontrol.h"
+#include "shell/session.h"
 
 #include <climits>
 #include <cstdint>
 
 #include "base/io.h"
 #include "search/clock.h"
-
-Clock game_clock;
 
 namespace {
 
@@ -60,19 +59,26 @@ bool ReadSecondsAsMs(const char *&p, int &ms) {
 }
 
 // Estimate of a clock in centiseconds, charged up to now while it runs.
-int Estimate(int time, int start, bool running) {
+int Estimate(Session &session, int time, int start, bool running) {
+  Engine &engine = session.engine;
   if (!running) return time / 10;
-  return SaturateMs((int64_t(time) + ClockSince(start, ClockNow())) / 10);
+  return SaturateMs((int64_t(time) + ClockSince(start, engine.clock_source())) /
+                    10);
 }
 
 }  // namespace
 
-void ClockReset() { game_clock.running = 0; }
+void ClockReset(Session &session) {
+  Clock &game_clock = session.game_clock;
+  game_clock.running = 0;
+}
 
-void ClockStart(int side) {
+void ClockStart(Session &session, int side) {
+  Engine &engine = session.engine;
+  Clock &game_clock = session.game_clock;
   Clock &c = game_clock;
   if (c.mode != TM_INCREMENT && c.mode != TM_CONVENTIONAL) return;
-  int now = ClockNow();
+  int now = engine.clock_source();
   int64_t inc = c.increment_ms;
   if (c.running == 0)
     first_side = side;
@@ -96,7 +102,8 @@ void ClockStart(int side) {
 // "level MPS BASE INC" with BASE in minutes or minutes:seconds and INC in
 // seconds, a fraction allowed ("0.1"). Numbers the text does not give keep
 // their earlier values.
-void ClockLevel(const char *text) {
+void ClockLevel(Session &session, const char *text) {
+  Clock &game_clock = session.game_clock;
   Clock &c = game_clock;
   const char *p = text;
   int moves = c.moves_per_control;
@@ -144,46 +151,54 @@ void ClockLevel(const char *text) {
   c.my_time = c.opp_time = SaturateMs(int64_t(base) * 1000);
 }
 
-void ClockSec(int n) {
+void ClockSec(Session &session, int n) {
+  Clock &game_clock = session.game_clock;
   game_clock.mode = TM_SECONDS;
   game_clock.per_move = n <= 0 ? 1 : n;
 }
 
-void ClockSt(int n) {
+void ClockSt(Session &session, int n) {
+  Clock &game_clock = session.game_clock;
   game_clock.mode = TM_EXACT;
   game_clock.per_move = n <= 0 ? 1 : n;
 }
 
-void ClockSd(int n) { game_clock.max_depth = n <= 0 ? 999 : n; }
+void ClockSd(Session &session, int n) {
+  Clock &game_clock = session.game_clock;
+  game_clock.max_depth = n <= 0 ? 999 : n;
+}
 
 namespace {
 
 // "time" and "otim": the interface's reading of one player's clock, logged
 // beside the engine's own estimate.
-void SetPlayerClock(const char *text, const char *label, int &time,
-                    int &start, bool running) {
+void SetPlayerClock(Session &session, const char *text, const char *label,
+                    int &time, int &start, bool running) {
+  Engine &engine = session.engine;
   int cs = 0;
   const char *p = text;
   ReadNumber(p, cs);
   if (log_file)
     PrintToFile(log_file, "[%s] gui=%d  est=%d", label, cs,
-                Estimate(time, start, running));
+                Estimate(session, time, start, running));
   time = SaturateMs(int64_t(cs) * 10);
-  start = ClockNow();
+  start = engine.clock_source();
 }
 
 }  // namespace
 
-void ClockTime(const char *text) {
+void ClockTime(Session &session, const char *text) {
+  Clock &game_clock = session.game_clock;
   Clock &c = game_clock;
-  SetPlayerClock(text, "time", c.my_time, c.my_start, c.running == 1);
+  SetPlayerClock(session, text, "time", c.my_time, c.my_start, c.running == 1);
 }
 
-void ClockOtim(const char *text) {
+void ClockOtim(Session &session, const char *text) {
+  Clock &game_clock = session.game_clock;
   Clock &c = game_clock;
-  SetPlayerClock(text, "otim", c.opp_time, c.opp_start, c.running == 2);
+  SetPlayerClock(session, text, "otim", c.opp_time, c.opp_start,
+                 c.running == 2);
 }
-
 
 namespace {
 
@@ -197,11 +212,13 @@ int64_t PerMoveMs(int per_move, int base, int divisor) {
 
 }  // namespace
 
-SearchLimits ClockLimits() {
+SearchLimits ClockLimits(Session &session) {
+  Engine &engine = session.engine;
+  Clock &game_clock = session.game_clock;
   Clock &c = game_clock;
   if (c.running == 1) {
     // The engine's clock runs: charged up to now.
-    int now = ClockNow();
+    int now = engine.clock_source();
     c.my_time = SaturateMs(int64_t(c.my_time) + ClockSince(c.my_start, now));
     c.my_start = now;
   }

@@ -5,6 +5,8 @@
 
 #include "search/limits.h"
 
+struct Session;
+
 // Times in milliseconds, base and the per-move values in seconds.
 struct Clock {
   int mode = TM_SECONDS;  // TM_SECONDS, TM_EXACT, TM_INCREMENT, TM_CONVENTIONAL
@@ -22,24 +24,23 @@ struct Clock {
   int max_depth = 999;   // sd
 };
 // The one time control. (The name clock is taken by the C library.)
-extern Clock game_clock;
 
-void ClockReset();
+void ClockReset(Session &session);
 // side 1: the engine starts thinking, side 2: the opponent's turn begins.
-void ClockStart(int side);
+void ClockStart(Session &session, int side);
 // The time commands; text is the command's argument.
 // "level MPS BASE INC", BASE in minutes or minutes:seconds.
-void ClockLevel(const char *text);
-void ClockSec(int n);
-void ClockSt(int n);
-void ClockSd(int n);
+void ClockLevel(Session &session, const char *text);
+void ClockSec(Session &session, int n);
+void ClockSt(Session &session, int n);
+void ClockSd(Session &session, int n);
 // "time CS" and "otim CS": remaining time in centiseconds.
-void ClockTime(const char *text);
-void ClockOtim(const char *text);
+void ClockTime(Session &session, const char *text);
+void ClockOtim(Session &session, const char *text);
 
 // The limits of the engine's search from now: the engine's running clock
 // is charged up to now.
-SearchLimits ClockLimits();
+SearchLimits ClockLimits(Session &session);
 // The limits of a UCI clock: the engine's remaining time and increment in
 // milliseconds, moves_to_go moves to the next control (0: sudden death).
 SearchLimits GoLimits(int time_ms, int inc_ms, int moves_to_go);

@@ -1,6 +1,7 @@
 // The UCI front end: the handshake, the options, positions, "go" with its
 // limits on the clock, and the bestmove line.
 #include "shell/uci.h"
+#include "shell/session.h"
 
 #include <strings.h>
 
@@ -109,50 +110,57 @@ int IntOf(const std::string &text) { return UciInt(text.c_str()); }
 // ---- Options ----
 
 // The options of the settings table, in its order.
-void PrintOptions() {
+void PrintOptions(Session &session) {
   for (const SettingEntry &e : SettingsTable())
-    if (e.uci_name) PrintLine("%s", OptionLine(e).c_str());
+    if (e.uci_name) PrintLine("%s", OptionLine(session, e).c_str());
 }
 
-void SetOption(const std::string &name, const std::string &value) {
+void SetOption(Session &session, const std::string &name,
+               const std::string &value) {
   const SettingEntry *entry = FindUciOption(name.c_str());
   if (!entry) {
     PrintLine("info string no such option: %s", name.c_str());
     return;
   }
-  entry->apply(value.c_str(), debug_on ? ROUTE_UCI_DEBUG : ROUTE_UCI);
+  entry->apply(session, value.c_str(), debug_on ? ROUTE_UCI_DEBUG : ROUTE_UCI);
 }
 
 // ---- Positions ----
 
 // The root move written in coordinates as text; 0 when there is none.
-int RootMoveOf(const std::string &text) {
+int RootMoveOf(Session &session, const std::string &text) {
+  Game &game = session.engine.game;
+  Position &pos = session.engine.game.pos;
   for (int i = 0; i < game.root_count; i++) {
     int m = game.root_moves[i].move;
-    if (text == MoveToCoord(m)) return m;
+    if (text == MoveToCoord(pos, m)) return m;
   }
   return 0;
 }
 
 // Plays the root move written in coordinates as text; false when there is
 // none.
-bool PlayCoordinates(const std::string &text) {
-  int m = RootMoveOf(text);
-  if (m) MakeMove(m);
+bool PlayCoordinates(Session &session, const std::string &text) {
+  Game &game = session.engine.game;
+  int m = RootMoveOf(session, text);
+  if (m) MakeMove(game, m);
   return m != 0;
 }
 
-bool SetUp(const std::string &base) {
-  return SetBoard(base == "startpos" ? START_FEN : base.c_str(), true) != 0;
+bool SetUp(Session &session, const std::string &base) {
+  Engine &engine = session.engine;
+  return engine.SetPosition(base == "startpos" ? START_FEN : base.c_str(),
+                            true) != 0;
 }
 
 // Back to the last position accepted (its moves are known to be legal).
-void RestorePosition() {
-  SetUp(position_base);
-  for (const std::string &m : position_moves) PlayCoordinates(m);
+void RestorePosition(Session &session) {
+  SetUp(session, position_base);
+  for (const std::string &m : position_moves) PlayCoordinates(session, m);
 }
 
-void Position(const std::vector<std::string> &w) {
+void SetUpPosition(Session &session, const std::vector<std::string> &w) {
+  Game &game = session.engine.game;
   size_t at = 1;
   std::string base;
   if (at < w.size() && w[at] == "startpos") {
@@ -177,16 +185,17 @@ void Position(const std::vector<std::string> &w) {
       base == position_base && moves.size() >= position_moves.size() &&
       std::equal(position_moves.begin(), position_moves.end(), moves.begin());
   size_t from = extend ? position_moves.size() : 0;
-  if (!extend && !SetUp(base)) {
-    PrintLine("info string rejected FEN \"%s\": %s", base.c_str(), fen_error);
-    RestorePosition();
+  if (!extend && !SetUp(session, base)) {
+    PrintLine("info string rejected FEN \"%s\": %s", base.c_str(),
+              game.setup_error);
+    RestorePosition(session);
     return;
   }
   for (size_t i = from; i < moves.size(); i++) {
-    if (!PlayCoordinates(moves[i])) {
+    if (!PlayCoordinates(session, moves[i])) {
       PrintLine("info string illegal move %s (move %zu)", moves[i].c_str(),
                 i + 1);
-      RestorePosition();
+      RestorePosition(session);
       return;
     }
   }
@@ -196,7 +205,7 @@ void Position(const std::vector<std::string> &w) {
 
 // ---- go ----
 
-GoFields ParseGo(const std::vector<std::string> &w) {
+GoFields ParseGo(Session &session, const std::vector<std::string> &w) {
   GoFields g;
   for (size_t i = 1; i < w.size(); i++) {
     const std::string &k = w[i];
@@ -207,7 +216,7 @@ GoFields ParseGo(const std::vector<std::string> &w) {
     else if (k == "searchmoves") {
       // An illegal move is named and left out.
       for (; i + 1 < w.size() && !GoWord(w[i + 1]); i++) {
-        int m = RootMoveOf(w[i + 1]);
+        int m = RootMoveOf(session, w[i + 1]);
         if (m) g.searchmoves.push_back(m);
         else PrintLine("info string illegal move %s in searchmoves", w[i + 1].c_str());
       }
@@ -234,7 +243,8 @@ GoFields ParseGo(const std::vector<std::string> &w) {
 
 // The engine's time on the clock, -1 when go gave none. The engine's side is
 // computer_side: on a "ponderhit" inside the search, stm is a node's.
-int OwnTime(const GoFields &g) {
+int OwnTime(Session &session, const GoFields &g) {
+  Game &game = session.engine.game;
   return game.computer_side == WHITE ? g.wtime : g.btime;
 }
 
@@ -242,9 +252,9 @@ int OwnTime(const GoFields &g) {
 // of the engine's own, or none left, or a move time of zero or less, means
 // "move now".
 bool Timed(const GoFields &g) { return g.has_movetime || g.clock; }
-bool MoveNow(const GoFields &g) {
+bool MoveNow(Session &session, const GoFields &g) {
   if (g.has_movetime) return g.movetime <= 0;
-  return g.clock && OwnTime(g) <= 0;
+  return g.clock && OwnTime(session, g) <= 0;
 }
 
 // A search that only "stop" (or "ponderhit") ends: "go infinite", "go
@@ -264,9 +274,11 @@ bool stop_heard = false;  // the input hook stopped the running search
 
 // The limits of go; without a clock the search ends at its limits or when
 // stopped.
-SearchLimits LimitsOf(const GoFields &g) {
+SearchLimits LimitsOf(Session &session, const GoFields &g) {
+  Game &game = session.engine.game;
+  Settings &settings = session.engine.settings;
   SearchLimits limits;
-  if (MoveNow(g)) {
+  if (MoveNow(session, g)) {
     // The least search that gives a legal move: the first pass over the
     // root moves.
     limits.depth = 1;
@@ -276,8 +288,9 @@ SearchLimits LimitsOf(const GoFields &g) {
     limits.mode = TM_MOVETIME;
     limits.move_ms = g.movetime;
   } else if (g.clock) {
-    limits = GoLimits(OwnTime(g), game.computer_side == WHITE ? g.winc : g.binc,
-                      g.movestogo);
+    limits =
+        GoLimits(OwnTime(session, g),
+                 game.computer_side == WHITE ? g.winc : g.binc, g.movestogo);
     limits.overhead_ms = settings.move_overhead_ms;
   }
   limits.nodes = g.nodes;
@@ -292,12 +305,12 @@ SearchLimits LimitsOf(const GoFields &g) {
 
 // The ponder move was played: the search goes on as a normal one, on the
 // clock of the go fields from now.
-InputVerdict UciPonderHit() {
+InputVerdict UciPonderHit(Session &session) {
   pondering = false;
   GoFields g = go_fields;
   g.ponder = false;
   until_stop = UntilStop(g);
-  return {InputVerdict::PONDER_HIT, LimitsOf(g)};
+  return {InputVerdict::PONDER_HIT, LimitsOf(session, g)};
 }
 
 // The input hook of a UCI search, and of the wait after a search that ended
@@ -309,7 +322,7 @@ InputVerdict UciPonderHit() {
 // the search, and the lines behind it belong to its own. A script read
 // from a file is executed in order: it is looked at only while the search
 // waits for "stop".
-InputVerdict UciListen() {
+InputVerdict UciListen(Session &session) {
   if (InputIsFile() && !until_stop) return {};
   char line[INPUT_LINE_SIZE];
   InputVerdict answered;
@@ -335,7 +348,7 @@ InputVerdict UciListen() {
       TakeInputLine(i, line);
       if (!thinking) return stop;
       // The search asks again at once for the lines behind it.
-      return UciPonderHit();
+      return UciPonderHit(session);
     } else if (word == "quit") {
       stop_heard = thinking;
       return stop;
@@ -352,11 +365,11 @@ InputVerdict UciListen() {
 
 // After a search that ended by itself while the go waits for "stop" or
 // "ponderhit": lines are heard as during the search.
-void WaitForStop() {
+void WaitForStop(Session &session) {
   if (!InputReaderStarted()) return;
   for (;;) {
     unsigned seen = input_arrivals.load(std::memory_order_relaxed);
-    InputVerdict verdict = UciListen();
+    InputVerdict verdict = UciListen(session);
     if (verdict.kind != InputVerdict::GO_ON &&
         verdict.kind != InputVerdict::ANSWERED)
       return;
@@ -365,48 +378,50 @@ void WaitForStop() {
 }
 
 // reply is a legal answer to move.
-bool LegalReply(int move, int reply) {
-  DoMove(move, 0);
+bool LegalReply(Session &session, int move, int reply) {
+  Position &pos = session.engine.game.pos;
+  DoMove(pos, move, 0);
   pos.ply_key[1] = pos.hash_key;
   s_move list[256];
-  s_move *end = GenLegalMoves(list, 1);
+  s_move *end = GenLegalMoves(pos, list, 1);
   bool found = false;
   for (s_move *p = list; p < end; p++)
     if ((p->move & MOVE_MASK) == (reply & MOVE_MASK)) found = true;
-  UndoMove(move, 0);
+  UndoMove(pos, move, 0);
   return found;
 }
 
-void PrintBestMove(int move) {
+void PrintBestMove(Session &session, int move) {
+  Position &pos = session.engine.game.pos;
   char best[8];
-  snprintf(best, sizeof best, "%s", MoveToCoord(move));
-  if (uci_line_length >= 2 &&
-      (uci_line[0] & MOVE_MASK) == (move & MOVE_MASK) &&
-      LegalReply(move, uci_line[1]))
-    PrintLine("bestmove %s ponder %s", best, MoveToCoord(uci_line[1]));
+  snprintf(best, sizeof best, "%s", MoveToCoord(pos, move));
+  if (uci_line_length >= 2 && (uci_line[0] & MOVE_MASK) == (move & MOVE_MASK) &&
+      LegalReply(session, move, uci_line[1]))
+    PrintLine("bestmove %s ponder %s", best, MoveToCoord(pos, uci_line[1]));
   else
     PrintLine("bestmove %s", best);
 }
 
 // The search's reports: an info line for each beyond the post level, and
 // for a search that printed none, one at its end with the move chosen.
-void UciReport(const SearchReport &r) {
+void UciReport(Session &session, const SearchReport &r) {
+  Position &pos = session.engine.game.pos;
   const int *line = r.pv;
   int length = r.pv_length;
   if (r.kind == SearchReport::CURRENT_MOVE) {
     if (r.elapsed_ms > 1000)
       PrintLine("info depth %d currmove %s currmovenumber %d", r.depth,
-                MoveToCoord(r.move), r.move_number);
+                MoveToCoord(pos, r.move), r.move_number);
     return;
   }
   if (r.kind == SearchReport::RESULT) {
     if (uci_info_count > 0) return;
-    PrintUciInfo(r, 1, r.settled, 0, &r.move, 1);
+    PrintUciInfo(session, r, 1, r.settled, 0, &r.move, 1);
     line = &r.move;
     length = 1;
   } else {
-    if (!Posted(r)) return;
-    PrintUciInfo(r, r.depth, r.score, r.bound, line, length);
+    if (!Posted(session, r)) return;
+    PrintUciInfo(session, r, r.depth, r.score, r.bound, line, length);
     // The ponder move comes from the best line.
     if (r.rank > 1) {
       uci_info_count++;
@@ -419,42 +434,47 @@ void UciReport(const SearchReport &r) {
 }
 
 // The search of go and its bestmove line, exactly one.
-int Search(const SearchLimits &limits) {
+int Search(Session &session, const SearchLimits &limits) {
+  Engine &engine = session.engine;
   uci_info_count = 0;
   uci_line_length = 0;
   thinking = true;
   stop_heard = false;
-  int move = Think(limits);
+  int move = engine.Search(limits);
   thinking = false;
   // A stop heard during the search ended it and is answered.
-  if (until_stop && !stop_heard) WaitForStop();
+  if (until_stop && !stop_heard) WaitForStop(session);
   return move;
 }
 
-void Go(const std::vector<std::string> &w) {
+void Go(Session &session, const std::vector<std::string> &w) {
+  Game &game = session.engine.game;
+  Position &pos = session.engine.game.pos;
+  Settings &settings = session.engine.settings;
+  OpeningBook &opening_book = session.book;
   game.computer_side = pos.stm;
-  go_fields = ParseGo(w);
+  go_fields = ParseGo(session, w);
   const GoFields &g = go_fields;
   until_stop = UntilStop(g);
   pondering = g.ponder;
   if (game.root_count == 0) {
-    PrintLine(InCheck() ? "info depth 0 score mate 0"
-                        : "info depth 0 score cp 0");
-    if (until_stop) WaitForStop();
+    PrintLine(InCheck(pos) ? "info depth 0 score mate 0"
+                           : "info depth 0 score cp 0");
+    if (until_stop) WaitForStop(session);
     until_stop = pondering = false;
     PrintLine("bestmove 0000");
     return;
   }
   if (settings.book_enabled && !until_stop && !g.depth && !g.nodes && !g.mate &&
       g.searchmoves.empty()) {
-    int move = BookProbe();
+    int move = BookProbe(opening_book, game);
     if (move) {
       uci_line_length = 0;
-      PrintBestMove(move);
+      PrintBestMove(session, move);
       return;
     }
   }
-  SearchLimits limits = LimitsOf(g);
+  SearchLimits limits = LimitsOf(session, g);
   if (g.ponder) {
     // The limits apply once the ponder move is played.
     limits = SearchLimits();
@@ -463,66 +483,67 @@ void Go(const std::vector<std::string> &w) {
   limits.lines = settings.multipv;
   for (int m : g.searchmoves)
     if (limits.only_count < MAX_ONLY_MOVES) limits.only_moves[limits.only_count++] = m;
-  int move = Search(limits);
+  int move = Search(session, limits);
   until_stop = pondering = false;
-  PrintBestMove(move);
+  PrintBestMove(session, move);
 }
 
 // ---- Commands ----
 
 // Each returns false to leave the dialogue.
-bool Uci(const std::vector<std::string> &) {
+bool Uci(Session &session, const std::vector<std::string> &) {
   PrintLine("id name %s", version_string);
   PrintLine("id author %s", AUTHOR);
-  PrintOptions();
+  PrintOptions(session);
   PrintLine("uciok");
   return true;
 }
 
-bool IsReady(const std::vector<std::string> &) {
+bool IsReady(Session &, const std::vector<std::string> &) {
   PrintLine("readyok");
   return true;
 }
 
-bool SetOptionCommand(const std::vector<std::string> &w) {
+bool SetOptionCommand(Session &session, const std::vector<std::string> &w) {
   size_t name = 1;
   if (name >= w.size() || w[name] != "name") return true;
   size_t value = name + 1;
   while (value < w.size() && w[value] != "value") value++;
-  SetOption(Join(w, name + 1, value), Join(w, value + 1, w.size()));
+  SetOption(session, Join(w, name + 1, value), Join(w, value + 1, w.size()));
   return true;
 }
 
-bool UciNewGame(const std::vector<std::string> &) {
-  SetBoard(START_FEN);  // forgets the table and the history too
+bool UciNewGame(Session &session, const std::vector<std::string> &) {
+  Engine &engine = session.engine;
+  engine.SetPosition(START_FEN);  // forgets the table and the history too
   position_base = "startpos";
   position_moves.clear();
   return true;
 }
 
-bool PositionCommand(const std::vector<std::string> &w) {
-  Position(w);
+bool PositionCommand(Session &session, const std::vector<std::string> &w) {
+  SetUpPosition(session, w);
   return true;
 }
 
-bool GoCommand(const std::vector<std::string> &w) {
-  Go(w);
+bool GoCommand(Session &session, const std::vector<std::string> &w) {
+  Go(session, w);
   return true;
 }
 
 // "stop" and "ponderhit" with no search running.
-bool NoSearch(const std::vector<std::string> &) { return true; }
+bool NoSearch(Session &, const std::vector<std::string> &) { return true; }
 
-bool Quit(const std::vector<std::string> &) { return false; }
+bool Quit(Session &, const std::vector<std::string> &) { return false; }
 
-bool Debug(const std::vector<std::string> &w) {
+bool Debug(Session &, const std::vector<std::string> &w) {
   if (w.size() > 1) debug_on = w[1] == "on";
   return true;
 }
 
 struct UciCommand {
   const char *word;
-  bool (*action)(const std::vector<std::string> &words);
+  bool (*action)(Session &session, const std::vector<std::string> &words);
   const char *help;
 };
 
@@ -552,11 +573,15 @@ constexpr UciCommand UCI_COMMANDS[] = {
 
 }  // namespace
 
-int UciLoop() {
+int UciLoop(Session &session) {
+  Engine &engine = session.engine;
+  int &post_level = session.post_level;
   post_level = 1;
-  input_hook = UciListen;
-  report_hook = UciReport;
-  Uci({});
+  engine.input_hook = [&session] { return UciListen(session); };
+  engine.report_hook = [&session](const SearchReport &r) {
+    UciReport(session, r);
+  };
+  Uci(session, {});
   TellPendingNotes();
   for (;;) {
     std::string line;
@@ -570,6 +595,6 @@ int UciLoop() {
       if (debug_on) PrintLine("info string unknown command: %s", w[0].c_str());
       continue;
     }
-    if (!command->action(w)) return 0;
+    if (!command->action(session, w)) return 0;
   }
 }

@@ -1,6 +1,7 @@
 // The xboard front end: the protover handshake, the protocol's command loop
 // and the commands it answers its own way.
 #include "shell/xboard.h"
+#include "shell/session.h"
 
 #include <cstdio>
 #include <cstring>
@@ -33,12 +34,14 @@ const char *const FEATURES[] = {
 
 char command_buf[516];
 
-Next XboardSetboard(char *arg) {
+Next XboardSetboard(Session &session, char *arg) {
+  Engine &engine = session.engine;
+  Game &game = session.engine.game;
   // A rejected position leaves the game as it was. The user's message names
   // it: pychess stops analysis with an empty board and hides the message
   // that shows that board.
-  if (!SetBoard(arg)) {
-    PrintLine("Error (%s): setboard", fen_error);
+  if (!engine.SetPosition(arg)) {
+    PrintLine("Error (%s): setboard", game.setup_error);
     PrintLine("tellusererror Illegal position: %s", arg);
   }
   return NEXT_REDRAW;
@@ -46,7 +49,8 @@ Next XboardSetboard(char *arg) {
 
 // Leaves analysis without a move, in force mode; outside analysis it does
 // nothing.
-Next XboardExit(char *) {
+Next XboardExit(Session &session, char *) {
+  PlayState &play = session.play;
   if (play.analyze_mode) {
     play.analyze_mode = false;
     play.force_mode = true;
@@ -55,32 +59,41 @@ Next XboardExit(char *) {
 }
 
 // Takes back count half-moves: "undo" one, "remove" two.
-Next XboardRetract(int count, const char *word) {
-  if (TakeBackMoves(count)) return NEXT_REDRAW;
+Next XboardRetract(Session &session, int count, const char *word) {
+  Game &game = session.engine.game;
+  if (TakeBackMoves(game, count)) return NEXT_REDRAW;
   PrintLine("Error (no move to undo): %s", word);
   return NEXT_PROMPT;
 }
 
-Next XboardUndo(char *) { return XboardRetract(1, "undo"); }
+Next XboardUndo(Session &session, char *) {
+  return XboardRetract(session, 1, "undo");
+}
 
-Next XboardRemove(char *) { return XboardRetract(2, "remove"); }
+Next XboardRemove(Session &session, char *) {
+  return XboardRetract(session, 2, "remove");
+}
 
 // A move the analysis leaves out or takes in again, or "all" of them.
-Next XboardExclusion(char *arg, bool exclude) {
+Next XboardExclusion(Session &session, char *arg, bool exclude) {
   const char *word = exclude ? "exclude" : "include";
-  int r = ChangeExclusions(arg, exclude);
+  int r = ChangeExclusions(session, arg, exclude);
   if (r == -1) PrintLine("Error (unknown move): %s %s", word, arg);
   if (r == -2) PrintLine("Error (illegal move): %s %s", word, arg);
   if (r == -3) PrintLine("Error (ambiguous move): %s %s", word, arg);
   return NEXT_PROMPT;
 }
 
-Next XboardExclude(char *arg) { return XboardExclusion(arg, true); }
+Next XboardExclude(Session &session, char *arg) {
+  return XboardExclusion(session, arg, true);
+}
 
-Next XboardInclude(char *arg) { return XboardExclusion(arg, false); }
+Next XboardInclude(Session &session, char *arg) {
+  return XboardExclusion(session, arg, false);
+}
 
-Next XboardMultiPv(char *arg) {
-  ApplyCommandSetting("multipv", arg);
+Next XboardMultiPv(Session &session, char *arg) {
+  ApplyCommandSetting(session, "multipv", arg);
   return NEXT_PROMPT;
 }
 
@@ -105,30 +118,33 @@ const CommandEntry *XboardCommand(char *line) {
   return FindCommand(line, XBOARD_COMMANDS);
 }
 
-int XboardLoop() {
-  StartPlay();
+int XboardLoop(Session &session) {
+  PlayState &play = session.play;
+  int &post_level = session.post_level;
+  StartPlay(session);
   SetOwnCommands(XboardCommands());
   post_level = 3;
   for (;;) {
     if (play.ponder_due) {
       play.ponder_due = false;
-      Ponder();
+      Ponder(session);
       continue;
     }
-    if (play.analysis_due && play.analyze_mode) Analyze();
+    if (play.analysis_due && play.analyze_mode) Analyze(session);
     play.analysis_due = false;
     const char *line = ReadLine();
     if (!line) return END_OF_INPUT_STATUS;
     strcpy(command_buf, line);
     const CommandEntry *command = XboardCommand(command_buf);
-    Next next = command ? command->action(command_buf) : UserMove(command_buf);
+    Next next = command ? command->action(session, command_buf)
+                        : UserMove(session, command_buf);
     if (next == NEXT_LEAVE) return 0;
     if (play.analyze_mode && !(command && command->keeps_analysis))
       play.analysis_due = true;
   }
 }
 
-int XboardFrontEnd(bool after_menu) {
+int XboardFrontEnd(Session &session, bool after_menu) {
   xboard_mode = 1;
   // The menu's prompt has no line end: the protocol starts on a line of
   // its own.
@@ -141,16 +157,17 @@ int XboardFrontEnd(bool after_menu) {
   if (LookupKeyword(word, protover) == 0 && ParseInt(word) >= 2) {
     for (const char *feature : FEATURES) PrintLine("feature %s", feature);
     for (const SettingEntry &e : SettingsTable())
-      if (e.xboard_option) PrintLine("feature %s", XboardOptionFeature(e).c_str());
-    InitGame();
+      if (e.xboard_option)
+        PrintLine("feature %s", XboardOptionFeature(session, e).c_str());
+    InitGame(session);
     PrintLine("feature myname=\"%s\"", version_string);
     PrintLine("feature done=1");
   } else {
     // An interface that sends no protover (gnome-chess): its line is the
     // first command.
-    InitGame();
+    InitGame(session);
     UnreadLine();
   }
   TellPendingNotes();
-  return XboardLoop();
+  return XboardLoop(session);
 }

@@ -5,12 +5,14 @@
 
 #include "shell/commands.h"
 
+struct Session;
+
 // After the first line "xboard": the protover handshake, then the loop.
 // Returns the exit status as XboardLoop.
-int XboardFrontEnd(bool after_menu = true);
+int XboardFrontEnd(Session &session, bool after_menu = true);
 // The protocol's command loop; 0 at "end" or "quit", END_OF_INPUT_STATUS
 // at the end of input.
-int XboardLoop();
+int XboardLoop(Session &session);
 // The commands the protocol answers its own way.
 std::span<const CommandEntry> XboardCommands();
 // FindCommand over the protocol's tables.

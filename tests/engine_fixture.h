@@ -1,46 +1,43 @@
-// The base of every in-process test: the engine's settings, modes, clock,
-// tables and game as at start-up (ResetEngineState), whatever ran before.
+// The base of every in-process test: a fresh session with its Engine (the
+// settings, table, threads and game as at start-up), play state and game
+// clock, and the process-wide state as at start-up, whatever ran before.
+// The members name what a test works on: the engine's game and its
+// position, the main search thread with its records and evaluation state,
+// and the front end's session.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <string>
+#include <memory>
 
-#include "base/encoding.h"
-#include "base/io.h"
 #include "base/settings.h"
-#include "base/texts.h"
-#include "search/clock.h"
+#include "eval/eval.h"
+#include "position/game.h"
+#include "search/engine.h"
+#include "search/thread.h"
 #include "shell/reset.h"
-#include "shell/xboard.h"
+#include "shell/session.h"
 
-class EngineTest : public ::testing::Test {
- protected:
-  void SetUp() override { ResetEngineState(); }
+// The session's parts as a test sees them.
+struct EngineParts {
+  std::unique_ptr<Session> session_owner =
+      (ResetProcessState(), std::make_unique<Session>());
+  Session &session = *session_owner;
+  Engine &engine = session.engine;
+  Game &game = engine.game;
+  Position &pos = engine.game.pos;
+  Thread &thread = engine.MainThread();
+  Worker &worker = engine.MainThread().worker;
+  EvalState &eval_state = engine.MainThread().eval;
+  Settings &settings = engine.settings;
+  PlayState &play = session.play;
+  Clock &game_clock = session.game_clock;
+  OpeningBook &opening_book = session.book;
+  int &post_level = session.post_level;
 };
+
+class EngineTest : public ::testing::Test, public EngineParts {};
 
 template <class Param>
-class EngineTestWithParam : public ::testing::TestWithParam<Param> {
- protected:
-  void SetUp() override { ResetEngineState(); }
-};
-
-// Runs the command loop in protocol mode over script (which must end with
-// "quit") read as standard input, and returns what it printed.
-inline std::string RunProtocolLoop(std::string script) {
-  FILE *in = fmemopen(script.data(), script.size(), "r");
-  EXPECT_NE(in, nullptr);
-  if (!in) return "";
-  FILE *saved = stdin;
-  stdin = in;
-  int saved_mode = xboard_mode;
-  xboard_mode = 1;
-  testing::internal::CaptureStdout();
-  XboardLoop();
-  std::string out = testing::internal::GetCapturedStdout();
-  xboard_mode = saved_mode;
-  stdin = saved;
-  fclose(in);
-  return out;
-}
+class EngineTestWithParam : public ::testing::TestWithParam<Param>,
+                            public EngineParts {};

@@ -12,6 +12,7 @@
 #include "engine_fixture.h"
 #include "position/attacks.h"
 #include "position/board.h"
+#include "position/game.h"
 #include "position/setup.h"
 #include "position/types.h"
 
@@ -27,7 +28,7 @@ class PositionTest : public EngineTest {
     InitPositionTables();
   }
   void Load(const char *fen) {
-    ASSERT_EQ(SetBoard(fen), 1) << fen << ": " << fen_error;
+    ASSERT_EQ(SetBoard(game, fen), 1) << fen << ": " << game.setup_error;
   }
 };
 
@@ -60,7 +61,7 @@ struct Snapshot {
   U64 key, pkey;
   int stm_, kings[2], count[16], men, mat;
 
-  static Snapshot Take() {
+  static Snapshot Take(const Position &pos) {
     Snapshot s;
     std::memcpy(s.board_, pos.board, sizeof pos.board);
     std::memcpy(s.bbd_, pos.bbd, sizeof pos.bbd);

@@ -49,13 +49,13 @@ TEST_F(AttackTables, LineIndexBits) {
   U64 saved[2] = {pos.bbd[WHITE], pos.bbd[BLACK]};
   pos.bbd[BLACK] = 0;
   pos.bbd[WHITE] = Squares({A4, C4, H4});
-  EXPECT_EQ(RankIndex(D4), 0b101);
+  EXPECT_EQ(RankIndex(pos, D4), 0b101);
   pos.bbd[WHITE] = Squares({D8, D6, D1, A4, E5});
-  EXPECT_EQ(FileIndex(D4), 0b101);
+  EXPECT_EQ(FileIndex(pos, D4), 0b101);
   pos.bbd[WHITE] = Squares({A1, C3, H8, D5, B1});
-  EXPECT_EQ(A1H8Index(E5), 0b1000010);
+  EXPECT_EQ(A1H8Index(pos, E5), 0b1000010);
   pos.bbd[WHITE] = Squares({A8, C6, H1, D3, G8});
-  EXPECT_EQ(A8H1Index(E4), 0b1000010);
+  EXPECT_EQ(A8H1Index(pos, E4), 0b1000010);
   pos.bbd[WHITE] = saved[0];
   pos.bbd[BLACK] = saved[1];
 }
@@ -139,17 +139,23 @@ TEST_F(AttackTables, LookupsMatchWalkingOnRandomOccupancies) {
       const U64 bishop = WalkAttacks(sq, occ, bishop_df, bishop_dr);
       const U64 rank = rook & rank_mask[sq >> 3], file = rook & file_mask[sq & 7];
       const U64 d1 = bishop & a1h8_line[sq], d2 = bishop & a8h1_line[sq];
-      ASSERT_EQ(RookAttacks(sq), rook) << "square " << sq << " occupancy " << occ;
-      ASSERT_EQ(BishopAttacks(sq), bishop) << "square " << sq << " occupancy " << occ;
-      ASSERT_EQ(QueenAttacks(sq), rook | bishop) << "square " << sq;
-      ASSERT_EQ(RankAttacks(sq), rank) << "square " << sq;
-      ASSERT_EQ(FileAttacks(sq), file) << "square " << sq;
-      ASSERT_EQ(DiagA1H8Attacks(sq), d1) << "square " << sq;
-      ASSERT_EQ(DiagA8H1Attacks(sq), d2) << "square " << sq;
-      ASSERT_EQ(mob_rank[sq][RankIndex(sq)], std::popcount(rank)) << "square " << sq;
-      ASSERT_EQ(mob_file[sq][FileIndex(sq)], std::popcount(file)) << "square " << sq;
-      ASSERT_EQ(mob_a1h8[sq][A1H8Index(sq)], std::popcount(d1)) << "square " << sq;
-      ASSERT_EQ(mob_a8h1[sq][A8H1Index(sq)], std::popcount(d2)) << "square " << sq;
+      ASSERT_EQ(RookAttacks(pos, sq), rook)
+          << "square " << sq << " occupancy " << occ;
+      ASSERT_EQ(BishopAttacks(pos, sq), bishop)
+          << "square " << sq << " occupancy " << occ;
+      ASSERT_EQ(QueenAttacks(pos, sq), rook | bishop) << "square " << sq;
+      ASSERT_EQ(RankAttacks(pos, sq), rank) << "square " << sq;
+      ASSERT_EQ(FileAttacks(pos, sq), file) << "square " << sq;
+      ASSERT_EQ(DiagA1H8Attacks(pos, sq), d1) << "square " << sq;
+      ASSERT_EQ(DiagA8H1Attacks(pos, sq), d2) << "square " << sq;
+      ASSERT_EQ(mob_rank[sq][RankIndex(pos, sq)], std::popcount(rank))
+          << "square " << sq;
+      ASSERT_EQ(mob_file[sq][FileIndex(pos, sq)], std::popcount(file))
+          << "square " << sq;
+      ASSERT_EQ(mob_a1h8[sq][A1H8Index(pos, sq)], std::popcount(d1))
+          << "square " << sq;
+      ASSERT_EQ(mob_a8h1[sq][A8H1Index(pos, sq)], std::popcount(d2))
+          << "square " << sq;
     }
   }
   pos.bbd[WHITE] = saved[0];

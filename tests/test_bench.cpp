@@ -3,17 +3,20 @@
 #include <regex>
 #include <string>
 
+#include "base/io.h"
 #include "engine_fixture.h"
+#include "position/attacks.h"
 #include "position/check.h"
 #include "position/game.h"
 #include "position/setup.h"
+#include "search/bench.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tt.h"
-#include "shell/lifecycle.h"
+#include "shell/commands.h"
+#include "shell/config.h"
 #include "shell/thinking.h"
 #include "shell/timecontrol.h"
-#include "tools/bench.h"
 
 namespace {
 
@@ -23,11 +26,8 @@ class BenchTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     ASSERT_TRUE(AllocateAttackTables());
-    if (!tt.entries) {
-      ASSERT_EQ(InitHashTables(), 0);
-    }
-    InitGame();
-    SetBoard(START_FEN);
+    if (!engine.tt.entries) engine.AllocateTable();
+    ASSERT_TRUE(engine.SetPosition(START_FEN));
   }
 };
 
@@ -38,15 +38,15 @@ TEST_F(BenchTest, TotalIsTheSumOfTheSixSearchesAndSettingsComeBack) {
     if (From(game.root_moves[i].move) == E2 && To(game.root_moves[i].move) == E4)
       e4 = game.root_moves[i].move;
   ASSERT_NE(e4, 0);
-  ASSERT_EQ(MakeMove(e4), 0);
+  ASSERT_EQ(engine.PlayMove(e4), 0);
   const U64 game_key = pos.hash_key;
   // A depth limit and the thinking output set before do not apply to bench.
-  ClockSd(4);
+  ClockSd(session, 4);
   post_level = 3;
   xboard_mode = 0;
 
   testing::internal::CaptureStdout();
-  Bench();
+  Bench(engine);
   std::string out = testing::internal::GetCapturedStdout();
 
   std::smatch m;
@@ -60,21 +60,21 @@ TEST_F(BenchTest, TotalIsTheSumOfTheSixSearchesAndSettingsComeBack) {
   EXPECT_EQ(pos.hash_key, game_key);
   EXPECT_EQ(game.ply, 1);
   EXPECT_EQ(game.root_count, 20);
-  EXPECT_EQ(CheckPosition(), "");
-  EXPECT_EQ(TakeBackMoves(1), 1);
+  EXPECT_EQ(CheckPosition(pos), "");
+  EXPECT_EQ(TakeBackMoves(game, 1), 1);
   EXPECT_EQ(game.ply, 0);
 
   // The same six searches one by one: their nodes add up to the printed total.
   post_level = 0;
   unsigned long long total = 0;
   for (const BenchPosition &p : bench_positions) {
-    ASSERT_EQ(SetBoard(p.fen), 1) << p.fen;
-    Think(DepthLimits(p.depth));
+    ASSERT_TRUE(engine.SetPosition(p.fen)) << p.fen;
+    engine.Search(DepthLimits(p.depth));
     total += worker.nodes;
   }
   EXPECT_EQ(m[1].str(), std::to_string(total));
-  ClockSec(2);
-  SetBoard(START_FEN);
+  ClockSec(session, 2);
+  engine.SetPosition(START_FEN);
 }
 
 // With one thread the timed bench runs the same searches; a depth offset
@@ -82,18 +82,18 @@ TEST_F(BenchTest, TotalIsTheSumOfTheSixSearchesAndSettingsComeBack) {
 TEST_F(BenchTest, ThreadBenchMatchesBenchAndGoesDeeper) {
   xboard_mode = 0;
   testing::internal::CaptureStdout();
-  uint64_t plain = Bench();
-  uint64_t timed = BenchThreads(1);
-  uint64_t deeper = BenchThreads(1, 1);
+  uint64_t plain = Bench(engine);
+  uint64_t timed = BenchThreads(engine, 1);
+  uint64_t deeper = BenchThreads(engine, 1, 1);
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(timed, plain);
   EXPECT_GT(deeper, plain);
   EXPECT_NE(out.find("\nbench, 1 threads ******"), std::string::npos) << out;
   EXPECT_NE(out.find("\nbench, 1 threads, depth +1 ******"), std::string::npos) << out;
   EXPECT_NE(out.find(" nodes = " + std::to_string(deeper) + " "), std::string::npos) << out;
-  EXPECT_EQ(SearchThreads(), 1);
-  ClockSec(2);
-  SetBoard(START_FEN);
+  EXPECT_EQ(engine.pool.Count(), 1);
+  ClockSec(session, 2);
+  engine.SetPosition(START_FEN);
 }
 
 }  // namespace

@@ -23,14 +23,8 @@ namespace {
 
 class BookTest : public EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    BookUseTable(book_table);
-  }
-  void TearDown() override {
-    BookUseTable(book_table);
-    SetBoard(START_FEN);
-  }
+  // The built-in table.
+  OpeningBook book;
 };
 
 std::string ReadText(const std::filesystem::path &p) {
@@ -93,16 +87,17 @@ std::string ImageFen(const unsigned char *image) {
   return fen;
 }
 
-U64 GameKey() {
+U64 GameKey(const Position &pos) {
   unsigned char image[BOOK_IMAGE_SIZE];
-  BookImage(image);
+  BookImage(pos, image);
   return BookKey(image);
 }
 
-void Play(const char *san) {
-  int m = ParseMove(san, game.root_moves, game.root_moves + game.root_count);
+void Play(Game &game, const char *san) {
+  int m = ParseMove(game.pos, san, game.root_moves,
+                    game.root_moves + game.root_count);
   ASSERT_GT(m, 0) << san;
-  MakeMove(m);
+  MakeMove(game, m);
 }
 
 // A table of records with the given keys, all with one move, with a sentinel
@@ -135,7 +130,7 @@ struct TestTable {
       records[i].weight[slot] = static_cast<uint8_t>(m[slot].second);
     }
   }
-  void Use() { BookUseTable(records.data()); }
+  void Use(OpeningBook &book) { BookUseTable(book, records.data()); }
 };
 
 // ---- The built-in table ----
@@ -152,8 +147,8 @@ TEST_F(BookTest, BuiltInTableIsSortedWeighedAndMatchesItsSource) {
       EXPECT_EQ(header.move[slot], 0);
     }
   }
-  EXPECT_EQ(opening_book.count, n);
-  EXPECT_EQ(opening_book.min_men, 25);
+  EXPECT_EQ(book.count, n);
+  EXPECT_EQ(book.min_men, 25);
 
   int full = 0, ninety = 0;
   for (int i = 1; i <= n; i++) {
@@ -182,7 +177,7 @@ TEST_F(BookTest, BuiltInTableIsSortedWeighedAndMatchesItsSource) {
   ASSERT_EQ(BookCompile(source, "openings.txt", positions), "");
   ASSERT_EQ(static_cast<int>(positions.size()), n);
   for (const BookPosition &p : positions) {
-    int i = BookSearch(p.key);
+    int i = BookSearch(book, p.key);
     ASSERT_NE(i, 0) << p.path;
     const s_book_record &r = book_table[i];
     for (size_t slot = 0; slot < p.moves.size(); slot++) {
@@ -195,11 +190,12 @@ TEST_F(BookTest, BuiltInTableIsSortedWeighedAndMatchesItsSource) {
     // The record's position rebuilt from its image has the same key, and
     // every move of the record is legal there.
     std::string fen = ImageFen(p.image);
-    ASSERT_EQ(SetBoard(fen.c_str()), 1) << fen;
-    ASSERT_EQ(GameKey(), p.key) << fen;
+    ASSERT_EQ(SetBoard(game, fen.c_str()), 1) << fen;
+    ASSERT_EQ(GameKey(pos), p.key) << fen;
     for (int code : p.moves) {
       std::string text = MoveText(code);
-      EXPECT_GT(ParseMove(text.c_str(), game.root_moves, game.root_moves + game.root_count),
+      EXPECT_GT(ParseMove(pos, text.c_str(), game.root_moves,
+                          game.root_moves + game.root_count),
                 0)
           << text << " in " << fen;
     }
@@ -220,18 +216,18 @@ TEST_F(BookTest, TellingRows) {
         {"d7d6", 10}}},
   };
   for (const Row &row : rows) {
-    SetBoard(START_FEN);
+    SetBoard(game, START_FEN);
     std::istringstream in(row.moves);
     std::string san;
-    while (in >> san) Play(san.c_str());
+    while (in >> san) Play(game, san.c_str());
     unsigned char image[BOOK_IMAGE_SIZE];
-    BookImage(image);
-    ASSERT_EQ(BookLookup(image), 1) << row.moves;
-    EXPECT_EQ(opening_book.mirrored, 0);
-    ASSERT_EQ(opening_book.move_count, static_cast<int>(row.book.size()));
+    BookImage(pos, image);
+    ASSERT_EQ(BookLookup(book, image), 1) << row.moves;
+    EXPECT_EQ(book.mirrored, 0);
+    ASSERT_EQ(book.move_count, static_cast<int>(row.book.size()));
     for (size_t slot = 0; slot < row.book.size(); slot++) {
-      EXPECT_EQ(MoveText(opening_book.move[slot]), row.book[slot].first);
-      EXPECT_EQ(opening_book.weight[slot], row.book[slot].second);
+      EXPECT_EQ(MoveText(book.move[slot]), row.book[slot].first);
+      EXPECT_EQ(book.weight[slot], row.book[slot].second);
     }
   }
 }
@@ -240,7 +236,7 @@ TEST_F(BookTest, TellingRows) {
 
 TEST_F(BookTest, ImageUsesBookCodesAndCastlingRooks) {
   unsigned char image[BOOK_IMAGE_SIZE];
-  BookImage(image);
+  BookImage(pos, image);
   const unsigned char first_rank[8] = {7, 2, 3, 5, 6, 3, 2, 7};
   for (int f = 0; f < 8; f++) {
     EXPECT_EQ(image[f], first_rank[f]);
@@ -258,8 +254,8 @@ TEST_F(BookTest, ImageUsesBookCodesAndCastlingRooks) {
   EXPECT_EQ(BookKey(image), key);
 
   // Side to move and en-passant square enter the key.
-  ASSERT_EQ(SetBoard("4k3/8/8/8/3pP3/8/8/4K3 b - e3"), 1);
-  BookImage(image);
+  ASSERT_EQ(SetBoard(game, "4k3/8/8/8/3pP3/8/8/4K3 b - e3"), 1);
+  BookImage(pos, image);
   EXPECT_EQ(image[64], BLACK);
   EXPECT_EQ(image[65], E3);
   U64 expected = zob_piece[6][E1] ^ zob_piece[14][E8] ^ zob_piece[1][E4] ^
@@ -268,7 +264,7 @@ TEST_F(BookTest, ImageUsesBookCodesAndCastlingRooks) {
 }
 
 TEST_F(BookTest, LostCastlingRightIsAnotherPosition) {
-  U64 start = GameKey();
+  U64 start = GameKey(pos);
   struct Case {
     const char *fen;
     int square;
@@ -281,13 +277,13 @@ TEST_F(BookTest, LostCastlingRightIsAnotherPosition) {
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQk -", A8, 12},
   };
   for (const Case &c : cases) {
-    ASSERT_EQ(SetBoard(c.fen), 1);
+    ASSERT_EQ(SetBoard(game, c.fen), 1);
     unsigned char image[BOOK_IMAGE_SIZE];
-    BookImage(image);
+    BookImage(pos, image);
     EXPECT_EQ(image[c.square], c.code) << c.fen;
     EXPECT_NE(BookKey(image), start) << c.fen;
-    EXPECT_EQ(BookLookup(image), 0) << c.fen;
-    EXPECT_EQ(BookProbe(), 0) << c.fen;
+    EXPECT_EQ(BookLookup(book, image), 0) << c.fen;
+    EXPECT_EQ(BookProbe(book, game), 0) << c.fen;
   }
 }
 
@@ -295,38 +291,39 @@ TEST_F(BookTest, LostCastlingRightIsAnotherPosition) {
 
 TEST_F(BookTest, MirrorOnlyPositionGivesMovesOnTheRealBoard) {
   // After 1. e4 with colours swapped: a black pawn on e5, White to move.
-  ASSERT_EQ(SetBoard("rnbqkbnr/pppp1ppp/8/4p3/8/8/PPPPPPPP/RNBQKBNR w KQkq -"),
-            1);
+  ASSERT_EQ(
+      SetBoard(game, "rnbqkbnr/pppp1ppp/8/4p3/8/8/PPPPPPPP/RNBQKBNR w KQkq -"),
+      1);
   unsigned char image[BOOK_IMAGE_SIZE];
-  BookImage(image);
-  EXPECT_EQ(BookSearch(BookKey(image)), 0);
-  ASSERT_EQ(BookLookup(image), 1);
-  EXPECT_EQ(opening_book.mirrored, 1);
+  BookImage(pos, image);
+  EXPECT_EQ(BookSearch(book, BookKey(image)), 0);
+  ASSERT_EQ(BookLookup(book, image), 1);
+  EXPECT_EQ(book.mirrored, 1);
   const char *expected[] = {"e2e4", "c2c4", "e2e3", "c2c3", "g1f3", "d2d3"};
-  ASSERT_EQ(opening_book.move_count, 6);
+  ASSERT_EQ(book.move_count, 6);
   for (int slot = 0; slot < 6; slot++)
-    EXPECT_EQ(MoveText(opening_book.move[slot]), expected[slot]);
+    EXPECT_EQ(MoveText(book.move[slot]), expected[slot]);
   // Every drawn move is legal on the real board.
   std::srand(7);
-  for (int i = 0; i < 50; i++) EXPECT_GT(BookProbe(), 0);
+  for (int i = 0; i < 50; i++) EXPECT_GT(BookProbe(book, game), 0);
 }
 
 TEST_F(BookTest, MirrorKeepsPromotionAndMirrorsEnPassant) {
   // Stored: Black to move, pawn e2 promoting on e1, en-passant square c3.
-  ASSERT_EQ(SetBoard("k7/8/8/8/1pP5/8/4p3/7K b - c3"), 1);
+  ASSERT_EQ(SetBoard(game, "k7/8/8/8/1pP5/8/4p3/7K b - c3"), 1);
   unsigned char stored[BOOK_IMAGE_SIZE];
-  BookImage(stored);
+  BookImage(pos, stored);
   ASSERT_EQ(stored[65], C3);
   TestTable table({BookKey(stored)}, 2, 0);
   table.SetMoves(1, {{"e2e1Q", 100}});
-  table.Use();
+  table.Use(book);
   // The real board is its mirror: White pawn e7, en-passant square c6.
-  ASSERT_EQ(SetBoard("7k/4P3/8/1Pp5/8/8/8/K7 w - c6"), 1);
+  ASSERT_EQ(SetBoard(game, "7k/4P3/8/1Pp5/8/8/8/K7 w - c6"), 1);
   unsigned char real[BOOK_IMAGE_SIZE];
-  BookImage(real);
-  EXPECT_STREQ(BookChooseMove(real), "e7e8Q");
-  EXPECT_EQ(opening_book.mirrored, 1);
-  int m = BookProbe();
+  BookImage(pos, real);
+  EXPECT_STREQ(BookChooseMove(book, real), "e7e8Q");
+  EXPECT_EQ(book.mirrored, 1);
+  int m = BookProbe(book, game);
   ASSERT_GT(m, 0);
   EXPECT_EQ(Kind(m), KIND_PROMO);
   EXPECT_EQ(Promo(m), WQ);
@@ -335,12 +332,12 @@ TEST_F(BookTest, MirrorKeepsPromotionAndMirrorsEnPassant) {
 TEST_F(BookTest, FewerMenThanTheMinimumAreNeverLookedUp) {
   const char *fen28 = "rnbqkbnr/pppppppp/8/8/8/8/PPPP4/RNBQKBNR w KQkq -";
   const char *fen19 = "rnbqkbnr/pppppppp/8/8/8/8/8/R3K2R w KQkq -";
-  ASSERT_EQ(SetBoard(fen28), 1);
+  ASSERT_EQ(SetBoard(game, fen28), 1);
   unsigned char image[BOOK_IMAGE_SIZE];
-  BookImage(image);
+  BookImage(pos, image);
   U64 k28 = BookKey(image);
-  ASSERT_EQ(SetBoard(fen19), 1);
-  BookImage(image);
+  ASSERT_EQ(SetBoard(game, fen19), 1);
+  BookImage(pos, image);
   U64 k19 = BookKey(image);
   std::vector<U64> keys = {k28, k19};
   std::sort(keys.begin(), keys.end());
@@ -358,25 +355,25 @@ TEST_F(BookTest, FewerMenThanTheMinimumAreNeverLookedUp) {
   };
   for (const Case &c : cases) {
     TestTable table(keys, c.min_men, 0);
-    table.Use();
-    ASSERT_EQ(SetBoard(c.fen), 1);
-    BookImage(image);
-    opening_book.found_key = 0;
-    EXPECT_EQ(BookChooseMove(image)[0] != 0, c.found) << c.min_men;
+    table.Use(book);
+    ASSERT_EQ(SetBoard(game, c.fen), 1);
+    BookImage(pos, image);
+    book.found_key = 0;
+    EXPECT_EQ(BookChooseMove(book, image)[0] != 0, c.found) << c.min_men;
     // Below the minimum the table is not even searched.
-    EXPECT_EQ(opening_book.found_key != 0, c.found) << c.min_men;
-    EXPECT_EQ(BookLookup(image), 1);
+    EXPECT_EQ(book.found_key != 0, c.found) << c.min_men;
+    EXPECT_EQ(BookLookup(book, image), 1);
   }
 }
 
 TEST_F(BookTest, InvalidImageIsRejected) {
   unsigned char image[BOOK_IMAGE_SIZE];
-  BookImage(image);
+  BookImage(pos, image);
   image[D4] = 16;
-  EXPECT_STREQ(BookChooseMove(image), "");
-  EXPECT_EQ(BookLookup(image), 0);
+  EXPECT_STREQ(BookChooseMove(book, image), "");
+  EXPECT_EQ(BookLookup(book, image), 0);
   image[D4] = 255;
-  EXPECT_STREQ(BookChooseMove(image), "");
+  EXPECT_STREQ(BookChooseMove(book, image), "");
 }
 
 // ---- Search ----
@@ -404,25 +401,25 @@ TEST_F(BookTest, SearchFindsEveryKeyAndNothingElse) {
     // The record past N holds a key above record N that must not be found.
     const U64 sentinel = c.keys.back() + 1;
     TestTable table(c.keys, 25, sentinel);
-    table.Use();
+    table.Use(book);
     const int n = static_cast<int>(c.keys.size());
     for (int i = 0; i < n; i++) {
-      ASSERT_EQ(BookSearch(c.keys[i]), i + 1) << c.name;
+      ASSERT_EQ(BookSearch(book, c.keys[i]), i + 1) << c.name;
       if (c.keys[i] > 0 && (i == 0 || c.keys[i - 1] != c.keys[i] - 1)) {
-        ASSERT_EQ(BookSearch(c.keys[i] - 1), 0) << c.name;
+        ASSERT_EQ(BookSearch(book, c.keys[i] - 1), 0) << c.name;
       }
       if (i == n - 1 || c.keys[i + 1] != c.keys[i] + 1) {
-        ASSERT_EQ(BookSearch(c.keys[i] + 1), 0) << c.name;
+        ASSERT_EQ(BookSearch(book, c.keys[i] + 1), 0) << c.name;
       }
     }
-    EXPECT_EQ(BookSearch(0), 0) << c.name;
-    EXPECT_EQ(BookSearch(~0ull), 0) << c.name;
-    EXPECT_EQ(BookSearch(sentinel), 0) << c.name;
+    EXPECT_EQ(BookSearch(book, 0), 0) << c.name;
+    EXPECT_EQ(BookSearch(book, ~0ull), 0) << c.name;
+    EXPECT_EQ(BookSearch(book, sentinel), 0) << c.name;
   }
   // An empty table finds nothing, not even the record behind its header.
   TestTable empty({}, 25, 12345);
-  empty.Use();
-  EXPECT_EQ(BookSearch(12345), 0);
+  empty.Use(book);
+  EXPECT_EQ(BookSearch(book, 12345), 0);
 }
 
 // ---- The weighted draw ----
@@ -432,7 +429,7 @@ TEST_F(BookTest, DrawFollowsTheWeights) {
   std::map<std::string, int> seen;
   const int probes = 20000;
   for (int i = 0; i < probes; i++) {
-    int m = BookProbe();
+    int m = BookProbe(book, game);
     ASSERT_GT(m, 0);
     seen[MoveText(BookMoveCode(m))]++;
   }
@@ -443,14 +440,14 @@ TEST_F(BookTest, DrawFollowsTheWeights) {
 }
 
 TEST_F(BookTest, WeightsBelowHundredLeaveTheRestToTheSearch) {
-  TestTable table({GameKey()}, 25, 0);
+  TestTable table({GameKey(pos)}, 25, 0);
   table.SetMoves(1, {{"e2e4", 60}, {"d2d4", 30}});
-  table.Use();
+  table.Use(book);
   std::srand(99);
   std::map<std::string, int> seen;
   const int probes = 10000;
   for (int i = 0; i < probes; i++) {
-    int m = BookProbe();
+    int m = BookProbe(book, game);
     seen[m ? MoveText(BookMoveCode(m)) : "none"]++;
   }
   EXPECT_NEAR(seen["none"] * 100.0 / probes, 10, 1.2);
@@ -468,12 +465,12 @@ TEST_F(BookTest, RejectedBookMoveIsLoggedToTheErrorFile) {
   std::filesystem::current_path(dir);
   std::filesystem::remove("karvo.err");
 
-  U64 key = GameKey();
+  U64 key = GameKey(pos);
   TestTable table({key}, 25, 0);
   table.SetMoves(1, {{"e2e5", 100}});
-  table.Use();
-  EXPECT_EQ(BookProbe(), 0);
-  EXPECT_EQ(BookProbe(), 0);
+  table.Use(book);
+  EXPECT_EQ(BookProbe(book, game), 0);
+  EXPECT_EQ(BookProbe(book, game), 0);
   std::string line =
       std::string("bad book move = e2e5 pos = ") + HashKeyText(key) + "\n";
   EXPECT_EQ(ReadText("karvo.err"), line + line);
@@ -545,8 +542,9 @@ TEST_F(BookTest, SourceMergesTranspositionsAndKeepsMoveOrder) {
   EXPECT_EQ(after_nf3->weights, (std::vector<int>{30, 70}));
   for (size_t i = 1; i < positions.size(); i++)
     EXPECT_LT(positions[i - 1].key, positions[i].key);
-  // The compiler leaves the start position behind.
-  EXPECT_EQ(GameKey(), start->key);
+  // The compiler plays its lines in a game of its own: this one stays at
+  // the start.
+  EXPECT_EQ(GameKey(pos), start->key);
 }
 
 TEST_F(BookTest, GeneratorFailsOnABadSource) {

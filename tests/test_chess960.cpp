@@ -3,7 +3,6 @@
 #include <set>
 #include <string>
 
-#include "base/settings.h"
 #include "position/check.h"
 #include "test_notation_fixture.h"
 #include "transcript.h"
@@ -16,13 +15,7 @@ namespace {
 // the only mate.
 const char *CASTLING_MATES = "4rkr1/4p1p1/8/8/8/8/8/6KR w H - 0 1";
 
-class Chess960Test : public EngineTest {
- protected:
-  void TearDown() override {
-    settings.chess960 = false;
-    EngineTest::TearDown();
-  }
-};
+class Chess960Test : public EngineTest {};
 
 TEST_F(Chess960Test, StartPositionsByNumber) {
   EXPECT_EQ(Chess960Fen(518), START_FEN);
@@ -40,7 +33,7 @@ TEST_F(Chess960Test, StartPositionsByNumber) {
     EXPECT_NE(b1 % 2, b2 % 2) << n;
     EXPECT_LT(rank.find('R'), rank.find('K')) << n;
     EXPECT_GT(rank.rfind('R'), rank.find('K')) << n;
-    LoadFen(fen.c_str());
+    LoadFen(game, fen.c_str());
     EXPECT_EQ(pos.castle[0], 15) << fen;
   }
   EXPECT_EQ(seen.size(), 960u);
@@ -49,42 +42,43 @@ TEST_F(Chess960Test, StartPositionsByNumber) {
 // King f1, rook h1: castling puts the king on g1, where a plain king move
 // also goes.
 TEST_F(Chess960Test, CastlingTextsInEachMode) {
-  LoadFen("r3k3/8/8/8/8/8/8/5K1R w Ha - 0 1");
-  const int castle = ParseMove("O-O", game.root_moves, game.root_moves + game.root_count);
+  LoadFen(game, "r3k3/8/8/8/8/8/8/5K1R w Ha - 0 1");
+  const int castle =
+      ParseMove(pos, "O-O", game.root_moves, game.root_moves + game.root_count);
   ASSERT_GT(castle, 0);
   ASSERT_EQ(Kind(castle), KIND_OO);
-  EXPECT_EQ(std::string(MoveToCoord(castle)), "f1g1");
-  EXPECT_EQ(std::string(MoveToXboard(castle)), "f1g1");
-  EXPECT_EQ(std::string(MoveToSan(castle, 1)), "O-O");
+  EXPECT_EQ(std::string(MoveToCoord(pos, castle)), "f1g1");
+  EXPECT_EQ(std::string(MoveToXboard(pos, castle)), "f1g1");
+  EXPECT_EQ(std::string(MoveToSan(castle, &game)), "O-O");
 
-  settings.chess960 = true;
-  EXPECT_EQ(std::string(MoveToCoord(castle)), "f1h1");
-  EXPECT_EQ(std::string(MoveToXboard(castle)), "O-O");
-  EXPECT_EQ(std::string(MoveToSan(castle, 1)), "O-O");
+  pos.chess960 = true;
+  EXPECT_EQ(std::string(MoveToCoord(pos, castle)), "f1h1");
+  EXPECT_EQ(std::string(MoveToXboard(pos, castle)), "O-O");
+  EXPECT_EQ(std::string(MoveToSan(castle, &game)), "O-O");
   s_move *first = game.root_moves, *end = game.root_moves + game.root_count;
-  EXPECT_EQ(ParseMove("f1h1", first, end), castle);
-  EXPECT_EQ(ParseMove("O-O", first, end), castle);
-  EXPECT_EQ(ParseMove("0-0", first, end), castle);
+  EXPECT_EQ(ParseMove(pos, "f1h1", first, end), castle);
+  EXPECT_EQ(ParseMove(pos, "O-O", first, end), castle);
+  EXPECT_EQ(ParseMove(pos, "0-0", first, end), castle);
   // The king's step to g1 is a plain move, and so is Kg1.
-  const int step = ParseMove("f1g1", first, end);
+  const int step = ParseMove(pos, "f1g1", first, end);
   ASSERT_GT(step, 0);
   EXPECT_EQ(Kind(step), KIND_NORMAL);
-  EXPECT_EQ(ParseMove("Kg1", first, end), step);
+  EXPECT_EQ(ParseMove(pos, "Kg1", first, end), step);
 
   // Black's long castling: the king e8 to c8, the rook a8 to d8.
-  ASSERT_EQ(MakeMove(step), 0);
+  ASSERT_EQ(MakeMove(game, step), 0);
   first = game.root_moves;
   end = game.root_moves + game.root_count;
-  const int black = ParseMove("e8a8", first, end);
+  const int black = ParseMove(pos, "e8a8", first, end);
   ASSERT_GT(black, 0);
   EXPECT_EQ(Kind(black), KIND_OOO);
-  EXPECT_EQ(ParseMove("O-O-O", first, end), black);
-  EXPECT_EQ(std::string(MoveToXboard(black)), "O-O-O");
-  EXPECT_EQ(ParseMove("e8g8", first, end), -2);  // no short right
-  ASSERT_EQ(MakeMove(black), 0);
+  EXPECT_EQ(ParseMove(pos, "O-O-O", first, end), black);
+  EXPECT_EQ(std::string(MoveToXboard(pos, black)), "O-O-O");
+  EXPECT_EQ(ParseMove(pos, "e8g8", first, end), -2);  // no short right
+  ASSERT_EQ(MakeMove(game, black), 0);
   EXPECT_EQ(pos.board[C8], BK);
   EXPECT_EQ(pos.board[D8], BR);
-  EXPECT_EQ(CheckPosition(0), "");
+  EXPECT_EQ(CheckPosition(pos, 0), "");
 }
 
 TEST(Chess960Uci, CastlingAsKingTakesRook) {

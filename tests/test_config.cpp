@@ -9,8 +9,10 @@
 #include <fstream>
 #include <string>
 
-#include "engine_fixture.h"
+#include "base/io.h"
+#include "base/texts.h"
 #include "shell/config.h"
+#include "shell_fixture.h"
 #include "tests/transcript.h"
 
 namespace {
@@ -33,10 +35,10 @@ Settings With(void (*change)(Settings &)) {
   return s;
 }
 
-class ConfigFile : public EngineTestWithParam<ConfigCase> {
+class ConfigFile : public SessionTestWithParam<ConfigCase> {
  protected:
   void SetUp() override {
-    EngineTestWithParam::SetUp();
+    SessionTestWithParam<ConfigCase>::SetUp();
     old_dir_ = std::filesystem::current_path();
     std::string templ =
         (std::filesystem::temp_directory_path() / "karvo-ini-XXXXXX").string();
@@ -59,7 +61,7 @@ class ConfigFile : public EngineTestWithParam<ConfigCase> {
 TEST_P(ConfigFile, GivesSettings) {
   const ConfigCase &c = GetParam();
   std::ofstream(dir_ / "karvo.ini") << c.ini;
-  ReadConfig();
+  ReadConfig(session);
   EXPECT_EQ(settings.hash_mb, c.expected.hash_mb);
   EXPECT_EQ(settings.qcd, c.expected.qcd);
   EXPECT_EQ(settings.nad, c.expected.nad);
@@ -128,7 +130,7 @@ TEST(ConfigSource, ADeviceIsRefused) {
   EXPECT_NE(t.out.find("16 mb hash"), std::string::npos) << t.out;
 }
 
-class ConfigFileMissing : public EngineTest {};
+class ConfigFileMissing : public SessionTest {};
 
 TEST_F(ConfigFileMissing, KeepsDefaults) {
   auto old_dir = std::filesystem::current_path();
@@ -137,7 +139,7 @@ TEST_F(ConfigFileMissing, KeepsDefaults) {
   ASSERT_NE(mkdtemp(templ.data()), nullptr);
   std::filesystem::current_path(templ);
   setenv("XDG_CONFIG_HOME", (templ + "/config").c_str(), 1);
-  ReadConfig();
+  ReadConfig(session);
   std::filesystem::current_path(old_dir);
   std::filesystem::remove_all(templ);
   EXPECT_EQ(settings.hash_mb, 16);
@@ -162,7 +164,7 @@ TEST_F(ConfigFileMissing, SecondLogTakesANameOfItsOwn) {
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
   std::ofstream("karvo.ini") << "log 1\n";
-  ReadConfig();
+  ReadConfig(session);
   ASSERT_NE(log_file, nullptr);
   fclose(log_file);
   log_file = nullptr;
@@ -189,7 +191,7 @@ TEST_F(ConfigFileMissing, LogGoesToTheStateFolderWhenTheStartFolderTakesNone) {
   std::filesystem::create_directory(templ + "/gone");
   std::filesystem::current_path(templ + "/gone");
   std::filesystem::remove(templ + "/gone");
-  ReadConfig(ini.c_str());
+  ReadConfig(session, ini.c_str());
   std::filesystem::current_path(old_dir);
   unsetenv("XDG_STATE_HOME");
   ASSERT_NE(log_file, nullptr);

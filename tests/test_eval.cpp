@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "eval/params.h"
+#include "eval/classic/params.h"
 #include "position/check.h"
 #include "position/game.h"
 #include "positions.h"
@@ -24,11 +24,12 @@ struct Terms {
   int score = 0;
 };
 
-Terms EvalWithTerms() {
+// The full evaluation of pos with its term groups.
+Terms EvalWithTerms(const Position &pos, EvalState &eval_state) {
   Terms r;
-  eval_state.eval_terms = &r.t;
-  r.score = FullEval();
-  eval_state.eval_terms = nullptr;
+  eval_state.classic.eval_terms = &r.t;
+  r.score = Evaluate(pos, eval_state, -32767, 32767, 0);
+  eval_state.classic.eval_terms = nullptr;
   return r;
 }
 
@@ -83,7 +84,7 @@ TEST_F(EvaluateTest, NoMatingMaterialScoresZero) {
     SCOPED_TRACE(fen);
     ASSERT_TRUE(EvalTestSet(fen));
     EXPECT_EQ(FullEval(), 0);
-    EXPECT_EQ(eval_state.game_phase, 4);
+    EXPECT_EQ(classic.game_phase, 4);
   }
 }
 
@@ -130,7 +131,7 @@ TEST_F(EvaluateTest, GamePhaseByPieceUnits) {
     SCOPED_TRACE(c.fen);
     ASSERT_TRUE(EvalTestSet(c.fen));
     FullEval();
-    EXPECT_EQ(eval_state.game_phase, c.phase);
+    EXPECT_EQ(classic.game_phase, c.phase);
   }
 }
 
@@ -163,7 +164,7 @@ TEST_F(EvaluateTest, MaterialImbalance) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.fen);
     ASSERT_TRUE(EvalTestSet(c.fen));
-    EXPECT_EQ(EvalWithTerms().t.imbalance, c.imbalance);
+    EXPECT_EQ(EvalWithTerms(pos, eval_state).t.imbalance, c.imbalance);
   }
 }
 
@@ -184,8 +185,8 @@ TEST_F(EvaluateTest, EndingKingTableFollowsThePawns) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.fen);
     ASSERT_TRUE(EvalTestSet(c.fen));
-    const Terms r = EvalWithTerms();
-    ASSERT_EQ(eval_state.game_phase, 3);
+    const Terms r = EvalWithTerms(pos, eval_state);
+    ASSERT_EQ(classic.game_phase, 3);
     EXPECT_EQ(r.t.king, c.king);
   }
 }
@@ -217,8 +218,8 @@ TEST_F(EvaluateTest, PieceTerms) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.fen);
     ASSERT_TRUE(EvalTestSet(c.fen));
-    const Terms r = EvalWithTerms();
-    ASSERT_EQ(eval_state.game_phase, 3);
+    const Terms r = EvalWithTerms(pos, eval_state);
+    ASSERT_EQ(classic.game_phase, 3);
     EXPECT_EQ(r.t.pieces, c.pieces);
   }
 }
@@ -227,7 +228,7 @@ TEST_F(EvaluateTest, TermGroupsSumToTheScore) {
   for (const std::string &fen : SymmetryPositions()) {
     SCOPED_TRACE(fen);
     ASSERT_TRUE(EvalTestSet(fen));
-    const Terms r = EvalWithTerms();
+    const Terms r = EvalWithTerms(pos, eval_state);
     const s_eval_terms &t = r.t;
     const int sum = CheapWhite(t) + t.pieces + t.side;
     EXPECT_EQ(pos.stm == WHITE ? sum : -sum, r.score);
@@ -240,18 +241,18 @@ TEST_F(EvaluateTest, LazyExitExactlyBeyondTheMargin) {
   for (const std::string &fen : SymmetryPositions()) {
     SCOPED_TRACE(fen);
     ASSERT_TRUE(EvalTestSet(fen));
-    const Terms r = EvalWithTerms();
-    if (eval_state.game_phase == 4) continue;
+    const Terms r = EvalWithTerms(pos, eval_state);
+    if (classic.game_phase == 4) continue;
     const int cheap_white = CheapWhite(r.t);
     const int cheap = pos.stm == WHITE ? cheap_white : -cheap_white;
     if (cheap == r.score) continue;
     checked++;
-    EXPECT_EQ(Evaluate(cheap + 201, 32767, 0), cheap);
-    EXPECT_EQ(Evaluate(cheap + 200, 32767, 0), r.score);
-    EXPECT_EQ(Evaluate(-32767, cheap - 201, 0), cheap);
-    EXPECT_EQ(Evaluate(-32767, cheap - 200, 0), r.score);
+    EXPECT_EQ(Evaluate(pos, eval_state, cheap + 201, 32767, 0), cheap);
+    EXPECT_EQ(Evaluate(pos, eval_state, cheap + 200, 32767, 0), r.score);
+    EXPECT_EQ(Evaluate(pos, eval_state, -32767, cheap - 201, 0), cheap);
+    EXPECT_EQ(Evaluate(pos, eval_state, -32767, cheap - 200, 0), r.score);
     // The null-move window just above the cheap score computes everything.
-    EXPECT_EQ(Evaluate(cheap, 32767, 0), r.score);
+    EXPECT_EQ(Evaluate(pos, eval_state, cheap, 32767, 0), r.score);
   }
   EXPECT_GT(checked, 0);
 }
@@ -262,10 +263,10 @@ TEST_F(EvaluateTest, ColourMirrorScoresTheSame) {
     SCOPED_TRACE(fen + "  /  " + mirror);
     ASSERT_TRUE(EvalTestSet(fen));
     const int a = FullEval();
-    const int phase = eval_state.game_phase;
+    const int phase = classic.game_phase;
     ASSERT_TRUE(EvalTestSet(mirror));
     EXPECT_EQ(FullEval(), a);
-    EXPECT_EQ(eval_state.game_phase, phase);
+    EXPECT_EQ(classic.game_phase, phase);
   }
 }
 
@@ -274,12 +275,12 @@ TEST_F(EvaluateTest, ColourMirrorOfRandomGames) {
   for (int round = 0; round < 24; round++) {
     ASSERT_TRUE(EvalTestSet(START_FEN));
     for (int ply = 0; ply < 160 && game.root_count > 0; ply++) {
-      const std::string fen = PositionFen();
+      const std::string fen = PositionFen(game);
       SCOPED_TRACE(fen);
-      const Terms a = EvalWithTerms();
-      const int outside = eval_state.pawn_info.outside;
+      const Terms a = EvalWithTerms(pos, eval_state);
+      const int outside = classic.pawn_info.outside;
       ASSERT_TRUE(EvalTestSet(MirrorFen(fen)));
-      const Terms b = EvalWithTerms();
+      const Terms b = EvalWithTerms(pos, eval_state);
       EXPECT_EQ(b.t.material, -a.t.material);
       EXPECT_EQ(b.t.pawns, -a.t.pawns);
       EXPECT_EQ(b.t.imbalance, -a.t.imbalance);
@@ -292,14 +293,14 @@ TEST_F(EvaluateTest, ColourMirrorOfRandomGames) {
       // An outside file holding pawns of both colours counts for White
       // whichever colour is White, so only a mirrored owner is compared.
       const int swapped = ((outside & 5) << 1) | ((outside & 10) >> 1);
-      if (eval_state.pawn_info.outside == swapped) {
+      if (classic.pawn_info.outside == swapped) {
         EXPECT_EQ(b.t.passed, -a.t.passed);
         EXPECT_EQ(b.score, a.score);
       }
       ASSERT_TRUE(EvalTestSet(fen));
       seed = seed * 1103515245u + 12345u;
       const int pick = int((seed >> 8) % unsigned(game.root_count));
-      if (MakeMove(game.root_moves[pick].move) != 0) break;
+      if (MakeMove(game, game.root_moves[pick].move) != 0) break;
     }
   }
 }
@@ -310,63 +311,78 @@ TEST_F(EvaluateTest, ColourMirrorOfRandomGames) {
 // castling rights of the ply or the side to move (which a pawn race
 // against a side without pieces depends on).
 TEST_F(EvaluateTest, CachedScoresEqualFreshOnes) {
-  ASSERT_TRUE(AllocateEvalCache());
-  auto fresh = [](int ply) {
+  ASSERT_NE(classic.eval_cache, nullptr);
+  auto fresh = [&](int ply) {
     s_eval_terms t{};
-    eval_state.eval_terms = &t;
-    const int score = Evaluate(-32767, 32767, ply);
-    eval_state.eval_terms = nullptr;
+    classic.eval_terms = &t;
+    const int score = Evaluate(pos, eval_state, -32767, 32767, ply);
+    classic.eval_terms = nullptr;
     return score;
   };
   struct Change {
     const char *what;
-    void (*apply)(int sign);
+    void (*apply)(Position &pos, ClassicEvalState &classic, int sign);
     int changed_scores;
   };
   Change changes[] = {
-      {"computer side", [](int) { game.computer_side ^= BLACK; }, 0},
+      {"computer side",
+       [](Position &, ClassicEvalState &classic, int) {
+         classic.computer_side ^= BLACK;
+       },
+       0},
       {"style",
-       [](int sign) { UseStyle(sign > 0 ? STYLE_CONSERVATIVE : STYLE_AGGRESSIVE); }, 0},
+       [](Position &, ClassicEvalState &, int sign) {
+         UseStyle(sign > 0 ? STYLE_CONSERVATIVE : STYLE_AGGRESSIVE);
+       },
+       0},
       {"tuned style",
-       [](int sign) { UseStyle(sign > 0 ? STYLE_TUNED : STYLE_AGGRESSIVE); }, 0},
-      {"material", [](int sign) { pos.material += sign * 100; }, 0},
+       [](Position &, ClassicEvalState &, int sign) {
+         UseStyle(sign > 0 ? STYLE_TUNED : STYLE_AGGRESSIVE);
+       },
+       0},
+      {"material",
+       [](Position &pos, ClassicEvalState &, int sign) {
+         pos.material += sign * 100;
+       },
+       0},
       {"pawn score",
-       [](int sign) {
-         s_pawn &slot = eval_state.pawn_hash[pos.pawn_key & (PAWN_HASH_SIZE - 1)];
+       [](Position &pos, ClassicEvalState &classic, int sign) {
+         s_pawn &slot = classic.pawn_hash[pos.pawn_key & (PAWN_HASH_SIZE - 1)];
          ASSERT_EQ(slot.key, pos.pawn_key);
          slot.score = int16_t(slot.score + sign * 10);
        },
        0},
-      {"castling rights", [](int) { pos.castle[1] ^= 15; }, 0},
+      {"castling rights",
+       [](Position &pos, ClassicEvalState &, int) { pos.castle[1] ^= 15; }, 0},
       {"side to move",
-       [](int) {
+       [](Position &pos, ClassicEvalState &, int) {
          pos.stm ^= 8;
          pos.hash_key ^= zob_side;
        },
        0},
   };
   // A style weight off 64 makes the engine's colour count.
-  EvalTestInit();
   UseStyle(STYLE_AGGRESSIVE);
   std::vector<std::string> positions = SymmetryPositions();
   // The a-pawn wins the race only with White to move.
   positions.push_back("8/4kppp/8/P7/8/8/5PPP/6K1 w - - 0 1");
   for (const std::string &fen : positions) {
     ASSERT_TRUE(EvalTestSet(fen));
-    ASSERT_NE(eval_state.pawn_hash, nullptr);
+    ASSERT_NE(classic.pawn_hash, nullptr);
     pos.castle[1] = pos.castle[0];
     for (Change &change : changes) {
       SCOPED_TRACE(fen + " / " + change.what);
       int before[2];
-      for (int ply : {0, 1}) before[ply] = Evaluate(-32767, 32767, ply);
-      change.apply(1);
+      for (int ply : {0, 1})
+        before[ply] = Evaluate(pos, eval_state, -32767, 32767, ply);
+      change.apply(pos, classic, 1);
       for (int ply : {0, 1}) {
         const int score = fresh(ply);
         if (score != before[ply]) change.changed_scores++;
-        EXPECT_EQ(Evaluate(-32767, 32767, ply), score);
-        EXPECT_EQ(Evaluate(-32767, 32767, ply), score);
+        EXPECT_EQ(Evaluate(pos, eval_state, -32767, 32767, ply), score);
+        EXPECT_EQ(Evaluate(pos, eval_state, -32767, 32767, ply), score);
       }
-      change.apply(-1);
+      change.apply(pos, classic, -1);
     }
   }
   UseStyle(STYLE_NORMAL);
@@ -381,10 +397,10 @@ TEST_F(EvaluateTest, LeavesThePositionUnchanged) {
   const U64 key = pos.hash_key;
   const int mat = pos.material;
   FullEval();
-  Evaluate(500, 501, 0);
+  Evaluate(pos, eval_state, 500, 501, 0);
   EXPECT_EQ(pos.hash_key, key);
   EXPECT_EQ(pos.material, mat);
-  EXPECT_EQ(CheckPosition(0), "");
+  EXPECT_EQ(CheckPosition(pos, 0), "");
 }
 
 }  // namespace

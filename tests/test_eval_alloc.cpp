@@ -1,5 +1,6 @@
 // Evaluation allocates nothing: the global allocator is counted around a
-// batch of evaluations.
+// batch of evaluations. The evaluation state owns its caches from its
+// construction, so the batch stores into and reads from both.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,12 +32,18 @@ TEST_F(EvaluateTest, AllocatesNothing) {
   };
   for (const char *fen : fens) {
     ASSERT_TRUE(EvalTestSet(fen));
+    const s_pawn *const pawn_hash = classic.pawn_hash;
+    const EvalEntry *const eval_cache = classic.eval_cache;
+    ASSERT_NE(pawn_hash, nullptr);
+    ASSERT_NE(eval_cache, nullptr);
     const long before = allocations;
     for (int i = 0; i < 100; i++) {
-      Evaluate(-32767, 32767, 0);
-      Evaluate(i * 10, i * 10 + 1, 0);
+      Evaluate(pos, eval_state, -32767, 32767, 0);
+      Evaluate(pos, eval_state, i * 10, i * 10 + 1, 0);
     }
     EXPECT_EQ(allocations, before) << fen;
+    EXPECT_EQ(classic.pawn_hash, pawn_hash);
+    EXPECT_EQ(classic.eval_cache, eval_cache);
   }
 }
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "eval/params.h"
+#include "eval/classic/params.h"
 #include "position/game.h"
 #include "test_eval_util.h"
 
@@ -44,11 +44,11 @@ const ScoredPosition NORMAL_SCORES[] = {
     {"8/4kppp/8/P7/8/8/5PPP/6K1 w - - 0 1", 560},
 };
 
-class EvalParamsTest : public EngineTest {
+class EvalParamsTest : public EvaluateTest {
  protected:
   void TearDown() override {
     UseStyle(STYLE_NORMAL);
-    EngineTest::TearDown();
+    EvaluateTest::TearDown();
   }
 };
 
@@ -59,7 +59,7 @@ TEST_F(EvalParamsTest, NormalReadFromItsValuesEvaluatesAsBefore) {
   for (const ScoredPosition &p : NORMAL_SCORES) {
     SCOPED_TRACE(p.fen);
     ASSERT_TRUE(EvalTestSet(p.fen));
-    game.computer_side = BLACK;
+    classic.computer_side = BLACK;
     UseStyle(STYLE_NORMAL);
     EXPECT_EQ(FullEval(), p.score);
     // Under tags of its own, so that no record of the compiled set serves.

@@ -1,27 +1,26 @@
 // King safety, development, trapped pieces and the ending recognisers.
 #include <gtest/gtest.h>
 
-#include "eval/params.h"
-#include "eval/endings.h"
-#include "eval/king.h"
-#include "eval/pawns.h"
-#include "eval/pieces.h"
+#include "eval/classic/classic.h"
+#include "eval/classic/endings.h"
+#include "eval/classic/king.h"
+#include "eval/classic/params.h"
+#include "eval/classic/pawns.h"
+#include "eval/classic/pieces.h"
 #include "position/game.h"
 #include "test_eval_util.h"
 
 namespace {
 
-class EvalTables : public EngineTest {};
+class EvalTables : public EvaluateTest {};
 
 TEST_F(EvalTables, KingDanger) {
-  EvalTestInit();
   const int expected[12] = {0, 2, 4, 6, 8, 32, 56, 80, 104, 128, 152, 176};
   for (int i = 0; i < 12; i++) EXPECT_EQ(king_danger[i], expected[i]) << i;
   for (int i = 12; i < 32; i++) EXPECT_EQ(king_danger[i], 296) << i;
 }
 
 TEST_F(EvalTables, AttackWeights) {
-  EvalTestInit();
   const int PAWN = 1, PIECE = 4, QUEEN = 32, KING = 64;
   struct Case {
     int pattern;
@@ -48,12 +47,12 @@ TEST_F(EvalTables, AttackWeights) {
 }
 
 // King safety after the pawn record of the position has been filled.
-int KingSafety() {
-  EvalPawns();
-  return EvalKingSafety();
+int KingSafety(const Position &pos, ClassicEvalState &classic) {
+  EvalPawns(pos, classic);
+  return EvalKingSafety(pos, classic);
 }
 
-class EvalKingSafetyTest : public EngineTest {};
+class EvalKingSafetyTest : public EvaluateTest {};
 
 TEST_F(EvalKingSafetyTest, QuietKingsPayTheirBaseDanger) {
   struct Case {
@@ -68,43 +67,43 @@ TEST_F(EvalKingSafetyTest, QuietKingsPayTheirBaseDanger) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.fen);
     ASSERT_TRUE(EvalTestSet(c.fen));
-    EXPECT_EQ(KingSafety(), c.value);
+    EXPECT_EQ(KingSafety(pos, classic), c.value);
   }
 }
 
 TEST_F(EvalKingSafetyTest, AttackersAndXrays) {
   // The queen on h4 hits f2 and h2 (2 danger each, undefended).
   ASSERT_TRUE(EvalTestSet("k7/8/8/8/7q/8/5PPP/6K1 w - - 0 1"));
-  EXPECT_EQ(KingSafety(), -8 + 14 + 4);
+  EXPECT_EQ(KingSafety(pos, classic), -8 + 14 + 4);
   // A rook behind the queen joins the attack: weight 1.
   ASSERT_TRUE(EvalTestSet("k6r/8/8/8/7q/8/5PPP/6K1 w - - 0 1"));
-  EXPECT_EQ(KingSafety(), -32 + 14 + 4);
+  EXPECT_EQ(KingSafety(pos, classic), -32 + 14 + 4);
 }
 
 TEST_F(EvalKingSafetyTest, CrowdedAttackPatternsStayInTheirFields) {
   // Four pawns hit the squares in front of the g1 shelter: counted as pawns
   // (weight 1), not carried into the piece count.
   ASSERT_TRUE(EvalTestSet("k7/8/8/8/4pppp/8/5PPP/6K1 w - - 0 1"));
-  EXPECT_EQ(KingSafety(), -2 + 18 + 4);
+  EXPECT_EQ(KingSafety(pos, classic), -2 + 18 + 4);
   // Eight pieces, the queen and the king around d4: the pattern keeps inside
   // the weight table and weighs 3.
   ASSERT_TRUE(EvalTestSet("2r1r2R/7b/3k4/7q/1n1K4/r6r/5n2/1b6 w - - 0 1"));
-  EXPECT_EQ(KingSafety(), -296 + 128);
+  EXPECT_EQ(KingSafety(pos, classic), -296 + 128);
 }
 
 TEST_F(EvalKingSafetyTest, StyleScalesTheEngineKingOnly) {
   ASSERT_TRUE(EvalTestSet("k6r/8/8/8/7q/8/5PPP/6K1 w - - 0 1"));
   UseStyle(STYLE_AGGRESSIVE);
-  game.computer_side = WHITE;
-  EXPECT_EQ(KingSafety(), -9 + 4);
-  game.computer_side = BLACK;
-  EXPECT_EQ(KingSafety(), -18 + 2);
+  classic.computer_side = WHITE;
+  EXPECT_EQ(KingSafety(pos, classic), -9 + 4);
+  classic.computer_side = BLACK;
+  EXPECT_EQ(KingSafety(pos, classic), -18 + 2);
   UseStyle(STYLE_CONSERVATIVE);
-  EXPECT_EQ(KingSafety(), -18 + 6);
+  EXPECT_EQ(KingSafety(pos, classic), -18 + 6);
   UseStyle(STYLE_NORMAL);
 }
 
-class EvalDevelopmentTest : public EngineTest {};
+class EvalDevelopmentTest : public EvaluateTest {};
 
 TEST_F(EvalDevelopmentTest, Cases) {
   struct Case {
@@ -130,7 +129,7 @@ TEST_F(EvalDevelopmentTest, Cases) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.fen);
     ASSERT_TRUE(EvalTestSet(c.fen));
-    EXPECT_EQ(EvalDevelopment(0), c.value);
+    EXPECT_EQ(EvalDevelopment(pos, 0), c.value);
   }
 }
 
@@ -138,11 +137,11 @@ TEST_F(EvalDevelopmentTest, ReadsTheCastlingStateOfTheGivenPly) {
   ASSERT_TRUE(
       EvalTestSet("r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1"));
   pos.castle[3] = CASTLE_BK | CASTLE_BQ;
-  EXPECT_EQ(EvalDevelopment(0), 0);
-  EXPECT_EQ(EvalDevelopment(3), -32);
+  EXPECT_EQ(EvalDevelopment(pos, 0), 0);
+  EXPECT_EQ(EvalDevelopment(pos, 3), -32);
 }
 
-class EvalTrapTest : public EngineTest {};
+class EvalTrapTest : public EvaluateTest {};
 
 TEST_F(EvalTrapTest, Cases) {
   struct Case {
@@ -171,11 +170,11 @@ TEST_F(EvalTrapTest, Cases) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.fen);
     ASSERT_TRUE(EvalTestSet(c.fen));
-    EXPECT_EQ(EvalTrap(), c.value);
+    EXPECT_EQ(EvalTrap(pos), c.value);
   }
 }
 
-class EvalEndingTest : public EngineTest {};
+class EvalEndingTest : public EvaluateTest {};
 
 TEST_F(EvalEndingTest, MaterialSignature) {
   struct Case {
@@ -192,7 +191,7 @@ TEST_F(EvalEndingTest, MaterialSignature) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.fen);
     ASSERT_TRUE(EvalTestSet(c.fen));
-    EXPECT_EQ(MaterialSignature(), c.signature);
+    EXPECT_EQ(MaterialSignature(pos), c.signature);
   }
 }
 
@@ -222,15 +221,15 @@ TEST_F(EvalEndingTest, Recognisers) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.fen);
     ASSERT_TRUE(EvalTestSet(c.fen));
-    EXPECT_EQ(EvalEnding(), c.value);
+    EXPECT_EQ(EvalEnding(pos), c.value);
   }
 }
 
 TEST_F(EvalEndingTest, PawnEndingsGoToTheOwnerOfThePawns) {
   ASSERT_TRUE(EvalTestSet("2k5/4K3/8/4P3/8/8/8/8 w - - 0 1"));
-  EXPECT_EQ(EvalEnding(), PawnEndingWin(WHITE));
+  EXPECT_EQ(EvalEnding(pos), PawnEndingWin(pos, WHITE));
   ASSERT_TRUE(EvalTestSet("8/8/8/8/4p3/8/4k3/2K5 b - - 0 1"));
-  EXPECT_EQ(EvalEnding(), -PawnEndingWin(BLACK));
+  EXPECT_EQ(EvalEnding(pos), -PawnEndingWin(pos, BLACK));
 }
 
 }  // namespace

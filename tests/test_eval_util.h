@@ -5,32 +5,31 @@
 #include <string>
 
 #include "engine_fixture.h"
+#include "eval/classic/params.h"
 #include "eval/eval.h"
-#include "eval/params.h"
 #include "position/attacks.h"
 #include "position/board.h"
 #include "position/setup.h"
 #include "position/types.h"
 
-// Builds the tables the evaluation needs, once per process.
-inline void EvalTestInit() {
-  static bool done = false;
-  if (done) return;
-  InitEvaluation();
-  UseStyle(STYLE_NORMAL);
-  done = true;
-}
+// The evaluation tests' fixture (Evaluate is the function's name): the
+// engine's game and the main thread's evaluation state, with the start-up
+// tables built and the Normal style (ResetProcessState).
+class EvaluateTest : public EngineTest {
+ protected:
+  // Sets the game up as the engine does and prepares the evaluation for
+  // the engine's colour there; false when the FEN is rejected.
+  bool EvalTestSet(const std::string &fen) {
+    if (SetBoard(game, fen.c_str()) != 1) return false;
+    eval_state.Prepare(EvalKind::CLASSIC, game.computer_side);
+    return true;
+  }
 
-// The evaluation tests' fixture (Evaluate is the function's name).
-class EvaluateTest : public EngineTest {};
+  int FullEval() { return Evaluate(pos, eval_state, -32767, 32767, 0); }
 
-// Sets the position up as the engine does; false when the FEN is rejected.
-inline bool EvalTestSet(const std::string &fen) {
-  EvalTestInit();
-  return SetBoard(fen.c_str()) == 1;
-}
-
-inline int FullEval() { return Evaluate(-32767, 32767, 0); }
+  // The classic evaluation's part of eval_state.
+  ClassicEvalState &classic = eval_state.classic;
+};
 
 // The same position with colours exchanged: ranks mirrored, men and
 // castling letters change case, the other side to move.

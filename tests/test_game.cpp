@@ -32,22 +32,21 @@ int FindIn(const s_move *first, const s_move *end, const std::string &text) {
   return 0;
 }
 
-int Root(const std::string &text) {
+int Root(const Game &game, const std::string &text) {
   int m = FindIn(game.root_moves, game.root_moves + game.root_count, text);
   EXPECT_NE(m, 0) << "no root move " << text;
   return m;
 }
 
-int Play(const std::string &text) {
-  int m = Root(text);
-  return m ? MakeMove(m) : -1;
+int Play(Game &game, const std::string &text) {
+  int m = Root(game, text);
+  return m ? MakeMove(game, m) : -1;
 }
 
-
 // The legal move text at a search ply, generated as the search does.
-int MoveAt(int ply, const std::string &text) {
+int MoveAt(Position &pos, int ply, const std::string &text) {
   s_move buf[256];
-  s_move *end = GenLegalMoves(buf, ply);
+  s_move *end = GenLegalMoves(pos, buf, ply);
   int m = FindIn(buf, end, text);
   EXPECT_NE(m, 0) << "no move " << text << " at ply " << ply;
   return m;
@@ -58,12 +57,11 @@ class GameTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     settings.hash_mb = 0;
-    InitHashTables();
+    engine.AllocateTable();
   }
-  void TearDown() override { FreeHashTables(); }
 
   void Set(const char *fen) {
-    ASSERT_EQ(SetBoard(fen), 1) << fen << ": " << fen_error;
+    ASSERT_EQ(SetBoard(game, fen), 1) << fen << ": " << game.setup_error;
   }
 
   // Starts a search at the game position.
@@ -79,14 +77,14 @@ class GameTest : public EngineTest {
     BeginSearch();
     std::vector<int> made, draws;
     for (size_t ply = 0; ply < line.size(); ply++) {
-      int m = MoveAt(int(ply), line[ply]);
+      int m = MoveAt(pos, int(ply), line[ply]);
       if (m == 0) break;
       worker.ply_info[ply + 1].end = worker.ply_info[ply].end;
-      draws.push_back(DoMoveCheckDraw(m, int(ply)));
+      draws.push_back(DoMoveCheckDraw(pos, game, m, int(ply)));
       made.push_back(m);
     }
     for (int ply = int(made.size()) - 1; ply >= 0; ply--)
-      UndoMove(made[ply], ply);
+      UndoMove(pos, made[ply], ply);
     return draws;
   }
 };
@@ -104,8 +102,8 @@ TEST_F(GameTest, ThirdOccurrenceEndsTheGame) {
       {"f3g1", false, 0}, {"f6g8", true, RESULT_REPETITION},
   };
   for (const Step &s : steps) {
-    EXPECT_EQ((Root(s.move) & root_mv_draw) != 0, s.flagged) << s.move;
-    EXPECT_EQ(Play(s.move), s.result) << s.move;
+    EXPECT_EQ((Root(game, s.move) & root_mv_draw) != 0, s.flagged) << s.move;
+    EXPECT_EQ(Play(game, s.move), s.result) << s.move;
   }
   EXPECT_EQ(game.ply, 8);
   EXPECT_EQ(game.move_number, 5);
@@ -131,7 +129,7 @@ TEST_F(GameTest, RepetitionInTheSearch) {
   };
   for (const Case &c : cases) {
     Set(START_FEN);
-    for (const std::string &m : c.game) ASSERT_EQ(Play(m), 0) << m;
+    for (const std::string &m : c.game) ASSERT_EQ(Play(game, m), 0) << m;
     U64 key = pos.hash_key;
     EXPECT_EQ(SearchLine(c.search), c.draws) << c.search[0];
     EXPECT_EQ(pos.hash_key, key);
@@ -150,32 +148,34 @@ std::string Coord(int m) {
   return CoordText(text, m);
 }
 
-void CheckPlainMoves(int ply, int depth, PlainTally &tally) {
+void CheckPlainMoves(Position &pos, const Game &game, Worker &worker, int ply,
+                     int depth, PlainTally &tally) {
   s_move buf[256];
-  s_move *end = GenLegalMoves(buf, ply);
+  s_move *end = GenLegalMoves(pos, buf, ply);
   for (const s_move *p = buf; p < end; p++) {
     int m = p->move;
     bool plain = Plain(m), normal = Kind(m) == KIND_NORMAL;
-    U64 key = normal ? KeyAfterNormal(m, ply) : 0;
-    U64 pawns = normal ? PawnKeyAfterNormal(m) : 0;
-    bool check = plain && GivesCheck(m);
-    bool no_draw = plain && PlainMoveNoDraw(m, ply);
+    U64 key = normal ? KeyAfterNormal(pos, m, ply) : 0;
+    U64 pawns = normal ? PawnKeyAfterNormal(pos, m) : 0;
+    bool check = plain && GivesCheck(pos, m);
+    bool no_draw = plain && PlainMoveNoDraw(pos, game, m, ply);
     worker.ply_info[ply + 1].end = worker.ply_info[ply].end;
-    int draw = DoMoveCheckDraw(m, ply);
+    int draw = DoMoveCheckDraw(pos, game, m, ply);
     if (normal) {
       EXPECT_EQ(pos.hash_key, key) << Coord(m) << " at ply " << ply;
       EXPECT_EQ(pos.pawn_key, pawns) << Coord(m) << " at ply " << ply;
     }
     if (plain) {
-      EXPECT_EQ(InCheck(), check) << Coord(m) << " at ply " << ply;
+      EXPECT_EQ(InCheck(pos), check) << Coord(m) << " at ply " << ply;
       if (no_draw) {
         EXPECT_EQ(draw, 0) << Coord(m) << " at ply " << ply;
       }
       tally.checks += check;
       tally.draws += draw;
     }
-    if (depth > 1 && !draw) CheckPlainMoves(ply + 1, depth - 1, tally);
-    UndoMove(m, ply);
+    if (depth > 1 && !draw)
+      CheckPlainMoves(pos, game, worker, ply + 1, depth - 1, tally);
+    UndoMove(pos, m, ply);
     // The first fault is enough.
     if (::testing::Test::HasFailure()) return;
   }
@@ -204,10 +204,10 @@ TEST_F(GameTest, PlainMoveAnswersMatchMakingIt) {
   PlainTally tally;
   for (const Case &c : cases) {
     Set(c.fen);
-    for (const std::string &m : c.game) ASSERT_EQ(Play(m), 0) << m;
+    for (const std::string &m : c.game) ASSERT_EQ(Play(game, m), 0) << m;
     BeginSearch();
-    CheckPlainMoves(0, c.depth, tally);
-    EXPECT_EQ(CheckPosition(0), "") << c.fen;
+    CheckPlainMoves(pos, game, worker, 0, c.depth, tally);
+    EXPECT_EQ(CheckPosition(pos, 0), "") << c.fen;
   }
   EXPECT_GT(tally.checks, 0);
   EXPECT_GT(tally.draws, 0);
@@ -216,10 +216,10 @@ TEST_F(GameTest, PlainMoveAnswersMatchMakingIt) {
 TEST_F(GameTest, DoMoveCheckDrawRecordsTheKey) {
   Set(START_FEN);
   BeginSearch();
-  int m = MoveAt(0, "e2e4");
-  EXPECT_EQ(DoMoveCheckDraw(m, 0), 0);
+  int m = MoveAt(pos, 0, "e2e4");
+  EXPECT_EQ(DoMoveCheckDraw(pos, game, m, 0), 0);
   EXPECT_EQ(pos.ply_key[1], pos.hash_key);
-  UndoMove(m, 0);
+  UndoMove(pos, m, 0);
 }
 
 TEST_F(GameTest, FiftyMovesVersusMate) {
@@ -239,24 +239,24 @@ TEST_F(GameTest, FiftyMovesVersusMate) {
   for (const Case &c : cases) {
     Set(fen);
     EXPECT_EQ(SearchLine({c.move}), std::vector<int>{c.search_draw}) << c.move;
-    int m = Root(c.move);
+    int m = Root(game, c.move);
     EXPECT_EQ(m & ~MOVE_MASK, c.flags) << c.move;
-    EXPECT_EQ(MakeMove(m), c.result) << c.move;
+    EXPECT_EQ(MakeMove(game, m), c.result) << c.move;
   }
   // A check at the limit looks for the escape in a list of its own: the
   // search's move stack beyond the ply stays as it was.
   Set(fen);
   BeginSearch();
   worker.ply_info[0].end->move = 12345;
-  int check = MoveAt(0, "a1h1");
-  EXPECT_EQ(DoMoveCheckDraw(check, 0), 1);
+  int check = MoveAt(pos, 0, "a1h1");
+  EXPECT_EQ(DoMoveCheckDraw(pos, game, check, 0), 1);
   EXPECT_EQ(worker.ply_info[0].end->move, 12345);
-  UndoMove(check, 0);
+  UndoMove(pos, check, 0);
 
   // The count at 98: the same quiet move goes on.
   Set("7k/8/6K1/8/8/8/8/R7 w - - 98 80");
   EXPECT_EQ(SearchLine({"a1a2"}), std::vector<int>{0});
-  EXPECT_EQ(Play("a1a2"), 0);
+  EXPECT_EQ(Play(game, "a1a2"), 0);
 }
 
 TEST_F(GameTest, MatingMaterialBySide) {
@@ -280,7 +280,7 @@ TEST_F(GameTest, MatingMaterialBySide) {
   };
   for (const Case &c : cases) {
     Set(c.fen);
-    EXPECT_EQ(MatingMaterial(), c.bits) << c.fen;
+    EXPECT_EQ(MatingMaterial(pos), c.bits) << c.fen;
   }
 }
 
@@ -303,9 +303,9 @@ TEST_F(GameTest, InsufficientForceInTheSearchOnlyWithSixMen) {
   for (const Case &c : cases) {
     Set(c.fen);
     EXPECT_EQ(SearchLine({"e1f2"}), std::vector<int>{c.search_draw}) << c.fen;
-    int m = Root("e1f2");
+    int m = Root(game, "e1f2");
     EXPECT_EQ((m & root_mv_draw) != 0, c.root_draw) << c.fen;
-    EXPECT_EQ(MakeMove(m), c.result) << c.fen;
+    EXPECT_EQ(MakeMove(game, m), c.result) << c.fen;
   }
 }
 
@@ -335,13 +335,14 @@ TEST_F(GameTest, DrawByMaterialOnlyInDeadPositions) {
   };
   for (const Case &c : cases) {
     Set(c.fen);
-    const int m = Root(c.move);
-    EXPECT_EQ(MakeMove(m), c.dead ? RESULT_NO_MATERIAL : RESULT_NONE) << c.fen;
-    EXPECT_EQ(DeadPosition(), c.dead) << c.fen;
+    const int m = Root(game, c.move);
+    EXPECT_EQ(MakeMove(game, m), c.dead ? RESULT_NO_MATERIAL : RESULT_NONE)
+        << c.fen;
+    EXPECT_EQ(DeadPosition(pos), c.dead) << c.fen;
     if (c.dead) {
       EXPECT_NE(m & root_mv_draw, 0) << c.fen;
     }
-    EXPECT_EQ(CheckPosition(), "") << c.fen;
+    EXPECT_EQ(CheckPosition(pos), "") << c.fen;
   }
 }
 
@@ -366,43 +367,43 @@ TEST_F(GameTest, MateStalemateAndBareKings) {
   for (const Case &c : cases) {
     Set(c.fen);
     for (size_t i = 0; i + 1 < c.moves.size(); i++)
-      ASSERT_EQ(Play(c.moves[i]), 0) << c.moves[i];
-    int m = Root(c.moves.back());
+      ASSERT_EQ(Play(game, c.moves[i]), 0) << c.moves[i];
+    int m = Root(game, c.moves.back());
     EXPECT_EQ(m & ~MOVE_MASK, c.flags) << c.moves.back();
-    EXPECT_EQ(MakeMove(m), c.result) << c.moves.back();
+    EXPECT_EQ(MakeMove(game, m), c.result) << c.moves.back();
   }
 }
 
 TEST_F(GameTest, RootListCarriesCheckFlags) {
   Set("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
-  EXPECT_EQ(Root("a1a8") & ~MOVE_MASK, root_mv_check);
-  EXPECT_EQ(Root("a1a7") & ~MOVE_MASK, 0);
-  EXPECT_EQ(Root("e1d2") & ~MOVE_MASK, 0);
+  EXPECT_EQ(Root(game, "a1a8") & ~MOVE_MASK, root_mv_check);
+  EXPECT_EQ(Root(game, "a1a7") & ~MOVE_MASK, 0);
+  EXPECT_EQ(Root(game, "e1d2") & ~MOVE_MASK, 0);
 }
 
 TEST_F(GameTest, TakeBackRefusalsAndRestore) {
   Set(START_FEN);
   U64 start_key = pos.hash_key;
-  EXPECT_EQ(TakeBack(), 0);
+  EXPECT_EQ(TakeBack(game), 0);
   EXPECT_EQ(game.ply, 0);
 
-  ASSERT_EQ(Play("e2e4"), 0);
+  ASSERT_EQ(Play(game, "e2e4"), 0);
   U64 key1 = pos.hash_key;
-  EXPECT_EQ(TakeBack(), 0);
+  EXPECT_EQ(TakeBack(game), 0);
   EXPECT_EQ(game.ply, 1);
   EXPECT_EQ(pos.hash_key, key1);
 
-  ASSERT_EQ(Play("d7d5"), 0);
-  ASSERT_EQ(Play("e4e5"), 0);
-  ASSERT_EQ(Play("f7f5"), 0);  // e5xf6 en passant is possible now
+  ASSERT_EQ(Play(game, "d7d5"), 0);
+  ASSERT_EQ(Play(game, "e4e5"), 0);
+  ASSERT_EQ(Play(game, "f7f5"), 0);  // e5xf6 en passant is possible now
   int ep_sq = pos.ep[0];
   U64 key4 = pos.hash_key;
   EXPECT_EQ(ep_sq, F6);
-  ASSERT_EQ(Play("g1f3"), 0);
-  ASSERT_EQ(Play("b8c6"), 0);
+  ASSERT_EQ(Play(game, "g1f3"), 0);
+  ASSERT_EQ(Play(game, "b8c6"), 0);
   EXPECT_EQ(game.move_number, 4);
 
-  EXPECT_EQ(TakeBack(), 1);
+  EXPECT_EQ(TakeBack(game), 1);
   EXPECT_EQ(game.ply, 4);
   EXPECT_EQ(pos.hash_key, key4);
   EXPECT_EQ(pos.ep[0], F6);
@@ -410,34 +411,34 @@ TEST_F(GameTest, TakeBackRefusalsAndRestore) {
   EXPECT_EQ(game.move_number, 3);
   EXPECT_EQ(pos.stm, WHITE);
   EXPECT_NE(FindIn(game.root_moves, game.root_moves + game.root_count, "e5f6"), 0);
-  EXPECT_EQ(CheckPosition(), "");
+  EXPECT_EQ(CheckPosition(pos), "");
 
-  EXPECT_EQ(TakeBack(), 1);
-  EXPECT_EQ(TakeBack(), 1);
+  EXPECT_EQ(TakeBack(game), 1);
+  EXPECT_EQ(TakeBack(game), 1);
   EXPECT_EQ(game.ply, 0);
   EXPECT_EQ(pos.hash_key, start_key);
   EXPECT_EQ(game.move_number, 1);
   EXPECT_EQ(game.root_count, 20);
   EXPECT_EQ(pos.fifty[0], 0);
-  EXPECT_EQ(TakeBack(), 0);
-  EXPECT_EQ(CheckPosition(), "");
+  EXPECT_EQ(TakeBack(game), 0);
+  EXPECT_EQ(CheckPosition(pos), "");
 }
 
 TEST_F(GameTest, TakeBackRestoresFiftyAndCastling) {
   Set("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 17 30");
-  ASSERT_EQ(Play("e1g1"), 0);
-  ASSERT_EQ(Play("a8b8"), 0);
+  ASSERT_EQ(Play(game, "e1g1"), 0);
+  ASSERT_EQ(Play(game, "a8b8"), 0);
   EXPECT_EQ(pos.castle[0], CASTLE_BK);
   EXPECT_EQ(pos.fifty[0], 1);
-  EXPECT_EQ(TakeBack(), 1);
+  EXPECT_EQ(TakeBack(game), 1);
   EXPECT_EQ(pos.castle[0], 15);
   EXPECT_EQ(pos.fifty[0], 17);
   EXPECT_EQ(game.move_number, 30);
-  EXPECT_EQ(CheckPosition(), "");
+  EXPECT_EQ(CheckPosition(pos), "");
 }
 
 // Unflagged, non-capturing, non-promoting root moves of one kind of man.
-std::vector<int> Quiet(int kind) {
+std::vector<int> Quiet(const Game &game, int kind) {
   std::vector<int> out;
   for (int i = 0; i < game.root_count; i++) {
     int m = game.root_moves[i].move;
@@ -448,7 +449,7 @@ std::vector<int> Quiet(int kind) {
 }
 
 // The root move with the from- and to-square of m.
-int Again(int m) {
+int Again(const Game &game, int m) {
   for (int i = 0; i < game.root_count; i++) {
     int r = game.root_moves[i].move;
     if (From(r) == From(m) && To(r) == To(m)) return r;
@@ -456,7 +457,7 @@ int Again(int m) {
   return 0;
 }
 
-int Reverse(int m) {
+int Reverse(const Game &game, int m) {
   for (int i = 0; i < game.root_count; i++) {
     int r = game.root_moves[i].move;
     if (From(r) == To(m) && To(r) == From(m) && Mover(r) == Mover(m)) return r;
@@ -472,13 +473,13 @@ TEST_F(GameTest, RecordKeepsTheWholeGame) {
   const int length = 600;
   std::vector<s_hist> seen = {game.hist[0]};
   for (int n = 1; n <= length; n++) {
-    std::vector<int> kings = Quiet(2), pawns = Quiet(1);
+    std::vector<int> kings = Quiet(game, 2), pawns = Quiet(game, 1);
     // The last one is a pawn step, so the positions after it are new.
     bool push = (pos.fifty[0] >= 40 || n == length) && !pawns.empty();
     std::vector<int> &from = push || kings.empty() ? pawns : kings;
     ASSERT_FALSE(from.empty()) << "half-move " << n;
     int m = from[(n * 7) % from.size()];
-    ASSERT_EQ(MakeMove(m), 0) << "half-move " << n;
+    ASSERT_EQ(MakeMove(game, m), 0) << "half-move " << n;
     seen.back().move = m;
     ASSERT_EQ(game.ply, n);
     seen.push_back(game.hist[game.ply]);
@@ -495,42 +496,42 @@ TEST_F(GameTest, RecordKeepsTheWholeGame) {
     }
   }
   EXPECT_EQ(game.hist[length].key, pos.hash_key);
-  EXPECT_EQ(CheckPosition(), "");
+  EXPECT_EQ(CheckPosition(pos), "");
 
   // A king pair steps out and back twice: the third occurrence is a draw.
-  std::vector<int> white = Quiet(2);
+  std::vector<int> white = Quiet(game, 2);
   ASSERT_FALSE(white.empty());
   int w1 = white[0], b1 = 0;
-  ASSERT_EQ(MakeMove(w1), 0);
-  for (int b : Quiet(2)) {
-    ASSERT_EQ(MakeMove(b), 0);
-    if (Reverse(w1)) {
+  ASSERT_EQ(MakeMove(game, w1), 0);
+  for (int b : Quiet(game, 2)) {
+    ASSERT_EQ(MakeMove(game, b), 0);
+    if (Reverse(game, w1)) {
       b1 = b;
       break;
     }
-    ASSERT_EQ(TakeBack(), 1);
-    ASSERT_EQ(MakeMove(Again(w1)), 0);
+    ASSERT_EQ(TakeBack(game), 1);
+    ASSERT_EQ(MakeMove(game, Again(game, w1)), 0);
   }
   ASSERT_NE(b1, 0) << "no king cycle";
   std::vector<int> results;
   for (int half = 2; half < 8; half++) {
-    int m = half % 4 < 2 ? Again(half % 4 == 0 ? w1 : b1)
-                         : Reverse(game.hist[game.ply - 2].move);
+    int m = half % 4 < 2 ? Again(game, half % 4 == 0 ? w1 : b1)
+                         : Reverse(game, game.hist[game.ply - 2].move);
     ASSERT_NE(m, 0) << half;
-    results.push_back(MakeMove(m));
+    results.push_back(MakeMove(game, m));
   }
   EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0, 0, RESULT_REPETITION}));
 
   // Every half-move comes back, one at a time and then beyond the start.
   int played = game.ply;
-  EXPECT_EQ(TakeBackMoves(played + 1), 0);
+  EXPECT_EQ(TakeBackMoves(game, played + 1), 0);
   EXPECT_EQ(game.ply, played);
-  for (int k = 0; k < played; k++) ASSERT_EQ(TakeBackMoves(1), 1) << k;
+  for (int k = 0; k < played; k++) ASSERT_EQ(TakeBackMoves(game, 1), 1) << k;
   EXPECT_EQ(pos.hash_key, start_key);
   EXPECT_EQ(game.move_number, 1);
-  EXPECT_EQ(CheckPosition(), "");
-  EXPECT_EQ(TakeBackMoves(1), 0);
-  EXPECT_EQ(TakeBack(), 0);
+  EXPECT_EQ(CheckPosition(pos), "");
+  EXPECT_EQ(TakeBackMoves(game, 1), 0);
+  EXPECT_EQ(TakeBack(game), 0);
 }
 
 }  // namespace

@@ -15,11 +15,11 @@ namespace {
 class MoveGen : public PositionTest {
  protected:
   s_move list[256];
-  std::string Captures() { return ListText(list, GenCaptures(list, 0)); }
-  std::string Quiet() { return ListText(list, GenNonCaptures(list, 0)); }
-  std::string Evasions() { return ListText(list, GenEvasions(list, 0)); }
+  std::string Captures() { return ListText(list, GenCaptures(pos, list, 0)); }
+  std::string Quiet() { return ListText(list, GenNonCaptures(pos, list, 0)); }
+  std::string Evasions() { return ListText(list, GenEvasions(pos, list, 0)); }
   std::set<std::string> All() {
-    s_move *end = GenLegalMoves(list, 0);
+    s_move *end = GenLegalMoves(pos, list, 0);
     std::vector<std::string> texts = SortedTexts(list, end);
     return {texts.begin(), texts.end()};
   }
@@ -46,8 +46,8 @@ TEST_F(MoveGen, PawnCapturesTowardTheAFileFirst) {
 
 TEST_F(MoveGen, MoveWordsCarryPieceCaptureAndKind) {
   Load("r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1");
-  s_move *end = GenCaptures(list, 0);
-  s_move *q = GenNonCaptures(end, 0);
+  s_move *end = GenCaptures(pos, list, 0);
+  s_move *q = GenNonCaptures(pos, end, 0);
   bool saw_ep = false, saw_oo = false, saw_ooo = false, saw_double = false;
   for (s_move *p = list; p < q; p++) {
     int m = p->move;
@@ -174,16 +174,16 @@ TEST_F(MoveGen, PseudoCapturesIgnorePins) {
   // The knight on e4 is pinned by the e8 rook but could take on d6.
   Load("4r2k/8/3p4/8/4N3/8/8/4K3 w - - 0 1");
   EXPECT_EQ(Captures(), "");
-  EXPECT_EQ(ListText(list, GenCapturesPseudo(list, 0)), "e4d6");
+  EXPECT_EQ(ListText(list, GenCapturesPseudo(pos, list, 0)), "e4d6");
 }
 
 TEST_F(MoveGen, PinsAreCachedByKey) {
   Load("4r2k/8/3p4/8/4N3/8/8/4K3 w - - 0 1");
-  EXPECT_EQ(ComputePins(), bit_mask[E4]);
+  EXPECT_EQ(ComputePins(pos), bit_mask[E4]);
   EXPECT_EQ(pos.pin_line[E4], between[E1][E8] | bit_mask[E8]);
   EXPECT_EQ(pos.pin_key, pos.hash_key);
   Load("4r2k/8/3p4/8/8/4N3/8/K7 w - - 0 1");
-  EXPECT_EQ(ComputePins(), 0u);
+  EXPECT_EQ(ComputePins(pos), 0u);
 }
 
 TEST_F(MoveGen, PinsNeedOneOwnManBeforeASliderOfTheLine) {
@@ -202,31 +202,32 @@ TEST_F(MoveGen, PinsNeedOneOwnManBeforeASliderOfTheLine) {
   };
   for (const Case &c : cases) {
     Load(c.fen);
-    EXPECT_EQ(ComputePins(), c.pins) << c.fen;
+    EXPECT_EQ(ComputePins(pos), c.pins) << c.fen;
   }
   Load(cases[0].fen);
-  ComputePins();
+  ComputePins(pos);
   EXPECT_EQ(pos.pin_line[D2], bit_mask[D2] | bit_mask[C3] | bit_mask[B4]);
 }
 
 // Quiet checking moves against filtering every quiet move by "gives check".
-void CompareChecks(int depth, int ply, int &positions) {
+void CompareChecks(Position &pos, int depth, int ply, int &positions) {
   s_move list[256];
-  s_move *end = GenLegalMoves(list, ply);
-  if (!InCheck()) {
+  s_move *end = GenLegalMoves(pos, list, ply);
+  if (!InCheck(pos)) {
     positions++;
     int foe = pos.stm ^ 8;
     std::set<std::string> want, want_disc;
-    s_move *qend = GenNonCaptures(list, ply);
+    s_move *qend = GenNonCaptures(pos, list, ply);
     std::vector<int> quiet(qend - list);
     for (int i = 0; i < qend - list; i++) quiet[i] = list[i].move;
     for (int m : quiet) {
       if (Kind(m) == KIND_PROMO || Kind(m) == KIND_OO || Kind(m) == KIND_OOO)
         continue;
-      DoMove(m, ply);
+      DoMove(pos, m, ply);
       int e = pos.king_sq[foe >> 3];
-      if (SquareAttacked(e, pos.stm ^ 8)) {
-        bool discovered = (AttacksTo(e) & pos.bbd[pos.stm ^ 8] & clear_mask[To(m)]) != 0;
+      if (SquareAttacked(pos, e, pos.stm ^ 8)) {
+        bool discovered =
+            (AttacksTo(pos, e) & pos.bbd[pos.stm ^ 8] & clear_mask[To(m)]) != 0;
         // A double step counts only when the pawn itself gives check.
         if (Kind(m) != KIND_PAWN2) {
           want.insert(MoveText(m));
@@ -235,10 +236,10 @@ void CompareChecks(int depth, int ply, int &positions) {
           want.insert(MoveText(m));
         }
       }
-      UndoMove(m, ply);
+      UndoMove(pos, m, ply);
     }
     s_move checks[256];
-    s_move *cend = GenCheck(checks, ply);
+    s_move *cend = GenCheck(pos, checks, ply);
     std::set<std::string> got, got_disc;
     for (s_move *p = checks; p < cend; p++) {
       EXPECT_TRUE(p->move & root_mv_check);
@@ -248,13 +249,13 @@ void CompareChecks(int depth, int ply, int &positions) {
     }
     ASSERT_EQ(got, want) << "position key " << pos.hash_key;
     ASSERT_EQ(got_disc, want_disc) << "position key " << pos.hash_key;
-    end = GenLegalMoves(list, ply);
+    end = GenLegalMoves(pos, list, ply);
   }
   if (depth == 0) return;
   for (s_move *p = list; p < end; p++) {
-    DoMove(p->move, ply);
-    CompareChecks(depth - 1, ply + 1, positions);
-    UndoMove(p->move, ply);
+    DoMove(pos, p->move, ply);
+    CompareChecks(pos, depth - 1, ply + 1, positions);
+    UndoMove(pos, p->move, ply);
     if (::testing::Test::HasFatalFailure()) return;
   }
 }
@@ -273,7 +274,7 @@ TEST_F(MoveGen, GenCheckWritesExactlyTheQuietChecks) {
   int positions = 0;
   for (const char *fen : fens) {
     Load(fen);
-    CompareChecks(2, 0, positions);
+    CompareChecks(pos, 2, 0, positions);
     if (::testing::Test::HasFatalFailure()) return;
   }
   EXPECT_GT(positions, 1000);
@@ -287,7 +288,7 @@ TEST_F(MoveGen, PiecesOnTheBackRanksStayOnTheBoard) {
   EXPECT_FALSE(all.count("a8a7"));
   for (const std::string &m : all) EXPECT_NE(m.substr(0, 2), "a8");
   s_move checks[256];
-  GenCheck(checks, 0);
+  GenCheck(pos, checks, 0);
 }
 
 // The full legal list: as many moves as CountLegal, each once, in the order
@@ -316,27 +317,29 @@ TEST_F(MoveGen, LegalListAgreesWithCountAndPhases) {
       {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 0},
   };
   for (const Case &c : cases) {
-    ASSERT_EQ(SetBoard(c.fen, true), 1) << c.fen << ": " << fen_error;
-    s_move *end = GenLegalMoves(list);
+    ASSERT_EQ(SetBoard(game, c.fen, true), 1)
+        << c.fen << ": " << game.setup_error;
+    s_move *end = GenLegalMoves(pos, list);
     EXPECT_EQ(end - list, c.count) << c.fen;
-    EXPECT_EQ(end - list, CountLegal(0)) << c.fen;
+    EXPECT_EQ(end - list, CountLegal(pos, 0)) << c.fen;
 
     s_move phases[256];
-    s_move *phases_end = InCheck()
-                             ? GenEvasions(phases, 0)
-                             : GenNonCaptures(GenCaptures(phases, 0), 0);
+    s_move *phases_end =
+        InCheck(pos) ? GenEvasions(pos, phases, 0)
+                     : GenNonCaptures(pos, GenCaptures(pos, phases, 0), 0);
     EXPECT_EQ(ListText(list, end), ListText(phases, phases_end)) << c.fen;
     EXPECT_EQ(SortedTexts(list, end).size(), All().size()) << c.fen;
 
-    end = GenLegalMoves(list);
-    Snapshot before = Snapshot::Take();
+    end = GenLegalMoves(pos, list);
+    Snapshot before = Snapshot::Take(pos);
     for (s_move *p = list; p < end; p++) {
-      DoMove(p->move, 0);
-      EXPECT_FALSE(MoverInCheck()) << c.fen << " " << MoveText(p->move);
-      EXPECT_EQ(CheckPosition(1), "") << c.fen << " " << MoveText(p->move);
-      UndoMove(p->move, 0);
-      EXPECT_EQ(CheckPosition(0), "") << c.fen << " " << MoveText(p->move);
-      EXPECT_TRUE(Snapshot::Take() == before) << c.fen << " " << MoveText(p->move);
+      DoMove(pos, p->move, 0);
+      EXPECT_FALSE(MoverInCheck(pos)) << c.fen << " " << MoveText(p->move);
+      EXPECT_EQ(CheckPosition(pos, 1), "") << c.fen << " " << MoveText(p->move);
+      UndoMove(pos, p->move, 0);
+      EXPECT_EQ(CheckPosition(pos, 0), "") << c.fen << " " << MoveText(p->move);
+      EXPECT_TRUE(Snapshot::Take(pos) == before)
+          << c.fen << " " << MoveText(p->move);
     }
   }
 }
@@ -345,29 +348,29 @@ TEST_F(MoveGen, LegalListAgreesWithCountAndPhases) {
 // set-up's.
 TEST_F(MoveGen, LegalListReadsTheStateOfItsPly) {
   Load("4k3/3p4/8/4P3/8/8/8/4K3 b - - 0 1");
-  s_move *end = GenLegalMoves(list);
+  s_move *end = GenLegalMoves(pos, list);
   int step = 0;
   for (s_move *p = list; p < end; p++)
     if (MoveText(p->move) == "d7d5") step = p->move;
   ASSERT_NE(step, 0);
-  DoMove(step, 0);
-  end = GenLegalMoves(list, 1);
+  DoMove(pos, step, 0);
+  end = GenLegalMoves(pos, list, 1);
   std::vector<std::string> texts = SortedTexts(list, end);
-  EXPECT_EQ(end - list, CountLegal(1));
+  EXPECT_EQ(end - list, CountLegal(pos, 1));
   EXPECT_EQ(end - list, 7);
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "e5d6"), 1);
-  UndoMove(step, 0);
-  EXPECT_EQ(CheckPosition(0), "");
+  UndoMove(pos, step, 0);
+  EXPECT_EQ(CheckPosition(pos, 0), "");
 }
 
 class MoveGenDeath : public EngineTest {};
 
 TEST_F(MoveGenDeath, PawnAmongThePieceMovers) {
   InitPositionTables();
-  ASSERT_EQ(SetBoard(START_FEN), 1);
+  ASSERT_EQ(SetBoard(game, START_FEN), 1);
   s_move list[256];
   U64 pins = 0;
-  EXPECT_DEATH(AddPieceMov(list, ~U64(0), pins, pos.bbd[WP]),
+  EXPECT_DEATH(AddPieceMov(pos, list, ~U64(0), pins, pos.bbd[WP]),
                "\\(men & \\(pos\\.bbd\\[WP\\] \\| pos\\.bbd\\[BP\\]\\)\\)==0");
 }
 

@@ -15,24 +15,29 @@ struct Probe {
   int hit, depth, bound, threat, score, move;
 };
 
-Probe DoProbe(int ply) {
-  Probe p{0, -1, -1, -1, -1, -1};
-  p.hit = HashProbe(ply, &p.depth, &p.bound, &p.threat, &p.score, &p.move);
-  return p;
-}
-
 // Two keys sharing a bucket differ only in their high word.
 U64 Key(U64 high, uint32_t low = 0x1234) { return (high << 32) | low; }
 
-class HashTest : public EngineTest {
+// The engine's table, probed and stored for the game position.
+class TableTest : public EngineTest {
+ protected:
+  Probe DoProbe(int ply) {
+    Probe p{0, -1, -1, -1, -1, -1};
+    p.hit = HashProbe(tt, pos, ply, &p.depth, &p.bound, &p.threat, &p.score,
+                      &p.move);
+    return p;
+  }
+  TranspositionTable &tt = engine.tt;
+};
+
+class HashTest : public TableTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    TableTest::SetUp();
     settings.hash_mb = 2;
-    ASSERT_EQ(InitHashTables(), 0);
+    engine.AllocateTable();
     ASSERT_NE(tt.entries, nullptr);
   }
-  void TearDown() override { FreeHashTables(); }
 
   TTEntry &Slot(int n, uint32_t low = 0x1234) {
     return tt.entries[(low & tt.mask) + n];
@@ -40,11 +45,11 @@ class HashTest : public EngineTest {
   void Store(U64 key, int ply, int depth, int bound, int threat, int score,
              int move) {
     pos.hash_key = key;
-    HashStore(ply, depth, bound, threat, score, move);
+    HashStore(tt, pos, ply, depth, bound, threat, score, move);
   }
 };
 
-class HashSize : public EngineTest {};
+class HashSize : public TableTest {};
 
 TEST_F(HashSize, EntriesPerRequest) {
   struct Case {
@@ -76,28 +81,23 @@ TEST_F(HashSize, InitObtainsPowerOfTwoMegabytes) {
   };
   for (const Case &c : cases) {
     settings.hash_mb = c.request;
-    ASSERT_EQ(InitHashTables(), 0);
+    engine.AllocateTable();
     EXPECT_EQ(settings.hash_mb, c.mb) << "request " << c.request;
     EXPECT_EQ(tt.size, c.entries) << "request " << c.request;
     EXPECT_EQ(tt.entries == nullptr, c.entries == 0);
     if (c.entries) {
       EXPECT_EQ(tt.mask, c.entries - 2);
     }
-    EXPECT_NE(eval_state.pawn_hash, nullptr);
+    EXPECT_NE(eval_state.classic.pawn_hash, nullptr);
   }
-  FreeHashTables();
-  EXPECT_EQ(tt.entries, nullptr);
-  EXPECT_EQ(eval_state.pawn_hash, nullptr);
-  EXPECT_EQ(tt.size, 0u);
 }
 
 TEST_F(HashSize, InitCopiesZobristKeys) {
   settings.hash_mb = 0;
-  ASSERT_EQ(InitHashTables(), 0);
+  engine.AllocateTable();
   EXPECT_EQ(zob_misc[0], 0u);
   for (int k = 1; k < 48; k++) EXPECT_EQ(zob_misc[k], zob_piece[0][k]) << k;
   EXPECT_EQ(zob_side, zob_piece[0][48]);
-  FreeHashTables();
 }
 
 TEST_F(HashTest, DataWordLayout) {
@@ -238,11 +238,11 @@ TEST_F(HashTest, PromotionToSlotZeroKeepsTheSlotOneMove) {
 TEST_F(HashTest, AgingLetsAnyStoreTakeSlotZero) {
   int m0 = MoveWord(G1, F3, 0, 0, WN, KIND_NORMAL);
   Store(Key(1), 0, 96, BOUND_EXACT, 0, 11, m0);
-  AgeSearchTables();
-  EXPECT_TRUE(HashEntryOld(Slot(0)));
+  tt.Age();
+  EXPECT_TRUE(tt.Old(Slot(0)));
   Store(Key(2), 0, 12, BOUND_EXACT, 0, 22, 0);
   EXPECT_EQ(EntryKey(Slot(0)), Key(2));
-  EXPECT_FALSE(HashEntryOld(Slot(0)));
+  EXPECT_FALSE(tt.Old(Slot(0)));
   EXPECT_EQ(EntryKey(Slot(1)), Key(1));
   // An old entry still answers, and the hit makes it current again.
   pos.hash_key = Key(1);
@@ -250,7 +250,7 @@ TEST_F(HashTest, AgingLetsAnyStoreTakeSlotZero) {
   EXPECT_EQ(p.hit, 1);
   EXPECT_EQ(p.move, m0);
   EXPECT_EQ(p.depth, 96);
-  EXPECT_FALSE(HashEntryOld(Slot(1)));
+  EXPECT_FALSE(tt.Old(Slot(1)));
 }
 
 // Ageing starts a new generation and leaves the table itself alone.
@@ -258,22 +258,22 @@ TEST_F(HashTest, AgeingTouchesNoEntry) {
   Store(Key(1), 0, 96, BOUND_EXACT, 0, 11, 0);
   Store(Key(2, 0x88), 0, 12, BOUND_LOWER, 1, -5, 0);
   std::vector<TTEntry> before(tt.entries, tt.entries + tt.size);
-  AgeSearchTables();
+  tt.Age();
   EXPECT_EQ(std::memcmp(before.data(), tt.entries, tt.size * sizeof(TTEntry)), 0);
-  EXPECT_TRUE(HashEntryOld(Slot(0)));
-  EXPECT_TRUE(HashEntryOld(Slot(0, 0x88)));
+  EXPECT_TRUE(tt.Old(Slot(0)));
+  EXPECT_TRUE(tt.Old(Slot(0, 0x88)));
   // Old for every later search too, until a hit or a store renews it.
   for (int search = 2; search <= 15; search++) {
-    AgeSearchTables();
-    EXPECT_TRUE(HashEntryOld(Slot(0))) << search;
+    tt.Age();
+    EXPECT_TRUE(tt.Old(Slot(0))) << search;
   }
   pos.hash_key = Key(1);
   ASSERT_EQ(DoProbe(0).hit, 1);
-  EXPECT_FALSE(HashEntryOld(Slot(0)));
-  EXPECT_TRUE(HashEntryOld(Slot(0, 0x88)));
+  EXPECT_FALSE(tt.Old(Slot(0)));
+  EXPECT_TRUE(tt.Old(Slot(0, 0x88)));
   // A cleared table is current, as the search that follows a clear needs.
-  ClearHashTables();
-  EXPECT_FALSE(HashEntryOld(Slot(0)));
+  engine.ClearHashTables();
+  EXPECT_FALSE(tt.Old(Slot(0)));
   Store(Key(3), 0, -12, BOUND_EXACT, 0, 1, 0);
   EXPECT_EQ(EntryKey(Slot(0)), 0u);
   EXPECT_EQ(EntryKey(Slot(1)), Key(3));
@@ -281,10 +281,10 @@ TEST_F(HashTest, AgeingTouchesNoEntry) {
 
 TEST_F(HashTest, ProbeHitKeepsSlotZeroProtected) {
   Store(Key(1), 0, 96, BOUND_EXACT, 0, 11, 0);
-  AgeSearchTables();
+  tt.Age();
   pos.hash_key = Key(1);
   ASSERT_EQ(DoProbe(0).hit, 1);
-  EXPECT_FALSE(HashEntryOld(Slot(0)));
+  EXPECT_FALSE(tt.Old(Slot(0)));
   Store(Key(2), 0, 12, BOUND_EXACT, 0, 22, 0);
   EXPECT_EQ(EntryKey(Slot(0)), Key(1));
   EXPECT_EQ(EntryKey(Slot(1)), Key(2));
@@ -295,11 +295,11 @@ TEST_F(HashTest, FlaggedRootMoveComesBackWithoutFlags) {
   int flagged = move | root_mv_check | root_mv_mate | root_mv_draw;
   Store(Key(1), 0, 24, BOUND_EXACT, 0, 30998, flagged);
   // The check flag leaves the entry old.
-  EXPECT_TRUE(HashEntryOld(Slot(0)));
+  EXPECT_TRUE(tt.Old(Slot(0)));
   Probe p = DoProbe(0);
   EXPECT_EQ(p.move, move);
   EXPECT_EQ(p.move & ~MOVE_MASK, 0);
-  EXPECT_FALSE(HashEntryOld(Slot(0)));
+  EXPECT_FALSE(tt.Old(Slot(0)));
 }
 
 // A store racing with another thread may leave the key word of one write
@@ -340,35 +340,34 @@ TEST_F(HashTest, BucketsFollowTheLowKeyWord) {
 
 TEST_F(HashTest, ClearZeroesTableAndPawnHash) {
   Store(Key(1), 0, 12, BOUND_EXACT, 0, 1, 0);
-  eval_state.pawn_hash[PAWN_HASH_SIZE - 1].key = 99;
-  eval_state.pawn_hash[0].score = 5;
-  ClearHashTables();
+  eval_state.classic.pawn_hash[PAWN_HASH_SIZE - 1].key = 99;
+  eval_state.classic.pawn_hash[0].score = 5;
+  engine.ClearHashTables();
   pos.hash_key = Key(1);
   EXPECT_EQ(DoProbe(0).hit, 0);
   EXPECT_EQ(Slot(0).data, 0u);
-  EXPECT_EQ(eval_state.pawn_hash[PAWN_HASH_SIZE - 1].key, 0u);
-  EXPECT_EQ(eval_state.pawn_hash[0].score, 0);
+  EXPECT_EQ(eval_state.classic.pawn_hash[PAWN_HASH_SIZE - 1].key, 0u);
+  EXPECT_EQ(eval_state.classic.pawn_hash[0].score, 0);
 }
 
-class HashTableLess : public EngineTest {};
+class HashTableLess : public TableTest {};
 
 TEST_F(HashTableLess, ProbesMissAndStoresDoNothing) {
   for (int request : {0, 1}) {
     settings.hash_mb = request;
-    ASSERT_EQ(InitHashTables(), 0);
+    engine.AllocateTable();
     ASSERT_EQ(tt.entries, nullptr);
     EXPECT_EQ(settings.hash_mb, 0);
     pos.hash_key = Key(5);
-    HashStore(3, 24, BOUND_EXACT, 0, 31000, 77);
+    HashStore(tt, pos, 3, 24, BOUND_EXACT, 0, 31000, 77);
     Probe p = DoProbe(3);
     EXPECT_EQ(p.hit, 0);
     EXPECT_EQ(p.score, -1);
     EXPECT_EQ(p.move, -1);
-    AgeSearchTables();
-    ClearHashTables();
+    tt.Age();
+    engine.ClearHashTables();
     EXPECT_EQ(DoProbe(3).hit, 0);
   }
-  FreeHashTables();
 }
 
 TEST(HashKeyText, SixteenDigitsWithLeadingZeros) {

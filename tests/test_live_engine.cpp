@@ -33,18 +33,19 @@ std::string NextMove(LiveProcess &p, size_t from, int timeout_ms) {
 class LiveEngine : public SearchTest {
  protected:
   // Whether coord is a legal move after the moves played from fen.
-  static bool Legal(const char *fen, const std::vector<std::string> &played,
-                    const std::string &coord) {
-    if (!SetBoard(fen)) return false;
+  bool Legal(const char *fen, const std::vector<std::string> &played,
+             const std::string &coord) {
+    if (!SetBoard(game, fen)) return false;
     for (const auto &m : played) {
       int move = 0;
       for (int i = 0; i < game.root_count; i++)
-        if (m == MoveToCoord(game.root_moves[i].move)) move = game.root_moves[i].move;
+        if (m == MoveToCoord(pos, game.root_moves[i].move))
+          move = game.root_moves[i].move;
       if (!move) return false;
-      MakeMove(move);
+      MakeMove(game, move);
     }
     for (int i = 0; i < game.root_count; i++)
-      if (coord == MoveToCoord(game.root_moves[i].move)) return true;
+      if (coord == MoveToCoord(pos, game.root_moves[i].move)) return true;
     return false;
   }
 };
@@ -426,8 +427,8 @@ TEST_F(LiveEngine, PonderHitPlaysOnAndPonderMissSearchesTheRealPosition) {
   ASSERT_TRUE(Legal(START_FEN, played, expected2));
   std::string other;
   for (int i = 0; i < game.root_count && other.empty(); i++)
-    if (expected2 != MoveToCoord(game.root_moves[i].move))
-      other = MoveToCoord(game.root_moves[i].move);
+    if (expected2 != MoveToCoord(pos, game.root_moves[i].move))
+      other = MoveToCoord(pos, game.root_moves[i].move);
   ASSERT_NE(other, "");
   LiveProcess::Sleep(300);
   from = p.Output().size();
@@ -441,8 +442,10 @@ TEST_F(LiveEngine, PonderHitPlaysOnAndPonderMissSearchesTheRealPosition) {
   EXPECT_EQ(p.WaitExit(2000), 0);
 }
 
-// A random legal position with 5 to 9 queens a side and White to move.
-std::string QueenPosition(std::mt19937 &rng) {
+// A random legal position with 5 to 9 queens a side and White to move, set
+// up in game to check it.
+std::string QueenPosition(Game &game, std::mt19937 &rng) {
+  Position &pos = game.pos;
   for (;;) {
     char sq[64];
     std::fill(sq, sq + 64, '.');
@@ -479,9 +482,9 @@ std::string QueenPosition(std::mt19937 &rng) {
     }
     fen += " w - - 0 1";
     // Black, not to move, must not stand in check; White needs a move.
-    if (!SetBoard(fen.c_str()) || game.root_count == 0) continue;
+    if (!SetBoard(game, fen.c_str()) || game.root_count == 0) continue;
     pos.stm ^= 8;
-    bool black_in_check = InCheck();
+    bool black_in_check = InCheck(pos);
     pos.stm ^= 8;
     if (!black_in_check) return fen;
   }
@@ -494,7 +497,7 @@ TEST_F(LiveEngine, QueenPositionsMoveWithinOneSecond) {
   p.Write("st 1\n");
   int max_ms = 0;
   for (int i = 0; i < 50; i++) {
-    std::string fen = QueenPosition(rng);
+    std::string fen = QueenPosition(game, rng);
     size_t from = p.Output().size();
     int64_t t0 = LiveProcess::NowMs();
     p.Write("force\nsetboard " + fen + "\ngo\n");

@@ -11,19 +11,19 @@ class MakeUnmake : public PositionTest {
   // Makes and unmakes every legal move, checking the position in between.
   void CheckEveryMove(int ply) {
     s_move list[256];
-    s_move *end = GenLegalMoves(list, ply);
-    Snapshot before = Snapshot::Take();
+    s_move *end = GenLegalMoves(pos, list, ply);
+    Snapshot before = Snapshot::Take(pos);
     for (s_move *p = list; p < end; p++) {
-      DoMove(p->move, ply);
-      ASSERT_EQ(CheckPosition(ply + 1), "") << MoveText(p->move);
-      UndoMove(p->move, ply);
-      ASSERT_TRUE(Snapshot::Take() == before) << MoveText(p->move);
-      ASSERT_EQ(CheckPosition(ply), "") << MoveText(p->move);
+      DoMove(pos, p->move, ply);
+      ASSERT_EQ(CheckPosition(pos, ply + 1), "") << MoveText(p->move);
+      UndoMove(pos, p->move, ply);
+      ASSERT_TRUE(Snapshot::Take(pos) == before) << MoveText(p->move);
+      ASSERT_EQ(CheckPosition(pos, ply), "") << MoveText(p->move);
     }
   }
   int Find(const char *text) {
     s_move list[256];
-    s_move *end = GenLegalMoves(list, 0);
+    s_move *end = GenLegalMoves(pos, list, 0);
     for (s_move *p = list; p < end; p++)
       if (MoveText(p->move) == text) return p->move;
     ADD_FAILURE() << "no move " << text;
@@ -69,27 +69,27 @@ TEST_F(MakeUnmake, CastlingRights) {
   for (const Case &c : cases) {
     Load(c.fen);
     int m = Find(c.move);
-    DoMove(m, 0);
+    DoMove(pos, m, 0);
     EXPECT_EQ(pos.castle[1], c.rights_after) << c.fen << " " << c.move;
-    EXPECT_EQ(CheckPosition(1), "") << c.fen << " " << c.move;
-    UndoMove(m, 0);
+    EXPECT_EQ(CheckPosition(pos, 1), "") << c.fen << " " << c.move;
+    UndoMove(pos, m, 0);
   }
 }
 
 TEST_F(MakeUnmake, EnPassantSquareOnlyWhenACaptureIsPossible) {
   Load("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
   int m = Find("e2e4");
-  DoMove(m, 0);
+  DoMove(pos, m, 0);
   EXPECT_EQ(pos.ep[1], 0);
-  EXPECT_EQ(CheckPosition(1), "");
-  UndoMove(m, 0);
+  EXPECT_EQ(CheckPosition(pos, 1), "");
+  UndoMove(pos, m, 0);
   // The d4 pawn is pinned against its king, yet the square is set.
   Load("3k4/8/8/8/3p4/8/4P3/K2R4 w - - 0 1");
   m = Find("e2e4");
-  DoMove(m, 0);
+  DoMove(pos, m, 0);
   EXPECT_EQ(pos.ep[1], E3);
-  EXPECT_EQ(CheckPosition(1), "");
-  UndoMove(m, 0);
+  EXPECT_EQ(CheckPosition(pos, 1), "");
+  UndoMove(pos, m, 0);
 }
 
 TEST_F(MakeUnmake, FiftyMoveCounter) {
@@ -101,9 +101,9 @@ TEST_F(MakeUnmake, FiftyMoveCounter) {
   for (const Case &c : cases) {
     Load("r3k2r/8/8/8/8/2N5/P7/R3K2R w KQkq - 10 30");
     int m = Find(c.move);
-    DoMove(m, 0);
+    DoMove(pos, m, 0);
     EXPECT_EQ(pos.fifty[1], c.fifty_after) << c.move;
-    UndoMove(m, 0);
+    UndoMove(pos, m, 0);
   }
 }
 
@@ -118,38 +118,40 @@ TEST_F(MakeUnmake, KeysAgreeAcrossMoveOrders) {
     for (int i = 0; i < 3; i++) {
       moves[i] = Find(k ? order2[i] : order1[i]);
       // Find looks at ply 0; play the move at ply 0 and copy the state down.
-      DoMove(moves[i], 0);
+      DoMove(pos, moves[i], 0);
       pos.castle[0] = pos.castle[1];
       pos.ep[0] = pos.ep[1];
       pos.fifty[0] = pos.fifty[1];
     }
     keys[k] = pos.hash_key;
-    EXPECT_EQ(CheckPosition(0), "");
+    EXPECT_EQ(CheckPosition(pos, 0), "");
   }
   EXPECT_EQ(keys[0], keys[1]);
 }
 
 TEST_F(MakeUnmake, NullMove) {
   Load("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3");
-  Snapshot before = Snapshot::Take();
-  DoNull(0);
+  Snapshot before = Snapshot::Take(pos);
+  DoNull(pos, 0);
   EXPECT_EQ(pos.stm, BLACK);
   EXPECT_EQ(pos.ep[1], 0);
   EXPECT_EQ(pos.castle[1], 15);
   EXPECT_EQ(pos.fifty[1], 1);
-  EXPECT_EQ(CheckPosition(1), "");
-  UndoNull(0);
-  EXPECT_TRUE(Snapshot::Take() == before);
+  EXPECT_EQ(CheckPosition(pos, 1), "");
+  UndoNull(pos, 0);
+  EXPECT_TRUE(Snapshot::Take(pos) == before);
 }
 
 class MakeUnmakeDeath : public EngineTest {};
 
 TEST_F(MakeUnmakeDeath, PrimitivesAssertOnAMisfit) {
   InitPositionTables();
-  ASSERT_EQ(SetBoard(START_FEN), 1);
-  EXPECT_DEATH(AddPiece(WN, E1), "board\\[b1\\]==0");
-  EXPECT_DEATH(RemovePiece(WK, E1), "\\(pos\\.board\\[b2\\]==c1\\) && \\(\\(c1 & 7\\) != 2\\)");
-  EXPECT_DEATH(MovePiece(WN, B1, D2), "pos\\.board\\[b1\\]==c1 && pos\\.board\\[b2\\]==0");
+  ASSERT_EQ(SetBoard(game, START_FEN), 1);
+  EXPECT_DEATH(AddPiece(pos, WN, E1), "board\\[b1\\]==0");
+  EXPECT_DEATH(RemovePiece(pos, WK, E1),
+               "\\(pos\\.board\\[b2\\]==c1\\) && \\(\\(c1 & 7\\) != 2\\)");
+  EXPECT_DEATH(MovePiece(pos, WN, B1, D2),
+               "pos\\.board\\[b1\\]==c1 && pos\\.board\\[b2\\]==0");
 }
 
 }  // namespace

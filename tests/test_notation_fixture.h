@@ -1,5 +1,5 @@
-// Shared helpers of the notation tests: set up a FEN, pick root moves by
-// their coordinates, switch the language for one test.
+// Shared helpers of the notation tests: set up a FEN in a game, pick its
+// root moves by their coordinates, switch the language for one test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,24 +7,24 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/texts.h"
 #include "engine_fixture.h"
 #include "notation/notation.h"
 #include "position/attacks.h"
 #include "position/game.h"
 #include "position/setup.h"
 #include "position/types.h"
-#include "shell/lifecycle.h"
 
 namespace notation_test {
 
-inline void LoadFen(const char *fen) {
+inline void LoadFen(Game &game, const char *fen) {
   InitAttackTables();
-  ASSERT_EQ(SetBoard(fen), 1) << fen << ": " << fen_error;
+  ASSERT_EQ(SetBoard(game, fen), 1) << fen << ": " << game.setup_error;
 }
 
 // The root move with the given coordinates ("e7e8q"), 0 when absent.
 // Read here on its own so that the tests do not lean on MoveToCoord.
-inline int RootMove(const std::string &coord) {
+inline int RootMove(const Game &game, const std::string &coord) {
   if (coord.size() < 4) return 0;
   int from = (coord[0] - 'a') + 8 * (coord[1] - '1');
   int to = (coord[2] - 'a') + 8 * (coord[3] - '1');

@@ -37,16 +37,17 @@ const std::vector<std::vector<const char *>> OPENINGS = {
 
 int failures = 0;
 
-void CheckAllMoves(const std::string &where) {
+void CheckAllMoves(const Game &game, const std::string &where) {
   for (int lang = 1; lang <= 3 && failures < 20; ++lang) {
     SetLanguage(lang);
     for (int i = 0; i < game.root_count; ++i) {
       int m = game.root_moves[i].move;
-      std::string san = MoveToSan(m, 1);
-      std::string coord = MoveToCoord(m);
-      int from_san = ParseMove(san.c_str(), game.root_moves, game.root_moves + game.root_count);
-      int from_coord =
-          ParseMove(coord.c_str(), game.root_moves, game.root_moves + game.root_count);
+      std::string san = MoveToSan(m, &game);
+      std::string coord = MoveToCoord(game.pos, m);
+      const s_move *first = game.root_moves,
+                   *end = game.root_moves + game.root_count;
+      int from_san = ParseMove(game.pos, san.c_str(), first, end);
+      int from_coord = ParseMove(game.pos, coord.c_str(), first, end);
       if (from_san != m) {
         ++failures;
         ADD_FAILURE() << "lang " << lang << " SAN " << san << " gives "
@@ -63,14 +64,14 @@ void CheckAllMoves(const std::string &where) {
 }
 
 // A fixed-seed random walk through the game from the current position.
-void Walk(unsigned seed, int plies, const std::string &name) {
+void Walk(Game &game, unsigned seed, int plies, const std::string &name) {
   for (int ply = 0; ply < plies && game.root_count > 0; ++ply) {
-    CheckAllMoves(name + " ply " + std::to_string(ply));
+    CheckAllMoves(game, name + " ply " + std::to_string(ply));
     seed = seed * 1664525u + 1013904223u;
     int m = game.root_moves[(seed >> 8) % unsigned(game.root_count)].move;
-    if (MakeMove(m) != 0) return;
+    if (MakeMove(game, m) != 0) return;
   }
-  if (game.root_count > 0) CheckAllMoves(name + " end");
+  if (game.root_count > 0) CheckAllMoves(game, name + " end");
 }
 
 }  // namespace
@@ -82,8 +83,8 @@ TEST_F(NotationRoundTrip, PerftPositionsAndRandomGames) {
   int n = 0;
   for (const char *fen : START_POSITIONS) {
     for (unsigned seed = 1; seed <= 6; ++seed) {
-      LoadFen(fen);
-      Walk(seed * 7919u + unsigned(n), 40,
+      LoadFen(game, fen);
+      Walk(game, seed * 7919u + unsigned(n), 40,
            std::string(fen) + " seed " + std::to_string(seed));
     }
     ++n;
@@ -93,15 +94,15 @@ TEST_F(NotationRoundTrip, PerftPositionsAndRandomGames) {
 TEST_F(NotationRoundTrip, Openings) {
   failures = 0;
   for (const auto &line : OPENINGS) {
-    LoadFen(START_FEN);
+    LoadFen(game, START_FEN);
     std::string played;
     for (const char *coord : line) {
-      CheckAllMoves("after" + played);
-      int m = RootMove(coord);
+      CheckAllMoves(game, "after" + played);
+      int m = RootMove(game, coord);
       ASSERT_NE(m, 0) << coord << " after" << played;
-      ASSERT_EQ(MakeMove(m), 0);
+      ASSERT_EQ(MakeMove(game, m), 0);
       played += std::string(" ") + coord;
     }
-    CheckAllMoves("after" + played);
+    CheckAllMoves(game, "after" + played);
   }
 }

@@ -106,9 +106,9 @@ TEST_F(History, CreditIsDepthSquaredOverOnePly) {
   const Case cases[] = {{11, 0}, {12, 1}, {24, 4}, {36, 9}, {0, 0}, {60, 25}};
   int move = MoveWord(G1, F3, 0, 0, WN, KIND_NORMAL);
   for (const Case &c : cases) {
-    ClearHistory();
-    pos.stm = WHITE;
-    UpdateHistory(move, 3, c.depth);
+    ClearHistory(worker);
+    thread.pos.stm = WHITE;
+    UpdateHistory(thread, move, 3, c.depth);
     EXPECT_EQ(worker.history[0][move & 4095], c.credit) << "depth " << c.depth;
     EXPECT_EQ(worker.history_max, c.credit);
     EXPECT_EQ(worker.history[1][move & 4095], 0);
@@ -116,30 +116,30 @@ TEST_F(History, CreditIsDepthSquaredOverOnePly) {
 }
 
 TEST_F(History, CountersStopAtTheLimit) {
-  ClearHistory();
-  pos.stm = WHITE;
+  ClearHistory(worker);
+  thread.pos.stm = WHITE;
   int move = MoveWord(G1, F3, 0, 0, WN, KIND_NORMAL);
   worker.history[0][move & 4095] = (1 << 30) - 3;
   worker.history_max = (1 << 30) - 3;
-  UpdateHistory(move, 1, 36);
-  UpdateHistory(move, 1, 36);
+  UpdateHistory(thread, move, 1, 36);
+  UpdateHistory(thread, move, 1, 36);
   EXPECT_EQ(worker.history[0][move & 4095], 1 << 30);
   EXPECT_EQ(worker.history_max, 1 << 30);
 }
 
 TEST_F(History, SideAndKillers) {
-  ClearHistory();
+  ClearHistory(worker);
   int a = MoveWord(G8, F6, 0, 0, BN, KIND_NORMAL);
   int b = MoveWord(B8, C6, 0, 0, BN, KIND_NORMAL);
-  pos.stm = BLACK;
-  UpdateHistory(a, 4, 24);
-  UpdateHistory(a, 4, 24);
+  thread.pos.stm = BLACK;
+  UpdateHistory(thread, a, 4, 24);
+  UpdateHistory(thread, a, 4, 24);
   EXPECT_EQ(worker.history[1][a & 4095], 8);
   EXPECT_EQ(worker.history[0][a & 4095], 0);
   EXPECT_EQ(worker.history_max, 8);
   EXPECT_EQ(worker.ply_info[4].killer1, a);
   EXPECT_EQ(worker.ply_info[4].killer2, 0);
-  UpdateHistory(b, 4, 12);
+  UpdateHistory(thread, b, 4, 12);
   EXPECT_EQ(worker.ply_info[4].killer1, b);
   EXPECT_EQ(worker.ply_info[4].killer2, a);
   EXPECT_EQ(worker.history_max, 8);
@@ -147,8 +147,8 @@ TEST_F(History, SideAndKillers) {
 }
 
 TEST_F(History, CapturesAndPromotionsAreNotCredited) {
-  ClearHistory();
-  pos.stm = WHITE;
+  ClearHistory(worker);
+  thread.pos.stm = WHITE;
   const int moves[] = {
       MoveWord(E4, D5, 0, BP, WP, KIND_NORMAL),
       MoveWord(A7, A8, 7, 0, WP, KIND_PROMO),
@@ -156,7 +156,7 @@ TEST_F(History, CapturesAndPromotionsAreNotCredited) {
       MoveWord(E5, D6, 0, BP, WP, KIND_EP),
   };
   for (int m : moves) {
-    UpdateHistory(m, 2, 48);
+    UpdateHistory(thread, m, 2, 48);
     EXPECT_EQ(worker.history[0][m & 4095], 0);
     EXPECT_EQ(worker.ply_info[2].killer1, 0);
   }
@@ -164,7 +164,7 @@ TEST_F(History, CapturesAndPromotionsAreNotCredited) {
 }
 
 TEST_F(History, AgingScalesAndClearsKillers) {
-  ClearHistory();
+  ClearHistory(worker);
   worker.history[0][100] = 1000;
   worker.history[1][4095] = 255;
   worker.history[1][7] = 256;
@@ -175,7 +175,7 @@ TEST_F(History, AgingScalesAndClearsKillers) {
     worker.ply_info[p].hash_move = 13;
   }
   worker.ply_info[64].killer1 = 21;
-  AgeSearchTables();
+  AgeHistory(worker);
   EXPECT_EQ(worker.history[0][100], 3);
   EXPECT_EQ(worker.history[1][4095], 0);
   EXPECT_EQ(worker.history[1][7], 1);
@@ -189,7 +189,7 @@ TEST_F(History, AgingScalesAndClearsKillers) {
 
   worker.history[0][5] = 9;
   worker.ply_info[3].killer1 = 4;
-  ClearHistory();
+  ClearHistory(worker);
   EXPECT_EQ(worker.history[0][5], 0);
   EXPECT_EQ(worker.history_max, 0);
   EXPECT_EQ(worker.ply_info[3].killer1, 0);
@@ -205,7 +205,14 @@ class PickerTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    ClearHistory();
+    ClearHistory(worker);
+  }
+
+  // The game position of fen, copied to the thread the picker works for.
+  bool SetUpBoard(const char *fen) {
+    if (!engine.SetPosition(fen)) return false;
+    thread.pos = pos;
+    return true;
   }
 
   void Begin(int ply, int hash_move) {
@@ -217,7 +224,7 @@ class PickerTest : public EngineTest {
 
   std::vector<int> Drain(int ply) {
     std::vector<int> out;
-    for (int m; (m = NextMove(ply)) != 0;) {
+    for (int m; (m = NextMove(thread, ply)) != 0;) {
       out.push_back(m);
       if (out.size() > 300) break;
     }
@@ -227,7 +234,7 @@ class PickerTest : public EngineTest {
   // Every legal move, as the generators give them.
   std::vector<int> Legal(int ply) {
     s_move buf[256];
-    s_move *end = GenLegalMoves(buf, ply);
+    s_move *end = GenLegalMoves(thread.pos, buf, ply);
     std::vector<int> out;
     for (s_move *p = buf; p < end; p++) out.push_back(p->move);
     return out;
@@ -247,7 +254,7 @@ class PickerTest : public EngineTest {
 };
 
 TEST_F(PickerTest, GoodCapturesThenQuietsWithLosingCapturesByHistory) {
-  ASSERT_EQ(SetBoard(CAPTURES_FEN), 1);
+  ASSERT_TRUE(SetUpBoard(CAPTURES_FEN));
   std::vector<int> legal = Legal(2);
   int pxn = Find(legal, "a4", "b5");
   int nxn = Find(legal, "f3", "e5");
@@ -258,21 +265,21 @@ TEST_F(PickerTest, GoodCapturesThenQuietsWithLosingCapturesByHistory) {
   worker.history_max = 7;
 
   Begin(2, 0);
-  EXPECT_EQ(NextMove(2), pxn);
-  EXPECT_EQ(NextMove(2), nxn);
+  EXPECT_EQ(NextMove(thread, 2), pxn);
+  EXPECT_EQ(NextMove(thread, 2), nxn);
   EXPECT_EQ(worker.ply_info[2].stage, STAGE_GOOD_CAPTURES);
   EXPECT_EQ(worker.ply_info[2].end - worker.ply_info[1].end, 3);  // quiets not generated yet
-  EXPECT_EQ(NextMove(2), quiet);
-  EXPECT_EQ(NextMove(2), qxp);
+  EXPECT_EQ(NextMove(thread, 2), quiet);
+  EXPECT_EQ(NextMove(thread, 2), qxp);
   std::vector<int> all = {pxn, nxn, quiet, qxp};
   std::vector<int> rest = Drain(2);
   all.insert(all.end(), rest.begin(), rest.end());
   EXPECT_EQ(Sorted(all), Sorted(legal));
-  EXPECT_EQ(NextMove(2), 0);
+  EXPECT_EQ(NextMove(thread, 2), 0);
 }
 
 TEST_F(PickerTest, KillersLeadTheQuietMoves) {
-  ASSERT_EQ(SetBoard(CAPTURES_FEN), 1);
+  ASSERT_TRUE(SetUpBoard(CAPTURES_FEN));
   std::vector<int> legal = Legal(1);
   int k1 = Find(legal, "d1", "d2");
   int k2 = Find(legal, "g1", "h1");
@@ -291,14 +298,14 @@ TEST_F(PickerTest, KillersLeadTheQuietMoves) {
 }
 
 TEST_F(PickerTest, HashMoveFirstAndNeverTwice) {
-  ASSERT_EQ(SetBoard(CAPTURES_FEN), 1);
+  ASSERT_TRUE(SetUpBoard(CAPTURES_FEN));
   std::vector<int> legal = Legal(1);
   // A good capture, a losing capture and a quiet move.
   const char *cases[][2] = {{"f3", "e5"}, {"d1", "d6"}, {"d1", "d3"}};
   for (auto &c : cases) {
     int hm = Find(legal, c[0], c[1]);
     Begin(1, hm);
-    EXPECT_EQ(NextMove(1), hm) << c[1];
+    EXPECT_EQ(NextMove(thread, 1), hm) << c[1];
     // Nothing generated for the hash move itself.
     EXPECT_EQ(worker.ply_info[1].end, worker.ply_info[0].end);
     std::vector<int> got = Drain(1);
@@ -309,7 +316,7 @@ TEST_F(PickerTest, HashMoveFirstAndNeverTwice) {
 }
 
 TEST_F(PickerTest, HashMoveWithWrongFromSquareIsDropped) {
-  ASSERT_EQ(SetBoard(CAPTURES_FEN), 1);
+  ASSERT_TRUE(SetUpBoard(CAPTURES_FEN));
   std::vector<int> legal = Legal(1);
   int bogus = MoveWord(B1, C3, 0, 0, WN, KIND_NORMAL);  // b1 is empty
   Begin(1, bogus);
@@ -320,7 +327,7 @@ TEST_F(PickerTest, HashMoveWithWrongFromSquareIsDropped) {
 }
 
 TEST_F(PickerTest, StartPositionHandsOutEveryMoveOnce) {
-  ASSERT_EQ(SetBoard(START_FEN), 1);
+  ASSERT_TRUE(SetUpBoard(START_FEN));
   std::vector<int> legal = Legal(1);
   Begin(1, 0);
   std::vector<int> got = Drain(1);
@@ -330,9 +337,9 @@ TEST_F(PickerTest, StartPositionHandsOutEveryMoveOnce) {
 
 TEST_F(PickerTest, EvasionsHashThenCapturesAndKillersReversedThenTheRest) {
   // Rook e8 checks the king e1; Nxe8 captures, Ne4 and Re4 block.
-  ASSERT_EQ(SetBoard("k3r3/8/5N2/8/1R6/8/8/4K3 w - - 0 1"), 1);
+  ASSERT_TRUE(SetUpBoard("k3r3/8/5N2/8/1R6/8/8/4K3 w - - 0 1"));
   s_move *start = worker.move_stack + 40;
-  s_move *end = GenEvasions(start, 1);
+  s_move *end = GenEvasions(thread.pos, start, 1);
   std::vector<int> generated;
   for (s_move *p = start; p < end; p++) generated.push_back(p->move);
   int capture = Find(generated, "f6", "e8");
@@ -365,7 +372,7 @@ TEST_F(PickerTest, EvasionsHashThenCapturesAndKillersReversedThenTheRest) {
 }
 
 TEST_F(PickerTest, UnknownStageActsAsTheRest) {
-  ASSERT_EQ(SetBoard(START_FEN), 1);
+  ASSERT_TRUE(SetUpBoard(START_FEN));
   s_move *start = worker.move_stack + 40;
   start[0] = {111, 0};
   start[1] = {222, 0};
@@ -373,9 +380,9 @@ TEST_F(PickerTest, UnknownStageActsAsTheRest) {
   worker.ply_info[1].cur = start;
   worker.ply_info[1].end = start + 2;
   worker.ply_info[1].stage = 42;
-  EXPECT_EQ(NextMove(1), 111);
-  EXPECT_EQ(NextMove(1), 222);
-  EXPECT_EQ(NextMove(1), 0);
+  EXPECT_EQ(NextMove(thread, 1), 111);
+  EXPECT_EQ(NextMove(thread, 1), 222);
+  EXPECT_EQ(NextMove(thread, 1), 0);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "eval/classic/pawns.h"
 #include "eval/eval.h"
-#include "eval/pawns.h"
 #include "position/game.h"
 #include "position/setup.h"
 #include "positions.h"
@@ -60,42 +60,48 @@ std::string MirrorFen(const std::string &fen) {
   return out;
 }
 
+// The terms of the game position, on the main thread's classic evaluation
+// state; unhashed unless a test gives it a pawn hash.
 class Pawns : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    saved_hash_ = eval_state.pawn_hash;
-    eval_state.pawn_hash = nullptr;
+    saved_hash_ = classic.pawn_hash;
+    classic.pawn_hash = nullptr;
   }
-  void TearDown() override { eval_state.pawn_hash = saved_hash_; }
+  void TearDown() override { classic.pawn_hash = saved_hash_; }
 
-  static void Setup(const std::string &fen) {
-    ASSERT_EQ(SetBoard(fen.c_str()), 1) << fen << ": " << fen_error;
-    eval_state.pawn_info = s_pawn{};
+  // Sets the game up, the engine playing the side not to move.
+  void Setup(const std::string &fen) {
+    ASSERT_EQ(SetBoard(game, fen.c_str()), 1)
+        << fen << ": " << game.setup_error;
+    eval_state.Prepare(EvalKind::CLASSIC, game.computer_side);
+    classic.pawn_info = s_pawn{};
   }
 
+  ClassicEvalState &classic = eval_state.classic;
   s_pawn *saved_hash_ = nullptr;
 };
 
 TEST_F(Pawns, StartPositionScoresFortyPerSide) {
   Setup(START_FEN);
-  EXPECT_EQ(EvalPawnStr(WHITE), 40);
-  EXPECT_EQ(EvalPawnStr(BLACK), 40);
-  EXPECT_EQ(EvalPawns(), 0);
-  EXPECT_EQ(eval_state.pawn_info.key, pos.pawn_key);
-  EXPECT_EQ(eval_state.pawn_info.white_files, 0xff);
-  EXPECT_EQ(eval_state.pawn_info.black_files, 0xff);
-  EXPECT_EQ(eval_state.pawn_info.passed_files, 0);
-  EXPECT_EQ(eval_state.pawn_info.candidate_files, 0);
-  EXPECT_EQ(eval_state.pawn_info.outside, 0);
+  EXPECT_EQ(EvalPawnStr(pos, classic, WHITE), 40);
+  EXPECT_EQ(EvalPawnStr(pos, classic, BLACK), 40);
+  EXPECT_EQ(EvalPawns(pos, classic), 0);
+  EXPECT_EQ(classic.pawn_info.key, pos.pawn_key);
+  EXPECT_EQ(classic.pawn_info.white_files, 0xff);
+  EXPECT_EQ(classic.pawn_info.black_files, 0xff);
+  EXPECT_EQ(classic.pawn_info.passed_files, 0);
+  EXPECT_EQ(classic.pawn_info.candidate_files, 0);
+  EXPECT_EQ(classic.pawn_info.outside, 0);
   // Six pawns on the 2nd rank, each blocked by an enemy pawn: 5 + 5 + 5.
-  EXPECT_EQ(eval_state.pawn_info.white_shelter, 15 + 16 * 15);
-  EXPECT_EQ(eval_state.pawn_info.black_shelter, 15 + 16 * 15);
+  EXPECT_EQ(classic.pawn_info.white_shelter, 15 + 16 * 15);
+  EXPECT_EQ(classic.pawn_info.black_shelter, 15 + 16 * 15);
 }
 
 struct StrCase {
   const char *fen;
-  int white;  // EvalPawnStr(WHITE)
+  int white;  // EvalPawnStr of White
   int passed_files;
   int candidate_files;
 };
@@ -123,50 +129,50 @@ TEST_F(Pawns, StructureScoresOfWhite) {
   };
   for (const StrCase &c : cases) {
     Setup(c.fen);
-    EXPECT_EQ(EvalPawnStr(WHITE), c.white) << c.fen;
-    EXPECT_EQ(eval_state.pawn_info.passed_files, c.passed_files) << c.fen;
-    EXPECT_EQ(eval_state.pawn_info.candidate_files, c.candidate_files) << c.fen;
+    EXPECT_EQ(EvalPawnStr(pos, classic, WHITE), c.white) << c.fen;
+    EXPECT_EQ(classic.pawn_info.passed_files, c.passed_files) << c.fen;
+    EXPECT_EQ(classic.pawn_info.candidate_files, c.candidate_files) << c.fen;
   }
 }
 
 TEST_F(Pawns, ColourWithoutPawnsScoresZeroAndOpponentGetsBonus) {
   Setup("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
-  EXPECT_EQ(EvalPawnStr(WHITE), 0);
-  EXPECT_EQ(EvalPawnStr(BLACK), 0);
-  EXPECT_EQ(EvalPawns(), 0);
+  EXPECT_EQ(EvalPawnStr(pos, classic, WHITE), 0);
+  EXPECT_EQ(EvalPawnStr(pos, classic, BLACK), 0);
+  EXPECT_EQ(EvalPawns(pos, classic), 0);
 
   // Nine Black pawns' worth of mobility must not leak into White's zero.
   Setup("4k3/pppppppp/8/8/8/8/4P3/4K3 w - - 0 1");
-  EXPECT_NE(EvalPawnStr(WHITE), 0);
+  EXPECT_NE(EvalPawnStr(pos, classic, WHITE), 0);
   Setup("4k3/pppppppp/8/8/8/8/8/4K3 w - - 0 1");
-  EXPECT_EQ(EvalPawnStr(WHITE), 0);
+  EXPECT_EQ(EvalPawnStr(pos, classic, WHITE), 0);
 
   Setup("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
-  EXPECT_EQ(EvalPawns(), -8 + 64);
+  EXPECT_EQ(EvalPawns(pos, classic), -8 + 64);
   Setup("4k3/4p3/8/8/8/8/8/4K3 w - - 0 1");
-  EXPECT_EQ(EvalPawns(), -(-8 + 64));
+  EXPECT_EQ(EvalPawns(pos, classic), -(-8 + 64));
 }
 
 TEST_F(Pawns, ConnectedPassersAndOutsideFlags) {
   // Structure 60, no Black pawns +64, one link of passers +24.
   Setup("4k3/8/8/4P3/3P4/8/8/4K3 w - - 0 1");
-  EXPECT_EQ(EvalPawns(), 60 + 64 + 24);
-  EXPECT_EQ(eval_state.pawn_info.outside, OUTSIDE_A_WHITE | OUTSIDE_H_WHITE);
+  EXPECT_EQ(EvalPawns(pos, classic), 60 + 64 + 24);
+  EXPECT_EQ(classic.pawn_info.outside, OUTSIDE_A_WHITE | OUTSIDE_H_WHITE);
 
   // The candidate on c4 is the outermost runner on the a-side.
   Setup("4k3/8/3p4/8/2PP4/8/8/4K3 w - - 0 1");
-  EvalPawns();
-  EXPECT_EQ(eval_state.pawn_info.outside, OUTSIDE_A_WHITE);
+  EvalPawns(pos, classic);
+  EXPECT_EQ(classic.pawn_info.outside, OUTSIDE_A_WHITE);
 
   // A White passer on the a-file, a Black one on the h-file.
   Setup("4k3/8/8/7p/P7/8/8/4K3 w - - 0 1");
-  EvalPawns();
-  EXPECT_EQ(eval_state.pawn_info.outside, OUTSIDE_A_WHITE | OUTSIDE_H_BLACK);
+  EvalPawns(pos, classic);
+  EXPECT_EQ(classic.pawn_info.outside, OUTSIDE_A_WHITE | OUTSIDE_H_BLACK);
 
   // Only a Black passer on the single pawn file.
   Setup("4k3/8/8/8/8/4p3/8/K7 w - - 0 1");
-  EvalPawns();
-  EXPECT_EQ(eval_state.pawn_info.outside, OUTSIDE_A_BLACK);
+  EvalPawns(pos, classic);
+  EXPECT_EQ(classic.pawn_info.outside, OUTSIDE_A_BLACK);
 }
 
 TEST_F(Pawns, LinksCountNeighbouringPassedFiles) {
@@ -181,8 +187,8 @@ TEST_F(Pawns, LinksCountNeighbouringPassedFiles) {
   };
   for (auto &c : cases) {
     Setup(c.fen);
-    int str = EvalPawnStr(WHITE);
-    EXPECT_EQ(EvalPawns(), str + 64 + c.links_bonus) << c.fen;
+    int str = EvalPawnStr(pos, classic, WHITE);
+    EXPECT_EQ(EvalPawns(pos, classic), str + 64 + c.links_bonus) << c.fen;
   }
 }
 
@@ -190,18 +196,18 @@ TEST_F(Pawns, CrossedPairsCountAgainstTheEnginesSide) {
   // Three White pawns stand directly above Black pawns: 24 each way.
   const char *fen = "4k3/5ppp/8/PPP5/ppp5/8/5PPP/4K3 w - - 0 1";
   Setup(fen);
-  game.computer_side = WHITE;
-  int engine_white = EvalPawns();
-  game.computer_side = BLACK;
-  int engine_black = EvalPawns();
+  classic.computer_side = WHITE;
+  int engine_white = EvalPawns(pos, classic);
+  classic.computer_side = BLACK;
+  int engine_black = EvalPawns(pos, classic);
   EXPECT_EQ(engine_black - engine_white, 48);
 
   // Pawns blocking each other head-on do not count.
   Setup("4k3/5ppp/8/ppp5/PPP5/8/5PPP/4K3 w - - 0 1");
-  game.computer_side = WHITE;
-  int a = EvalPawns();
-  game.computer_side = BLACK;
-  EXPECT_EQ(EvalPawns(), a);
+  classic.computer_side = WHITE;
+  int a = EvalPawns(pos, classic);
+  classic.computer_side = BLACK;
+  EXPECT_EQ(EvalPawns(pos, classic), a);
 }
 
 TEST_F(Pawns, ShelterValues) {
@@ -229,7 +235,7 @@ TEST_F(Pawns, ShelterValues) {
   };
   for (auto &c : cases) {
     Setup(c.fen);
-    EXPECT_EQ(PawnShelter(c.colour, c.square), c.value) << c.fen;
+    EXPECT_EQ(PawnShelter(pos, c.colour, c.square), c.value) << c.fen;
   }
 }
 
@@ -250,13 +256,13 @@ TEST_F(Pawns, PawnRaceByTheRuleOfTheSquare) {
   };
   for (auto &c : cases) {
     Setup(c.fen);
-    EXPECT_EQ(PawnRace(c.square), c.plies) << c.fen;
+    EXPECT_EQ(PawnRace(pos, c.square), c.plies) << c.fen;
   }
 }
 
 TEST_F(Pawns, PawnRaceOnANonPawnIsAConsistencyFailure) {
   Setup(START_FEN);
-  EXPECT_DEATH(PawnRace(E1), "\\(pos\\.board\\[b1\\] & 7\\) == 1");
+  EXPECT_DEATH(PawnRace(pos, E1), "\\(pos\\.board\\[b1\\] & 7\\) == 1");
 }
 
 TEST_F(Pawns, PassedPawnTerms) {
@@ -291,8 +297,8 @@ TEST_F(Pawns, PassedPawnTerms) {
   };
   for (auto &c : cases) {
     Setup(c.fen);
-    EvalPawns();
-    EXPECT_EQ(EvalPassedPawns(), c.value) << c.fen;
+    EvalPawns(pos, classic);
+    EXPECT_EQ(EvalPassedPawns(pos, classic), c.value) << c.fen;
   }
 }
 
@@ -323,35 +329,35 @@ TEST_F(Pawns, PawnEndingWins) {
   };
   for (auto &c : cases) {
     Setup(c.fen);
-    EXPECT_EQ(PawnEndingWin(c.colour), c.value) << c.fen;
+    EXPECT_EQ(PawnEndingWin(pos, c.colour), c.value) << c.fen;
   }
 }
 
 TEST_F(Pawns, PawnHashServesRepeatedStructures) {
   static s_pawn table[PAWN_HASH_SIZE];
   std::memset(table, 0, sizeof table);
-  eval_state.pawn_hash = table;
+  classic.pawn_hash = table;
 
   Setup("r1bqk2r/pp3ppp/2n1p3/2pP4/2P5/5N2/PP3PPP/R2QKB1R w KQkq - 0 1");
-  int score = EvalPawns();
-  const s_pawn computed = eval_state.pawn_info;
+  int score = EvalPawns(pos, classic);
+  const s_pawn computed = classic.pawn_info;
   s_pawn &slot = table[pos.pawn_key & (PAWN_HASH_SIZE - 1)];
   EXPECT_EQ(std::memcmp(&slot, &computed, sizeof computed), 0);
 
   // A hit copies the record back unchanged.
-  eval_state.pawn_info = s_pawn{};
-  EXPECT_EQ(EvalPawns(), score);
-  EXPECT_EQ(std::memcmp(&eval_state.pawn_info, &computed, sizeof computed), 0);
+  classic.pawn_info = s_pawn{};
+  EXPECT_EQ(EvalPawns(pos, classic), score);
+  EXPECT_EQ(std::memcmp(&classic.pawn_info, &computed, sizeof computed), 0);
 
   // A hit is answered from the slot without recomputing.
   slot.score = 1234;
   slot.passed_files = 0x81;
-  EXPECT_EQ(EvalPawns(), 1234);
-  EXPECT_EQ(eval_state.pawn_info.passed_files, 0x81);
+  EXPECT_EQ(EvalPawns(pos, classic), 1234);
+  EXPECT_EQ(classic.pawn_info.passed_files, 0x81);
 
   // Same slot, other key: recomputed and overwritten.
   slot.key ^= U64(1) << 40;
-  EXPECT_EQ(EvalPawns(), score);
+  EXPECT_EQ(EvalPawns(pos, classic), score);
   EXPECT_EQ(std::memcmp(&slot, &computed, sizeof computed), 0);
 }
 
@@ -359,10 +365,10 @@ TEST_F(Pawns, PawnsOnTheEdgeRanksStayOnTheBoard) {
   // A White pawn on h8 and a Black one on a1: lone, passed on the last
   // rank (0), isolated and open (-16); their walks end at the board edge.
   Setup("4k2P/8/8/8/8/8/8/p3K3 b - - 0 1");
-  EXPECT_EQ(EvalPawnStr(WHITE), -16);
-  EXPECT_EQ(EvalPawnStr(BLACK), -16);
-  EXPECT_EQ(EvalPawns(), 0);
-  EXPECT_EQ(eval_state.pawn_info.passed_files, 0x81);
+  EXPECT_EQ(EvalPawnStr(pos, classic, WHITE), -16);
+  EXPECT_EQ(EvalPawnStr(pos, classic, BLACK), -16);
+  EXPECT_EQ(EvalPawns(pos, classic), 0);
+  EXPECT_EQ(classic.pawn_info.passed_files, 0x81);
 }
 
 const char *const symmetry_fens[] = {
@@ -392,28 +398,29 @@ TEST_F(Pawns, BlackTermsMirrorWhiteTerms) {
     const std::string mirrored = MirrorFen(fen);
 
     Setup(fen);
-    int white_str = EvalPawnStr(WHITE);
-    int black_str = EvalPawnStr(BLACK);
-    int pawns = EvalPawns();
-    s_pawn info = eval_state.pawn_info;
-    int passed = EvalPassedPawns();
-    int win_white = PawnEndingWin(WHITE), win_black = PawnEndingWin(BLACK);
+    int white_str = EvalPawnStr(pos, classic, WHITE);
+    int black_str = EvalPawnStr(pos, classic, BLACK);
+    int pawns = EvalPawns(pos, classic);
+    s_pawn info = classic.pawn_info;
+    int passed = EvalPassedPawns(pos, classic);
+    int win_white = PawnEndingWin(pos, WHITE),
+        win_black = PawnEndingWin(pos, BLACK);
 
     Setup(mirrored);
-    eval_state.pawn_info = s_pawn{};
-    EXPECT_EQ(EvalPawnStr(BLACK), white_str) << fen;
-    EXPECT_EQ(EvalPawnStr(WHITE), black_str) << fen;
-    EXPECT_EQ(EvalPawns(), -pawns) << fen;
-    EXPECT_EQ(eval_state.pawn_info.white_files, info.black_files) << fen;
-    EXPECT_EQ(eval_state.pawn_info.white_shelter, info.black_shelter) << fen;
-    EXPECT_EQ(eval_state.pawn_info.black_shelter, info.white_shelter) << fen;
-    EXPECT_EQ(eval_state.pawn_info.passed_files, info.passed_files) << fen;
-    EXPECT_EQ(eval_state.pawn_info.candidate_files, info.candidate_files) << fen;
+    classic.pawn_info = s_pawn{};
+    EXPECT_EQ(EvalPawnStr(pos, classic, BLACK), white_str) << fen;
+    EXPECT_EQ(EvalPawnStr(pos, classic, WHITE), black_str) << fen;
+    EXPECT_EQ(EvalPawns(pos, classic), -pawns) << fen;
+    EXPECT_EQ(classic.pawn_info.white_files, info.black_files) << fen;
+    EXPECT_EQ(classic.pawn_info.white_shelter, info.black_shelter) << fen;
+    EXPECT_EQ(classic.pawn_info.black_shelter, info.white_shelter) << fen;
+    EXPECT_EQ(classic.pawn_info.passed_files, info.passed_files) << fen;
+    EXPECT_EQ(classic.pawn_info.candidate_files, info.candidate_files) << fen;
     int swapped = ((info.outside & 5) << 1) | ((info.outside & 10) >> 1);
-    EXPECT_EQ(eval_state.pawn_info.outside, swapped) << fen;
-    EXPECT_EQ(EvalPassedPawns(), -passed) << fen;
-    EXPECT_EQ(PawnEndingWin(BLACK), win_white) << fen;
-    EXPECT_EQ(PawnEndingWin(WHITE), win_black) << fen;
+    EXPECT_EQ(classic.pawn_info.outside, swapped) << fen;
+    EXPECT_EQ(EvalPassedPawns(pos, classic), -passed) << fen;
+    EXPECT_EQ(PawnEndingWin(pos, BLACK), win_white) << fen;
+    EXPECT_EQ(PawnEndingWin(pos, WHITE), win_black) << fen;
   }
 }
 

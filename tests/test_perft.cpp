@@ -12,25 +12,25 @@ namespace {
 
 // Counts leaves with make/unmake at every node, checking every field after
 // each DoMove and each UndoMove, and the move count against the list.
-uint64_t CheckedPerft(int depth, int ply) {
+uint64_t CheckedPerft(Position &pos, int depth, int ply) {
   s_move list[256];
-  s_move *end = GenLegalMoves(list, ply);
-  if (CountLegal(ply) != end - list) {
-    ADD_FAILURE() << "CountLegal " << CountLegal(ply) << ", list " << end - list
-                  << " at ply " << ply;
+  s_move *end = GenLegalMoves(pos, list, ply);
+  if (CountLegal(pos, ply) != end - list) {
+    ADD_FAILURE() << "CountLegal " << CountLegal(pos, ply) << ", list "
+                  << end - list << " at ply " << ply;
     return 0;
   }
   if (depth == 1) return uint64_t(end - list);
-  Snapshot before = Snapshot::Take();
+  Snapshot before = Snapshot::Take(pos);
   uint64_t total = 0;
   for (s_move *p = list; p < end; p++) {
-    DoMove(p->move, ply);
-    std::string fault = CheckPosition(ply + 1);
+    DoMove(pos, p->move, ply);
+    std::string fault = CheckPosition(pos, ply + 1);
     EXPECT_EQ(fault, "") << "after " << MoveText(p->move) << " at ply " << ply;
     if (!fault.empty()) return 0;
-    total += CheckedPerft(depth - 1, ply + 1);
-    UndoMove(p->move, ply);
-    if (!(Snapshot::Take() == before)) {
+    total += CheckedPerft(pos, depth - 1, ply + 1);
+    UndoMove(pos, p->move, ply);
+    if (!(Snapshot::Take(pos) == before)) {
       ADD_FAILURE() << "undo of " << MoveText(p->move) << " at ply " << ply;
       return 0;
     }
@@ -48,7 +48,8 @@ class Perft : public PositionTest {
  protected:
   void Run(const PerftCase &c) {
     Load(c.fen);
-    EXPECT_EQ(CheckedPerft(c.depth, 0), c.nodes) << c.fen << " depth " << c.depth;
+    EXPECT_EQ(CheckedPerft(pos, c.depth, 0), c.nodes)
+        << c.fen << " depth " << c.depth;
   }
 };
 
@@ -90,7 +91,7 @@ TEST_F(Perft, SmallCornerCases) {
   };
   for (const PerftCase &c : cases) {
     Load(c.fen);
-    uint64_t n = CheckedPerft(c.depth, 0);
+    uint64_t n = CheckedPerft(pos, c.depth, 0);
     if (c.nodes) {
       EXPECT_EQ(n, c.nodes) << c.fen;
     }

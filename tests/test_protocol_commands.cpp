@@ -14,38 +14,40 @@
 #include "search/tt.h"
 #include "shell/lifecycle.h"
 #include "shell/play.h"
-#include "tests/engine_fixture.h"
+#include "tests/shell_fixture.h"
 #include "tests/transcript.h"
 
 namespace {
 
-// The engine's tables, once.
-void Ready() {
-  static bool ready = false;
-  if (ready) return;
-  settings.hash_mb = 1;
-  EXPECT_TRUE(AllocateAttackTables());
-  EXPECT_EQ(InitHashTables(), 0);
-  InitGame();
-  ready = true;
-}
+// A session with the engine's tables (and a 1 MB hash request: no table)
+// and the start position.
+class ProtocolSession : public SessionTest {
+ protected:
+  void SetUp() override {
+    settings.hash_mb = 1;
+    ASSERT_TRUE(AllocateAttackTables());
+    engine.AllocateTable();
+    InitGame(session);
+  }
+  // Runs the loop in protocol mode over script (which must end with "quit")
+  // and returns what it printed.
+  std::string RunLoop(const std::string &script) {
+    return RunProtocolLoop(session, script);
+  }
+};
 
-// Runs the loop in protocol mode over script (which must end with "quit")
-// and returns what it printed.
-std::string RunLoop(const std::string &script) {
-  Ready();
-  return RunProtocolLoop(script);
-}
+class ProtocolTakeback : public ProtocolSession {};
+class ProtocolCommands : public ProtocolSession {};
 
-uint64_t Perft(int depth, int ply) {
+uint64_t Perft(Position &pos, int depth, int ply) {
   if (depth == 0) return 1;
   s_move list[256];
-  s_move *end = GenLegalMoves(list, ply);
+  s_move *end = GenLegalMoves(pos, list, ply);
   uint64_t n = 0;
   for (s_move *p = list; p < end; p++) {
-    DoMove(p->move, ply);
-    n += Perft(depth - 1, ply + 1);
-    UndoMove(p->move, ply);
+    DoMove(pos, p->move, ply);
+    n += Perft(pos, depth - 1, ply + 1);
+    UndoMove(pos, p->move, ply);
   }
   return n;
 }
@@ -55,9 +57,9 @@ uint64_t Perft(int depth, int ply) {
 // else a capture) whenever the fifty-move count runs high, stepping back
 // from a position with no way on. Coordinates, one per line. Leaves the
 // start position.
-std::string LongGame(int plies) {
-  Ready();
-  EXPECT_EQ(SetBoard(START_FEN), 1);
+std::string LongGame(Game &game, int plies) {
+  const Position &pos = game.pos;
+  EXPECT_EQ(SetBoard(game, START_FEN), 1);
   std::vector<int> played;
   unsigned state = 2024;
   for (int tries = 0; int(played.size()) < plies && tries < 100000; tries++) {
@@ -76,23 +78,23 @@ std::string LongGame(int plies) {
                                                   : quiet;
     if (from.empty()) {
       int back = played.size() < 4 ? int(played.size()) : 4;
-      EXPECT_EQ(TakeBackMoves(back), 1);
+      EXPECT_EQ(TakeBackMoves(game, back), 1);
       played.resize(played.size() - back);
       continue;
     }
     state = state * 1103515245u + 12345u;
     int m = from[(state >> 16) % from.size()];
-    EXPECT_EQ(MakeMove(m), 0);
+    EXPECT_EQ(MakeMove(game, m), 0);
     played.push_back(m);
   }
   EXPECT_EQ(int(played.size()), plies);
-  EXPECT_EQ(TakeBackMoves(int(played.size())), 1);
+  EXPECT_EQ(TakeBackMoves(game, int(played.size())), 1);
   std::string text;
   for (int m : played) {
-    text += MoveToCoord(m);
+    text += MoveToCoord(pos, m);
     text += "\n";
   }
-  SetBoard(START_FEN);
+  SetBoard(game, START_FEN);
   return text;
 }
 
@@ -102,9 +104,9 @@ std::string Repeat(const std::string &line, int n) {
   return s;
 }
 
-TEST(ProtocolTakeback, LongGameUndoneToTheStart) {
-  std::string moves = LongGame(1200);
-  SetBoard(START_FEN);
+TEST_F(ProtocolTakeback, LongGameUndoneToTheStart) {
+  std::string moves = LongGame(game, 1200);
+  SetBoard(game, START_FEN);
   const U64 start_key = pos.hash_key;
   std::string out = RunLoop("force\n" + moves + "quit\n");
   EXPECT_EQ(out, "");
@@ -115,25 +117,25 @@ TEST(ProtocolTakeback, LongGameUndoneToTheStart) {
   EXPECT_EQ(pos.hash_key, start_key);
   EXPECT_EQ(game.move_number, 1);
   EXPECT_EQ(pos.stm, WHITE);
-  EXPECT_EQ(CheckPosition(), "");
-  EXPECT_EQ(Perft(3, 0), 8902u);
+  EXPECT_EQ(CheckPosition(pos, 0), "");
+  EXPECT_EQ(Perft(pos, 3, 0), 8902u);
   // Beyond the start: an error line and no change.
   EXPECT_EQ(RunLoop("undo\nremove\nquit\n"),
             "Error (no move to undo): undo\nError (no move to undo): remove\n");
   EXPECT_EQ(pos.hash_key, start_key);
 }
 
-TEST(ProtocolTakeback, LongGameThroughPipes) {
-  std::string game = LongGame(1200);
+TEST_F(ProtocolTakeback, LongGameThroughPipes) {
+  std::string moves = LongGame(game, 1200);
   // After the undos only the start position fits e2e4 e7e5 and then one
   // more undo pair beyond them has nothing left.
-  Transcript t = RunKarvo(PROTOCOL + game + Repeat("undo\n", 1200) +
+  Transcript t = RunKarvo(PROTOCOL + moves + Repeat("undo\n", 1200) +
                           "e2e4\ne7e5\nremove\nundo\nquit\n");
   EXPECT_EQ(t.status, 0);
   EXPECT_EQ(ProtocolReplies(t), "Error (no move to undo): undo\n");
 }
 
-TEST(ProtocolTakeback, RemoveAfterTheEngineMoved) {
+TEST_F(ProtocolTakeback, RemoveAfterTheEngineMoved) {
   // The user's e2e4 and the engine's reply go; e2e4 fits again.
   Transcript t = RunKarvo(PROTOCOL + "new\nsd 2\ne2e4\nremove\nforce\n"
                                      "e2e4\nundo\nquit\n");
@@ -147,7 +149,7 @@ TEST(ProtocolTakeback, RemoveAfterTheEngineMoved) {
             "Error (no move to undo): remove\nError (no move to undo): undo\n");
 }
 
-TEST(ProtocolCommands, UndoOneHalfMove) {
+TEST_F(ProtocolCommands, UndoOneHalfMove) {
   RunLoop("new\nforce\ne2e4\ne7e5\nquit\n");
   U64 after_e4 = game.hist[1].key;
   EXPECT_EQ(RunLoop("undo\ne7e6\nundo\nundo\nundo\nquit\n"),
@@ -157,7 +159,7 @@ TEST(ProtocolCommands, UndoOneHalfMove) {
   EXPECT_EQ(pos.hash_key, after_e4);
 }
 
-TEST(ProtocolCommands, LinesThatNeedNoAnswer) {
+TEST_F(ProtocolCommands, LinesThatNeedNoAnswer) {
   Transcript t = RunKarvo(
       PROTOCOL +
       "accepted usermove\nrejected foo\nname Some One\nrating 2100 1800\n"
@@ -167,7 +169,7 @@ TEST(ProtocolCommands, LinesThatNeedNoAnswer) {
   EXPECT_EQ(ProtocolReplies(t), "Error (unknown command): frobnicate 3\n");
 }
 
-TEST(ProtocolCommands, UsermoveAndPlayother) {
+TEST_F(ProtocolCommands, UsermoveAndPlayother) {
   // usermove carries the move; in force mode nothing answers it.
   EXPECT_EQ(RunLoop("new\nforce\nusermove e2e4\nusermove e2e4\nquit\n"),
             "Illegal move: e2e4\n");
@@ -184,32 +186,33 @@ TEST(ProtocolCommands, UsermoveAndPlayother) {
   EXPECT_EQ(pos.stm, WHITE);
 }
 
-TEST(ProtocolCommands, MemorySizesTheTable) {
+TEST_F(ProtocolCommands, MemorySizesTheTable) {
   RunLoop("memory 4\nquit\n");
-  EXPECT_EQ(tt.size, TableEntries(4));
+  EXPECT_EQ(engine.tt.size, TableEntries(4));
   EXPECT_EQ(settings.hash_mb, 4);
   RunLoop("memory 3\nquit\n");  // as karvo.ini's "hash 3": 2 MB
-  EXPECT_EQ(tt.size, TableEntries(2));
+  EXPECT_EQ(engine.tt.size, TableEntries(2));
   RunLoop("memory\nquit\n");  // no number: no change
-  EXPECT_EQ(tt.size, TableEntries(2));
+  EXPECT_EQ(engine.tt.size, TableEntries(2));
   RunLoop("memory 1\nquit\n");
-  EXPECT_EQ(tt.entries, nullptr);
+  EXPECT_EQ(engine.tt.entries, nullptr);
 }
 
-TEST(ProtocolCommands, HintFromTheLastSearch) {
+TEST_F(ProtocolCommands, HintFromTheLastSearch) {
   // Nothing before the engine searched.
   EXPECT_EQ(RunLoop("new\nforce\nhint\nquit\n"), "");
   std::string out = RunLoop(
       "setboard 4k3/8/3p4/8/8/8/4P3/4K3 w - - 0 1\nsd 4\ngo\nhint\nquit\n");
   ASSERT_GE(worker.pv_length[0], 2) << out;
-  std::string hint = "Hint: " + std::string(MoveToCoord(worker.pv[0][1])) + "\n";
+  std::string hint =
+      "Hint: " + std::string(MoveToCoord(pos, worker.pv[0][1])) + "\n";
   EXPECT_NE(out.find("\nmove "), std::string::npos) << out;
   EXPECT_EQ(out.substr(out.size() - hint.size()), hint) << out;
   // The hint belongs to the position the engine left.
   EXPECT_EQ(RunLoop("force\nundo\nhint\nquit\n"), "");
 }
 
-TEST(ProtocolCommands, BookMovesWithWeights) {
+TEST_F(ProtocolCommands, BookMovesWithWeights) {
   Transcript t = RunKarvo(PROTOCOL + "bk\ne2e4\ne7e5\ng1f3\nbk\n"
                                      "setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"
                                      "bk\nquit\n");

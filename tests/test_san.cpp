@@ -72,20 +72,21 @@ TEST_F(LanguageTest, SanTable) {
   };
   for (const SanCase &c : cases) {
     SetLanguage(c.lang);
-    LoadFen(c.fen);
-    int m = RootMove(c.coord);
+    LoadFen(game, c.fen);
+    int m = RootMove(game, c.coord);
     ASSERT_NE(m, 0) << c.coord << " in " << c.fen;
-    EXPECT_STREQ(MoveToSan(m, 1), c.san) << c.fen;
-    EXPECT_STREQ(MoveToSan(m, 0), c.san_plain) << c.fen;
+    EXPECT_STREQ(MoveToSan(m, &game), c.san) << c.fen;
+    EXPECT_STREQ(MoveToSan(m, nullptr), c.san_plain) << c.fen;
   }
 }
 
 class MoveTextTest : public EngineTest {};
 
 TEST_F(MoveTextTest, SanWithoutRootFlagsHasNoSuffix) {
-  LoadFen("rnbqkbnr/ppppp2p/5p2/6p1/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3");
-  int m = RootMove("d1h5");
-  EXPECT_STREQ(MoveToSan(m & MOVE_MASK, 1), "Qh5");
+  LoadFen(game,
+          "rnbqkbnr/ppppp2p/5p2/6p1/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3");
+  int m = RootMove(game, "d1h5");
+  EXPECT_STREQ(MoveToSan(m & MOVE_MASK, &game), "Qh5");
 }
 
 struct FieldCase {
@@ -119,7 +120,7 @@ TEST_F(LanguageTest, CoordinateAndFixedFields) {
   for (const FieldCase &c : cases) {
     SetLanguage(c.lang);
     if (c.coord) {
-      EXPECT_STREQ(MoveToCoord(c.move), c.coord);
+      EXPECT_STREQ(MoveToCoord(pos, c.move), c.coord);
     }
     EXPECT_STREQ(MoveToFixed(c.move), c.fixed) << c.coord;
     EXPECT_STREQ(MoveToLong(c.move), c.long_text) << c.coord;
@@ -129,7 +130,7 @@ TEST_F(LanguageTest, CoordinateAndFixedFields) {
 TEST_F(MoveTextTest, EachWriterKeepsItsOwnBuffer) {
   int a = MoveWord(G1, F3, 0, 0, WN, KIND_NORMAL);
   int b = MoveWord(E2, E4, 0, 0, WP, KIND_PAWN2);
-  const char *coord = MoveToCoord(a);
+  const char *coord = MoveToCoord(pos, a);
   const char *fixed = MoveToFixed(b);
   const char *long_text = MoveToLong(a);
   EXPECT_STREQ(coord, "g1f3");

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/io.h"
 #include "position/movegen.h"
 #include "position/see.h"
 #include "test_search_fixture.h"
@@ -46,12 +47,13 @@ class NullReductionTest : public EngineTest {};
 TEST_F(NullReductionTest, TwoPliesUpToTheNadDepthThreeBeyond) {
   int saved = settings.nad;
   settings.nad = 72;
-  EXPECT_EQ(NullReduction(72), 24);
-  EXPECT_EQ(72 - 12 - NullReduction(72), 36);  // the null move's child depth
-  EXPECT_EQ(NullReduction(73), 36);
-  EXPECT_EQ(NullReduction(12), 24);
+  EXPECT_EQ(NullReduction(settings.nad, 72), 24);
+  EXPECT_EQ(72 - 12 - NullReduction(settings.nad, 72),
+            36);  // the null move's child depth
+  EXPECT_EQ(NullReduction(settings.nad, 73), 36);
+  EXPECT_EQ(NullReduction(settings.nad, 12), 24);
   settings.nad = 0;
-  EXPECT_EQ(NullReduction(12), 36);
+  EXPECT_EQ(NullReduction(settings.nad, 12), 36);
   settings.nad = saved;
 }
 
@@ -66,30 +68,35 @@ TEST_F(UpdatePVTest, PutsTheMoveBeforeTheChildsLine) {
   worker.pv[3][2] = 97;
   worker.pv[3][3] = 96;
   worker.pv_length[3] = 7;
-  UpdatePV(3, 10);
+  UpdatePV(worker, 3, 10);
   EXPECT_EQ(worker.pv_length[3], 6);
   EXPECT_EQ(worker.pv[3][0], 10);
   EXPECT_EQ(worker.pv[3][1], 11);
   EXPECT_EQ(worker.pv[3][2], 12);
   // An empty child line leaves a one-move line.
   worker.pv_length[6] = 6;
-  UpdatePV(5, 20);
+  UpdatePV(worker, 5, 20);
   EXPECT_EQ(worker.pv_length[5], 6);
   EXPECT_EQ(worker.pv[5][0], 20);
 }
 
-// The game position treated as ply 1 of a search, for calling the inner
-// search routines directly.
-void AtPlyOne() {
+// The game position copied to the thread and treated as ply 1 of a search,
+// for calling the inner search routines directly.
+void AtPlyOne(Thread &thread, const Game &game) {
+  Position &pos = thread.pos;
+  Worker &worker = thread.worker;
+  pos = game.pos;
+  thread.eval.Prepare(EvalKind::CLASSIC, game.computer_side);
   pos.castle[1] = pos.castle[0];
   pos.ep[1] = pos.ep[0];
   pos.fifty[1] = pos.fifty[0];
   worker.ply_info[0].end = worker.move_stack;
   worker.ply_info[0].current_move = 0;
   pos.ply_key[1] = pos.hash_key;
-  worker.ply_info[1].in_check = InCheck();
+  worker.ply_info[1].in_check = InCheck(pos);
   worker.ply_info[1].ext_flags = 0;
-  if (worker.ply_info[1].in_check) worker.ply_info[1].end = GenEvasions(worker.move_stack, 1);
+  if (worker.ply_info[1].in_check)
+    worker.ply_info[1].end = GenEvasions(pos, worker.move_stack, 1);
   worker.nodes = 0;
   worker.stop_search = 0;
   worker.time_check_count = 0;
@@ -98,12 +105,12 @@ void AtPlyOne() {
 TEST_F(SearchTest, QuiesceStandsPatAtOrAboveBetaBeforeGenerating) {
   Position(
       "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4");
-  AtPlyOne();
-  int s = Quiesce(-2000, -1000, 1);
+  AtPlyOne(thread, game);
+  int s = Quiesce(thread, -2000, -1000, 1);
   EXPECT_GE(s, -1000);
   EXPECT_EQ(worker.nodes, 1u);
-  AtPlyOne();
-  s = QuiesceChecks(-2000, -1000, 1, 3);
+  AtPlyOne(thread, game);
+  s = QuiesceChecks(thread, -2000, -1000, 1, 3);
   EXPECT_GE(s, -1000);
   EXPECT_EQ(worker.nodes, 1u);
 }
@@ -111,53 +118,54 @@ TEST_F(SearchTest, QuiesceStandsPatAtOrAboveBetaBeforeGenerating) {
 TEST_F(SearchTest, QuiesceChecksSeesMateByACapture) {
   Position(
       "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4");
-  AtPlyOne();
-  EXPECT_EQ(QuiesceChecks(-32767, 32767, 1, 0), 30999 - 1);
+  AtPlyOne(thread, game);
+  EXPECT_EQ(QuiesceChecks(thread, -32767, 32767, 1, 0), 30999 - 1);
   EXPECT_EQ(worker.pv_length[1], 2);
-  EXPECT_STREQ(MoveToCoord(worker.pv[1][0]), "h5f7");
+  EXPECT_STREQ(MoveToCoord(thread.pos, worker.pv[1][0]), "h5f7");
   // The plain capture search scores the capture by the stand pat after it.
-  AtPlyOne();
-  EXPECT_LT(Quiesce(-32767, 32767, 1), 30000);
+  AtPlyOne(thread, game);
+  EXPECT_LT(Quiesce(thread, -32767, 32767, 1), 30000);
 }
 
 TEST_F(SearchTest, QuietChecksOnlyWithACheckBudget) {
   Position("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1");  // Ra8 mates
-  AtPlyOne();
-  EXPECT_LT(QuiesceChecks(-32767, 32767, 1, 0), 30000);
-  AtPlyOne();
-  EXPECT_EQ(QuiesceChecks(-32767, 32767, 1, 1), 30999 - 1);
+  AtPlyOne(thread, game);
+  EXPECT_LT(QuiesceChecks(thread, -32767, 32767, 1, 0), 30000);
+  AtPlyOne(thread, game);
+  EXPECT_EQ(QuiesceChecks(thread, -32767, 32767, 1, 1), 30999 - 1);
 }
 
 TEST_F(SearchTest, QuiesceInCheckStandsPatAndTriesOnlyCapturingEvasions) {
   Position("4k3/8/8/8/8/8/R7/5K2 w - - 0 1");
-  ASSERT_EQ(MakeMove(RootMove("a2e2")), 0);  // check; no evasion captures
-  AtPlyOne();
+  ASSERT_EQ(engine.PlayMove(RootMove("a2e2")),
+            0);  // check; no evasion captures
+  AtPlyOne(thread, game);
   ASSERT_EQ(worker.ply_info[1].in_check, 1);
-  int stand = Evaluate(-32767, 32767, 1);
-  EXPECT_EQ(QuiesceChecks(-32767, 32767, 1, 2), stand);
+  int stand = Evaluate(thread.pos, eval_state, -32767, 32767, 1);
+  EXPECT_EQ(QuiesceChecks(thread, -32767, 32767, 1, 2), stand);
   EXPECT_EQ(worker.nodes, 1u);
 }
 
 TEST_F(SearchTest, PlyLimitStopsTheSearch) {
   Position(START_FEN);
-  AtPlyOne();
-  EXPECT_EQ(Quiesce(-32767, 32767, 64), 0);
+  AtPlyOne(thread, game);
+  EXPECT_EQ(Quiesce(thread, -32767, 32767, 64), 0);
   EXPECT_EQ(worker.stop_search, 1);
   worker.stop_search = 0;
-  EXPECT_EQ(QuiesceChecks(-32767, 32767, 64, 0), 0);
+  EXPECT_EQ(QuiesceChecks(thread, -32767, 32767, 64, 0), 0);
   EXPECT_EQ(worker.stop_search, 1);
   worker.stop_search = 0;
-  EXPECT_EQ(AlphaBeta(-32767, 32767, 64, 36, 1), 0);
+  EXPECT_EQ(AlphaBeta(thread, -32767, 32767, 64, 36, 1), 0);
   EXPECT_EQ(worker.stop_search, 1);
 }
 
 TEST_F(SearchTest, MatingMoveInsideTheWindowIsAOneMovePV) {
   Position("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1");
-  AtPlyOne();
+  AtPlyOne(thread, game);
   worker.iteration_depth = 2;
-  EXPECT_EQ(AlphaBeta(-32767, 32767, 1, 12, 0), 30999 - 1);
+  EXPECT_EQ(AlphaBeta(thread, -32767, 32767, 1, 12, 0), 30999 - 1);
   EXPECT_EQ(worker.pv_length[1], 2);
-  EXPECT_STREQ(MoveToCoord(worker.pv[1][0]), "a1a8");
+  EXPECT_STREQ(MoveToCoord(thread.pos, worker.pv[1][0]), "a1a8");
 }
 
 struct Tactic {
@@ -191,7 +199,7 @@ TEST_F(SearchTest, FindsMatesAndWinningCombinations) {
     Position(t.fen);
     int move = SearchToDepth(t.depth);
     if (*t.move) {
-      EXPECT_STREQ(MoveToCoord(move), t.move);
+      EXPECT_STREQ(MoveToCoord(pos, move), t.move);
     }
     if (t.mate) {
       EXPECT_EQ(MateDistance(worker.search_score), t.mate) << worker.search_score;
@@ -204,7 +212,7 @@ TEST_F(SearchTest, FindsMatesAndWinningCombinations) {
 TEST_F(SearchTest, MateInOneIsPlayedWithoutIterating) {
   Position("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1");
   int move = SearchToDepth(20);
-  EXPECT_STREQ(MoveToCoord(move), "a1a8");
+  EXPECT_STREQ(MoveToCoord(pos, move), "a1a8");
   EXPECT_TRUE(move & root_mv_mate);
   EXPECT_EQ(worker.search_score, 30999);
   EXPECT_EQ(worker.iteration_depth, 1);
@@ -214,13 +222,13 @@ TEST_F(SearchTest, SingleLegalMoveIsReturnedWithoutIterating) {
   Position("R6k/8/5K2/8/8/8/8/8 b - - 0 1");
   ASSERT_EQ(game.root_count, 1);
   int move = SearchToDepth(20);
-  EXPECT_STREQ(MoveToCoord(move), "h8h7");
+  EXPECT_STREQ(MoveToCoord(pos, move), "h8h7");
   EXPECT_EQ(worker.iteration_depth, 1);
 }
 
 TEST_F(SearchTest, NoLegalMoveSearchesNothing) {
   Position("7k/4Q3/6K1/8/8/8/8/8 w - - 0 1");
-  ASSERT_EQ(MakeMove(RootMove("e7f7")), RESULT_STALEMATE);
+  ASSERT_EQ(engine.PlayMove(RootMove("e7f7")), RESULT_STALEMATE);
   ASSERT_EQ(game.root_count, 0);
   EXPECT_EQ(SearchToDepth(5), 0);
 }
@@ -239,7 +247,7 @@ TEST_F(SearchTest, PerpetualCheckScoresAsADraw) {
   // White is a queen and two rooks down but checks forever.
   Position("8/6pk/8/8/8/8/rrq1QPPP/6K1 w - - 0 1");
   int move = SearchToDepth(7);
-  EXPECT_STREQ(MoveToCoord(move), "e2h5");
+  EXPECT_STREQ(MoveToCoord(pos, move), "e2h5");
   EXPECT_EQ(worker.search_score, 0);
 }
 
@@ -256,16 +264,18 @@ TEST_F(SearchTest, FiftyMoveRuleInsideTheSearchScoresADraw) {
 
 TEST_F(SearchTest, StalemateInsideTheSearchScoresADraw) {
   Position("7k/4Q3/6K1/8/8/8/8/8 w - - 0 1");
-  ASSERT_EQ(MakeMove(RootMove("e7f7")), RESULT_STALEMATE);
+  ASSERT_EQ(engine.PlayMove(RootMove("e7f7")), RESULT_STALEMATE);
+  thread.pos = pos;
+  eval_state.Prepare(EvalKind::CLASSIC, game.computer_side);
   worker.ply_info[0].end = worker.move_stack;
   worker.ply_info[1].in_check = 0;
   worker.ply_info[1].ext_flags = 0;
   worker.ply_info[0].current_move = 0;
-  pos.ply_key[1] = pos.hash_key;
+  thread.pos.ply_key[1] = thread.pos.hash_key;
   worker.iteration_depth = 4;
   worker.stop_search = 0;
   worker.time_check_count = 0;
-  EXPECT_EQ(AlphaBeta(-32767, 32767, 1, 36, 0), 0);
+  EXPECT_EQ(AlphaBeta(thread, -32767, 32767, 1, 36, 0), 0);
 }
 
 TEST_F(SearchTest, SdOnePlaysTheFirstPassMove) {
@@ -284,7 +294,9 @@ TEST_F(SearchTest, SdFourEndsAfterTheFourthIteration) {
   Position("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
   xboard_mode = 1;
   post_level = 1;
-  report_hook = [](const SearchReport &r) { PostThinking(r); };
+  engine.report_hook = [this](const SearchReport &r) {
+    PostThinking(session, r);
+  };
   search_test::StdoutCapture capture;
   SearchToDepth(4);
   std::string out = capture.Stop();
@@ -322,13 +334,14 @@ TEST_F(SearchTest, NarrowWindowsWidenToTheTrueScore) {
     SCOPED_TRACE(centre);
     Position("6k1/3q1p1p/8/3N4/8/8/5PPP/6K1 w - - 0 1");
     SearchToDepth(3);  // fills the root list and the table
-    ClearHashTables();
+    engine.ClearHashTables();
     worker.root_alpha = centre - aspiration_delta;
     worker.root_beta = centre + aspiration_delta;
     worker.iteration_depth = 4;
     worker.time_check_count = 0;
     worker.stop_search = 0;
-    int s = AlphaBetaRoot(worker.move_stack, worker.move_stack + game.root_count, 48);
+    int s = AlphaBetaRoot(thread, worker.move_stack,
+                          worker.move_stack + game.root_count, 48);
     EXPECT_EQ(s, true_score);
     EXPECT_EQ(worker.move_stack[0].move, true_move);
     EXPECT_EQ(worker.search_score, s);
@@ -355,10 +368,10 @@ TEST_F(SearchTest, SearchStopsAtTheAbortTime) {
   // A clock that jumps a second at every reading: the abort time of "st 1"
   // passes at the first look.
   static int now = 0;
-  clock_source = [] { return now = int(unsigned(now) + 1000u); };
-  ClockSd(0);
-  ClockSt(1);
-  int move = Think(ClockLimits());
+  engine.clock_source = [] { return now = int(unsigned(now) + 1000u); };
+  ClockSd(session, 0);
+  ClockSt(session, 1);
+  int move = engine.Search(ClockLimits(session));
   EXPECT_NE(move, 0);
   EXPECT_LT(worker.iteration_depth, 10);
   bool legal = false;

@@ -13,10 +13,11 @@
 #include "position/board.h"
 #include "position/game.h"
 #include "position/setup.h"
+#include "search/classic/rules.h"
 #include "search/clock.h"
+#include "search/engine.h"
 #include "search/order.h"
 #include "search/report.h"
-#include "search/rules.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -34,17 +35,18 @@ class SearchTest : public EngineTest {
  protected:
 
   // The position of fen as the game position.
-  static void Position(const char *fen) { ASSERT_EQ(SetBoard(fen), 1) << fen; }
-
-  // A search limited to depth plies that the clock never stops.
-  static int SearchToDepth(int depth) {
-    return Think(DepthLimits(depth));
+  void Position(const char *fen) {
+    ASSERT_TRUE(engine.SetPosition(fen)) << fen;
   }
 
+  // A search limited to depth plies that the clock never stops.
+  int SearchToDepth(int depth) { return engine.Search(DepthLimits(depth)); }
+
   // The root move written as coordinates, e.g. "e2e4".
-  static int RootMove(const std::string &coord) {
+  int RootMove(const std::string &coord) {
     for (int i = 0; i < game.root_count; i++)
-      if (coord == MoveToCoord(game.root_moves[i].move)) return game.root_moves[i].move;
+      if (coord == MoveToCoord(pos, game.root_moves[i].move))
+        return game.root_moves[i].move;
     ADD_FAILURE() << "no root move " << coord;
     return 0;
   }

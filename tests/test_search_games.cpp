@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/texts.h"
 #include "test_search_fixture.h"
 
 namespace {
@@ -26,9 +27,9 @@ int64_t NowMsSteady() {
 }
 
 // One engine process talking the protocol over two pipes.
-class Engine {
+class EngineProcess {
  public:
-  explicit Engine(const std::string &dir) {
+  explicit EngineProcess(const std::string &dir) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return;
     pid_ = fork();
@@ -48,7 +49,7 @@ class Engine {
     to_ = in[1];
     from_ = out[0];
   }
-  ~Engine() {
+  ~EngineProcess() {
     if (pid_ > 0) {
       Send("quit\n");
       close(to_);
@@ -109,11 +110,13 @@ struct GameResult {
   int plies = 0;
 };
 
-class Game {
+// Plays two processes against each other on a game of its own.
+class Referee {
  public:
   // A game from the position reached by `opening` random plies (seeded),
   // capped at max_plies half-moves.
   GameResult Play(const Control &c, unsigned seed, int opening, int max_plies) {
+    Position &pos = game.pos;
     GameResult r;
     char tmpl[] = "/tmp/karvo-games-XXXXXX";
     if (!mkdtemp(tmpl)) {
@@ -122,9 +125,9 @@ class Game {
     }
     std::string dir = tmpl;
     {
-      Engine white(dir), black(dir);
-      Engine *side[2] = {&white, &black};
-      for (Engine *e : side) {
+      EngineProcess white(dir), black(dir);
+      EngineProcess *side[2] = {&white, &black};
+      for (EngineProcess *e : side) {
         e->Send("xboard\nprotover 2\n");
         std::string line;
         bool done = false;
@@ -137,23 +140,23 @@ class Game {
         e->Send("new\nforce\n" + std::string(c.level) + "\n");
       }
 
-      SetBoard(START_FEN);
+      SetBoard(game, START_FEN);
       std::mt19937 random(seed);
       std::string prefix;
       for (int i = 0; i < opening && game.root_count > 0; i++) {
         int m = game.root_moves[random() % unsigned(game.root_count)].move;
         if (m & (root_mv_mate | root_mv_draw)) continue;
-        prefix += std::string(MoveToCoord(m)) + "\n";
-        MakeMove(m);
+        prefix += std::string(MoveToCoord(pos, m)) + "\n";
+        MakeMove(game, m);
       }
-      for (Engine *e : side) e->Send(prefix);
+      for (EngineProcess *e : side) e->Send(prefix);
 
       int64_t left[2] = {c.base_ms, c.base_ms};
       int made[2] = {0, 0};
       std::string last;  // the opponent's last move, to relay
       for (;;) {
         int me = pos.stm == WHITE ? 0 : 1;
-        Engine &e = *side[me];
+        EngineProcess &e = *side[me];
         std::string text = "force\n" + last;
         if (c.timed)
           text += "time " + std::to_string(left[me] / 10) + "\notim " +
@@ -192,14 +195,15 @@ class Game {
         made[me]++;
         if (c.moves > 0 && made[me] % c.moves == 0) left[me] += c.base_ms;
 
-        int m = ParseMove(move.c_str(), game.root_moves, game.root_moves + game.root_count);
+        int m = ParseMove(pos, move.c_str(), game.root_moves,
+                          game.root_moves + game.root_count);
         if (m <= 0) {
           r.failure =
               "illegal move " + move + " at ply " + std::to_string(r.plies);
           return r;
         }
         r.plies++;
-        int result = MakeMove(m);
+        int result = MakeMove(game, m);
         if (result != 0) {
           r.end = MessageText(result);
           return r;
@@ -212,13 +216,17 @@ class Game {
       }
     }
   }
+
+ private:
+  Game game;
 };
 
 class SelfPlay : public search_test::SearchTest {
  protected:
   void Run(const Control &c, int games, int max_plies) {
     for (int g = 0; g < games; g++) {
-      GameResult r = Game().Play(c, 1000u + unsigned(g), 2 + g % 6, max_plies);
+      GameResult r =
+          Referee().Play(c, 1000u + unsigned(g), 2 + g % 6, max_plies);
       EXPECT_EQ(r.failure, "") << c.level << ", game " << g;
       printf("[ %s game %d: %d plies, %s ]\n", c.level, g, r.plies,
              r.failure.empty() ? r.end.c_str() : r.failure.c_str());

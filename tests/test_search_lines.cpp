@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <set>
 
+#include "search/bench.h"
 #include "test_search_fixture.h"
-#include "tools/bench.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ SearchLimits Lines(int depth, int lines) {
 
 class SearchLines : public SearchTest {
  protected:
-  void TearDown() override { SetSearchThreads(1); }
+  void TearDown() override { engine.SetThreads(1); }
 };
 
 // Ranking a second line leaves the first one as the single search finds
@@ -29,17 +29,17 @@ TEST_F(SearchLines, FirstOfTwoLinesAgreesWithOneOnTheBenchPositions) {
   for (const BenchPosition &p : bench_positions) {
     SCOPED_TRACE(p.fen);
     Position(p.fen);
-    ForgetSearch();
-    const int one = Think(Lines(6, 1));
+    engine.ForgetSearch();
+    const int one = engine.Search(Lines(6, 1));
     const int one_score = worker.search_score;
     Position(p.fen);
-    ForgetSearch();
-    const int two = Think(Lines(6, 2));
+    engine.ForgetSearch();
+    const int two = engine.Search(Lines(6, 2));
     const int two_score = worker.search_score;
     EXPECT_TRUE((one & MOVE_MASK) == (two & MOVE_MASK) ||
                 std::abs(one_score - two_score) <= 10)
-        << MoveToCoord(one) << " " << one_score << " / " << MoveToCoord(two) << " "
-        << two_score;
+        << MoveToCoord(pos, one) << " " << one_score << " / "
+        << MoveToCoord(pos, two) << " " << two_score;
     EXPECT_EQ(worker.lines[0].move, two);
     EXPECT_EQ(worker.lines[0].score, two_score);
   }
@@ -48,8 +48,8 @@ TEST_F(SearchLines, FirstOfTwoLinesAgreesWithOneOnTheBenchPositions) {
 // The lines lead the root list, ranked, and the search returns the first.
 TEST_F(SearchLines, LinesLeadTheRootListRanked) {
   Position(CAPTURES);
-  const int move = Think(Lines(6, 4));
-  EXPECT_EQ(MoveToCoord(move), std::string("c3b5"));
+  const int move = engine.Search(Lines(6, 4));
+  EXPECT_EQ(MoveToCoord(pos, move), std::string("c3b5"));
   std::set<int> moves;
   for (int k = 0; k < 4; k++) {
     const RootLine &line = worker.lines[k];
@@ -69,17 +69,17 @@ TEST_F(SearchLines, LinesLeadTheRootListRanked) {
 // With helper threads only the moves asked for are searched: a helper's
 // deeper result never brings back a move left out.
 TEST_F(SearchLines, HelpersSearchOnlyTheMovesAskedFor) {
-  SetSearchThreads(3);
+  engine.SetThreads(3);
   for (int lines : {1, 2}) {
     SCOPED_TRACE(lines);
     Position(CAPTURES);
-    ForgetSearch();
+    engine.ForgetSearch();
     SearchLimits limits = Lines(7, lines);
     limits.only_moves[0] = RootMove("d1h5");
     limits.only_moves[1] = RootMove("c3a4");
     limits.only_moves[2] = RootMove("g2g3");
     limits.only_count = 3;
-    const std::string move = MoveToCoord(Think(limits));
+    const std::string move = MoveToCoord(pos, engine.Search(limits));
     EXPECT_TRUE(move == "d1h5" || move == "c3a4" || move == "g2g3") << move;
   }
 }

@@ -2,7 +2,7 @@
 // edges of each condition.
 #include <gtest/gtest.h>
 
-#include "search/rules.h"
+#include "search/classic/rules.h"
 
 namespace {
 

@@ -37,7 +37,7 @@ TEST_F(AttackQueries, ExchangeValues) {
   };
   for (const Case &c : cases) {
     Load(c.fen);
-    EXPECT_EQ(SEE(c.move), c.value) << c.fen << " " << MoveText(c.move);
+    EXPECT_EQ(SEE(pos, c.move), c.value) << c.fen << " " << MoveText(c.move);
   }
 }
 
@@ -53,48 +53,48 @@ TEST_F(AttackQueries, NoExchangeGainsMoreThanItsCeiling) {
   for (const char *fen : fens) {
     Load(fen);
     s_move list[256];
-    s_move *end = GenCaptures(list, 1);
+    s_move *end = GenCaptures(pos, list, 1);
     ASSERT_GT(end - list, 0) << fen;
     for (s_move *p = list; p < end; p++)
-      EXPECT_LE(SEE(p->move), SeeCeiling(p->move))
+      EXPECT_LE(SEE(pos, p->move), SeeCeiling(p->move))
           << fen << " " << MoveText(p->move);
   }
   // The ceiling is reached where nothing takes back.
   Load("1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1");
   int axb8 = MoveWord(A7, B8, 7, BN, WP, KIND_PROMO);
-  EXPECT_EQ(SEE(axb8), SeeCeiling(axb8));
+  EXPECT_EQ(SEE(pos, axb8), SeeCeiling(axb8));
   EXPECT_EQ(SeeCeiling(axb8), 1100);
 }
 
 TEST_F(AttackQueries, XrayAttackerLooksBehindTheSquare) {
   Load("4k3/8/8/8/4P3/8/4Q3/4K3 w - - 0 1");
-  EXPECT_EQ(XrayAttacker(E4, 8), bit_mask[E2]);
-  EXPECT_EQ(XrayAttacker(E4, 9), 0u);
-  EXPECT_EQ(XrayAttacker(E4, 0), 0u);
+  EXPECT_EQ(XrayAttacker(pos, E4, 8), bit_mask[E2]);
+  EXPECT_EQ(XrayAttacker(pos, E4, 9), 0u);
+  EXPECT_EQ(XrayAttacker(pos, E4, 0), 0u);
   Load("4k3/8/8/8/4P3/4N3/4Q3/4K3 w - - 0 1");
-  EXPECT_EQ(XrayAttacker(E4, 8), 0u);
+  EXPECT_EQ(XrayAttacker(pos, E4, 8), 0u);
   // Colour does not matter; the line type does.
   Load("4k3/8/8/8/4P3/8/4q3/K7 w - - 0 1");
-  EXPECT_EQ(XrayAttacker(E4, 8), bit_mask[E2]);
+  EXPECT_EQ(XrayAttacker(pos, E4, 8), bit_mask[E2]);
   Load("4k3/8/8/8/4P3/8/4b3/K7 w - - 0 1");
-  EXPECT_EQ(XrayAttacker(E4, 8), 0u);
+  EXPECT_EQ(XrayAttacker(pos, E4, 8), 0u);
   Load("4k3/8/8/8/4P3/8/2b5/K7 w - - 0 1");
-  EXPECT_EQ(XrayAttacker(E4, 9), bit_mask[C2]);
+  EXPECT_EQ(XrayAttacker(pos, E4, 9), bit_mask[C2]);
 }
 
 TEST_F(AttackQueries, SquareAttackedByPawnsAndSliders) {
   Load("4k3/8/8/8/3P4/8/8/4K3 w - - 0 1");
-  EXPECT_TRUE(SquareAttacked(E5, WHITE));
-  EXPECT_FALSE(SquareAttacked(E3, WHITE));
+  EXPECT_TRUE(SquareAttacked(pos, E5, WHITE));
+  EXPECT_FALSE(SquareAttacked(pos, E3, WHITE));
   Load("4k3/8/3P4/8/8/8/8/4K3 w - - 0 1");
-  EXPECT_FALSE(SquareAttacked(E5, WHITE));
+  EXPECT_FALSE(SquareAttacked(pos, E5, WHITE));
   Load("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
-  EXPECT_TRUE(SquareAttacked(A8, WHITE));
-  EXPECT_TRUE(SquareAttacked(D1, WHITE));
-  EXPECT_FALSE(SquareAttacked(F1, BLACK));
+  EXPECT_TRUE(SquareAttacked(pos, A8, WHITE));
+  EXPECT_TRUE(SquareAttacked(pos, D1, WHITE));
+  EXPECT_FALSE(SquareAttacked(pos, F1, BLACK));
   // Any non-zero side means black.
-  EXPECT_TRUE(SquareAttacked(D7, 1));
-  EXPECT_EQ(AttacksTo(D1), bit_mask[A1] | bit_mask[E1]);
+  EXPECT_TRUE(SquareAttacked(pos, D7, 1));
+  EXPECT_EQ(AttacksTo(pos, D1), bit_mask[A1] | bit_mask[E1]);
 }
 
 TEST_F(AttackQueries, ThreatenedByKind) {
@@ -117,21 +117,21 @@ TEST_F(AttackQueries, ThreatenedByKind) {
   };
   for (const Case &c : cases) {
     Load(c.fen);
-    EXPECT_EQ(Threatened(c.sq), c.threatened) << c.fen;
+    EXPECT_EQ(Threatened(pos, c.sq), c.threatened) << c.fen;
   }
 }
 
 TEST_F(AttackQueries, MoveLandsThreatenedSeesThroughTheFromSquare) {
   // The black bishop on a1 bears on e5 once the white bishop leaves c3.
   Load("4k3/8/8/8/8/2B5/8/b3K3 w - - 0 1");
-  EXPECT_TRUE(MoveLandsThreatened(MoveWord(C3, E5, 0, 0, WB, 0)));
-  EXPECT_FALSE(MoveLandsThreatened(MoveWord(C3, D2, 0, 0, WB, 0)));
+  EXPECT_TRUE(MoveLandsThreatened(pos, MoveWord(C3, E5, 0, 0, WB, 0)));
+  EXPECT_FALSE(MoveLandsThreatened(pos, MoveWord(C3, D2, 0, 0, WB, 0)));
   // The knight on d3 is defended by the rook but a pawn attacks it.
   Load("4k3/8/8/8/2p5/8/8/1N1RK3 w - - 0 1");
-  EXPECT_TRUE(MoveLandsThreatened(MoveWord(B1, D3, 0, 0, WN, 0)));
-  EXPECT_FALSE(MoveLandsThreatened(MoveWord(B1, C3, 0, 0, WN, 0)));
+  EXPECT_TRUE(MoveLandsThreatened(pos, MoveWord(B1, D3, 0, 0, WN, 0)));
+  EXPECT_FALSE(MoveLandsThreatened(pos, MoveWord(B1, C3, 0, 0, WN, 0)));
   // The king never counts as en prise.
-  EXPECT_FALSE(MoveLandsThreatened(MoveWord(E1, D2, 0, 0, WK, 0)));
+  EXPECT_FALSE(MoveLandsThreatened(pos, MoveWord(E1, D2, 0, 0, WK, 0)));
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "eval/params.h"
-#include "engine_fixture.h"
+#include "base/io.h"
+#include "base/texts.h"
+#include "eval/classic/params.h"
 #include "search/tablebase.h"
 #include "search/threads.h"
 #include "shell/settings_table.h"
+#include "shell_fixture.h"
 #include "transcript.h"
 #include "uci_reader.h"
 
@@ -29,7 +31,7 @@ std::vector<const SettingEntry *> UciEntries() {
   return found;
 }
 
-class SettingsTableTest : public EngineTest {};
+class SettingsTableTest : public SessionTest {};
 
 // "uci" lists every option of the table in its order; setoption takes each
 // (in any case) at the value shown, and a second "uci" shows the same.
@@ -37,9 +39,9 @@ TEST_F(SettingsTableTest, ProgramListsAndAcceptsEveryOption) {
   std::vector<std::string> want;
   std::string script = "uci\n";
   for (const SettingEntry *e : UciEntries()) {
-    want.push_back(OptionLine(*e));
+    want.push_back(OptionLine(session, *e));
     script += "setoption name " + Upper(e->uci_name);
-    if (e->shown) script += " value " + e->shown();
+    if (e->shown) script += " value " + e->shown(session);
     script += "\n";
   }
   ASSERT_EQ(want.size(), TablebasesBuiltIn() ? 14u : 10u);
@@ -61,12 +63,12 @@ TEST_F(SettingsTableTest, ProgramListsAndAcceptsEveryOption) {
 TEST_F(SettingsTableTest, ShownValuesApplyUnchanged) {
   for (const SettingEntry *e : UciEntries()) {
     if (!e->shown) continue;
-    std::vector<std::string> values = {e->shown()};
+    std::vector<std::string> values = {e->shown(session)};
     if (e->type == OPTION_CHECK) values = {"true", "false", "true", "false"};
     for (const char *const *v = e->vars; v && *v; v++) values.push_back(*v);
     for (const std::string &v : values) {
-      e->apply(v.c_str(), ROUTE_UCI);
-      EXPECT_EQ(e->shown(), v) << e->uci_name;
+      e->apply(session, v.c_str(), ROUTE_UCI);
+      EXPECT_EQ(e->shown(session), v) << e->uci_name;
     }
   }
 }
@@ -116,24 +118,26 @@ TEST(SettingsLookup, ByKeyNameAndCommand) {
   }
 }
 
-int HashMb() { return settings.hash_mb; }
-int Qcd() { return settings.qcd; }
-int Nad() { return settings.nad; }
-int Tsf() { return settings.tsf; }
-int Book() { return settings.book_enabled; }
-int StyleWeight() { return eval_params.style_weight; }
-int Style() { return ActiveStyle(); }
-int Language() { return language; }
-int Ponder() { return FindUciOption("Ponder")->shown() == "true"; }
-int Threads() { return SearchThreads(); }
-int MultiPv() { return settings.multipv; }
+int HashMb(Session &session) { return session.engine.settings.hash_mb; }
+int Qcd(Session &session) { return session.engine.settings.qcd; }
+int Nad(Session &session) { return session.engine.settings.nad; }
+int Tsf(Session &session) { return session.engine.settings.tsf; }
+int Book(Session &session) { return session.engine.settings.book_enabled; }
+int StyleWeight(Session &) { return eval_params.style_weight; }
+int Style(Session &) { return ActiveStyle(); }
+int Language(Session &) { return language; }
+int Ponder(Session &session) {
+  return FindUciOption("Ponder")->shown(session) == "true";
+}
+int Threads(Session &session) { return session.engine.pool.Count(); }
+int MultiPv(Session &session) { return session.engine.settings.multipv; }
 
 struct ValueCase {
   SettingRoute route;
   const char *key;     // karvo.ini key, UCI name or command
   const char *before;  // applied first by the same route; null: none
   const char *input;
-  int (*read)();
+  int (*read)(Session &session);
   int expected;  // for Threads: the count asked for, then clamped
 };
 
@@ -205,32 +209,34 @@ const ValueCase VALUE_CASES[] = {
 
 // Applies text to key's entry the way its route does: karvo.ini looks the
 // key up in the line.
-void ApplyBy(SettingRoute route, const char *key, const char *text) {
+void ApplyBy(Session &session, SettingRoute route, const char *key,
+             const char *text) {
   char line[64];
   if (route == ROUTE_INI) {
     snprintf(line, sizeof line, "%s %s\n", key, text);
     const SettingEntry *e = FindIniSetting(line);
     ASSERT_NE(e, nullptr) << key;
-    e->apply(line, route);
+    e->apply(session, line, route);
     return;
   }
   const SettingEntry *e =
       route == ROUTE_UCI ? FindUciOption(key) : FindCommandSetting(key);
   ASSERT_NE(e, nullptr) << key;
-  e->apply(text, route);
+  e->apply(session, text, route);
 }
 
 TEST_F(SettingsTableTest, RoutesClampAsEach) {
   for (const ValueCase &c : VALUE_CASES) {
-    ResetEngineState();
+    // Each case from the defaults: a session of its own.
+    SessionParts fresh;
     const char *route_names[] = {"karvo.ini", "setoption", "setoption (debug)",
                                  "command"};
     SCOPED_TRACE(std::string(route_names[c.route]) + ": " + c.key + " \"" +
                  c.input + "\"");
-    if (c.before) ApplyBy(c.route, c.key, c.before);
-    ApplyBy(c.route, c.key, c.input);
+    if (c.before) ApplyBy(fresh.session, c.route, c.key, c.before);
+    ApplyBy(fresh.session, c.route, c.key, c.input);
     int expected = c.read == Threads ? ClampThreads(c.expected) : c.expected;
-    EXPECT_EQ(c.read(), expected);
+    EXPECT_EQ(c.read(fresh.session), expected);
   }
 }
 
@@ -239,8 +245,8 @@ TEST_F(SettingsTableTest, DebugRouteNotesTheHashObtained) {
   const SettingEntry *hash = FindUciOption("Hash");
   uci_mode = 1;
   testing::internal::CaptureStdout();
-  hash->apply("17", ROUTE_UCI);
-  hash->apply("33", ROUTE_UCI_DEBUG);
+  hash->apply(session, "17", ROUTE_UCI);
+  hash->apply(session, "33", ROUTE_UCI_DEBUG);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "info string hash 32 mb\n");
 }
 
@@ -253,7 +259,7 @@ namespace {
 TEST_F(SettingsTableTest, XboardOptionsAnnouncedAndApplied) {
   std::vector<std::string> features;
   for (const SettingEntry &e : SettingsTable())
-    if (e.xboard_option) features.push_back(XboardOptionFeature(e));
+    if (e.xboard_option) features.push_back(XboardOptionFeature(session, e));
   std::vector<std::string> want = {
       "option=\"OwnBook -check 0\"",
       "option=\"Style -combo *Normal /// Aggressive /// Conservative /// Tuned\"",
@@ -277,14 +283,15 @@ TEST_F(SettingsTableTest, XboardOptionsAnnouncedAndApplied) {
       {"MultiPV=4", true, 96, 0},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(ApplyXboardOption(c.text), c.known) << c.text;
+    EXPECT_EQ(ApplyXboardOption(session, c.text), c.known) << c.text;
     EXPECT_EQ(eval_params.style_weight, c.style) << c.text;
     EXPECT_EQ(settings.book_enabled, c.book) << c.text;
   }
   EXPECT_EQ(settings.multipv, 4);
   const SettingEntry *style = FindUciOption("Style");
   ASSERT_NE(style, nullptr);
-  EXPECT_NE(XboardOptionFeature(*style).find("/// *Conservative"), std::string::npos);
+  EXPECT_NE(XboardOptionFeature(session, *style).find("/// *Conservative"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <random>
 
-#include "base/settings.h"
 #include "position/check.h"
 #include "position/game.h"
 #include "position_fixture.h"
@@ -13,7 +12,7 @@ class FenSetup : public PositionTest {
   U64 start_key = 0;
   void SetUp() override {
     PositionTest::SetUp();
-    ASSERT_EQ(SetBoard(START_FEN), 1);
+    ASSERT_EQ(SetBoard(game, START_FEN), 1);
     start_key = pos.hash_key;
   }
   void ExpectStartPosition(const std::string &what) {
@@ -21,7 +20,7 @@ class FenSetup : public PositionTest {
     EXPECT_EQ(pos.stm, WHITE) << what;
     EXPECT_EQ(pos.castle[0], 15) << what;
     EXPECT_EQ(game.root_count, 20) << what;
-    EXPECT_EQ(CheckPosition(0), "") << what;
+    EXPECT_EQ(CheckPosition(pos, 0), "") << what;
   }
 };
 
@@ -69,7 +68,7 @@ TEST_F(FenSetup, AcceptedFieldsAndDefaults) {
       {"P3k2p/8/8/8/8/8/8/p3K2P w - - 0 1", WHITE, 0, 0, 0, 1},
   };
   for (const Case &c : cases) {
-    ASSERT_EQ(SetBoard(c.fen), 1) << c.fen << ": " << fen_error;
+    ASSERT_EQ(SetBoard(game, c.fen), 1) << c.fen << ": " << game.setup_error;
     EXPECT_EQ(pos.stm, c.side) << c.fen;
     EXPECT_EQ(pos.castle[0], c.rights) << c.fen;
     EXPECT_EQ(pos.ep[0], c.ep_sq) << c.fen;
@@ -81,7 +80,7 @@ TEST_F(FenSetup, AcceptedFieldsAndDefaults) {
     EXPECT_EQ(game.hist[0].castle, pos.castle[0]) << c.fen;
     EXPECT_EQ(game.hist[0].ep, pos.ep[0]) << c.fen;
     EXPECT_EQ(game.hist[0].fifty, pos.fifty[0]) << c.fen;
-    EXPECT_EQ(CheckPosition(0), "") << c.fen;
+    EXPECT_EQ(CheckPosition(pos, 0), "") << c.fen;
   }
 }
 
@@ -118,24 +117,26 @@ TEST_F(FenSetup, CastlingFieldsReadAndWrittenBack) {
   for (const Case &c : cases) {
     const std::string fen = std::string(c.board) + " " + c.field + " - 0 1";
     for (bool chess960 : {false, true}) {
-      settings.chess960 = chess960;
-      ASSERT_EQ(SetBoard(fen.c_str()), 1) << fen << ": " << fen_error;
+      pos.chess960 = chess960;
+      ASSERT_EQ(SetBoard(game, fen.c_str()), 1)
+          << fen << ": " << game.setup_error;
       EXPECT_EQ(pos.castle[0], c.rights) << fen;
-      EXPECT_EQ(CheckPosition(0), "") << fen;
+      EXPECT_EQ(CheckPosition(pos, 0), "") << fen;
       const std::string out = std::string(c.board) + " " +
                               (chess960 ? c.chess960_out : c.standard_out) + " - 0 1";
-      EXPECT_EQ(PositionFen(), out) << fen << (chess960 ? " in Chess960" : "");
+      EXPECT_EQ(PositionFen(game), out)
+          << fen << (chess960 ? " in Chess960" : "");
       // What is written reads back as the same position.
       const U64 key = pos.hash_key;
       const Castling geometry = pos.castling;
-      ASSERT_EQ(SetBoard(out.c_str()), 1) << out;
+      ASSERT_EQ(SetBoard(game, out.c_str()), 1) << out;
       EXPECT_EQ(pos.hash_key, key) << out;
       for (int i = 0; i < 4; i++)
         if (c.rights & (1 << i)) {
           EXPECT_EQ(pos.castling.rook[i], geometry.rook[i]) << out;
         }
     }
-    settings.chess960 = false;
+    pos.chess960 = false;
   }
 }
 
@@ -171,12 +172,12 @@ TEST_F(FenSetup, RejectionsLeaveThePositionAsItWas) {
       {"0kqqq/q2qq3/QK/617/88//8/8 w - - 080", "Game over"},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(SetBoard(c.fen), 0) << c.fen;
-    EXPECT_STREQ(fen_error, c.reason) << c.fen;
+    EXPECT_EQ(SetBoard(game, c.fen), 0) << c.fen;
+    EXPECT_STREQ(game.setup_error, c.reason) << c.fen;
     ExpectStartPosition(c.fen);
   }
   // A game in progress survives a rejection with its whole record.
-  ASSERT_EQ(SetBoard("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 5 12"), 1);
+  ASSERT_EQ(SetBoard(game, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 5 12"), 1);
   for (const char *coords : {"e1g1", "e8c8", "f1f7"}) {
     int from = (coords[0] - 'a') + 8 * (coords[1] - '1');
     int to = (coords[2] - 'a') + 8 * (coords[3] - '1');
@@ -185,13 +186,13 @@ TEST_F(FenSetup, RejectionsLeaveThePositionAsItWas) {
       if (From(game.root_moves[i].move) == from && To(game.root_moves[i].move) == to)
         m = game.root_moves[i].move;
     ASSERT_NE(m, 0) << coords;
-    ASSERT_EQ(MakeMove(m), 0) << coords;
+    ASSERT_EQ(MakeMove(game, m), 0) << coords;
   }
   U64 key = pos.hash_key;
   int count = game.root_count, number = game.move_number, side = game.computer_side;
   std::vector<s_hist> record = game.hist;
   for (const Case &c : cases) {
-    EXPECT_EQ(SetBoard(c.fen), 0) << c.fen;
+    EXPECT_EQ(SetBoard(game, c.fen), 0) << c.fen;
     EXPECT_EQ(pos.hash_key, key) << c.fen;
     EXPECT_EQ(pos.stm, BLACK) << c.fen;
     EXPECT_EQ(pos.castle[0], 0) << c.fen;
@@ -204,16 +205,17 @@ TEST_F(FenSetup, RejectionsLeaveThePositionAsItWas) {
       EXPECT_EQ(game.hist[i].key, record[i].key) << c.fen;
       EXPECT_EQ(game.hist[i].move, record[i].move) << c.fen;
     }
-    EXPECT_EQ(CheckPosition(0), "") << c.fen;
+    EXPECT_EQ(CheckPosition(pos, 0), "") << c.fen;
   }
-  EXPECT_EQ(TakeBack(), 1);
+  EXPECT_EQ(TakeBack(game), 1);
   EXPECT_EQ(game.hist[1].key, pos.hash_key);
-  EXPECT_EQ(CheckPosition(0), "");
+  EXPECT_EQ(CheckPosition(pos, 0), "");
 
   // Seven pawns and one promoted queen are within the limit.
-  EXPECT_EQ(SetBoard("k7/8/8/8/8/8/PPPPPPP1/KQQ5 w - - 0 1"), 1) << fen_error;
-  EXPECT_EQ(SetBoard(nullptr), 0);
-  EXPECT_STREQ(fen_error, "Incomplete FEN");
+  EXPECT_EQ(SetBoard(game, "k7/8/8/8/8/8/PPPPPPP1/KQQ5 w - - 0 1"), 1)
+      << game.setup_error;
+  EXPECT_EQ(SetBoard(game, nullptr), 0);
+  EXPECT_STREQ(game.setup_error, "Incomplete FEN");
 }
 
 TEST_F(FenSetup, EnPassantSquaresThatALegalStepCanLeave) {
@@ -231,15 +233,15 @@ TEST_F(FenSetup, EnPassantSquaresThatALegalStepCanLeave) {
       {"8/8/8/8/2pP4/8/8/k3K2Q b - d3 0 1", D3},
   };
   for (const Case &c : cases) {
-    ASSERT_EQ(SetBoard(c.fen), 1) << c.fen << ": " << fen_error;
+    ASSERT_EQ(SetBoard(game, c.fen), 1) << c.fen << ": " << game.setup_error;
     EXPECT_EQ(pos.ep[0], c.ep_sq) << c.fen;
   }
   // Without the knight the bishop would have given check before d7-d5.
-  EXPECT_EQ(SetBoard("7k/5b2/8/3pP3/2K5/8/8/8 w - d6 0 1"), 0);
-  EXPECT_STREQ(fen_error, "Invalid enpassant square");
+  EXPECT_EQ(SetBoard(game, "7k/5b2/8/3pP3/2K5/8/8/8 w - d6 0 1"), 0);
+  EXPECT_STREQ(game.setup_error, "Invalid enpassant square");
   // Black to move: the d4 pawn cannot have passed d3 with the queen on h8.
-  EXPECT_EQ(SetBoard("7Q/8/8/8/2pP4/8/1k6/4K3 b - d3 0 1"), 0);
-  EXPECT_STREQ(fen_error, "Invalid enpassant square");
+  EXPECT_EQ(SetBoard(game, "7Q/8/8/8/2pP4/8/1k6/4K3 b - d3 0 1"), 0);
+  EXPECT_STREQ(game.setup_error, "Invalid enpassant square");
 }
 
 TEST_F(FenSetup, RebuildGivesTheDefinedKeys) {
@@ -262,7 +264,7 @@ TEST_F(FenSetup, RebuildGivesTheDefinedKeys) {
       "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 3",
   };
   for (int i = 0; i < 4; i++) {
-    ASSERT_EQ(SetBoard(fens[i]), 1) << fen_error;
+    ASSERT_EQ(SetBoard(game, fens[i]), 1) << game.setup_error;
     keys[i] = pos.hash_key;
   }
   for (int i = 0; i < 4; i++)
@@ -292,11 +294,11 @@ TEST_F(FenSetup, GarbageNeverBreaksThePosition) {
       }
     }
     U64 before = pos.hash_key;
-    int ok = SetBoard(fen.c_str());
-    ASSERT_EQ(CheckPosition(0), "") << fen;
+    int ok = SetBoard(game, fen.c_str());
+    ASSERT_EQ(CheckPosition(pos, 0), "") << fen;
     if (!ok) {
       ASSERT_EQ(pos.hash_key, before) << fen;
-      ASSERT_NE(fen_error[0], '\0') << fen;
+      ASSERT_NE(game.setup_error[0], '\0') << fen;
     } else {
       ASSERT_GT(game.root_count, 0) << fen;
     }

@@ -5,18 +5,22 @@
 #include <cstdio>
 #include <string>
 
-#include "eval/params.h"
-#include "engine_fixture.h"
+#include "base/io.h"
+#include "eval/classic/params.h"
 #include "shell/console.h"
 #include "shell/input.h"
 #include "shell/play.h"
 #include "shell/thinking.h"
 #include "shell/xboard.h"
+#include "shell_fixture.h"
 
 namespace {
 
-// Runs the loop in protocol mode over script (which must end with "quit").
-void RunLoop(const std::string &script) { RunProtocolLoop(script); }
+// Runs session's loop in protocol mode over script (which must end with
+// "quit").
+void RunLoop(Session &session, const std::string &script) {
+  RunProtocolLoop(session, script);
+}
 
 struct StyleCase {
   const char *line;
@@ -25,11 +29,11 @@ struct StyleCase {
 
 void PrintTo(const StyleCase &c, std::ostream *os) { *os << c.line; }
 
-class StyleCommand : public EngineTestWithParam<StyleCase> {};
+class StyleCommand : public SessionTestWithParam<StyleCase> {};
 
 TEST_P(StyleCommand, SetsWeight) {
   eval_params.style_weight = 0;
-  RunLoop(std::string(GetParam().line) + "\nquit\n");
+  RunLoop(session, std::string(GetParam().line) + "\nquit\n");
   EXPECT_EQ(eval_params.style_weight, GetParam().weight);
 }
 
@@ -40,19 +44,19 @@ INSTANTIATE_TEST_SUITE_P(
                     StyleCase{"Style C", 96}, StyleCase{"style normal", 64},
                     StyleCase{"style", 64}, StyleCase{"style x", 64}));
 
-class CommandLoopTest : public EngineTest {};
+class CommandLoopTest : public SessionTest {};
 
 TEST_F(CommandLoopTest, PostNopostAndForceModes) {
-  RunLoop("nopost\nquit\n");
+  RunLoop(session, "nopost\nquit\n");
   EXPECT_EQ(post_level, 0);
-  RunLoop("nopost\npost\nquit\n");
+  RunLoop(session, "nopost\npost\nquit\n");
   EXPECT_EQ(post_level, 3);
   // Protocol mode starts in force mode; "new" leaves it, "force" enters it.
-  RunLoop("quit\n");
+  RunLoop(session, "quit\n");
   EXPECT_TRUE(play.force_mode);
-  RunLoop("new\nquit\n");
+  RunLoop(session, "new\nquit\n");
   EXPECT_FALSE(play.force_mode);
-  RunLoop("new\nforce\nquit\n");
+  RunLoop(session, "new\nforce\nquit\n");
   EXPECT_TRUE(play.force_mode);
 }
 
@@ -61,7 +65,7 @@ TEST_F(CommandLoopTest, PostNopostAndForceModes) {
 TEST_F(CommandLoopTest, EndOfInputLeavesEitherLoop) {
   struct LoopCase {
     int xboard;
-    int (*loop)();
+    int (*loop)(Session &session);
     const char *script;
     int status;
   };
@@ -81,7 +85,7 @@ TEST_F(CommandLoopTest, EndOfInputLeavesEitherLoop) {
     xboard_mode = c.xboard;
     post_level = 3;
     testing::internal::CaptureStdout();
-    int status = c.loop();
+    int status = c.loop(session);
     testing::internal::GetCapturedStdout();
     stdin = saved;
     fclose(in);

@@ -2,8 +2,9 @@
 // now to move more than 500 ahead in material.
 #include <gtest/gtest.h>
 
-#include "engine_fixture.h"
 #include "position/setup.h"
+#include "shell/play.h"
+#include "shell_fixture.h"
 
 namespace {
 
@@ -17,13 +18,13 @@ void PrintTo(const ResignCase &c, std::ostream *os) {
   *os << c.fen << " score " << c.score;
 }
 
-class Resignation : public EngineTestWithParam<ResignCase> {};
+class Resignation : public SessionTestWithParam<ResignCase> {};
 
 TEST_P(Resignation, FollowsScoreAndMaterial) {
   const ResignCase &c = GetParam();
-  ASSERT_EQ(SetBoard(c.fen), 1) << fen_error;
+  ASSERT_EQ(SetBoard(game, c.fen), 1) << game.setup_error;
   // SetBoard makes the engine the side not to move.
-  EXPECT_EQ(ResignationResult(c.score), c.result);
+  EXPECT_EQ(ResignationResult(session, c.score), c.result);
 }
 
 INSTANTIATE_TEST_SUITE_P(

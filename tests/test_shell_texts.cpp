@@ -4,13 +4,14 @@
 #include <cstring>
 #include <string>
 
-#include "engine_fixture.h"
+#include "base/texts.h"
 #include "position/game.h"
 #include "shell/texts.h"
+#include "shell_fixture.h"
 
 namespace {
 
-class ShellTexts : public EngineTest {};
+class ShellTexts : public SessionTest {};
 
 TEST_F(ShellTexts, LanguageSetsPieceLetters) {
   struct {
@@ -108,21 +109,21 @@ TEST_F(ShellTexts, HelpAndPressEnterTexts) {
 }
 
 // Places men on an empty board for the diagram.
-void SetMen(std::initializer_list<std::pair<int, int>> men) {
+void SetMen(Position &pos, std::initializer_list<std::pair<int, int>> men) {
   for (int &sq : pos.board) sq = 0;
   for (auto [sq, code] : men) pos.board[sq] = code;
 }
 
-std::string Diagram() {
+std::string Diagram(Session &session) {
   testing::internal::CaptureStdout();
-  ShowBoard();
+  ShowBoard(session);
   return testing::internal::GetCapturedStdout();
 }
 
 const char BORDER[] = "  +---+---+---+---+---+---+---+---+\n";
 
 TEST_F(ShellTexts, BoardWithWhiteAtTheBottom) {
-  SetMen({{G1, WN}, {E1, WK}, {E8, BK}, {D7, BP}});
+  SetMen(pos, {{G1, WN}, {E1, WK}, {E8, BK}, {D7, BP}});
   game.computer_side = BLACK;
   std::string expected = std::string("\n") + BORDER;
   for (int rank = 8; rank >= 1; rank--) {
@@ -136,14 +137,14 @@ TEST_F(ShellTexts, BoardWithWhiteAtTheBottom) {
     expected += row + "\n" + BORDER;
   }
   expected += "    a   b   c   d   e   f   g   h\n";
-  EXPECT_EQ(Diagram(), expected);
+  EXPECT_EQ(Diagram(session), expected);
 }
 
 TEST_F(ShellTexts, BoardWithBlackAtTheBottomInGerman) {
   SetLanguage(3);
-  SetMen({{G1, WN}, {H1, WR}, {A8, BQ}});
+  SetMen(pos, {{G1, WN}, {H1, WR}, {A8, BQ}});
   game.computer_side = WHITE;
-  std::string out = Diagram();
+  std::string out = Diagram(session);
   // Rank 1 on top, files from h to a.
   size_t top = out.find('\n', 1) + 1;
   EXPECT_EQ(out.substr(top, 36), "1 | T | S |   |   |   |   |   |   |\n");

@@ -30,7 +30,13 @@ class Tablebase : public EngineTest {
   void TearDown() override { LoadTablebases(""); }
   void Load() {
     ASSERT_EQ(LoadTablebases(folder_), "Syzygy tablebases: up to 4 men, from " + folder_);
-    PrepareTablebaseUse();
+    PrepareTablebaseUse(engine);
+  }
+  // The game position of fen, copied to the thread that probes.
+  bool SetUpBoard(const char *fen) {
+    if (!engine.SetPosition(fen)) return false;
+    thread.pos = pos;
+    return true;
   }
   std::string folder_;
 };
@@ -43,9 +49,9 @@ TEST_F(Tablebase, WdlProbeGivesTheValueOfEveryTestPosition) {
   const std::vector<EpdPosition> positions = EndgamePositions();
   ASSERT_EQ(positions.size(), 200u);
   for (const EpdPosition &p : positions) {
-    ASSERT_EQ(SetBoard(p.fen.c_str()), 1) << p.fen;
+    ASSERT_TRUE(SetUpBoard(p.fen.c_str())) << p.fen;
     int wdl = 99;
-    ASSERT_TRUE(ProbeWdl(0, &wdl)) << p.fen;
+    ASSERT_TRUE(ProbeWdl(thread, 0, &wdl)) << p.fen;
     EXPECT_EQ(wdl, p.wdl) << p.fen;
   }
 }
@@ -59,31 +65,31 @@ TEST_F(Tablebase, WdlProbeRefusesWhatTheTablesDoNotKnow) {
   for (const char *fen : {"4k3/8/8/8/8/8/8/R3K3 w Q - 0 1",
                           "8/8/1n6/8/7K/8/3k4/1Q6 w - - 3 10",
                           "8/8/1n6/8/7K/3p4/3k4/1Q6 w - - 0 1"}) {
-    ASSERT_EQ(SetBoard(fen), 1) << fen;
-    EXPECT_FALSE(ProbeWdl(0, &wdl)) << fen;
+    ASSERT_TRUE(SetUpBoard(fen)) << fen;
+    EXPECT_FALSE(ProbeWdl(thread, 0, &wdl)) << fen;
   }
-  ASSERT_EQ(SetBoard("8/8/1n6/8/7K/8/3k4/1Q6 w - - 0 1"), 1);
-  EXPECT_TRUE(ProbeWdl(0, &wdl));
+  ASSERT_TRUE(SetUpBoard("8/8/1n6/8/7K/8/3k4/1Q6 w - - 0 1"));
+  EXPECT_TRUE(ProbeWdl(thread, 0, &wdl));
   settings.syzygy_probe_limit = 3;
-  PrepareTablebaseUse();
-  EXPECT_FALSE(ProbeWdl(0, &wdl));
+  PrepareTablebaseUse(engine);
+  EXPECT_FALSE(ProbeWdl(thread, 0, &wdl));
   settings.syzygy_probe_limit = 7;
   LoadTablebases("");
-  PrepareTablebaseUse();
-  EXPECT_FALSE(ProbeWdl(0, &wdl));
+  PrepareTablebaseUse(engine);
+  EXPECT_FALSE(ProbeWdl(thread, 0, &wdl));
 }
 
 // The 50-move rule decides whether a win it spoils is scored as a win.
 TEST_F(Tablebase, ScoresLieBelowTheMatesAndFollowTheFiftyMoveRule) {
-  PrepareTablebaseUse();
-  EXPECT_EQ(TablebaseScore(2, 5), TB_WIN_SCORE - 5);
-  EXPECT_EQ(TablebaseScore(-2, 5), -TB_WIN_SCORE + 5);
-  EXPECT_EQ(TablebaseScore(0, 5), 0);
-  EXPECT_LT(std::abs(TablebaseScore(1, 5)), 10);
+  PrepareTablebaseUse(engine);
+  EXPECT_EQ(TablebaseScore(engine, 2, 5), TB_WIN_SCORE - 5);
+  EXPECT_EQ(TablebaseScore(engine, -2, 5), -TB_WIN_SCORE + 5);
+  EXPECT_EQ(TablebaseScore(engine, 0, 5), 0);
+  EXPECT_LT(std::abs(TablebaseScore(engine, 1, 5)), 10);
   settings.syzygy_50_move_rule = false;
-  PrepareTablebaseUse();
-  EXPECT_EQ(TablebaseScore(1, 5), TB_WIN_SCORE - 5);
-  EXPECT_EQ(TablebaseScore(-1, 5), -TB_WIN_SCORE + 5);
+  PrepareTablebaseUse(engine);
+  EXPECT_EQ(TablebaseScore(engine, 1, 5), TB_WIN_SCORE - 5);
+  EXPECT_EQ(TablebaseScore(engine, -1, 5), -TB_WIN_SCORE + 5);
   EXPECT_LT(TB_WIN_SCORE + 64, MATE_THRESHOLD);
 }
 
@@ -111,12 +117,12 @@ TEST_F(Tablebase, RootKeepsTheMovesOfTheBestResult) {
   };
   for (const Case &c : cases) {
     settings.syzygy_50_move_rule = c.rule50;
-    PrepareTablebaseUse();
-    ASSERT_EQ(SetBoard(c.fen), 1) << c.fen;
+    PrepareTablebaseUse(engine);
+    ASSERT_TRUE(SetUpBoard(c.fen)) << c.fen;
     s_move list[256];
-    s_move *end = GenLegalMoves(list);
+    s_move *end = GenLegalMoves(thread.pos, list);
     int score = 12345;
-    s_move *kept = RankRootMoves(list, end, &score);
+    s_move *kept = RankRootMoves(thread, list, end, &score);
     std::vector<std::string> texts;
     for (s_move *m = list; m < kept; m++) {
       char text[8];
@@ -134,11 +140,13 @@ TEST_F(Tablebase, RootKeepsTheMovesOfTheBestResult) {
     EXPECT_EQ(score, c.score) << c.fen;
   }
   LoadTablebases("");
-  PrepareTablebaseUse();
-  ASSERT_EQ(SetBoard(cases[0].fen), 1);
+  PrepareTablebaseUse(engine);
+  ASSERT_TRUE(SetUpBoard(cases[0].fen));
   s_move list[256];
   int score = 0;
-  EXPECT_EQ(RankRootMoves(list, GenLegalMoves(list), &score), list);
+  EXPECT_EQ(
+      RankRootMoves(thread, list, GenLegalMoves(thread.pos, list), &score),
+      list);
 }
 
 // A root in the tables reports the table's score, won, lost or drawn, but

@@ -32,9 +32,9 @@ unsigned LeastKept(int wdl) {
          : wdl == -1 ? TB_BLESSED_LOSS : TB_LOSS;
 }
 
-// The result of move (coordinates) in the position on the board, by the
-// library's root probe; -1 when it lists no such move.
-int MoveResult(const std::string &move) {
+// The result of move (coordinates) in pos, by the library's root probe; -1
+// when it lists no such move.
+int MoveResult(const Position &pos, const std::string &move) {
   const U64 *b = pos.bbd;
   unsigned results[TB_MAX_MOVES];
   unsigned r = tb_probe_root(b[WHITE], b[BLACK], b[WK] | b[BK], b[WQ] | b[BQ],
@@ -64,9 +64,9 @@ TEST_F(TablebasePlay, MovesKeepTheTableResult) {
   const std::vector<EpdPosition> positions = EndgamePositions();
   ASSERT_EQ(positions.size(), 200u);
   // The judge tells the winning capture from a rook move that throws it away.
-  ASSERT_EQ(SetBoard("8/4r3/8/K7/4R3/8/8/5k2 w - - 0 1"), 1);
-  ASSERT_EQ(MoveResult("e4e7"), int(TB_WIN));
-  ASSERT_LE(MoveResult("e4e1"), int(TB_DRAW));
+  ASSERT_TRUE(engine.SetPosition("8/4r3/8/K7/4R3/8/8/5k2 w - - 0 1"));
+  ASSERT_EQ(MoveResult(pos, "e4e7"), int(TB_WIN));
+  ASSERT_LE(MoveResult(pos, "e4e1"), int(TB_DRAW));
 
   // One position at a time to each program (a "go" waiting behind a search
   // would end it), all read in turn so that none waits on a full pipe.
@@ -111,8 +111,8 @@ TEST_F(TablebasePlay, MovesKeepTheTableResult) {
     ASSERT_EQ(moves.size(), given[k].size()) << programs[k]->Output();
     for (size_t j = 0; j < moves.size(); j++) {
       const EpdPosition &p = positions[given[k][j]];
-      ASSERT_EQ(SetBoard(p.fen.c_str()), 1) << p.fen;
-      const int result = MoveResult(moves[j]);
+      ASSERT_TRUE(engine.SetPosition(p.fen.c_str())) << p.fen;
+      const int result = MoveResult(pos, moves[j]);
       EXPECT_GE(result, int(LeastKept(p.wdl)))
           << p.fen << " wdl " << p.wdl << ": " << moves[j];
       checked++;

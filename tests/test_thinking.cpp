@@ -1,11 +1,12 @@
 // Thinking output: the protocol's thinking line and the console's rows.
 #include <string>
 
+#include "base/io.h"
+#include "shell_fixture.h"
 #include "test_search_fixture.h"
 
 namespace {
 
-using search_test::SearchTest;
 using search_test::StdoutCapture;
 
 TEST(NodeField, CompactCountInFiveCharacters) {
@@ -22,21 +23,28 @@ TEST(NodeField, CompactCountInFiveCharacters) {
     EXPECT_STREQ(NodeField(c.nodes), c.field) << c.nodes;
 }
 
-class ThinkingTest : public SearchTest {
+class ThinkingTest : public SessionTest {
  protected:
   void SetUp() override {
-    SearchTest::SetUp();
-    Position(START_FEN);
-    clock_source = search_test::FixedNow;
+    ASSERT_TRUE(engine.SetPosition(START_FEN));
+    engine.clock_source = search_test::FixedNow;
     search_test::fixed_now = 5000;
-    ClockSec(2);
-    AllocateTime(ClockLimits());
+    ClockSec(session, 2);
+    AllocateTime(thread, ClockLimits(session));
     search_test::fixed_now += 1250;
     post_level = 3;
     worker.iteration_depth = 4;
     worker.nodes = 1234;
     worker.search_score = 0;
     Line({"g1f3", "g8f6", "f3g1"});
+  }
+  // The root move written as coordinates, e.g. "e2e4".
+  int RootMove(const std::string &coord) {
+    for (int i = 0; i < game.root_count; i++)
+      if (coord == MoveToCoord(pos, game.root_moves[i].move))
+        return game.root_moves[i].move;
+    ADD_FAILURE() << "no root move " << coord;
+    return 0;
   }
   // pv[0] with the moves in coordinates: the first from the root list, the
   // rest made up of knight moves from either side's home squares.
@@ -55,11 +63,18 @@ class ThinkingTest : public SearchTest {
   }
   std::string Show(int score, int flag) {
     StdoutCapture capture;
-    const SearchReport r = {SearchReport::NEW_BEST, worker.iteration_depth,
-                            score, flag, worker.search_score, worker.pv[0],
-                            worker.pv_length[0], 0, worker.nodes,
-                            ElapsedMs(), 0};
-    if (Posted(r)) PrintThinking(r);
+    const SearchReport r = {SearchReport::NEW_BEST,
+                            worker.iteration_depth,
+                            score,
+                            flag,
+                            worker.search_score,
+                            worker.pv[0],
+                            worker.pv_length[0],
+                            0,
+                            worker.nodes,
+                            ElapsedMs(engine),
+                            0};
+    if (Posted(session, r)) PrintThinking(session, r);
     return capture.Stop();
   }
 };
@@ -95,7 +110,7 @@ TEST_F(ThinkingTest, ProtocolPonderLine) {
   StdoutCapture capture;
   const SearchReport r = {SearchReport::NEW_BEST, 4, 25, 0, 0, worker.pv[0],
                           worker.pv_length[0], 0, 1234, 1250, 0};
-  PrintThinking(r, "e5");
+  PrintThinking(session, r, "e5");
   EXPECT_EQ(capture.Stop(), "4 25 125 1234 (e5) Nf3 Nf6 Ng1\n");
 }
 

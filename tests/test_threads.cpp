@@ -12,6 +12,7 @@
 #include "engine_fixture.h"
 #include "shell/commands.h"
 #include "shell/config.h"
+#include "shell/thinking.h"
 #include "test_search_fixture.h"
 
 namespace {
@@ -25,15 +26,11 @@ int MostThreads() {
 
 class Threads : public SearchTest {
  protected:
-  void SetUp() override {
-    SearchTest::SetUp();
-    ResetEngineState();
-  }
   void TearDown() override {
-    SetSearchThreads(1);
+    engine.SetThreads(1);
     SearchTest::TearDown();
   }
-  static bool InRootList(int move) {
+  bool InRootList(int move) {
     for (int i = 0; i < game.root_count; i++)
       if (game.root_moves[i].move == move) return true;
     return false;
@@ -49,24 +46,24 @@ TEST_F(Threads, ClampedToTheHardware) {
                         {1 << 30, MostThreads()}};
   for (const Case &c : cases) {
     EXPECT_EQ(ClampThreads(c.asked), c.got) << c.asked;
-    SetSearchThreads(c.asked);
-    EXPECT_EQ(SearchThreads(), c.got) << c.asked;
+    engine.SetThreads(c.asked);
+    EXPECT_EQ(engine.pool.Count(), c.got) << c.asked;
   }
 }
 
 TEST_F(Threads, CoresKeepsTheCountOnZeroOrGarbage) {
-  SetSearchThreads(2);
-  int two = SearchThreads();
+  engine.SetThreads(2);
+  int two = engine.pool.Count();
   for (const char *arg : {"0", "", "four", "-2", " x3"}) {
-    SetCores(arg);
-    EXPECT_EQ(SearchThreads(), two) << '"' << arg << '"';
+    SetCores(session, arg);
+    EXPECT_EQ(engine.pool.Count(), two) << '"' << arg << '"';
   }
-  SetCores("1");
-  EXPECT_EQ(SearchThreads(), 1);
-  SetCores(" 3");
-  EXPECT_EQ(SearchThreads(), std::min(3, MostThreads()));
-  SetCores("1000");
-  EXPECT_EQ(SearchThreads(), MostThreads());
+  SetCores(session, "1");
+  EXPECT_EQ(engine.pool.Count(), 1);
+  SetCores(session, " 3");
+  EXPECT_EQ(engine.pool.Count(), std::min(3, MostThreads()));
+  SetCores(session, "1000");
+  EXPECT_EQ(engine.pool.Count(), MostThreads());
 }
 
 TEST_F(Threads, KarvoIniThreads) {
@@ -84,10 +81,10 @@ TEST_F(Threads, KarvoIniThreads) {
       std::filesystem::temp_directory_path() /
       ("karvo-threads-" + std::to_string(getpid()) + ".ini");
   for (const Case &c : cases) {
-    SetSearchThreads(1);
+    engine.SetThreads(1);
     std::ofstream(ini) << c.ini;
-    ReadConfig(ini.c_str());
-    EXPECT_EQ(SearchThreads(), c.got) << c.ini;
+    ReadConfig(session, ini.c_str());
+    EXPECT_EQ(engine.pool.Count(), c.got) << c.ini;
   }
   std::filesystem::remove(ini);
 }
@@ -95,7 +92,7 @@ TEST_F(Threads, KarvoIniThreads) {
 // Repeated searches with four threads (a ThreadSanitizer build runs these):
 // each answer is a legal move of the game position.
 TEST_F(Threads, ParallelSearchAnswersARootMove) {
-  SetSearchThreads(4);
+  engine.SetThreads(4);
   const char *fens[] = {
       START_FEN,
       "r3r1k1/ppqb1ppp/8/4p1NQ/8/2P5/PP3PPP/R3R1K1 b - -",
@@ -107,23 +104,24 @@ TEST_F(Threads, ParallelSearchAnswersARootMove) {
       Position(fen);
       int move = SearchToDepth(7);
       EXPECT_TRUE(InRootList(move)) << fen;
-      EXPECT_GT(SearchNodes(), uint64_t(worker.nodes)) << "helpers searched: " << fen;
+      EXPECT_GT(engine.pool.Nodes(), uint64_t(worker.nodes))
+          << "helpers searched: " << fen;
     }
 }
 
 // A search the clock stops: once Think returns no helper counts a node.
 TEST_F(Threads, HelpersStopWithTheMainThread) {
-  SetSearchThreads(4);
+  engine.SetThreads(4);
   Position("r1bqk2r/pp2bppp/2p5/3pP3/P2Q1P2/2N1B3/1PP3PP/R4RK1 b kq -");
-  ClockSt(1);
+  ClockSt(session, 1);
   auto t0 = std::chrono::steady_clock::now();
-  int move = Think(ClockLimits());
+  int move = engine.Search(ClockLimits(session));
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_TRUE(InRootList(move));
   EXPECT_LT(s, 30.0);
-  uint64_t after = SearchNodes();
+  uint64_t after = engine.pool.Nodes();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(SearchNodes(), after);
+  EXPECT_EQ(engine.pool.Nodes(), after);
 }
 
 // With one thread again the search is the one-thread search: the same
@@ -133,15 +131,15 @@ TEST_F(Threads, OneThreadTreeUnchanged) {
   Position(fen);
   int move = SearchToDepth(7);
   unsigned one = worker.nodes;
-  EXPECT_EQ(SearchNodes(), uint64_t(one));
-  SetSearchThreads(4);
+  EXPECT_EQ(engine.pool.Nodes(), uint64_t(one));
+  engine.SetThreads(4);
   Position(fen);
   SearchToDepth(7);
-  SetSearchThreads(1);
+  engine.SetThreads(1);
   Position(fen);
   EXPECT_EQ(SearchToDepth(7), move);
   EXPECT_EQ(worker.nodes, one);
-  EXPECT_EQ(SearchNodes(), uint64_t(one));
+  EXPECT_EQ(engine.pool.Nodes(), uint64_t(one));
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "position/game.h"
+#include "position/setup.h"
 #include "search/tablebase.h"
+#include "shell/reset.h"
 #include "tests/live_process.h"
 #include "tests/position_fixture.h"
 #include "tests/transcript.h"
@@ -71,12 +73,13 @@ long long InfoField(const std::string &line, const std::string &field) {
 // move is legal after fen and moves (checked with the engine's own rules).
 bool LegalAfter(const char *fen, const std::vector<std::string> &moves,
                 const std::string &move) {
-  ResetEngineState();
-  if (!SetBoard(fen)) return false;
-  auto play = [](const std::string &text) {
+  ResetProcessState();
+  Game game;
+  if (!SetBoard(game, fen)) return false;
+  auto play = [&game](const std::string &text) {
     for (int i = 0; i < game.root_count; i++)
       if (MoveText(game.root_moves[i].move) == text) {
-        MakeMove(game.root_moves[i].move);
+        MakeMove(game, game.root_moves[i].move);
         return true;
       }
     return false;

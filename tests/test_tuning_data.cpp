@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "eval/params.h"
+#include "eval/classic/params.h"
 #include "position/see.h"
 #include "search/search.h"
 #include "test_eval_util.h"
@@ -33,31 +33,39 @@ std::vector<Labelled> ReadLabelled(const std::string &path) {
   return out;
 }
 
-// The quiescence value of the set-up position with a full window.
-int QuiescenceValue() {
+// The quiescence value of the game position with a full window, searched
+// on thread (its position a copy of the game's, ply 1 as ply 0).
+int QuiescenceValue(Thread &thread, const Game &game) {
+  Position &pos = thread.pos;
+  pos = game.pos;
   pos.castle[1] = pos.castle[0];
   pos.ep[1] = pos.ep[0];
   pos.fifty[1] = pos.fifty[0];
+  thread.eval.Prepare(EvalKind::CLASSIC, game.computer_side);
+  Worker &worker = thread.worker;
   worker.stop_search = 0;
   worker.time_check_count = -1000000000;
   worker.ply_info[0].end = worker.move_stack;
-  return Quiesce(-INFINITE_SCORE, INFINITE_SCORE, 1);
+  return Quiesce(thread, -INFINITE_SCORE, INFINITE_SCORE, 1);
 }
 
-// Every line is a legal position, not in check, labelled 0, 0.5 or 1, and
-// quiet: no capture sequence changes its score.
-void ExpectQuietAndLabelled(const std::vector<Labelled> &lines) {
-  ASSERT_FALSE(lines.empty());
-  for (const Labelled &l : lines) {
-    SCOPED_TRACE(l.fen);
-    ASSERT_TRUE(EvalTestSet(l.fen));
-    EXPECT_TRUE(l.result == "0" || l.result == "0.5" || l.result == "1");
-    EXPECT_FALSE(InCheck());
-    EXPECT_EQ(QuiescenceValue(), Evaluate(-INFINITE_SCORE, INFINITE_SCORE, 1));
+class TuningDataTest : public EvaluateTest {
+ protected:
+  // Every line is a legal position, not in check, labelled 0, 0.5 or 1,
+  // and quiet: no capture sequence changes its score.
+  void ExpectQuietAndLabelled(const std::vector<Labelled> &lines) {
+    ASSERT_FALSE(lines.empty());
+    for (const Labelled &l : lines) {
+      SCOPED_TRACE(l.fen);
+      ASSERT_TRUE(EvalTestSet(l.fen));
+      EXPECT_TRUE(l.result == "0" || l.result == "0.5" || l.result == "1");
+      EXPECT_FALSE(InCheck(pos));
+      const int quiescence = QuiescenceValue(thread, game);
+      EXPECT_EQ(quiescence, Evaluate(thread.pos, thread.eval, -INFINITE_SCORE,
+                                     INFINITE_SCORE, 1));
+    }
   }
-}
-
-class TuningDataTest : public EngineTest {};
+};
 
 TEST_F(TuningDataTest, SampleIsQuietAndLabelled) {
   ExpectQuietAndLabelled(ReadLabelled(std::string(KARVO_SOURCE_DIR) + "/tests/data/quiet-positions.txt"));

@@ -58,7 +58,6 @@ int main(int argc, char **argv) {
     return 1;
   }
   InitAttackTables();
-  SetBoard(START_FEN);
 
   std::vector<BookPosition> positions;
   std::string error = BookCompile(text.str(), argv[1], positions);

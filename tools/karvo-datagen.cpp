@@ -23,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "base/settings.h"
 #include "eval/eval.h"
 #include "notation/notation.h"
 #include "position/board.h"
@@ -31,9 +30,9 @@
 #include "position/makemove.h"
 #include "position/see.h"
 #include "position/setup.h"
+#include "search/engine.h"
 #include "search/report.h"
 #include "search/search.h"
-#include "search/tt.h"
 
 namespace {
 
@@ -57,23 +56,23 @@ struct Options {
   const char *label = nullptr;
 };
 
-int last_score = 0;
-int last_move = 0;
+// The score and the move of the last search's result.
+struct Played {
+  int score = 0;
+  int move = 0;
+};
 
-void Capture(const SearchReport &r) {
-  if (r.kind == SearchReport::RESULT) {
-    last_score = r.settled;
-    last_move = r.move;
-  }
-}
-
-// Ply 1 as the game position, for a quiescence search from it without a
-// clock.
-void StartQuiesce() {
+// The game position on thread, ply 1 as ply 0, for a quiescence search from
+// it without a clock.
+void StartQuiesce(Thread &thread, const Game &game) {
+  Position &pos = thread.pos;
+  pos = game.pos;
   pos.castle[1] = pos.castle[0];
   pos.ep[1] = pos.ep[0];
   pos.fifty[1] = pos.fifty[0];
   pos.ply_key[1] = pos.ply_key[0];
+  thread.eval.Prepare(EvalKind::CLASSIC, game.computer_side);
+  Worker &worker = thread.worker;
   worker.stop_search = 0;
   worker.time_check_count = -1000000000;
   worker.ply_info[0].end = worker.move_stack;
@@ -81,20 +80,22 @@ void StartQuiesce() {
 
 // The game position resolved to the end of its quiescence line; empty
 // when the line is cut short.
-std::string QuietFen() {
-  StartQuiesce();
+std::string QuietFen(Thread &thread, const Game &game) {
+  StartQuiesce(thread, game);
+  Worker &worker = thread.worker;
   worker.pv_length[1] = 1;
-  Quiesce(-INFINITE_SCORE, INFINITE_SCORE, 1);
+  Quiesce(thread, -INFINITE_SCORE, INFINITE_SCORE, 1);
   if (worker.stop_search) return "";
   const int n = worker.pv_length[1] - 1;
   int line[64];
   for (int i = 0; i < n && i < 64; i++) line[i] = worker.pv[1][i];
+  Position &pos = thread.pos;
   int ply = 1;
-  for (int i = 0; i < n && i < 60; i++) DoMove(line[i], ply++);
-  std::string fen = PositionFen(ply);
+  for (int i = 0; i < n && i < 60; i++) DoMove(pos, line[i], ply++);
+  std::string fen = PositionFen(pos, game.move_number, ply);
   while (ply > 1) {
     --ply;
-    UndoMove(line[ply - 1], ply);
+    UndoMove(pos, line[ply - 1], ply);
   }
   return fen;
 }
@@ -102,18 +103,23 @@ std::string QuietFen() {
 // The game position is quiet: not in check, and its quiescence value with
 // a full window is its static score (the line above can end in a check,
 // which quiescence does not look at).
-bool Quiet() {
-  if (InCheck()) return false;
-  StartQuiesce();
-  const int q = Quiesce(-INFINITE_SCORE, INFINITE_SCORE, 1);
-  return !worker.stop_search && q == Evaluate(-INFINITE_SCORE, INFINITE_SCORE, 1);
+bool Quiet(Thread &thread, const Game &game) {
+  if (InCheck(game.pos)) return false;
+  StartQuiesce(thread, game);
+  const int q = Quiesce(thread, -INFINITE_SCORE, INFINITE_SCORE, 1);
+  return !thread.worker.stop_search &&
+         q == Evaluate(thread.pos, thread.eval, -INFINITE_SCORE, INFINITE_SCORE,
+                       1);
 }
 
 // The position of fen is quiet; the game position is lost.
-bool QuietFenOk(const std::string &fen) { return SetBoard(fen.c_str()) && Quiet(); }
+bool QuietFenOk(Engine &engine, const std::string &fen) {
+  return SetBoard(engine.game, fen.c_str()) &&
+         Quiet(engine.MainThread(), engine.game);
+}
 
 // A UCI engine on two pipes.
-struct Engine {
+struct UciEngine {
   pid_t pid = -1;
   FILE *to = nullptr, *from = nullptr;
 
@@ -162,22 +168,25 @@ struct Engine {
 };
 
 // The root move written as text, 0 when none.
-int RootMove(const std::string &text) {
+int RootMove(const Game &game, const std::string &text) {
   for (int i = 0; i < game.root_count; i++)
-    if (text == MoveToCoord(game.root_moves[i].move)) return game.root_moves[i].move;
+    if (text == MoveToCoord(game.pos, game.root_moves[i].move))
+      return game.root_moves[i].move;
   return 0;
 }
 
-int PlayGame(const Options &o, std::mt19937 &rng, FILE *out, Engine *sf) {
-  SetBoard(START_FEN);
-  ClearHashTables();
+int PlayGame(Engine &engine, Played &played, const Options &o,
+             std::mt19937 &rng, FILE *out, UciEngine *sf) {
+  Game &game = engine.game;
+  SetBoard(game, START_FEN);
+  engine.ClearHashTables();
   std::string moves;  // for the other engine, in coordinates
   for (int i = 0; i < o.random_plies; i++) {
-    GenRootMoves();
+    GenRootMoves(game);
     if (game.root_count == 0) return 0;
     const int m = game.root_moves[rng() % game.root_count].move;
-    moves += std::string(" ") + MoveToCoord(m);
-    if (MakeMove(m) != RESULT_NONE) return 0;
+    moves += std::string(" ") + MoveToCoord(game.pos, m);
+    if (MakeMove(game, m) != RESULT_NONE) return 0;
   }
   const int karvo_side = sf ? int(rng() % 2) * BLACK : -1;
   std::vector<std::string> fens;
@@ -185,19 +194,20 @@ int PlayGame(const Options &o, std::mt19937 &rng, FILE *out, Engine *sf) {
   int ahead = 0;  // plies in a row with a decided score for one side
   int ahead_side = 0;
   for (int ply = 0; ply < o.max_plies; ply++) {
-    GenRootMoves();
-    const bool karvo = !sf || pos.stm == karvo_side;
+    GenRootMoves(game);
+    const bool karvo = !sf || game.pos.stm == karvo_side;
     int m;
     if (karvo) {
       SearchLimits limits = DepthLimits(64);
       limits.nodes = o.nodes;
-      game.computer_side = pos.stm;
-      last_move = 0;
-      Think(limits);
-      m = last_move;
+      game.computer_side = game.pos.stm;
+      played.move = 0;
+      engine.Search(limits);
+      m = played.move;
       if (!m) break;
-      const int white_score = pos.stm == WHITE ? last_score : -last_score;
-      if (std::abs(last_score) >= o.adjudicate_score) {
+      const int white_score =
+          game.pos.stm == WHITE ? played.score : -played.score;
+      if (std::abs(played.score) >= o.adjudicate_score) {
         const int side = white_score > 0 ? 1 : -1;
         ahead = side == ahead_side ? ahead + 1 : 1;
         ahead_side = side;
@@ -207,8 +217,8 @@ int PlayGame(const Options &o, std::mt19937 &rng, FILE *out, Engine *sf) {
         }
       } else {
         ahead = 0;
-        if (!InCheck()) {
-          std::string fen = QuietFen();
+        if (!InCheck(game.pos)) {
+          std::string fen = QuietFen(engine.MainThread(), game);
           if (!fen.empty()) fens.push_back(fen);
         }
       }
@@ -218,11 +228,11 @@ int PlayGame(const Options &o, std::mt19937 &rng, FILE *out, Engine *sf) {
       std::string line = sf->Wait("bestmove");
       if (line.size() < 13) break;
       const size_t end = line.find_first_of(" \n", 9);
-      m = RootMove(line.substr(9, end - 9));
+      m = RootMove(game, line.substr(9, end - 9));
       if (!m) break;
     }
-    moves += std::string(" ") + MoveToCoord(m);
-    const int r = MakeMove(m);
+    moves += std::string(" ") + MoveToCoord(game.pos, m);
+    const int r = MakeMove(game, m);
     if (r == RESULT_BLACK_MATED) {
       result = 1.0;
       break;
@@ -235,7 +245,7 @@ int PlayGame(const Options &o, std::mt19937 &rng, FILE *out, Engine *sf) {
   }
   int written = 0;
   for (const std::string &fen : fens)
-    if (QuietFenOk(fen)) {
+    if (QuietFenOk(engine, fen)) {
       std::fprintf(out, "%s;%g\n", fen.c_str(), result);
       written++;
     }
@@ -275,10 +285,16 @@ int main(int argc, char **argv) {
     return 1;
   }
   InitEvaluation();
-  SetBoard(START_FEN);
-  settings.hash_mb = 16;
-  InitHashTables();
-  report_hook = Capture;
+  Engine engine;
+  engine.settings.hash_mb = 16;
+  engine.AllocateTable();
+  Played played;
+  engine.report_hook = [&played](const SearchReport &r) {
+    if (r.kind == SearchReport::RESULT) {
+      played.score = r.settled;
+      played.move = r.move;
+    }
+  };
   if (o.clean) {
     FILE *in = std::fopen(o.clean, "r");
     if (!in) {
@@ -291,7 +307,7 @@ int main(int argc, char **argv) {
       char *semi = std::strchr(line, ';');
       if (!semi) continue;
       const std::string fen(line, semi);
-      if (QuietFenOk(fen)) {
+      if (QuietFenOk(engine, fen)) {
         std::fputs(line, out);
         kept++;
       } else {
@@ -303,7 +319,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "%ld kept, %ld dropped\n", kept, dropped);
     return 0;
   }
-  Engine sf;
+  UciEngine sf;
   if ((o.stockfish || o.label) && !sf.Start("/usr/games/stockfish")) return 1;
   if (o.label) {
     FILE *in = std::fopen(o.label, "r");
@@ -345,7 +361,7 @@ int main(int argc, char **argv) {
   long total = 0;
   for (int g = 0; g < o.games; g++) {
     if (o.stockfish) sf.Send("ucinewgame");
-    total += PlayGame(o, rng, out, o.stockfish ? &sf : nullptr);
+    total += PlayGame(engine, played, o, rng, out, o.stockfish ? &sf : nullptr);
     if ((g + 1) % 100 == 0) {
       std::fflush(out);
       std::fprintf(stderr, "%d games, %ld positions\n", g + 1, total);

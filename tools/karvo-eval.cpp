@@ -4,6 +4,7 @@
 #include <string>
 
 #include "eval/eval.h"
+#include "position/game.h"
 #include "position/setup.h"
 
 int main(int argc, char **argv) {
@@ -19,16 +20,20 @@ int main(int argc, char **argv) {
   }
 
   InitEvaluation();
-  if (!SetBoard(fen.c_str())) {
-    std::fputs(fen_error, stdout);
+  Game game;
+  if (!SetBoard(game, fen.c_str())) {
+    std::fputs(game.setup_error, stdout);
     std::fputc('\n', stdout);
     return 1;
   }
 
+  // The engine plays the side not to move, as after a set-up.
+  EvalState eval_state;
+  eval_state.Prepare(EvalKind::CLASSIC, game.computer_side);
   s_eval_terms terms{};
-  eval_state.eval_terms = &terms;
-  const int score = Evaluate(-32767, 32767, 0);
-  eval_state.eval_terms = nullptr;
+  eval_state.classic.eval_terms = &terms;
+  const int score = Evaluate(game.pos, eval_state, -32767, 32767, 0);
+  eval_state.classic.eval_terms = nullptr;
 
   const struct {
     const char *name;
@@ -39,7 +44,8 @@ int main(int argc, char **argv) {
       {"passed pawns", terms.passed},
       {"imbalance", terms.imbalance},
       {"traps", terms.traps},
-      {eval_state.game_phase <= 2 ? "king safety" : "ending king", terms.king},
+      {eval_state.classic.game_phase <= 2 ? "king safety" : "ending king",
+       terms.king},
       {"development", terms.development},
       {"mating material", terms.mating},
       {"pieces", terms.pieces},

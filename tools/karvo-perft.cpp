@@ -22,27 +22,27 @@ int Usage() {
   return 2;
 }
 
-uint64_t Perft(int depth, int ply) {
-  if (depth == 1) return uint64_t(CountLegal(ply));
+uint64_t Perft(Position &pos, int depth, int ply) {
+  if (depth == 1) return uint64_t(CountLegal(pos, ply));
   s_move list[256];
-  s_move *end = GenLegalMoves(list, ply);
+  s_move *end = GenLegalMoves(pos, list, ply);
   uint64_t total = 0;
   for (s_move *p = list; p < end; p++) {
-    DoMove(p->move, ply);
-    total += Perft(depth - 1, ply + 1);
-    UndoMove(p->move, ply);
+    DoMove(pos, p->move, ply);
+    total += Perft(pos, depth - 1, ply + 1);
+    UndoMove(pos, p->move, ply);
   }
   return total;
 }
 
 // Coordinates of m; castling of a Chess960 geometry as king takes rook.
-const char *DivideText(char *text, int m) {
+const char *DivideText(const Position &pos, char *text, int m) {
   CoordText(text, m);
   if (Kind(m) == KIND_OO || Kind(m) == KIND_OOO) {
     const int i = (pos.stm >> 2) + (Kind(m) == KIND_OOO);
     if (pos.castling.king[i] != STANDARD_CASTLE_KING[i] ||
         pos.castling.rook[i] != STANDARD_CASTLE_ROOK[i])
-      PutSquare(text + 2, CastlingRook(m));
+      PutSquare(text + 2, CastlingRook(pos, m));
   }
   return text;
 }
@@ -73,28 +73,30 @@ int main(int argc, char **argv) {
   }
   InitAttackTables();
 
-  if (!SetBoard(fen.c_str())) {
-    std::printf("%s\n", fen_error);
+  Game game;
+  if (!SetBoard(game, fen.c_str())) {
+    std::printf("%s\n", game.setup_error);
     return 1;
   }
+  Position &pos = game.pos;
 
   uint64_t total = 0;
   if (depth == 0) {
     total = 1;
   } else if (!divide) {
-    total = Perft(int(depth), 0);
+    total = Perft(pos, int(depth), 0);
   } else {
     s_move list[256];
-    s_move *end = GenLegalMoves(list, 0);
+    s_move *end = GenLegalMoves(pos, list, 0);
     for (s_move *p = list; p < end; p++) {
       uint64_t n = 1;
       if (depth > 1) {
-        DoMove(p->move, 0);
-        n = Perft(int(depth) - 1, 1);
-        UndoMove(p->move, 0);
+        DoMove(pos, p->move, 0);
+        n = Perft(pos, int(depth) - 1, 1);
+        UndoMove(pos, p->move, 0);
       }
       char coord[8];
-      std::printf("%s: %llu\n", DivideText(coord, p->move),
+      std::printf("%s: %llu\n", DivideText(pos, coord, p->move),
                   static_cast<unsigned long long>(n));
       total += n;
     }

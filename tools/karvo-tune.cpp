@@ -2,7 +2,8 @@
 // logistic regression (the Texel method, with gradient descent), starting
 // from the Normal set, and writes the fitted set as a source table.
 //
-//   karvo-tune --out eval/tuned_params.cpp [--jobs 6] [--iterations 400]
+//   karvo-tune --out eval/classic/tuned_params.cpp [--jobs 6] [--iterations
+//   400]
 //              [--rate 1.0] [--l2 0.0001] [--skip FIELD,FIELD]
 //              [--max-change N] [--measured FILE] FILE...
 //
@@ -15,8 +16,8 @@
 // a position with S is (1 - W) R + W s(Ks S), s the logistic curve and Ks
 // fitted so that s(Ks S) predicts R best; the loss is the logistic loss
 // against the target.
-// One block of 1000 positions in ten is held out: its loss is printed as the fit goes and,
-// with the real evaluation, before and after.
+// One block of 1000 positions in ten is held out: its loss is printed as the
+// fit goes and, with the real evaluation, before and after.
 //
 // The evaluation is taken as linear in each weight around the Normal set:
 // every position's score and its change under each weight (measured by
@@ -38,13 +39,11 @@
 #include <thread>
 #include <vector>
 
-#include "base/settings.h"
+#include "eval/classic/params.h"
 #include "eval/eval.h"
-#include "eval/params.h"
 #include "position/board.h"
 #include "position/game.h"
 #include "position/setup.h"
-#include "search/tt.h"
 
 namespace {
 
@@ -69,17 +68,17 @@ const std::set<std::string> PAWN_FIELDS = {
     "protected_bonus", "isolated_penalty", "open_isolated_penalty",
     "pawn_mobility", "connected_passers", "crossed_pairs", "crossed_weight"};
 
-bool SetUp(const std::string &fen) {
-  if (!SetBoard(fen.c_str())) return false;
+bool SetUp(Game &game, EvalState &eval_state, const std::string &fen) {
+  if (!SetBoard(game, fen.c_str())) return false;
   // One colour for all: the pawn hash keeps the engine side's terms.
-  game.computer_side = BLACK;
+  eval_state.Prepare(EvalKind::CLASSIC, BLACK);
   return true;
 }
 
-// The full evaluation from White's view.
-int WhiteEval() {
-  const int s = Evaluate(-32767, 32767, 0);
-  return pos.stm == WHITE ? s : -s;
+// The full evaluation of the game position from White's view.
+int WhiteEval(const Game &game, EvalState &eval_state) {
+  const int s = Evaluate(game.pos, eval_state, -32767, 32767, 0);
+  return game.pos.stm == WHITE ? s : -s;
 }
 
 struct Trial {
@@ -109,7 +108,8 @@ std::vector<Trial> Trials(const std::set<std::string> &skip) {
 int *Values(EvalParams &p) { return reinterpret_cast<int *>(&p); }
 
 // Scores and terms of samples [begin, end), written to path.
-void Measure(const std::vector<Sample> &samples, size_t begin, size_t end,
+void Measure(Game &game, EvalState &eval_state,
+             const std::vector<Sample> &samples, size_t begin, size_t end,
              const std::vector<Trial> &trials, const char *path) {
   FILE *out = std::fopen(path, "wb");
   if (!out) _exit(1);
@@ -122,15 +122,15 @@ void Measure(const std::vector<Sample> &samples, size_t begin, size_t end,
   for (size_t s = begin; s < end; s++) {
     int score = 0;
     terms.clear();
-    if (SetUp(samples[s].fen)) {
-      score = WhiteEval();
+    if (SetUp(game, eval_state, samples[s].fen)) {
+      score = WhiteEval(game, eval_state);
       for (size_t t = 0; t < trials.size(); t++) {
         const Trial &trial = trials[t];
         int &v = Values(eval_params)[trial.index];
         v += STEP;
         if (trial.pawn) pawn_salt = 0x9E3779B97F4A7C15ULL * (t + 1);
         if (trial.bishop_table || trial.king_table) InitEvalTables();
-        const int d = WhiteEval() - score;
+        const int d = WhiteEval(game, eval_state) - score;
         v -= STEP;
         if (trial.pawn) pawn_salt = 0;
         if (trial.bishop_table || trial.king_table) InitEvalTables();
@@ -188,14 +188,15 @@ struct RealLosses {
   double result, target;
 };
 
-RealLosses RealLoss(const std::vector<Sample> &samples, const Data &d, const EvalParams &p,
-                    double k, U64 salt) {
+RealLosses RealLoss(Game &game, EvalState &eval_state,
+                    const std::vector<Sample> &samples, const Data &d,
+                    const EvalParams &p, double k, U64 salt) {
   UseEvalParams(p, 77, salt);
   double sum = 0, sum_target = 0;
   size_t n = 0;
   for (size_t i = 0; i < samples.size(); i++) {
-    if (!d.held_out[i] || !SetUp(samples[i].fen)) continue;
-    const double q = Sigmoid(k * WhiteEval());
+    if (!d.held_out[i] || !SetUp(game, eval_state, samples[i].fen)) continue;
+    const double q = Sigmoid(k * WhiteEval(game, eval_state));
     sum += LogLoss(q, samples[i].result);
     sum_target += LogLoss(q, d.target[i]);
     n++;
@@ -205,9 +206,10 @@ RealLosses RealLoss(const std::vector<Sample> &samples, const Data &d, const Eva
 
 void WriteTable(const char *path, const int *values, const std::string &note) {
   std::ofstream out(path);
-  out << "// The Tuned style's weights, in the field order of eval/params.h: written\n"
+  out << "// The Tuned style's weights, in the field order of eval/params.h: "
+         "written\n"
          "// by karvo-tune"
-      << note << ".\n#include \"eval/params.h\"\n\n"
+      << note << ".\n#include \"eval/classic/params.h\"\n\n"
       << "const int tuned_param_values[EVAL_PARAM_VALUES] = {\n";
   for (int f = 0; f < eval_param_field_count; f++) {
     const EvalParamField &field = eval_param_fields[f];
@@ -276,10 +278,13 @@ int main(int argc, char **argv) {
   std::fprintf(stderr, "%zu positions\n", samples.size());
 
   InitEvaluation();
-  SetBoard(START_FEN);
-  settings.hash_mb = 1;
-  InitHashTables();
-  FreeEvalCache();
+  Game game;
+  SetBoard(game, START_FEN);
+  // Without the evaluation cache: a trial moves a weight under the tag of
+  // the Normal set, so a cached score would be stale.
+  EvalState eval_state;
+  std::free(eval_state.classic.eval_cache);
+  eval_state.classic.eval_cache = nullptr;
   const std::vector<Trial> trials = Trials(skip);
   std::fprintf(stderr, "%zu weights to fit\n", trials.size());
 
@@ -300,7 +305,8 @@ int main(int argc, char **argv) {
     parts.push_back(std::string(out_path) + ".part" + std::to_string(j));
     const pid_t pid = fork();
     if (pid == 0) {
-      Measure(samples, begin, end, trials, parts.back().c_str());
+      Measure(game, eval_state, samples, begin, end, trials,
+              parts.back().c_str());
       _exit(0);
     }
     children.push_back(pid);
@@ -455,8 +461,11 @@ int main(int argc, char **argv) {
   EvalParams fitted = StyleParams(STYLE_NORMAL);
   int *values = Values(fitted);
   for (int i = 0; i < EVAL_PARAM_VALUES; i++) values[i] += int(std::lround(best_w[i]));
-  const RealLosses before = RealLoss(samples, d, StyleParams(STYLE_NORMAL), k, 0x5bd1e995ULL);
-  const RealLosses after = RealLoss(samples, d, fitted, k, 0xc2b2ae3d27d4eb4fULL);
+  const RealLosses before =
+      RealLoss(game, eval_state, samples, d, StyleParams(STYLE_NORMAL), k,
+               0x5bd1e995ULL);
+  const RealLosses after =
+      RealLoss(game, eval_state, samples, d, fitted, k, 0xc2b2ae3d27d4eb4fULL);
   std::fprintf(stderr,
                "held-out loss with the real evaluation: against the results Normal %.6f, "
                "fitted %.6f; against the targets Normal %.6f, fitted %.6f "

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "fuzz/fuzz_common.h"
@@ -22,13 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (!f) abort();
   fwrite(data, 1, size, f);
   fclose(f);
-  settings.hash_mb = 16;
-  settings.qcd = 0;
-  settings.nad = 72;
-  settings.tsf = 0;
-  settings.book_enabled = 0;
-  SetLanguage(1);
-  ReadConfig();
+  // The defaults as at start-up: hash 16, qcd 0, nad 72, tsf 0, no book,
+  // English.
+  std::unique_ptr<Session> session = FuzzSession(true);
+  const Settings &settings = session->engine.settings;
+  ReadConfig(*session);
   if (log_file) {
     fclose(log_file);
     log_file = nullptr;

@@ -8,11 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
-#include "eval/params.h"
 #include "fuzz/fuzz_common.h"
-#include "position/setup.h"
 #include "position/types.h"
 #include "shell/console.h"
 #include "shell/play.h"
@@ -78,8 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     started = true;
     if (!freopen("/dev/null", "w", stdout)) abort();
   }
-  FuzzInitEngine();
   if (size == 0) return 0;
+  // A session as at start-up, in the Normal style, without the book, at the
+  // start position.
+  std::unique_ptr<Session> session = FuzzSession(false);
   xboard_mode = data[0] & 1;
   SetLanguage(1 + (data[0] >> 1) % 3);
   std::string script = BuildScript(data + 1, size - 1);
@@ -87,18 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (!in) abort();
   FILE *saved = stdin;
   stdin = in;
-  play.force_mode = false;
-  play.analyze_mode = false;
-  settings.book_enabled = 0;
-  settings.style = STYLE_NORMAL;
-  if (ActiveStyle() != STYLE_NORMAL) UseStyle(STYLE_NORMAL);
-  SetBoard(START_FEN);
   // Every script ends with "quit" lines, so the loop returns; an exit of
   // the program here is a fault that libFuzzer reports.
-  if (xboard_mode) XboardLoop();
-  else ConsoleLoop();
+  if (xboard_mode)
+    XboardLoop(*session);
+  else
+    ConsoleLoop(*session);
   stdin = saved;
   fclose(in);
-  FuzzCheckPosition("the command loop");
+  FuzzCheckPosition(session->engine.game.pos, "the command loop");
   return 0;
 }

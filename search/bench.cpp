@@ -1,15 +1,11 @@
 // bench: searches six fixed positions to fixed depths and prints the total
 // nodes, the time and the nodes per second.
 #include <cstdint>
+#include <utility>
 
 #include "base/io.h"
-#include "position/game.h"
-#include "position/setup.h"
-#include "search/report.h"
-#include "search/search.h"
-#include "search/threads.h"
-#include "search/tt.h"
-#include "tools/bench.h"
+#include "search/bench.h"
+#include "search/engine.h"
 
 const BenchPosition bench_positions[6] = {
     {"3r1k2/4npp1/1ppr3p/p6P/P2PPPP1/1NR5/5K2/2R5 w - -", 10},
@@ -30,51 +26,52 @@ struct BenchRun {
 
 // Searches the positions, a star for each, with the thinking output off;
 // the game in progress comes back afterwards.
-BenchRun SearchPositions(int extra_depth) {
-  static GameSnapshot game;
-  SaveGame(game);
-  auto saved_hook = report_hook;
-  report_hook = nullptr;
+BenchRun SearchPositions(Engine &engine, int extra_depth) {
+  const Game saved_game = engine.game;
+  auto saved_hook = std::move(engine.report_hook);
+  engine.report_hook = nullptr;
   BenchRun run;
   for (const BenchPosition &p : bench_positions) {
-    SetBoard(p.fen);
+    engine.SetPosition(p.fen);
     PrintRaw("*");
     int t0 = NowMs();
-    Think(DepthLimits(p.depth + extra_depth));
+    engine.Search(DepthLimits(p.depth + extra_depth));
     run.ms += NowMs() - t0;
-    run.nodes += SearchNodes();
+    run.nodes += engine.pool.Nodes();
   }
-  report_hook = saved_hook;
-  RestoreGame(game);
-  ForgetSearch();
+  engine.report_hook = std::move(saved_hook);
+  engine.game = saved_game;
+  engine.ForgetSearch();
   return run;
 }
 
 }  // namespace
 
-uint64_t Bench() {
+uint64_t Bench(Engine &engine) {
   PrintLine("bench ");
-  BenchRun run = SearchPositions(0);
+  BenchRun run = SearchPositions(engine, 0);
   uint64_t total_nodes = run.nodes;
   double seconds = run.ms * 0.001;
   // A run too fast to measure has no rate.
-  uint64_t rate = seconds > 0 ? static_cast<uint64_t>(
-                                    static_cast<double>(total_nodes) / seconds)
-                              : 0;
+  uint64_t rate =
+      seconds > 0
+          ? static_cast<uint64_t>(static_cast<double>(total_nodes) / seconds)
+          : 0;
   PrintRaw(" n/s = %llu/%.2f = %llu\n", (unsigned long long)total_nodes,
            seconds, (unsigned long long)rate);
   return total_nodes;
 }
 
-uint64_t BenchThreads(int threads, int extra_depth) {
-  int saved = SearchThreads();
-  SetSearchThreads(threads);
+uint64_t BenchThreads(Engine &engine, int threads, int extra_depth) {
+  int saved = engine.pool.Count();
+  engine.SetThreads(threads);
   if (extra_depth > 0)
-    PrintLine("bench, %d threads, depth +%d ", SearchThreads(), extra_depth);
+    PrintLine("bench, %d threads, depth +%d ", engine.pool.Count(),
+              extra_depth);
   else
-    PrintLine("bench, %d threads ", SearchThreads());
-  BenchRun run = SearchPositions(extra_depth);
-  SetSearchThreads(saved);
+    PrintLine("bench, %d threads ", engine.pool.Count());
+  BenchRun run = SearchPositions(engine, extra_depth);
+  engine.SetThreads(saved);
   double rate = run.ms > 0 ? double(run.nodes) * 1000.0 / run.ms : 0;
   PrintRaw(" time = %.0f ms  nodes = %llu  n/s = %.0f\n", run.ms,
            static_cast<unsigned long long>(run.nodes), rate);

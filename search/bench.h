@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+struct Engine;
+
 struct BenchPosition {
   const char *fen;
   int depth;
@@ -11,12 +13,11 @@ struct BenchPosition {
 extern const BenchPosition bench_positions[6];
 
 // Searches the six bench positions to their depths with the thinking output
-// off and prints " n/s = NODES/SECONDS = RATE". Leaves the start position,
-// no depth limit (sd 999) and the fixed-depth clock mode behind. Returns
-// the node total.
-uint64_t Bench();
+// off and prints " n/s = NODES/SECONDS = RATE"; the game comes back
+// afterwards and the search is forgotten. Returns the node total.
+uint64_t Bench(Engine &engine);
 // The same searches with the given number of threads (clamped as the
 // setting is), printing the time to reach the depths, the nodes of all
 // threads and their rate; the thread count is restored afterwards. With
 // extra_depth > 0 every position is searched that many plies deeper.
-uint64_t BenchThreads(int threads, int extra_depth = 0);
+uint64_t BenchThreads(Engine &engine, int threads, int extra_depth = 0);

@@ -2,6 +2,8 @@
 // the ending (king.cpp).
 #pragma once
 
+#include "position/board.h"
+
 #include <cstdint>
 
 // Penalty by attack weight plus zone danger (index 0..31).
@@ -15,8 +17,8 @@ constexpr int KING_END_BOTH = 0, KING_END_KSIDE = 1, KING_END_QSIDE = 2;
 // Fills king_danger and attack_weight (part of InitEvalTables).
 void InitKingTables();
 // King safety of both kings, White's view (opening and middle game).
-int EvalKingSafety();
+int EvalKingSafety(const Position &pos, ClassicEvalState &eval_state);
 // Development in the opening; ply selects the castling state.
-int EvalDevelopment(int ply);
+int EvalDevelopment(const Position &pos, int ply);
 // King placement by the wings that hold pawns, White's view (endings).
-int KingPlacement();
+int KingPlacement(const Position &pos, ClassicEvalState &eval_state);

@@ -1,7 +1,9 @@
 // The late-ending recognisers (endings.cpp).
 #pragma once
 
+#include "position/board.h"
+
 // Recognised late endings by material signature, White's view.
-int EvalEnding();
+int EvalEnding(const Position &pos);
 // Per-kind men counts packed into one integer (kings excluded).
-int MaterialSignature();
+int MaterialSignature(const Position &pos);

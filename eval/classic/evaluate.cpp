@@ -3,37 +3,32 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/memory.h"
-#include "base/settings.h"
-#include "eval/endings.h"
-#include "eval/eval.h"
-#include "eval/king.h"
-#include "eval/params.h"
-#include "eval/pawns.h"
-#include "eval/pieces.h"
+#include "eval/classic/classic.h"
+#include "eval/classic/endings.h"
+#include "eval/classic/king.h"
+#include "eval/classic/params.h"
+#include "eval/classic/pawns.h"
+#include "eval/classic/pieces.h"
 #include "position/attacks.h"
 
 // ---- Weights ----
 
-// The lazy exit's margin around the cheap score.
-int lazy_margin = 2 * 100;
-// Score of a position where neither side can mate.
-int draw_score = 0;
-
-constinit thread_local EvalState eval_state;
-
 namespace {
 
 // w_units, b_units: the piece units of each side.
-int Imbalance(int w_units, int b_units) {
+int Imbalance(const Position &pos, int w_units, int b_units) {
   if (w_units <= 1 && b_units <= 1) return 0;
   // Major units; the minor pieces are the rest of the units.
   const int mw = pos.piece_count[WR] + 2 * pos.piece_count[WQ];
   const int mb = pos.piece_count[BR] + 2 * pos.piece_count[BQ];
   const int nw = w_units - mw, nb = b_units - mb;
   if (mw == mb) {
-    if (nw != nb) return nw > nb ? eval_params.imbalance_minor_up : -eval_params.imbalance_minor_up;
+    if (nw != nb)
+      return nw > nb ? eval_params.imbalance_minor_up
+                     : -eval_params.imbalance_minor_up;
     int s = 0;
     if (pos.piece_count[WQ] && !pos.piece_count[BQ])
       s += eval_params.imbalance_queen;
@@ -45,28 +40,37 @@ int Imbalance(int w_units, int b_units) {
       s -= eval_params.imbalance_bishop_pair;
     return s;
   }
-  if (nw == nb) return mw > mb ? eval_params.imbalance_major_up : -eval_params.imbalance_major_up;
+  if (nw == nb)
+    return mw > mb ? eval_params.imbalance_major_up
+                   : -eval_params.imbalance_major_up;
   // One side ahead in both.
   if ((mw > mb) == (nw > nb)) return 0;
   if (mw > mb) {
     if (mb == mw - 1)
-      return nb <= nw + 1 ? eval_params.imbalance_exchange : -eval_params.imbalance_minors_for_major;
-    if (mb == mw - 2 && nb > nw + 2) return -eval_params.imbalance_minors_for_major;
+      return nb <= nw + 1 ? eval_params.imbalance_exchange
+                          : -eval_params.imbalance_minors_for_major;
+    if (mb == mw - 2 && nb > nw + 2)
+      return -eval_params.imbalance_minors_for_major;
     return 0;
   }
   if (mw == mb - 1)
-    return nw <= nb + 1 ? -eval_params.imbalance_exchange : eval_params.imbalance_minors_for_major;
-  if (mw == mb - 2 && nw > nb + 2) return eval_params.imbalance_minors_for_major;
+    return nw <= nb + 1 ? -eval_params.imbalance_exchange
+                        : eval_params.imbalance_minors_for_major;
+  if (mw == mb - 2 && nw > nb + 2)
+    return eval_params.imbalance_minors_for_major;
   return 0;
 }
 
-inline int PhaseOf(int units, int ply) {
-  if (units > eval_params.opening_units || (units > eval_params.opening_castling_units && pos.castle[ply]))
+inline int PhaseOf(const Position &pos, int units, int ply) {
+  if (units > eval_params.opening_units ||
+      (units > eval_params.opening_castling_units && pos.castle[ply]))
     return PHASE_OPENING;
   const bool queens = pos.piece_count[WQ] || pos.piece_count[BQ];
-  if ((queens && units > eval_params.middle_queen_units) || (!queens && units > eval_params.middle_units))
+  if ((queens && units > eval_params.middle_queen_units) ||
+      (!queens && units > eval_params.middle_units))
     return PHASE_MIDDLE;
-  return pos.total_pieces <= eval_params.late_ending_men ? PHASE_LATE_ENDING : PHASE_ENDING;
+  return pos.total_pieces <= eval_params.late_ending_men ? PHASE_LATE_ENDING
+                                                         : PHASE_ENDING;
 }
 
 // 4 MB a thread: a larger cache saves more evaluations than its misses cost.
@@ -84,7 +88,7 @@ inline U64 WhiteToMoveKey(U64 key, int side) {
 // key with the material and the pawn-structure score (which must fit 16
 // bits) folded in, each into bits of its own: an entry of another material
 // or pawn score has another key.
-inline U64 EntryKey(U64 key, int pawns) {
+inline U64 EntryKey(const Position &pos, U64 key, int pawns) {
   return key ^ (U64(uint32_t(pos.material)) << 16) ^ uint16_t(pawns);
 }
 
@@ -126,7 +130,8 @@ void UseEvalParams(const EvalParams &p, uint8_t tag, U64 salt) {
   material_values_differ = false;
   for (int half = 0; half < 2; half++)
     for (int k = 0; k < 8; k++)
-      if (p.piece_value[half][k] != piece_value[k]) material_values_differ = true;
+      if (p.piece_value[half][k] != piece_value[k])
+        material_values_differ = true;
   RebuildEvalTables();
 }
 
@@ -136,53 +141,67 @@ void UseStyle(int style) {
   UseEvalParams(StyleParams(style), uint8_t(style), StylePawnSalt(style));
 }
 
-bool AllocateEvalCache() {
-  if (eval_state.eval_cache == nullptr)
-    eval_state.eval_cache = static_cast<EvalEntry *>(
-        AllocateZeroed(EVAL_CACHE_SIZE * sizeof(EvalEntry)));
-  return eval_state.eval_cache != nullptr;
+ClassicEvalState::ClassicEvalState() {
+  pawn_hash =
+      static_cast<s_pawn *>(AllocateZeroed(PAWN_HASH_SIZE * sizeof(s_pawn)));
+  eval_cache = static_cast<EvalEntry *>(
+      AllocateZeroed(EVAL_CACHE_SIZE * sizeof(EvalEntry)));
 }
 
-void FreeEvalCache() {
-  std::free(eval_state.eval_cache);
-  eval_state.eval_cache = nullptr;
+ClassicEvalState::~ClassicEvalState() {
+  std::free(pawn_hash);
+  std::free(eval_cache);
 }
 
-void PrefetchEvaluation() { PrefetchEvaluationOf(pos.hash_key, pos.pawn_key, pos.stm); }
+// The evaluation cache holds everything its scores depend on, so it is
+// never wrong and stays.
+void ClassicEvalState::Clear() {
+  if (pawn_hash) std::memset(pawn_hash, 0, PAWN_HASH_SIZE * sizeof(s_pawn));
+}
 
-void PrefetchEvaluationOf(U64 key, U64 pawns, int side) {
+void ClassicPrefetch(const Position &pos, ClassicEvalState &eval_state) {
+  ClassicPrefetchOf(eval_state, pos.hash_key, pos.pawn_key, pos.stm);
+}
+
+void ClassicPrefetchOf(ClassicEvalState &eval_state, U64 key, U64 pawns,
+                       int side) {
   if (eval_state.eval_cache)
-    Prefetch(&eval_state.eval_cache[WhiteToMoveKey(key, side) & (EVAL_CACHE_SIZE - 1)]);
-  if (eval_state.pawn_hash) Prefetch(&eval_state.pawn_hash[pawns & (PAWN_HASH_SIZE - 1)]);
+    Prefetch(&eval_state.eval_cache[WhiteToMoveKey(key, side) &
+                                    (EVAL_CACHE_SIZE - 1)]);
+  if (eval_state.pawn_hash)
+    Prefetch(&eval_state.pawn_hash[pawns & (PAWN_HASH_SIZE - 1)]);
 }
 
-int Evaluate(int alpha, int beta, int ply) {
+int ClassicEvaluate(const Position &pos, ClassicEvalState &eval_state,
+                    int alpha, int beta, int ply) {
   s_eval_terms *terms = eval_state.eval_terms;
-  const int pawns = EvalPawns();
+  const int pawns = EvalPawns(pos, eval_state);
 
   // A queen counts twice; Pieces counts every man but the pawns and the king.
-  const int w_units = Pieces(WHITE) + pos.piece_count[WQ];
-  const int b_units = Pieces(BLACK) + pos.piece_count[BQ];
-  const int side = pos.stm == WHITE ? eval_params.side_to_move : -eval_params.side_to_move;
+  const int w_units = Pieces(pos, WHITE) + pos.piece_count[WQ];
+  const int b_units = Pieces(pos, BLACK) + pos.piece_count[BQ];
+  const int side =
+      pos.stm == WHITE ? eval_params.side_to_move : -eval_params.side_to_move;
 
   // The entry of the position, where every field fits one. Without pawn
   // races (each side keeps more than one piece unit) no term depends on
   // the side to move, and both sides to move share the entry.
   EvalEntry *cached = nullptr;
   U64 key = 0;
-  if (eval_state.eval_cache && !terms && Fits16(pawns) && game.computer_side >= 0 &&
-      game.computer_side < 256) {
+  if (eval_state.eval_cache && !terms && Fits16(pawns) &&
+      eval_state.computer_side >= 0 && eval_state.computer_side < 256) {
     const U64 white_key = WhiteToMoveKey(pos.hash_key, pos.stm);
     cached = &eval_state.eval_cache[white_key & (EVAL_CACHE_SIZE - 1)];
-    key = EntryKey(w_units > 1 && b_units > 1 ? white_key : pos.hash_key, pawns);
-    if (cached->key == key && cached->side == game.computer_side &&
+    key = EntryKey(pos, w_units > 1 && b_units > 1 ? white_key : pos.hash_key,
+                   pawns);
+    if (cached->key == key && cached->side == eval_state.computer_side &&
         cached->style == eval_tag && cached->castle == pos.castle[ply]) {
       eval_state.game_phase = cached->phase;
       const int c = cached->cheap;
       const int r = pos.stm == WHITE ? c : -c;
       if (r + lazy_margin < alpha || r - lazy_margin > beta) return r;
       if (cached->pieces == NO_PIECES) {
-        const int pieces = PieceTerms();
+        const int pieces = PieceTerms(pos, eval_state);
         if (Fits16(pieces)) cached->pieces = int16_t(pieces);
         const int full = c + side + pieces;
         return pos.stm == WHITE ? full : -full;
@@ -194,29 +213,32 @@ int Evaluate(int alpha, int beta, int ply) {
 
   int s = pos.material + pawns;
   int passed = 0;
-  if (eval_state.pawn_info.passed_files || eval_state.pawn_info.outside) passed = EvalPassedPawns();
+  if (eval_state.pawn_info.passed_files || eval_state.pawn_info.outside)
+    passed = EvalPassedPawns(pos, eval_state);
   s += passed;
 
-  eval_state.game_phase = PhaseOf(w_units + b_units, ply);
+  eval_state.game_phase = PhaseOf(pos, w_units + b_units, ply);
   int material = pos.material;
   if (material_values_differ) {
     const int *value = eval_params.piece_value[HalfOf(eval_state.game_phase)];
     for (int k : {WP, WN, WB, WR, WQ})
-      material += (value[k] - piece_value[k]) * (pos.piece_count[k] - pos.piece_count[k + 8]);
+      material += (value[k] - piece_value[k]) *
+                  (pos.piece_count[k] - pos.piece_count[k + 8]);
     s += material - pos.material;
   }
 
-  const int imbalance = Imbalance(w_units, b_units);
+  const int imbalance = Imbalance(pos, w_units, b_units);
   s += imbalance;
-  const int traps = EvalTrap();
+  const int traps = EvalTrap(pos);
   s += traps;
 
   int king = 0, development = 0;
   if (eval_state.game_phase <= PHASE_MIDDLE) {
-    king = EvalKingSafety();
-    if (eval_state.game_phase == PHASE_OPENING) development = EvalDevelopment(ply);
+    king = EvalKingSafety(pos, eval_state);
+    if (eval_state.game_phase == PHASE_OPENING)
+      development = EvalDevelopment(pos, ply);
   } else {
-    king = KingPlacement();
+    king = KingPlacement(pos, eval_state);
   }
   s += king + development;
 
@@ -232,14 +254,21 @@ int Evaluate(int alpha, int beta, int ply) {
   }
 
   if (eval_state.game_phase == PHASE_LATE_ENDING) {
-    const int ending = EvalEnding();
+    const int ending = EvalEnding(pos);
     s += ending;
     const int before = s;
-    switch (MatingMaterial()) {
-      case 0: s = draw_score; break;
-      case 1: s = std::max(s + eval_params.mating_margin, eval_params.mating_margin); break;
-      case 2: s = std::min(s - eval_params.mating_margin, -eval_params.mating_margin); break;
-      default: break;
+    switch (MatingMaterial(pos)) {
+      case 0:
+        s = draw_score;
+        break;
+      case 1:
+        s = std::max(s + eval_params.mating_margin, eval_params.mating_margin);
+        break;
+      case 2:
+        s = std::min(s - eval_params.mating_margin, -eval_params.mating_margin);
+        break;
+      default:
+        break;
     }
     if (terms) {
       terms->king += ending;
@@ -255,7 +284,7 @@ int Evaluate(int alpha, int beta, int ply) {
     cached->cheap = int16_t(s);
     cached->pieces = NO_PIECES;
     cached->phase = uint8_t(eval_state.game_phase);
-    cached->side = uint8_t(game.computer_side);
+    cached->side = uint8_t(eval_state.computer_side);
     cached->style = eval_tag;
     cached->castle = uint8_t(pos.castle[ply]);
   }
@@ -263,7 +292,7 @@ int Evaluate(int alpha, int beta, int ply) {
   const int r = pos.stm == WHITE ? s : -s;
   if (r + lazy_margin < alpha || r - lazy_margin > beta) return r;
 
-  const int pieces = PieceTerms();
+  const int pieces = PieceTerms(pos, eval_state);
   if (cached && Fits16(pieces)) cached->pieces = int16_t(pieces);
   s += side + pieces;
   if (terms) {

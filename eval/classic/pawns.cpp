@@ -5,22 +5,21 @@
 #include <cassert>
 #include <cstdlib>
 
-#include "eval/eval.h"
-#include "eval/params.h"
-#include "eval/pawns.h"
+#include "eval/classic/classic.h"
+#include "eval/classic/params.h"
+#include "eval/classic/pawns.h"
 
-const int pawn_rank7[64] = {
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+const int pawn_rank7[64] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                            1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
 namespace {
 
 // Everything a colour's pawns need to know about the board, by square.
 struct PawnGeometry {
-  int pawn;  // WP or BP
-  int step;  // +8 or -8
+  int pawn;            // WP or BP
+  int step;            // +8 or -8
   U64 front[64];       // ahead of sq on its file
   U64 passed[64];      // ahead of sq on its file and the neighbouring files
   U64 neighbours[64];  // the neighbouring files
@@ -52,7 +51,7 @@ int PromotionSquare(int colour, int sq) {
 }
 
 // The own pawn on a file nearest its promotion rank (the file holds one).
-int MostAdvanced(int colour, int file) {
+int MostAdvanced(const Position &pos, int colour, int file) {
   U64 set = pos.bbd[colour + WP] & FileSet(file);
   return colour == WHITE ? 63 - std::countl_zero(set) : std::countr_zero(set);
 }
@@ -99,7 +98,8 @@ void InitPawnGeometry(int colour, int pawn, int step) {
       if (f < 7) beside |= Bit(sq + 1);
     }
     g.front[sq] = front;
-    g.passed[sq] = front | (front << 1 & ~FileSet(0)) | (front >> 1 & ~FileSet(7));
+    g.passed[sq] =
+        front | (front << 1 & ~FileSet(0)) | (front >> 1 & ~FileSet(7));
     g.neighbours[sq] = neighbours;
     g.beside[sq] = beside;
 
@@ -144,7 +144,7 @@ int FirstAhead(U64 set) {
 
 // EvalPawnStr built for each colour.
 template <int colour>
-int PawnStructure() {
+int PawnStructure(const Position &pos, ClassicEvalState &eval_state) {
   const PawnGeometry &g = pawn_geo[colour >> 3];
   constexpr int step = colour == WHITE ? 8 : -8;
   assert(g.step == step);
@@ -158,8 +158,8 @@ int PawnStructure() {
   const PawnCover attacked = CoverOf<colour ^ 8>(enemy);
   const PawnCover defended = CoverOf<colour>(own);
   // More enemy pawns attack these squares than own pawns defend them.
-  const U64 outnumbered = (attacked.two & ~defended.two) |
-                          (attacked.one & ~defended.one);
+  const U64 outnumbered =
+      (attacked.two & ~defended.two) | (attacked.one & ~defended.one);
 
   // Squares the own pawns reach without being outnumbered on the way.
   U64 safe = own;
@@ -221,7 +221,8 @@ int PawnStructure() {
     if (g.beside[q] & own) {
       structure += eval_params.phalanx;
     } else if (!(held_by.one & Bit(q))) {
-      structure -= (g.front[q] & enemy) ? eval_params.backward : eval_params.backward_open;
+      structure -= (g.front[q] & enemy) ? eval_params.backward
+                                        : eval_params.backward_open;
     }
 
     if (own_passed & file_bit) {
@@ -242,23 +243,29 @@ int PawnStructure() {
     if (OnBoard(x) && pawn_rank7[x] && (enemy & Bit(x)) &&
         (defended.one & Bit(q)) && File(q) > 0) {
       int d = q - step - 1;
-      if ((own & Bit(d)) && !(g.passed[d] & enemy & ~Bit(x))) structure += eval_params.breakthrough;
+      if ((own & Bit(d)) && !(g.passed[d] & enemy & ~Bit(x)))
+        structure += eval_params.breakthrough;
     }
   }
 
-  structure -= eval_params.isolated_penalty[isolated] + eval_params.open_isolated_penalty[open_isolated];
-  if (pos.piece_count[WP] + pos.piece_count[BP] > eval_params.mobility_min_pawns)
+  structure -= eval_params.isolated_penalty[isolated] +
+               eval_params.open_isolated_penalty[open_isolated];
+  if (pos.piece_count[WP] + pos.piece_count[BP] >
+      eval_params.mobility_min_pawns)
     structure += eval_params.pawn_mobility[mobile];
-  return (eval_params.structure_weight * structure + eval_params.passed_weight * passed) >> 6;
+  return (eval_params.structure_weight * structure +
+          eval_params.passed_weight * passed) >>
+         6;
 }
 
 }  // namespace
 
-int EvalPawnStr(int colour) {
-  return colour == WHITE ? PawnStructure<WHITE>() : PawnStructure<BLACK>();
+int EvalPawnStr(const Position &pos, ClassicEvalState &eval_state, int colour) {
+  return colour == WHITE ? PawnStructure<WHITE>(pos, eval_state)
+                         : PawnStructure<BLACK>(pos, eval_state);
 }
 
-int PawnShelter(int colour, int square) {
+int PawnShelter(const Position &pos, int colour, int square) {
   const PawnGeometry &g = pawn_geo[colour >> 3];
   const U64 own = pos.bbd[g.pawn];
   const U64 enemy = pos.bbd[g.pawn ^ 8];
@@ -266,31 +273,40 @@ int PawnShelter(int colour, int square) {
   const int second = square;  // 2nd-rank square of file 0
   const int third = square + g.step;
 
-  auto own_at = [&](int sq, int file) { return (own & Bit(sq + file * dir)) != 0; };
+  auto own_at = [&](int sq, int file) {
+    return (own & Bit(sq + file * dir)) != 0;
+  };
   auto blocked = [&](int sq, int file) {
     return (g.front[sq + file * dir] & enemy) != 0;
   };
 
   int v = 0;
   if (own_at(second, 0)) {
-    v += blocked(second, 0) ? eval_params.shelter_home_blocked[0] : eval_params.shelter_home[0];
+    v += blocked(second, 0) ? eval_params.shelter_home_blocked[0]
+                            : eval_params.shelter_home[0];
   } else if (own_at(third, 0)) {
-    v += blocked(third, 0) ? eval_params.shelter_third_blocked[0] : eval_params.shelter_third[0];
+    v += blocked(third, 0) ? eval_params.shelter_third_blocked[0]
+                           : eval_params.shelter_third[0];
     if (own_at(third, 1)) v += eval_params.shelter_third_pair;
   }
 
   if (own_at(second, 1)) {
-    v += blocked(second, 1) ? eval_params.shelter_home_blocked[1] : eval_params.shelter_home[1];
+    v += blocked(second, 1) ? eval_params.shelter_home_blocked[1]
+                            : eval_params.shelter_home[1];
   } else if (own_at(third, 1)) {
-    v += blocked(third, 1) ? eval_params.shelter_third_blocked[1] : eval_params.shelter_third[1];
-    if (own_at(second, 0) && own_at(second, 2)) v += eval_params.shelter_fianchetto;
+    v += blocked(third, 1) ? eval_params.shelter_third_blocked[1]
+                           : eval_params.shelter_third[1];
+    if (own_at(second, 0) && own_at(second, 2))
+      v += eval_params.shelter_fianchetto;
   }
 
   if (own_at(second, 2)) {
-    v += blocked(second, 2) ? eval_params.shelter_home_blocked[2] : eval_params.shelter_home[2];
+    v += blocked(second, 2) ? eval_params.shelter_home_blocked[2]
+                            : eval_params.shelter_home[2];
   } else if (own_at(third, 2)) {
-    v += (blocked(third, 2) || own_at(second, 1)) ? eval_params.shelter_third_blocked[2]
-                                                  : eval_params.shelter_third[2];
+    v += (blocked(third, 2) || own_at(second, 1))
+             ? eval_params.shelter_third_blocked[2]
+             : eval_params.shelter_third[2];
   }
 
   const U64 all = own | enemy;
@@ -302,8 +318,11 @@ int PawnShelter(int colour, int square) {
   return v;
 }
 
-int EvalPawns() {
-  s_pawn *slot = eval_state.pawn_hash ? &eval_state.pawn_hash[pos.pawn_key & (PAWN_HASH_SIZE - 1)] : nullptr;
+int EvalPawns(const Position &pos, ClassicEvalState &eval_state) {
+  s_pawn *slot =
+      eval_state.pawn_hash
+          ? &eval_state.pawn_hash[pos.pawn_key & (PAWN_HASH_SIZE - 1)]
+          : nullptr;
   const U64 key = pos.pawn_key ^ pawn_salt;
   if (slot && slot->key == key) {
     eval_state.pawn_info = *slot;
@@ -317,8 +336,8 @@ int EvalPawns() {
   eval_state.pawn_info.white_files = uint8_t(white_files);
   eval_state.pawn_info.black_files = uint8_t(black_files);
 
-  int s = EvalPawnStr(WHITE);
-  s -= EvalPawnStr(BLACK);
+  int s = EvalPawnStr(pos, eval_state, WHITE);
+  s -= EvalPawnStr(pos, eval_state, BLACK);
   if (!pos.bbd[WP] && pos.bbd[BP]) s -= eval_params.no_pawns;
   if (!pos.bbd[BP] && pos.bbd[WP]) s += eval_params.no_pawns;
 
@@ -327,37 +346,48 @@ int EvalPawns() {
   if (files) {
     int lo = std::countr_zero(unsigned(files));
     int hi = 31 - std::countl_zero(unsigned(files));
-    int runners = eval_state.pawn_info.passed_files | eval_state.pawn_info.candidate_files;
+    int runners = eval_state.pawn_info.passed_files |
+                  eval_state.pawn_info.candidate_files;
     int outside = 0;
     bool lo_out = runners & (1 << lo);
     bool hi_out = (runners & (1 << hi)) && hi != lo;
-    if (lo_out) outside |= (white_files & (1 << lo)) ? OUTSIDE_A_WHITE : OUTSIDE_A_BLACK;
-    if (hi_out) outside |= (white_files & (1 << hi)) ? OUTSIDE_H_WHITE : OUTSIDE_H_BLACK;
+    if (lo_out)
+      outside |= (white_files & (1 << lo)) ? OUTSIDE_A_WHITE : OUTSIDE_A_BLACK;
+    if (hi_out)
+      outside |= (white_files & (1 << hi)) ? OUTSIDE_H_WHITE : OUTSIDE_H_BLACK;
     eval_state.pawn_info.outside = uint8_t(outside);
   }
 
   if (eval_state.pawn_info.passed_files) {
     int w = Count(LinkBases(eval_state.pawn_info.passed_files & white_files));
     int b = Count(LinkBases(eval_state.pawn_info.passed_files & black_files));
-    s += (eval_params.passed_weight * (eval_params.connected_passers[w] - eval_params.connected_passers[b])) >> 6;
+    s += (eval_params.passed_weight * (eval_params.connected_passers[w] -
+                                       eval_params.connected_passers[b])) >>
+         6;
   }
 
   if (eval_params.crossed_pairs_on) {
     int n = Count(pos.bbd[WP] & (pos.bbd[BP] << 8));
     int pen = (eval_params.crossed_weight * eval_params.crossed_pairs[n]) >> 6;
-    if (game.computer_side == WHITE && pos.piece_count[WP] > eval_params.crossed_min_pawns) s -= pen;
-    if (game.computer_side == BLACK && pos.piece_count[BP] > eval_params.crossed_min_pawns) s += pen;
+    if (eval_state.computer_side == WHITE &&
+        pos.piece_count[WP] > eval_params.crossed_min_pawns)
+      s -= pen;
+    if (eval_state.computer_side == BLACK &&
+        pos.piece_count[BP] > eval_params.crossed_min_pawns)
+      s += pen;
   }
 
-  eval_state.pawn_info.white_shelter = uint8_t(PawnShelter(WHITE, F2) + 16 * PawnShelter(WHITE, C2));
-  eval_state.pawn_info.black_shelter = uint8_t(PawnShelter(BLACK, F7) + 16 * PawnShelter(BLACK, C7));
+  eval_state.pawn_info.white_shelter =
+      uint8_t(PawnShelter(pos, WHITE, F2) + 16 * PawnShelter(pos, WHITE, C2));
+  eval_state.pawn_info.black_shelter =
+      uint8_t(PawnShelter(pos, BLACK, F7) + 16 * PawnShelter(pos, BLACK, C7));
 
   eval_state.pawn_info.score = int16_t(s);
   if (slot) *slot = eval_state.pawn_info;
   return s;
 }
 
-int PawnRace(int square) {
+int PawnRace(const Position &pos, int square) {
   int b1 = square;
   assert((pos.board[b1] & 7) == 1);
   int colour = pos.board[b1] & 8;
@@ -373,17 +403,18 @@ namespace {
 // Connected passers of colour far advanced, and out of reach of a bare
 // king; files: the passed files of colour; that colour's view.
 template <int colour>
-int ConnectedPassers(int files, int enemy_units) {
+int ConnectedPassers(const Position &pos, int files, int enemy_units) {
   int bonus = 0;
   for (U64 links = LinkBases(files); links;) {
     int f = 63 - std::countl_zero(links);
     links &= ~Bit(f);
-    int p1 = MostAdvanced(colour, f);
-    int p2 = MostAdvanced(colour, f + 1);
-    if (RelRank(colour, p1) < eval_params.connected_rank || RelRank(colour, p2) < eval_params.connected_rank)
+    int p1 = MostAdvanced(pos, colour, f);
+    int p2 = MostAdvanced(pos, colour, f + 1);
+    if (RelRank(colour, p1) < eval_params.connected_rank ||
+        RelRank(colour, p2) < eval_params.connected_rank)
       continue;
     bonus += eval_params.connected_advanced;
-    if (enemy_units <= 1 && (PawnRace(p1) != 0 || PawnRace(p2) != 0))
+    if (enemy_units <= 1 && (PawnRace(pos, p1) != 0 || PawnRace(pos, p2) != 0))
       bonus += eval_params.connected_runner;
   }
   return bonus;
@@ -392,12 +423,12 @@ int ConnectedPassers(int files, int enemy_units) {
 // Single passers of colour blocked, or escorted by their king; that
 // colour's view.
 template <int colour>
-int SinglePassers(int files) {
+int SinglePassers(const Position &pos, int files) {
   constexpr int step = colour == WHITE ? 8 : -8;
   const U64 king_near = king_att[pos.king_sq[colour >> 3]];
   int bonus = 0;
   for (; files; files &= files - 1) {
-    int p = MostAdvanced(colour, std::countr_zero(unsigned(files)));
+    int p = MostAdvanced(pos, colour, std::countr_zero(unsigned(files)));
     int x = p + step;
     if (!OnBoard(x)) continue;
     int r = RelRank(colour, p);
@@ -409,40 +440,51 @@ int SinglePassers(int files) {
 
 }  // namespace
 
-int EvalPassedPawns() {
-  const int units_w = Pieces(WHITE) + pos.piece_count[WQ];
-  const int units_b = Pieces(BLACK) + pos.piece_count[BQ];
-  const int passed_w = eval_state.pawn_info.passed_files & eval_state.pawn_info.white_files;
-  const int passed_b = eval_state.pawn_info.passed_files & eval_state.pawn_info.black_files;
+int EvalPassedPawns(const Position &pos, ClassicEvalState &eval_state) {
+  const int units_w = Pieces(pos, WHITE) + pos.piece_count[WQ];
+  const int units_b = Pieces(pos, BLACK) + pos.piece_count[BQ];
+  const int passed_w =
+      eval_state.pawn_info.passed_files & eval_state.pawn_info.white_files;
+  const int passed_b =
+      eval_state.pawn_info.passed_files & eval_state.pawn_info.black_files;
   int bonus = 0;
 
   if (passed_w) {
-    bonus += ConnectedPassers<WHITE>(passed_w, units_b);
-    bonus += SinglePassers<WHITE>(passed_w);
+    bonus += ConnectedPassers<WHITE>(pos, passed_w, units_b);
+    bonus += SinglePassers<WHITE>(pos, passed_w);
   }
   if (passed_b) {
-    bonus -= ConnectedPassers<BLACK>(passed_b, units_w);
-    bonus -= SinglePassers<BLACK>(passed_b);
+    bonus -= ConnectedPassers<BLACK>(pos, passed_b, units_w);
+    bonus -= SinglePassers<BLACK>(pos, passed_b);
   }
 
   const int p = eval_params.outside_passer[std::min(units_w, 7)];
   const int q = eval_params.outside_passer[std::min(units_b, 7)];
   switch (eval_state.pawn_info.outside) {
     case OUTSIDE_A_WHITE:
-    case OUTSIDE_H_WHITE: bonus += p / eval_params.outside_one_wing_divisor; break;
-    case OUTSIDE_A_WHITE | OUTSIDE_H_WHITE: bonus += p; break;
+    case OUTSIDE_H_WHITE:
+      bonus += p / eval_params.outside_one_wing_divisor;
+      break;
+    case OUTSIDE_A_WHITE | OUTSIDE_H_WHITE:
+      bonus += p;
+      break;
     case OUTSIDE_A_BLACK:
-    case OUTSIDE_H_BLACK: bonus -= q / eval_params.outside_one_wing_divisor; break;
-    case OUTSIDE_A_BLACK | OUTSIDE_H_BLACK: bonus -= q; break;
-    default: break;
+    case OUTSIDE_H_BLACK:
+      bonus -= q / eval_params.outside_one_wing_divisor;
+      break;
+    case OUTSIDE_A_BLACK | OUTSIDE_H_BLACK:
+      bonus -= q;
+      break;
+    default:
+      break;
   }
 
   // Pawn races against a side without pieces.
   int h = 99, w = 99, pw = 0, pb = 0, white_pawn = 0, black_pawn = 0;
   if (units_b == 0 && passed_w) {
     for (int files = passed_w; files; files &= files - 1) {
-      int sq = MostAdvanced(WHITE, std::countr_zero(unsigned(files)));
-      int plies = PawnRace(sq);
+      int sq = MostAdvanced(pos, WHITE, std::countr_zero(unsigned(files)));
+      int plies = PawnRace(pos, sq);
       if (plies != 0 && plies < h) {
         h = plies;
         white_pawn = sq;
@@ -452,8 +494,8 @@ int EvalPassedPawns() {
   }
   if (units_w == 0 && passed_b) {
     for (int files = passed_b; files; files &= files - 1) {
-      int sq = MostAdvanced(BLACK, std::countr_zero(unsigned(files)));
-      int plies = PawnRace(sq);
+      int sq = MostAdvanced(pos, BLACK, std::countr_zero(unsigned(files)));
+      int plies = PawnRace(pos, sq);
       if (plies != 0 && plies < w) {
         w = plies;
         black_pawn = sq;
@@ -469,8 +511,8 @@ int EvalPassedPawns() {
     } else {
       // Close race: does the first new queen check or cover the other's
       // promotion square?
-      const U64 occupied =
-          (pos.bbd[WHITE] | pos.bbd[BLACK]) & ~Bit(white_pawn) & ~Bit(black_pawn);
+      const U64 occupied = (pos.bbd[WHITE] | pos.bbd[BLACK]) &
+                           ~Bit(white_pawn) & ~Bit(black_pawn);
       const int wk = pos.king_sq[0], bk = pos.king_sq[1];
       if (h < w) {
         if (SeesAlong(pw, bk, occupied) ||
@@ -488,7 +530,7 @@ int EvalPassedPawns() {
   return (eval_params.passed_weight * bonus) >> 6;
 }
 
-int PawnEndingWin(int colour) {
+int PawnEndingWin(const Position &pos, int colour) {
   const PawnGeometry &g = pawn_geo[colour >> 3];
   const int own_king = pos.king_sq[colour >> 3];
   const int other_king = pos.king_sq[(colour ^ 8) >> 3];
@@ -498,13 +540,14 @@ int PawnEndingWin(int colour) {
 
   for (U64 set = pos.bbd[g.pawn]; set;) {
     int b = TakeRearmost(colour, set);
-    if (PawnRace(b) != 0) return 0;
+    if (PawnRace(pos, b) != 0) return 0;
     if (!(g.race_square[1][b] & Bit(own_king))) continue;
     int d_other = Distance(other_king, b);
     int d_own = Distance(own_king, b) - (to_move ? 1 : 0);
     if (d_own > d_other) continue;
 
-    int v = eval_params.pawn_ending_win + eval_params.pawn_ending_progress * (14 - togo(b) - togo(own_king));
+    int v = eval_params.pawn_ending_win +
+            eval_params.pawn_ending_progress * (14 - togo(b) - togo(own_king));
     int ahead = togo(b) - togo(own_king);  // ranks the king stands ahead of b
     if (File(b) != 0 && File(b) != 7) {
       if (ahead == 0) {

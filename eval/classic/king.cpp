@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <bit>
 
-#include "base/settings.h"
-#include "eval/eval.h"
-#include "eval/king.h"
-#include "eval/params.h"
-#include "eval/pawns.h"
+#include "eval/classic/classic.h"
+#include "eval/classic/king.h"
+#include "eval/classic/params.h"
+#include "eval/classic/pawns.h"
 
 int16_t king_danger[32];
 uint8_t attack_weight[128];
@@ -95,8 +94,8 @@ inline int PopCount3(U64 a, U64 b, U64 c) {
   a -= (a >> 1) & M1;
   b -= (b >> 1) & M1;
   c -= (c >> 1) & M1;
-  U64 sum = (a & M2) + ((a >> 2) & M2) + (b & M2) + ((b >> 2) & M2) +
-            (c & M2) + ((c >> 2) & M2);
+  U64 sum = (a & M2) + ((a >> 2) & M2) + (b & M2) + ((b >> 2) & M2) + (c & M2) +
+            ((c >> 2) & M2);
   sum = (sum & M4) + ((sum >> 4) & M4);
   return int((sum * 0x0101010101010101ULL) >> 56);
 #endif
@@ -106,12 +105,12 @@ inline int PopCount3(U64 a, U64 b, U64 c) {
 // from their king's, and which of them attack a square of the other king's
 // zone (its neighbours and the squares beyond its front).
 struct SideAttacks {
-  U64 squares;   // attacked by the men other than the king
-  U64 hitters;   // men, the king included, attacking the enemy king's zone
+  U64 squares;  // attacked by the men other than the king
+  U64 hitters;  // men, the king included, attacking the enemy king's zone
 };
 
 template <int C>
-SideAttacks Attacks() {
+SideAttacks Attacks(const Position &pos) {
   constexpr int enemy = (C ^ 8) >> 3;
   const int enemy_king = pos.king_sq[enemy];
   const U64 enemy_zone = king_zones.zone[enemy][enemy_king];
@@ -127,19 +126,19 @@ SideAttacks Attacks() {
   }
   for (U64 b = pos.bbd[C + 5]; b; b &= b - 1) {
     const int s = std::countr_zero(b);
-    const U64 reach = BishopAttacks(s);
+    const U64 reach = BishopAttacks(pos, s);
     r.squares |= reach;
     if (reach & enemy_zone) hitters |= bit_mask[s];
   }
   for (U64 b = pos.bbd[C + 6]; b; b &= b - 1) {
     const int s = std::countr_zero(b);
-    const U64 reach = RookAttacks(s);
+    const U64 reach = RookAttacks(pos, s);
     r.squares |= reach;
     if (reach & enemy_zone) hitters |= bit_mask[s];
   }
   for (U64 b = pos.bbd[C + 7]; b; b &= b - 1) {
     const int s = std::countr_zero(b);
-    const U64 reach = BishopAttacks(s) | RookAttacks(s);
+    const U64 reach = BishopAttacks(pos, s) | RookAttacks(pos, s);
     r.squares |= reach;
     if (reach & enemy_zone) hitters |= bit_mask[s];
   }
@@ -153,7 +152,8 @@ SideAttacks Attacks() {
 // front: KingFront of the king; own_squares: attacked by the king's side
 // apart from the king; theirs: the enemy's attacks.
 template <int colour>
-int KingValue(U64 front, U64 own_squares, const SideAttacks &theirs) {
+int KingValue(const Position &pos, ClassicEvalState &eval_state, U64 front,
+              U64 own_squares, const SideAttacks &theirs) {
   const int k = pos.king_sq[colour >> 3];
   constexpr int enemy = colour ^ 8;
   const U64 own = pos.bbd[colour];
@@ -174,14 +174,15 @@ int KingValue(U64 front, U64 own_squares, const SideAttacks &theirs) {
   // add to them from behind.
   U64 attacked = theirs.hitters;
   const U64 behind =
-      (pos.bbd[enemy + 5] | pos.bbd[enemy + 6] | pos.bbd[enemy + 7]) & ~attacked;
+      (pos.bbd[enemy + 5] | pos.bbd[enemy + 6] | pos.bbd[enemy + 7]) &
+      ~attacked;
   for (U64 f = hit & front; f; f &= f - 1) {
     const int z = std::countr_zero(f);
     if (!(behind & queen_rays[z])) continue;
-    for (U64 b = AttacksTo(z) & pos.bbd[enemy]; b; b &= b - 1) {
+    for (U64 b = AttacksTo(pos, z) & pos.bbd[enemy]; b; b &= b - 1) {
       const int from = std::countr_zero(b);
       const int d = dir_step[from][z];
-      if (d) attacked |= XrayAttacker(from, d);
+      if (d) attacked |= XrayAttacker(pos, from, d);
     }
   }
 
@@ -202,7 +203,9 @@ int KingValue(U64 front, U64 own_squares, const SideAttacks &theirs) {
   const int shelter = colour == WHITE ? pi.white_shelter : pi.black_shelter;
   // Shifted by 8 the shelter value is 0, which has no bonus.
   return value +
-         eval_params.shelter_bonus[(shelter >> king_zones.shelter_shift[colour >> 3][k]) & 15];
+         eval_params.shelter_bonus[(shelter >>
+                                    king_zones.shelter_shift[colour >> 3][k]) &
+                                   15];
 }
 
 // Lowest and highest file holding a man of the set; false when empty.
@@ -215,7 +218,7 @@ inline bool FileSpan(U64 set, int &low, int &high) {
 }
 
 // True when a man of colour other than a pawn stands on sq.
-inline bool PieceOn(int sq, int colour) {
+inline bool PieceOn(const Position &pos, int sq, int colour) {
   const int c = pos.board[sq];
   return c != 0 && (c & 8) == colour && PieceKind(c) != PAWN;
 }
@@ -235,50 +238,53 @@ void InitKingTables() {
     else if (m == 0)
       w = n == 0 ? 0 : (n >= p.attack_pawns_alone ? p.attack_pawns : 0) + queen;
     else
-      w = (n >= 1 ? p.attack_pawns : 0) + (m >= p.attack_pieces_min ? p.attack_pieces : 0) +
-          queen;
+      w = (n >= 1 ? p.attack_pawns : 0) +
+          (m >= p.attack_pieces_min ? p.attack_pieces : 0) + queen;
     attack_weight[v] = uint8_t(w);
   }
 }
 
-int EvalKingSafety() {
+int EvalKingSafety(const Position &pos, ClassicEvalState &eval_state) {
   const U64 white_front = king_zones.front[0][pos.king_sq[0]];
   const U64 black_front = king_zones.front[1][pos.king_sq[1]];
-  const SideAttacks white = Attacks<WHITE>();
-  const SideAttacks black = Attacks<BLACK>();
-  int kw = KingValue<WHITE>(white_front, white.squares, black);
-  int kb = KingValue<BLACK>(black_front, black.squares, white);
-  if (game.computer_side == WHITE)
+  const SideAttacks white = Attacks<WHITE>(pos);
+  const SideAttacks black = Attacks<BLACK>(pos);
+  int kw = KingValue<WHITE>(pos, eval_state, white_front, white.squares, black);
+  int kb = KingValue<BLACK>(pos, eval_state, black_front, black.squares, white);
+  if (eval_state.computer_side == WHITE)
     kw = (kw * eval_params.style_weight) >> 6;
   else
     kb = (kb * eval_params.style_weight) >> 6;
   return kw - kb;
 }
 
-int EvalDevelopment(int ply) {
+int EvalDevelopment(const Position &pos, int ply) {
   int s = 0;
   int low, high;
-  if (!(pos.castle[ply] & (CASTLE_WK | CASTLE_WQ)) && FileSpan(pos.bbd[WR], low, high)) {
+  if (!(pos.castle[ply] & (CASTLE_WK | CASTLE_WQ)) &&
+      FileSpan(pos.bbd[WR], low, high)) {
     const int f = File(pos.king_sq[0]);
     if (f > low && f < high) s -= eval_params.king_between_rooks;
   }
-  if (!(pos.castle[ply] & (CASTLE_BK | CASTLE_BQ)) && FileSpan(pos.bbd[BR], low, high)) {
+  if (!(pos.castle[ply] & (CASTLE_BK | CASTLE_BQ)) &&
+      FileSpan(pos.bbd[BR], low, high)) {
     const int f = File(pos.king_sq[1]);
     if (f > low && f < high) s += eval_params.king_between_rooks;
   }
-  if ((pos.board[D2] == WP && PieceOn(D3, WHITE)) ||
-      (pos.board[E2] == WP && PieceOn(E3, WHITE)))
+  if ((pos.board[D2] == WP && PieceOn(pos, D3, WHITE)) ||
+      (pos.board[E2] == WP && PieceOn(pos, E3, WHITE)))
     s -= eval_params.centre_pawn_blocked;
-  if ((pos.board[D7] == BP && PieceOn(D6, BLACK)) ||
-      (pos.board[E7] == BP && PieceOn(E6, BLACK)))
+  if ((pos.board[D7] == BP && PieceOn(pos, D6, BLACK)) ||
+      (pos.board[E7] == BP && PieceOn(pos, E6, BLACK)))
     s += eval_params.centre_pawn_blocked;
   if (pos.board[D1] == WQ) s += eval_params.queen_at_home;
   if (pos.board[D8] == BQ) s -= eval_params.queen_at_home;
   return s;
 }
 
-int KingPlacement() {
-  const int files = eval_state.pawn_info.white_files | eval_state.pawn_info.black_files;
+int KingPlacement(const Position &pos, ClassicEvalState &eval_state) {
+  const int files =
+      eval_state.pawn_info.white_files | eval_state.pawn_info.black_files;
   int t = KING_END_BOTH;
   if (files && !(files & 0x0F))
     t = KING_END_KSIDE;

@@ -1,16 +1,8 @@
 // The search's rules of depth and pruning: mate distances, extensions,
 // the null-move reduction, futility margins and late-move reductions.
-#include "search/rules.h"
+#include "search/classic/rules.h"
 
 #include <algorithm>
-
-#include "base/settings.h"
-
-int MateDistance(int score) {
-  if (score > -MATE_THRESHOLD && score < MATE_THRESHOLD) return 0;
-  if (score > MATE_THRESHOLD) return (MATE_SCORE + 2 - score) >> 1;
-  return -((score + MATE_SCORE + 1) >> 1);
-}
 
 int CheckExtension(int replies, int full_ext, int after_capture) {
   static const int by_replies[6] = {0, ONE_PLY, 1, 0, 0, -1};
@@ -18,8 +10,8 @@ int CheckExtension(int replies, int full_ext, int after_capture) {
   return (full_ext ? t : t / 2 - ONE_PLY / 2) + (after_capture ? 1 : 0);
 }
 
-int NullReduction(int depth) {
-  return settings.nad >= depth ? 2 * ONE_PLY : 3 * ONE_PLY;
+int NullReduction(int nad, int depth) {
+  return nad >= depth ? 2 * ONE_PLY : 3 * ONE_PLY;
 }
 
 int FutilityMargin(int depth, int alpha, int balance, int own_pieces,

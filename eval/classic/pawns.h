@@ -2,6 +2,7 @@
 // king-and-pawn endings (pawns.cpp).
 #pragma once
 
+#include "eval/classic/classic.h"
 #include "position/attacks.h"
 #include "position/board.h"
 #include "position/game.h"
@@ -26,12 +27,12 @@ extern const int pawn_rank7[64];
 
 // Structure score of one colour's pawns from that colour's view; adds to the
 // passed and candidate file sets of pawn_info.
-int EvalPawnStr(int colour);
+int EvalPawnStr(const Position &pos, ClassicEvalState &eval_state, int colour);
 // Shelter value 0..15 of the three files from square (f2/c2, f7/c7) outwards.
-int PawnShelter(int colour, int square);
+int PawnShelter(const Position &pos, int colour, int square);
 // 0 when the enemy king catches the pawn on square, else plies to promote.
-int PawnRace(int square);
+int PawnRace(const Position &pos, int square);
 // Passed-pawn terms that depend on kings and pieces, White's view.
-int EvalPassedPawns();
+int EvalPassedPawns(const Position &pos, ClassicEvalState &eval_state);
 // Winning score for colour in a king-and-pawn ending, else 0.
-int PawnEndingWin(int colour);
+int PawnEndingWin(const Position &pos, int colour);

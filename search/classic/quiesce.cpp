@@ -4,6 +4,7 @@
 
 #include "position/movegen.h"
 #include "position/see.h"
+#include "search/engine.h"
 #include "search/order.h"
 #include "search/search.h"
 #include "search/tt.h"
@@ -16,14 +17,15 @@ constexpr int CHECK_MARKS = (1 << 28) | (1 << 29);
 
 // Drops the captures that cannot gain need (by material, failing that by
 // SEE) and puts the best material gain first. Returns the new end.
-s_move *FilterCaptures(s_move *start, s_move *end, int need) {
+s_move *FilterCaptures(Thread &thread, s_move *start, s_move *end, int need) {
+  Position &pos = thread.pos;
   int best = -INFINITE_SCORE;
   s_move *p = start;
   while (p < end) {
     int m = p->move;
     int g = piece_value[Captured(m)] - piece_value[Mover(m)];
     if (g < need) {
-      if (SeeCeiling(m) < need || (g = SEE(m)) < need) {
+      if (SeeCeiling(m) < need || (g = SEE(pos, m)) < need) {
         *p = *--end;
         continue;
       }
@@ -40,15 +42,18 @@ s_move *FilterCaptures(s_move *start, s_move *end, int need) {
 // Node entry and stand pat: returns true with *result when the node is
 // done (the deepest ply stops the search). Inline in both quiescence
 // searches, where the call and its reference arguments cost more than it.
-[[gnu::always_inline]] inline bool StandPat(int &alpha, int beta, int ply,
-                                            int &need, int &result) {
+[[gnu::always_inline]] inline bool StandPat(Thread &thread, int &alpha,
+                                            int beta, int ply, int &need,
+                                            int &result) {
+  Position &pos = thread.pos;
+  EvalState &eval_state = thread.eval;
   // The node entry of AlphaBeta, on its count: quiescence can take most
   // of the nodes.
-  if (EnterNode(ply)) {
+  if (EnterNode(thread, ply)) {
     result = 0;
     return true;
   }
-  int stand = Evaluate(alpha, beta, ply);
+  int stand = Evaluate(pos, eval_state, alpha, beta, ply);
   if (stand > alpha) {
     if (stand >= beta) {
       result = stand;
@@ -64,14 +69,19 @@ s_move *FilterCaptures(s_move *start, s_move *end, int need) {
 
 }  // namespace
 
-int Quiesce(int alpha, int beta, int ply) {
+int Quiesce(Thread &thread, int alpha, int beta, int ply) {
+  Engine &engine = *thread.engine;
+  Position &pos = thread.pos;
+  Worker &worker = thread.worker;
+  EvalState &eval_state = thread.eval;
   int need, result;
-  if (StandPat(alpha, beta, ply, need, result)) return result;
+  if (StandPat(thread, alpha, beta, ply, need, result)) return result;
 
   PlyInfo &info = worker.ply_info[ply];
   info.hash_move = 0;
   s_move *start = worker.ply_info[ply - 1].end;
-  s_move *end = FilterCaptures(start, GenCapturesPseudo(start, ply), need);
+  s_move *end =
+      FilterCaptures(thread, start, GenCapturesPseudo(pos, start, ply), need);
   info.end = end;
   if (start == end) return alpha;
 
@@ -79,29 +89,33 @@ int Quiesce(int alpha, int beta, int ply) {
     int m = p->move;
     // The next child's entries load while this capture is searched.
     if (p + 1 < end && Kind(p[1].move) == KIND_NORMAL)
-      PrefetchChild(p[1].move, ply, false);
+      PrefetchChild(engine.tt, pos, eval_state, p[1].move, ply, false);
     info.current_move = m;
-    DoMove(m, ply);
-    if (MoverInCheck()) {  // pins were ignored
-      UndoMove(m, ply);
+    DoMove(pos, m, ply);
+    if (MoverInCheck(pos)) {  // pins were ignored
+      UndoMove(pos, m, ply);
       continue;
     }
-    PrefetchEvaluation();
-    int score = -Quiesce(-beta, -alpha, ply + 1);
-    UndoMove(m, ply);
+    PrefetchEvaluation(pos, eval_state);
+    int score = -Quiesce(thread, -beta, -alpha, ply + 1);
+    UndoMove(pos, m, ply);
     if (worker.stop_search) return 0;
     if (score > alpha) {
       if (score >= beta) return score;
-      UpdatePV(ply, m);
+      UpdatePV(worker, ply, m);
       alpha = score;
     }
   }
   return alpha;
 }
 
-int QuiesceChecks(int alpha, int beta, int ply, int checks) {
+int QuiesceChecks(Thread &thread, int alpha, int beta, int ply, int checks) {
+  Engine &engine = *thread.engine;
+  Position &pos = thread.pos;
+  Worker &worker = thread.worker;
+  EvalState &eval_state = thread.eval;
   int need, result;
-  if (StandPat(alpha, beta, ply, need, result)) return result;
+  if (StandPat(thread, alpha, beta, ply, need, result)) return result;
 
   PlyInfo &info = worker.ply_info[ply];
   info.hash_move = 0;
@@ -117,7 +131,7 @@ int QuiesceChecks(int alpha, int beta, int ply, int checks) {
         *p = *--end;
     }
   } else {
-    end = FilterCaptures(start, GenCaptures(start, ply), need);
+    end = FilterCaptures(thread, start, GenCaptures(pos, start, ply), need);
   }
 
   bool checks_phase = false;
@@ -128,17 +142,17 @@ int QuiesceChecks(int alpha, int beta, int ply, int checks) {
       // the principal variation.
       int m = p->move & ~CHECK_MARKS;
       if (p + 1 < end && Kind(p[1].move) == KIND_NORMAL)
-        PrefetchChild(p[1].move, ply, false);
+        PrefetchChild(engine.tt, pos, eval_state, p[1].move, ply, false);
       info.current_move = m;
-      DoMove(m, ply);
-      PrefetchEvaluation();
-      bool child_check = checks_phase || InCheck();
+      DoMove(pos, m, ply);
+      PrefetchEvaluation(pos, eval_state);
+      bool child_check = checks_phase || InCheck(pos);
       PlyInfo &child = worker.ply_info[ply + 1];
       if (child_check) {
         child.in_check = 1;
-        child.end = GenEvasions(end, ply + 1);
+        child.end = GenEvasions(pos, end, ply + 1);
         if (child.end == end) {
-          UndoMove(m, ply);
+          UndoMove(pos, m, ply);
           int score = MATE_SCORE - ply;
           if (alpha < score && score < beta) {
             worker.pv_length[ply] = ply + 1;
@@ -149,23 +163,24 @@ int QuiesceChecks(int alpha, int beta, int ply, int checks) {
       } else {
         child.in_check = 0;
       }
-      int score = checks > 0 || child_check
-                      ? -QuiesceChecks(-beta, -alpha, ply + 1, checks - 1)
-                      : -Quiesce(-beta, -alpha, ply + 1);
-      UndoMove(m, ply);
+      int score =
+          checks > 0 || child_check
+              ? -QuiesceChecks(thread, -beta, -alpha, ply + 1, checks - 1)
+              : -Quiesce(thread, -beta, -alpha, ply + 1);
+      UndoMove(pos, m, ply);
       if (worker.stop_search) return 0;
       if (score > alpha) {
         if (score >= beta) return score;
-        UpdatePV(ply, m);
+        UpdatePV(worker, ply, m);
         alpha = score;
       }
     }
     if (checks < 1 || checks_phase || info.in_check) break;
 
     // Quiet checks: the marked group always, the others when safe.
-    end = GenCheck(start, ply);
+    end = GenCheck(pos, start, ply);
     for (s_move *p = start; p < end;) {
-      if ((p->move & CHECK_MARK_A) || !MoveLandsThreatened(p->move))
+      if ((p->move & CHECK_MARK_A) || !MoveLandsThreatened(pos, p->move))
         p++;
       else
         *p = *--end;

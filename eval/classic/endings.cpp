@@ -1,9 +1,9 @@
 // The late-ending recognisers by material signature.
 #include <algorithm>
 
-#include "eval/endings.h"
-#include "eval/params.h"
-#include "eval/pawns.h"
+#include "eval/classic/endings.h"
+#include "eval/classic/params.h"
+#include "eval/classic/pawns.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ constexpr int SIG_WP = 1, SIG_BP = 4, SIG_WN = 16, SIG_BN = 64, SIG_WB = 256,
 
 }  // namespace
 
-int MaterialSignature() {
+int MaterialSignature(const Position &pos) {
   return SIG_WP * pos.piece_count[WP] + SIG_WN * pos.piece_count[WN] +
          SIG_WB * pos.piece_count[WB] + SIG_WR * pos.piece_count[WR] +
          SIG_WQ * pos.piece_count[WQ] + SIG_BP * pos.piece_count[BP] +
@@ -40,50 +40,62 @@ int MaterialSignature() {
          SIG_BR * pos.piece_count[BR] + SIG_BQ * pos.piece_count[BQ];
 }
 
-int EvalEnding() {
+int EvalEnding(const Position &pos) {
   const int wk = pos.king_sq[0], bk = pos.king_sq[1];
   const int kings = eval_params.closeness[Distance(wk, bk)];
   // Counts of four or more carry into the next field, so a signature may name
   // a man that is absent; FirstSquare keeps every square on the board.
-  switch (MaterialSignature()) {
+  switch (MaterialSignature(pos)) {
     // Pawns alone: one to three for one side.
-    case SIG_WP: case 2 * SIG_WP: case 3 * SIG_WP:
-      return PawnEndingWin(WHITE);
-    case SIG_BP: case 2 * SIG_BP: case 3 * SIG_BP:
-      return -PawnEndingWin(BLACK);
+    case SIG_WP:
+    case 2 * SIG_WP:
+    case 3 * SIG_WP:
+      return PawnEndingWin(pos, WHITE);
+    case SIG_BP:
+    case 2 * SIG_BP:
+    case 3 * SIG_BP:
+      return -PawnEndingWin(pos, BLACK);
     // Bishop and knight: drive the king to a corner of the bishop's colour.
     case SIG_WB + SIG_WN: {
       const int n = FirstSquare(pos.bbd[WN]), b = FirstSquare(pos.bbd[WB]);
       return eval_params.closeness[Distance(wk, n)] + eval_params.bn_base -
-             eval_params.bn_corner * BishopCornerDistance(bk, b) - eval_params.bn_edge * EdgeDistance(bk) +
+             eval_params.bn_corner * BishopCornerDistance(bk, b) -
+             eval_params.bn_edge * EdgeDistance(bk) +
              eval_params.bn_kings * kings;
     }
     case SIG_BB + SIG_BN: {
       const int n = FirstSquare(pos.bbd[BN]), b = FirstSquare(pos.bbd[BB]);
       return -(eval_params.closeness[Distance(bk, n)] + eval_params.bn_base -
-               eval_params.bn_corner * BishopCornerDistance(wk, b) - eval_params.bn_edge * EdgeDistance(wk) +
+               eval_params.bn_corner * BishopCornerDistance(wk, b) -
+               eval_params.bn_edge * EdgeDistance(wk) +
                eval_params.bn_kings * kings);
     }
     // Two bishops: drive the king to the edge and a corner.
     case 2 * SIG_WB:
-      return eval_params.bb_base - eval_params.bb_edge * EdgeDistance(bk) + eval_params.bb_kings * kings -
+      return eval_params.bb_base - eval_params.bb_edge * EdgeDistance(bk) +
+             eval_params.bb_kings * kings -
              eval_params.bb_corner * CornerDistance(bk);
     case 2 * SIG_BB:
-      return -(eval_params.bb_base - eval_params.bb_edge * EdgeDistance(wk) + eval_params.bb_kings * kings -
+      return -(eval_params.bb_base - eval_params.bb_edge * EdgeDistance(wk) +
+               eval_params.bb_kings * kings -
                eval_params.bb_corner * CornerDistance(wk));
     // Rook or queen against the bare king, queen against rook: kings close.
-    case SIG_WR: case SIG_WQ: case SIG_WQ + SIG_BR:
+    case SIG_WR:
+    case SIG_WQ:
+    case SIG_WQ + SIG_BR:
       return kings;
-    case SIG_BR: case SIG_BQ: case SIG_BQ + SIG_WR:
+    case SIG_BR:
+    case SIG_BQ:
+    case SIG_BQ + SIG_WR:
       return -kings;
     // Knight and pawn against pawn: knight to the enemy pawn, king to its own.
     case SIG_WN + SIG_WP + SIG_BP:
       return eval_params.closeness[Distance(FirstSquare(pos.bbd[WN]),
-                                FirstSquare(pos.bbd[BP]))] +
+                                            FirstSquare(pos.bbd[BP]))] +
              eval_params.closeness[Distance(wk, FirstSquare(pos.bbd[WP]))];
     case SIG_BN + SIG_BP + SIG_WP:
       return -eval_params.closeness[Distance(FirstSquare(pos.bbd[BN]),
-                                 FirstSquare(pos.bbd[WP]))] -
+                                             FirstSquare(pos.bbd[WP]))] -
              eval_params.closeness[Distance(bk, FirstSquare(pos.bbd[BP]))];
     default:
       return 0;

@@ -6,9 +6,9 @@
 #include <cassert>
 #include <cstdint>
 
-#include "eval/eval.h"
-#include "eval/params.h"
-#include "eval/pieces.h"
+#include "eval/classic/classic.h"
+#include "eval/classic/params.h"
+#include "eval/classic/pieces.h"
 #include "position/attacks.h"
 #include "position/see.h"
 
@@ -43,7 +43,7 @@ constexpr AheadMasks ahead = MakeAheadMasks();
 
 // Knight on q for colour c (0 White, 1 Black); White's view of the value.
 template <int c>
-int KnightTerm(int q, int half) {
+int KnightTerm(const Position &pos, int q, int half) {
   const int rel = c ? q ^ 56 : q;
   int s = eval_params.knight_table[half][rel];
   const int o = eval_params.knight_outpost[rel];
@@ -54,8 +54,7 @@ int KnightTerm(int q, int half) {
   const U64 defenders = pawn_att[c ? WHITE : BLACK][q] & pos.bbd[c ? BP : WP];
   if (defenders) {
     s += o;
-    if (PopCount(defenders) == 2 &&
-        !(ahead.file[c][q] & pos.bbd[enemy_pawn])) {
+    if (PopCount(defenders) == 2 && !(ahead.file[c][q] & pos.bbd[enemy_pawn])) {
       s += eval_params.outpost_two_defenders * o;
     } else {
       const U64 colour_squares =
@@ -69,16 +68,16 @@ int KnightTerm(int q, int half) {
   return c ? -s : s;
 }
 
-// The bishop mobility term, bishop_mobility by the OR of the line counts of the two
-// diagonals, by square and magic index: one block per square, indexed like
+// The bishop mobility term, bishop_mobility by the OR of the line counts of the
+// two diagonals, by square and magic index: one block per square, indexed like
 // the square's block of bishop attack sets.
 int16_t bishop_mobility[BISHOP_MAGIC_ENTRIES];
 const int16_t *bishop_mobility_block[64];
 
 template <int c>
-int BishopTerm(int q, int half) {
+int BishopTerm(const Position &pos, int q, int half) {
   const int mobility =
-      bishop_mobility_block[q][MagicIndex(bishop_magic[q], Occupancy())];
+      bishop_mobility_block[q][MagicIndex(bishop_magic[q], Occupancy(pos))];
   const int s = eval_params.bishop_table[half][c ? q ^ 56 : q] + mobility;
   return c ? -s : s;
 }
@@ -86,7 +85,7 @@ int BishopTerm(int q, int half) {
 // Rooks and queens on the 7th rank against a king on the 8th or pawns on
 // the 7th, more when doubled along the rank; White's view.
 template <int c>
-int SeventhRank() {
+int SeventhRank(const Position &pos) {
   const U64 seventh = rank_mask[c ? 1 : 6];
   const U64 majors = pos.bbd[c ? BQ : WQ] | pos.bbd[c ? BR : WR];
   if (!(majors & seventh)) return 0;
@@ -97,7 +96,8 @@ int SeventhRank() {
   int s = 0;
   for (U64 b = majors & seventh; b; b &= b - 1) {
     s += eval_params.seventh_rank;
-    if (RankAttacks(std::countr_zero(b)) & majors) s += eval_params.seventh_rank_doubled;
+    if (RankAttacks(pos, std::countr_zero(b)) & majors)
+      s += eval_params.seventh_rank_doubled;
   }
   return c ? -s : s;
 }
@@ -105,11 +105,13 @@ int SeventhRank() {
 // phase: game_phase; own_files, their_files: the pawn files of the rook's
 // side and of the other.
 template <int c>
-int RookTerm(int q, int phase, int half, int own_files, int their_files) {
+int RookTerm(const Position &pos, ClassicEvalState &eval_state, int q,
+             int phase, int half, int own_files, int their_files) {
   const int rel = c ? q ^ 56 : q;
   const int f = File(q);
   int s = eval_params.rook_table[half][rel];
-  if (phase >= PHASE_MIDDLE) s += eval_params.rook_rank_mobility[mob_rank[q][RankIndex(q)]];
+  if (phase >= PHASE_MIDDLE)
+    s += eval_params.rook_rank_mobility[mob_rank[q][RankIndex(pos, q)]];
   if (own_files & (1 << f)) {
     if ((eval_state.pawn_info.passed_files & (1 << f)) &&
         (ahead.file[c][q] & pos.bbd[c ? BP : WP]))
@@ -119,18 +121,21 @@ int RookTerm(int q, int phase, int half, int own_files, int their_files) {
     if (!(their_files & (1 << f))) {
       s += eval_params.rook_open;
       // A rook attacks along its rank and file only.
-      if (RookAttacks(q) & pos.bbd[c ? BR : WR]) s += eval_params.rook_open_doubled;
+      if (RookAttacks(pos, q) & pos.bbd[c ? BR : WR])
+        s += eval_params.rook_open_doubled;
     }
   }
   return c ? -s : s;
 }
 
 template <int c>
-int QueenTerm(int q, int phase, int half) {
+int QueenTerm(const Position &pos, int q, int phase, int half) {
   int s = eval_params.queen_table[half][c ? q ^ 56 : q];
   if (phase == PHASE_ENDING)
-    s += eval_params.queen_mobility[mob_rank[q][RankIndex(q)] | mob_file[q][FileIndex(q)] |
-                                    mob_a1h8[q][A1H8Index(q)] | mob_a8h1[q][A8H1Index(q)]];
+    s += eval_params.queen_mobility[mob_rank[q][RankIndex(pos, q)] |
+                                    mob_file[q][FileIndex(pos, q)] |
+                                    mob_a1h8[q][A1H8Index(pos, q)] |
+                                    mob_a8h1[q][A8H1Index(pos, q)]];
   return c ? -s : s;
 }
 
@@ -143,25 +148,31 @@ constexpr U64 Mirror(U64 set) {
 
 }  // namespace
 
-int PieceTerms() {
+int PieceTerms(const Position &pos, ClassicEvalState &eval_state) {
   const int phase = eval_state.game_phase;
   const int half = HalfOf(phase);
   const int white_files = eval_state.pawn_info.white_files;
   const int black_files = eval_state.pawn_info.black_files;
   int s = 0;
-  for (U64 b = pos.bbd[WN]; b; b &= b - 1) s += KnightTerm<0>(std::countr_zero(b), half);
-  for (U64 b = pos.bbd[BN]; b; b &= b - 1) s += KnightTerm<1>(std::countr_zero(b), half);
-  for (U64 b = pos.bbd[WB]; b; b &= b - 1) s += BishopTerm<0>(std::countr_zero(b), half);
-  for (U64 b = pos.bbd[BB]; b; b &= b - 1) s += BishopTerm<1>(std::countr_zero(b), half);
+  for (U64 b = pos.bbd[WN]; b; b &= b - 1)
+    s += KnightTerm<0>(pos, std::countr_zero(b), half);
+  for (U64 b = pos.bbd[BN]; b; b &= b - 1)
+    s += KnightTerm<1>(pos, std::countr_zero(b), half);
+  for (U64 b = pos.bbd[WB]; b; b &= b - 1)
+    s += BishopTerm<0>(pos, std::countr_zero(b), half);
+  for (U64 b = pos.bbd[BB]; b; b &= b - 1)
+    s += BishopTerm<1>(pos, std::countr_zero(b), half);
   for (U64 b = pos.bbd[WR]; b; b &= b - 1)
-    s += RookTerm<0>(std::countr_zero(b), phase, half, white_files, black_files);
+    s += RookTerm<0>(pos, eval_state, std::countr_zero(b), phase, half,
+                     white_files, black_files);
   for (U64 b = pos.bbd[BR]; b; b &= b - 1)
-    s += RookTerm<1>(std::countr_zero(b), phase, half, black_files, white_files);
+    s += RookTerm<1>(pos, eval_state, std::countr_zero(b), phase, half,
+                     black_files, white_files);
   for (U64 b = pos.bbd[WQ]; b; b &= b - 1)
-    s += QueenTerm<0>(std::countr_zero(b), phase, half);
+    s += QueenTerm<0>(pos, std::countr_zero(b), phase, half);
   for (U64 b = pos.bbd[BQ]; b; b &= b - 1)
-    s += QueenTerm<1>(std::countr_zero(b), phase, half);
-  return s + SeventhRank<0>() + SeventhRank<1>();
+    s += QueenTerm<1>(pos, std::countr_zero(b), phase, half);
+  return s + SeventhRank<0>(pos) + SeventhRank<1>(pos);
 }
 
 void InitBishopMobility() {
@@ -183,7 +194,7 @@ void InitBishopMobility() {
   }
 }
 
-int EvalTrap() {
+int EvalTrap(const Position &pos) {
   int s = 0;
   // A bishop in the corner behind a pawn it cannot win.
   static constexpr int bishop_sq[4] = {B1, G1, A2, H2};
@@ -197,22 +208,22 @@ int EvalTrap() {
   if (pos.bbd[BB] & BISHOP_CORNERS) {
     for (int i = 0; i < 4; i++)
       if (pos.board[bishop_sq[i]] == BB && pos.board[pawn_sq[i]] == WP &&
-          !Threatened(pawn_sq[i]))
+          !Threatened(pos, pawn_sq[i]))
         s += eval_params.trapped_bishop;
   }
   if (pos.bbd[WB] & Mirror(BISHOP_CORNERS)) {
     for (int i = 0; i < 4; i++)
-      if (pos.board[bishop_sq[i] ^ 56] == WB && pos.board[pawn_sq[i] ^ 56] == BP &&
-          !Threatened(pawn_sq[i] ^ 56))
+      if (pos.board[bishop_sq[i] ^ 56] == WB &&
+          pos.board[pawn_sq[i] ^ 56] == BP && !Threatened(pos, pawn_sq[i] ^ 56))
         s -= eval_params.trapped_bishop;
   }
   // A knight in the corner whose way out is covered.
   if (pos.bbd[BN] & KNIGHT_CORNERS) {
     if (pos.board[A1] == BN && (pos.board[A2] == WP || pos.board[C2] == WP) &&
-        SquareAttacked(C2, WHITE))
+        SquareAttacked(pos, C2, WHITE))
       s += eval_params.trapped_knight;
     if (pos.board[H1] == BN && (pos.board[F2] == WP || pos.board[H2] == WP) &&
-        SquareAttacked(F2, WHITE))
+        SquareAttacked(pos, F2, WHITE))
       s += eval_params.trapped_knight;
     if (pos.board[A2] == BN && pos.board[B2] == WP &&
         (pos.board[A3] == WP || pos.board[C3] == WP))
@@ -223,10 +234,10 @@ int EvalTrap() {
   }
   if (pos.bbd[WN] & Mirror(KNIGHT_CORNERS)) {
     if (pos.board[A8] == WN && (pos.board[A7] == BP || pos.board[C7] == BP) &&
-        SquareAttacked(C7, BLACK))
+        SquareAttacked(pos, C7, BLACK))
       s -= eval_params.trapped_knight;
     if (pos.board[H8] == WN && (pos.board[F7] == BP || pos.board[H7] == BP) &&
-        SquareAttacked(F7, BLACK))
+        SquareAttacked(pos, F7, BLACK))
       s -= eval_params.trapped_knight;
     if (pos.board[A7] == WN && pos.board[B7] == BP &&
         (pos.board[A6] == BP || pos.board[C6] == BP))

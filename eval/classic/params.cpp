@@ -1,5 +1,5 @@
 // The parameter sets of the styles, the active set and the flat form.
-#include "eval/params.h"
+#include "eval/classic/params.h"
 
 #include <cstddef>
 #include <cstring>
@@ -9,117 +9,75 @@ namespace {
 // ---- Weights of the Normal style ----
 
 // Square tables, rows from rank 1 up; both halves alike.
-#define KNIGHT_TABLE { \
-    -12, -10, -6, -4, -4, -6, -12, -12, \
-    -8, 2, 2, 4, 2, 2, 2, -8, \
-    -8, 5, 8, 7, 7, 8, 5, -8, \
-    -3, 3, 6, 8, 8, 3, 3, -3, \
-    -3, 4, 8, 12, 12, 4, 4, -3, \
-    -4, 6, 10, 16, 16, 6, 6, -4, \
-    -8, 4, 5, 5, 5, 4, 4, -8, \
-    -12, -8, -3, 2, 2, -3, -8, -12 \
-}
+#define KNIGHT_TABLE                                                           \
+  {                                                                            \
+    -12, -10, -6, -4, -4, -6, -12, -12, -8, 2, 2, 4, 2, 2, 2, -8, -8, 5, 8, 7, \
+        7, 8, 5, -8, -3, 3, 6, 8, 8, 3, 3, -3, -3, 4, 8, 12, 12, 4, 4, -3, -4, \
+        6, 10, 16, 16, 6, 6, -4, -8, 4, 5, 5, 5, 4, 4, -8, -12, -8, -3, 2, 2,  \
+        -3, -8, -12                                                            \
+  }
 // Knight outposts: counted once on the square, once more when an own pawn
 // defends it, and more again as outpost_two_defenders says.
-#define KNIGHT_OUTPOST { \
-    0, 0, 0, 0, 0, 0, 0, 0, \
-    0, 0, 0, 0, 0, 0, 0, 0, \
-    0, 0, 0, 0, 0, 0, 0, 0, \
-    0, 0, 0, 4, 4, 0, 0, 0, \
-    0, 0, 6, 10, 10, 6, 0, 0, \
-    0, 4, 8, 12, 12, 8, 4, 0, \
-    0, 0, 4, 8, 8, 4, 0, 0, \
-    0, 0, 0, 0, 0, 0, 0, 0 \
-}
-#define BISHOP_TABLE { \
-    -6, -6, -12, -4, -4, -12, -6, -6, \
-    -6, 6, -2, 0, 4, -2, 6, -6, \
-    -4, 1, 6, -2, -2, 6, -1, -5, \
-    -3, 0, 6, 6, 6, 4, 0, -4, \
-    -4, 6, 6, 6, 6, 6, 6, -4, \
-    -5, -1, 6, 8, 8, 6, -1, -5, \
-    -12, -2, -1, 0, 0, -1, -2, -12, \
-    -12, -12, -5, -4, -4, -5, -12, -12 \
-}
-#define ROOK_TABLE { \
-    0, 2, 5, 8, 8, 5, 2, 0, \
-    0, 1, 4, 6, 6, 4, 1, 0, \
-    0, 1, 4, 6, 6, 4, 1, 0, \
-    0, 1, 4, 6, 6, 4, 1, 0, \
-    0, 1, 4, 6, 6, 4, 1, 0, \
-    0, 1, 4, 6, 6, 4, 1, 0, \
-    4, 5, 6, 8, 8, 6, 5, 4, \
-    4, 4, 6, 6, 6, 6, 4, 4 \
-}
-#define QUEEN_TABLE { \
-    -8, -7, -6, -4, -4, -6, -7, -8, \
-    -7, -2, 6, 2, 2, 2, -2, -7, \
-    -6, 2, 3, 4, 4, 9, 2, -6, \
-    -4, 2, 4, 8, 8, 4, 2, -4, \
-    -4, 2, 4, 8, 8, 4, 2, -4, \
-    -6, 2, 3, 4, 4, 3, 2, -6, \
-    -12, -2, 2, 2, 2, 2, -2, -12, \
-    -8, -7, -6, -4, -4, -6, -7, -8 \
-}
+#define KNIGHT_OUTPOST                                                         \
+  {                                                                            \
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, \
+        0, 0, 4, 4, 0, 0, 0, 0, 0, 6, 10, 10, 6, 0, 0, 0, 4, 8, 12, 12, 8, 4,  \
+        0, 0, 0, 4, 8, 8, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0                      \
+  }
+#define BISHOP_TABLE                                                           \
+  {                                                                            \
+    -6, -6, -12, -4, -4, -12, -6, -6, -6, 6, -2, 0, 4, -2, 6, -6, -4, 1, 6,    \
+        -2, -2, 6, -1, -5, -3, 0, 6, 6, 6, 4, 0, -4, -4, 6, 6, 6, 6, 6, 6, -4, \
+        -5, -1, 6, 8, 8, 6, -1, -5, -12, -2, -1, 0, 0, -1, -2, -12, -12, -12,  \
+        -5, -4, -4, -5, -12, -12                                               \
+  }
+#define ROOK_TABLE                                                             \
+  {                                                                            \
+    0, 2, 5, 8, 8, 5, 2, 0, 0, 1, 4, 6, 6, 4, 1, 0, 0, 1, 4, 6, 6, 4, 1, 0, 0, \
+        1, 4, 6, 6, 4, 1, 0, 0, 1, 4, 6, 6, 4, 1, 0, 0, 1, 4, 6, 6, 4, 1, 0,   \
+        4, 5, 6, 8, 8, 6, 5, 4, 4, 4, 6, 6, 6, 6, 4, 4                         \
+  }
+#define QUEEN_TABLE                                                          \
+  {                                                                          \
+    -8, -7, -6, -4, -4, -6, -7, -8, -7, -2, 6, 2, 2, 2, -2, -7, -6, 2, 3, 4, \
+        4, 9, 2, -6, -4, 2, 4, 8, 8, 4, 2, -4, -4, 2, 4, 8, 8, 4, 2, -4, -6, \
+        2, 3, 4, 4, 3, 2, -6, -12, -2, 2, 2, 2, 2, -2, -12, -8, -7, -6, -4,  \
+        -4, -6, -7, -8                                                       \
+  }
 
 // King safety base danger of the king's square, White king then Black.
-#define KING_BASE_DANGER { \
-  { \
-    2, 0, 0, 0, 0, 0, 0, 2, \
-    2, 1, 1, 1, 1, 1, 1, 2, \
-    3, 3, 3, 3, 3, 3, 3, 3, \
-    4, 4, 4, 4, 4, 4, 4, 4, \
-    4, 4, 4, 4, 4, 4, 4, 4, \
-    4, 4, 4, 4, 4, 4, 4, 4, \
-    4, 4, 4, 4, 4, 4, 4, 4, \
-    4, 4, 4, 4, 4, 4, 4, 4 \
-  }, \
-  { \
-    4, 4, 4, 4, 4, 4, 4, 4, \
-    4, 4, 4, 4, 4, 4, 4, 4, \
-    4, 4, 4, 4, 4, 4, 4, 4, \
-    4, 4, 4, 4, 4, 4, 4, 4, \
-    4, 4, 4, 4, 4, 4, 4, 4, \
-    3, 3, 3, 3, 3, 3, 3, 3, \
-    2, 1, 1, 1, 1, 1, 1, 2, \
-    2, 0, 0, 0, 0, 0, 0, 2 \
-  } \
-}
+#define KING_BASE_DANGER                                                       \
+  {                                                                            \
+    {2, 0, 0, 0, 0, 0, 0, 2, 2, 1, 1, 1, 1, 1, 1, 2, 3, 3, 3, 3, 3, 3,         \
+     3, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4,         \
+     4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4},              \
+    {                                                                          \
+      4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4,  \
+          4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 3, 3, 3, 3, 3, 3, 3, \
+          3, 2, 1, 1, 1, 1, 1, 1, 2, 2, 0, 0, 0, 0, 0, 0, 2                    \
+    }                                                                          \
+  }
 
 // King placement in endings: pawns on both wings, on the king side only
 // (files e-h), on the queen side only (files a-d).
-#define KING_END_TABLE { \
-  { \
-    -24, -16,  -8,  -4,  -4,  -8, -16, -24, \
-    -12,  -8,   0,   4,   4,   0,  -8, -12, \
-    -12,  -8,   4,   8,   8,   4,  -8, -12, \
-    -12,  -8,   4,  12,  12,   4,  -8, -12, \
-    -12,  -8,   4,  12,  12,   4,  -8, -12, \
-    -12,  -8,   4,   8,   8,   4,  -8, -12, \
-    -12,  -8,   0,   4,   4,   0,  -8, -12, \
-    -24, -16,  -8,  -4,  -4,  -8, -16, -24 \
-  }, \
-  { \
-    -36, -28, -20, -12,  -8,  -8,  -8, -12, \
-    -28, -20, -12,  -4,   0,   0,   0,  -4, \
-    -24, -16,  -8,   0,  12,  12,  12,   0, \
-    -24, -16,  -8,   0,  12,  12,  12,   0, \
-    -24, -16,  -8,   0,  12,  12,  12,   0, \
-    -24, -16,  -8,   0,  12,  12,  12,   0, \
-    -28, -20, -12,  -4,   0,   0,   0,  -4, \
-    -36, -28, -20, -12,  -8,  -8,  -8, -12 \
-  }, \
-  { \
-    -12,  -8,  -8,  -8, -12, -20, -28, -36, \
-     -4,   0,   0,   0,  -4, -12, -20, -28, \
-      0,  12,  12,  12,   0,  -8, -16, -24, \
-      0,  12,  12,  12,   0,  -8, -16, -24, \
-      0,  12,  12,  12,   0,  -8, -16, -24, \
-      0,  12,  12,  12,   0,  -8, -16, -24, \
-     -4,   0,   0,   0,  -4, -12, -20, -28, \
-    -12,  -8,  -8,  -8, -12, -20, -28, -36 \
-  } \
-}
+#define KING_END_TABLE                                                        \
+  {                                                                           \
+    {-24, -16, -8, -4, -4, -8, -16, -24, -12, -8,  0,  4,  4,  0,  -8,  -12,  \
+     -12, -8,  4,  8,  8,  4,  -8,  -12, -12, -8,  4,  12, 12, 4,  -8,  -12,  \
+     -12, -8,  4,  12, 12, 4,  -8,  -12, -12, -8,  4,  8,  8,  4,  -8,  -12,  \
+     -12, -8,  0,  4,  4,  0,  -8,  -12, -24, -16, -8, -4, -4, -8, -16, -24}, \
+        {-36, -28, -20, -12, -8,  -8,  -8,  -12, -28, -20, -12, -4,  0,       \
+         0,   0,   -4,  -24, -16, -8,  0,   12,  12,  12,  0,   -24, -16,     \
+         -8,  0,   12,  12,  12,  0,   -24, -16, -8,  0,   12,  12,  12,      \
+         0,   -24, -16, -8,  0,   12,  12,  12,  0,   -28, -20, -12, -4,      \
+         0,   0,   0,   -4,  -36, -28, -20, -12, -8,  -8,  -8,  -12},         \
+    {                                                                         \
+      -12, -8, -8, -8, -12, -20, -28, -36, -4, 0, 0, 0, -4, -12, -20, -28, 0, \
+          12, 12, 12, 0, -8, -16, -24, 0, 12, 12, 12, 0, -8, -16, -24, 0, 12, \
+          12, 12, 0, -8, -16, -24, 0, 12, 12, 12, 0, -8, -16, -24, -4, 0, 0,  \
+          0, -4, -12, -20, -28, -12, -8, -8, -8, -12, -20, -28, -36           \
+    }                                                                         \
+  }
 
 // king_danger by danger index i: DANGER_SLOPE_A * i up to DANGER_KNEE,
 // then DANGER_SLOPE_B per step, flat from DANGER_CAP on.
@@ -128,8 +86,9 @@ constexpr int DANGER_SLOPE_A = 2, DANGER_KNEE = 4, DANGER_SLOPE_B = 24,
 
 constexpr int KingDanger(int i) {
   return i <= DANGER_KNEE ? DANGER_SLOPE_A * i
-         : i < DANGER_CAP ? DANGER_SLOPE_B * (i - DANGER_KNEE) + DANGER_SLOPE_A * DANGER_KNEE
-                          : DANGER_SLOPE_B * DANGER_CAP + DANGER_SLOPE_A * DANGER_KNEE;
+         : i < DANGER_CAP
+             ? DANGER_SLOPE_B * (i - DANGER_KNEE) + DANGER_SLOPE_A * DANGER_KNEE
+             : DANGER_SLOPE_B * DANGER_CAP + DANGER_SLOPE_A * DANGER_KNEE;
 }
 
 constexpr EvalParams MakeNormal() {
@@ -338,18 +297,25 @@ const EvalParamField eval_param_fields[] = {
     KARVO_EVAL_PARAMS(KARVO_PARAM_DESCRIBE)
 #undef KARVO_PARAM_DESCRIBE
 };
-const int eval_param_field_count = int(sizeof eval_param_fields / sizeof eval_param_fields[0]);
+const int eval_param_field_count =
+    int(sizeof eval_param_fields / sizeof eval_param_fields[0]);
 
 const EvalParams &StyleParams(int style) {
   switch (style) {
-    case STYLE_AGGRESSIVE: return AGGRESSIVE;
-    case STYLE_CONSERVATIVE: return CONSERVATIVE;
-    case STYLE_TUNED: return TUNED;
-    default: return NORMAL;
+    case STYLE_AGGRESSIVE:
+      return AGGRESSIVE;
+    case STYLE_CONSERVATIVE:
+      return CONSERVATIVE;
+    case STYLE_TUNED:
+      return TUNED;
+    default:
+      return NORMAL;
   }
 }
 
-U64 StylePawnSalt(int style) { return style == STYLE_TUNED ? TUNED_PAWN_SALT : 0; }
+U64 StylePawnSalt(int style) {
+  return style == STYLE_TUNED ? TUNED_PAWN_SALT : 0;
+}
 
 void EvalParamsToValues(const EvalParams &p, int *values) {
   std::memcpy(values, &p, sizeof p);
@@ -366,7 +332,8 @@ std::string EvalParamName(int index) {
     const EvalParamField &field = eval_param_fields[f];
     if (index < field.first || index >= field.first + field.count) continue;
     if (field.count == 1) return field.name;
-    return std::string(field.name) + "[" + std::to_string(index - field.first) + "]";
+    return std::string(field.name) + "[" + std::to_string(index - field.first) +
+           "]";
   }
   return "?";
 }

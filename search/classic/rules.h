@@ -5,13 +5,10 @@
 
 #include "search/worker.h"
 
-// Moves to mate: positive when the side to move mates, negative when it is
-// mated, 0 for an ordinary score.
-int MateDistance(int score);
 // Depth change of a checking move with n legal replies (n >= 1).
 int CheckExtension(int replies, int full_ext, int after_capture);
 // Null-move reduction beyond the normal ply at this depth.
-int NullReduction(int depth);
+int NullReduction(int nad, int depth);
 // Futility margin of a node not in check, 0 for no futility pruning: how
 // far the balance after a quiet move may stay below alpha before the move
 // is skipped. balance is the side to move's material balance, own_pieces
@@ -23,16 +20,16 @@ int FutilityMargin(int depth, int alpha, int balance, int own_pieces,
 
 // What decides the reduction of one move, seen after it is made.
 struct ReductionFacts {
-  int moves_tried;    // moves taken in this node, this one included
-  int flags;          // EXT_* marks the move earned
-  int alpha_raised;   // a move of this node already beat alpha
-  int alpha_gap;      // alpha minus the mover's balance after the move
-  int depth;          // the node's depth
-  int ply;            // the node's ply
-  int foe_pieces;     // pieces other than pawns and the king, side to move
-  int ext_marks;      // EXT_* marks of this ply and the ply two above
-  int quiet;          // the move neither captures nor gives check
-  int threatened;     // the moved man stands en prise on its square
+  int moves_tried;   // moves taken in this node, this one included
+  int flags;         // EXT_* marks the move earned
+  int alpha_raised;  // a move of this node already beat alpha
+  int alpha_gap;     // alpha minus the mover's balance after the move
+  int depth;         // the node's depth
+  int ply;           // the node's ply
+  int foe_pieces;    // pieces other than pawns and the king, side to move
+  int ext_marks;     // EXT_* marks of this ply and the ply two above
+  int quiet;         // the move neither captures nor gives check
+  int threatened;    // the moved man stands en prise on its square
 };
 // The depth change of a move after the reductions, from change, the
 // change its extensions gave.

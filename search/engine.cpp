@@ -1,0 +1,60 @@
+// The engine's own work: set-up, moves, searches and the upkeep of its
+// table and threads.
+#include "search/engine.h"
+
+#include "position/setup.h"
+#include "search/order.h"
+#include "search/search.h"
+
+Engine::Engine() : pool(*this) {
+  SetBoard(game, START_FEN);
+  AllocateTable();
+}
+
+bool Engine::SetPosition(const char *fen, bool allow_final) {
+  game.pos.chess960 = settings.chess960;
+  if (!SetBoard(game, fen, allow_final)) return false;
+  ForgetSearch();
+  return true;
+}
+
+int Engine::PlayMove(int m) { return MakeMove(game, m); }
+
+int Engine::Search(const SearchLimits &limits) {
+  Thread &main = MainThread();
+  main.pos = game.pos;
+  main.search_kind = SearchKind::CLASSIC;
+  main.eval.Prepare(EvalKind::CLASSIC, limits.computer_side >= 0
+                                           ? limits.computer_side
+                                           : game.computer_side);
+  return Think(main, limits);
+}
+
+void Engine::ClearHashTables() {
+  tt.Clear();
+  pool.ForEach([](Thread &t) { t.eval.Clear(); });
+}
+
+void Engine::ForgetSearch() {
+  MainThread().worker.search_score = 0;
+  ClearHashTables();
+  pool.ForEach([](Thread &t) { ClearHistory(t.worker); });
+}
+
+bool Engine::ResizeTable(int mb) {
+  if (!tt.Resize(mb)) return false;
+  settings.hash_mb = tt.Megabytes();
+  ClearHashTables();
+  return true;
+}
+
+void Engine::AllocateTable() {
+  int mb = settings.hash_mb > HASH_MB_LIMIT ? HASH_MB_LIMIT : settings.hash_mb;
+  // A table of that size already there stays, cleared.
+  while (mb > 1 && TableEntries(mb) != tt.size && !tt.Resize(mb)) mb--;
+  if (mb <= 1) tt.Resize(0);
+  settings.hash_mb = tt.Megabytes();
+  ClearHashTables();
+}
+
+void Engine::SetThreads(int n) { pool.SetCount(n); }

@@ -1,0 +1,83 @@
+// The engine: the game, the transposition table, the search threads, the
+// settings, the clock and the reports of one engine, and what a front end
+// asks of it. A front end holds one; a fresh Engine is a reset.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "base/settings.h"
+#include "position/game.h"
+#include "search/clock.h"
+#include "search/limits.h"
+#include "search/report.h"
+#include "search/tablebase.h"
+#include "search/thread.h"
+#include "search/threads.h"
+#include "search/tt.h"
+
+// A root in the tables: the score its best result shows, in place of every
+// score of the search but a mate.
+struct RootTablebase {
+  bool in_tables = false;
+  int score = 0;
+  int Shown(int s) const {
+    return in_tables && MateDistance(s) == 0 ? score : s;
+  }
+};
+
+struct Engine {
+  Engine();
+  Engine(const Engine &) = delete;
+  Engine &operator=(const Engine &) = delete;
+
+  // ---- What a front end asks ----
+
+  // Sets up the game from fen (SetBoard) and forgets the search on success.
+  bool SetPosition(const char *fen, bool allow_final = false);
+  // Plays root move m in the game; a result code (MakeMove).
+  int PlayMove(int m);
+  // Searches the game position within limits on the calling thread, with
+  // the helpers; the best move (root flags included), 0 when there is none.
+  int Search(const SearchLimits &limits);
+  // Forgets the last position: the score, the table, every thread's
+  // evaluation caches and the ordering history.
+  void ForgetSearch();
+  // Zeroes the table and every thread's evaluation caches.
+  void ClearHashTables();
+  // Replaces the table by one of mb megabytes and sets settings.hash_mb to
+  // what it holds; false, the table kept, when the memory is not there.
+  bool ResizeTable(int mb);
+  // Allocates the table as large as settings.hash_mb allows (at least none)
+  // and sets settings.hash_mb to what it holds.
+  void AllocateTable();
+  // The threads that search, the main thread included (ClampThreads).
+  void SetThreads(int n);
+  // The main search thread, whose records the reports read.
+  Thread &MainThread() { return pool.Main(); }
+
+  // ---- The engine's state, main thread only but where noted ----
+
+  Settings settings;
+  // The search threads read its record while they search.
+  Game game;
+  // Shared by the search threads.
+  TranspositionTable tt;
+  SearchClock search_clock;
+  // Millisecond time source of the clock, monotonic; tests may replace it
+  // with a fixed reading.
+  int (*clock_source)() = MonotonicMs;
+  // Called by CheckTime when input arrived since it last looked
+  // (input_arrivals, base/listen.h); none: the input is not heard.
+  std::function<InputVerdict()> input_hook;
+  // input_arrivals when the input hook last looked.
+  unsigned input_seen = 0;
+  // The reports of the search; none: it reports nothing (bench).
+  std::function<void(const SearchReport &)> report_hook;
+  // How the running search uses the tablebases.
+  TablebaseUse tb_use;
+  RootTablebase root_tb;
+  // Moves in the main thread's root list.
+  int root_list_count = 0;
+  ThreadPool pool;
+};

@@ -1,0 +1,17 @@
+// A front end's session: the engine it plays with, the play flow's state,
+// the game clock, the opening book and how much thinking it shows.
+#pragma once
+
+#include "book/book.h"
+#include "search/engine.h"
+#include "shell/play.h"
+#include "shell/timecontrol.h"
+
+struct Session {
+  Engine engine;
+  PlayState play;
+  Clock game_clock;
+  OpeningBook book;
+  // 0: no thinking output; 1: post; 2 and more: the console's levels.
+  int post_level = 0;
+};
