@@ -1,7 +1,9 @@
 // The parameter sets: Normal read back from its flat values evaluates as
-// the engine always has, and switching sets never serves a stale record.
+// the engine always has, switching sets never serves a stale record, and a
+// value moved in place evaluates as the set with that value.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "eval/classic/params.h"
@@ -44,6 +46,28 @@ const ScoredPosition NORMAL_SCORES[] = {
     {"8/4kppp/8/P7/8/8/5PPP/6K1 w - - 0 1", 560},
 };
 
+// Positions with the terms the ones above leave out, one or two each.
+const char *const MORE_TERMS[] = {
+    "3rr1k1/5ppp/8/8/8/8/5PPP/3Q2K1 w - - 0 1",       // queen against rooks
+    "4k3/pppp4/2n1b3/8/8/2B1B3/PPPP4/4K3 w - - 0 1",  // bishop pair
+    "2r1kb2/pppp4/8/8/8/8/PPPP4/2R1KR2 w - - 0 1",    // the exchange
+    "2r1kbn1/pppp4/8/8/8/8/PPPP4/2R1KR2 w - - 0 1",   // minors for a rook
+    "r5k1/3p1ppp/3N4/8/8/8/5PPP/R3K3 w - - 0 1",      // knight blocking a pawn
+    "6k1/5ppp/8/8/8/8/5PPP/3Q2K1 b - - 0 1",          // queen in an ending
+    "6k1/5ppp/8/P7/8/8/5PPP/R5K1 w - - 0 1",          // rook behind a passer
+    "6k1/RR3ppp/8/8/8/8/5PPP/6K1 w - - 0 1",  // rooks doubled on the 7th
+    // king between rooks
+    "r4rk1/pppqbppp/2npbn2/8/8/2NPBN2/PPPQBPPP/R3K2R w - - 0 1",
+    // blocked centre pawn
+    "rnbqkbnr/pppppppp/8/8/4P3/3B4/PPPP1PPP/RNBQK1NR b KQkq - 1 2",
+    "4k3/pp3ppp/8/8/8/2P5/P1P2PPP/4K3 w - - 0 1",  // doubled pawns
+    "4k3/2p5/2P5/1P6/8/8/5PPP/4K3 w - - 0 1",      // breakthrough
+    "4k3/5ppp/8/3n4/3P4/8/5PPP/4K3 w - - 0 1",     // blocked passer
+    "4k3/5ppp/8/4K3/3P4/8/5PPP/8 w - - 0 1",       // passer beside its king
+    "4k3/5ppp/2PP4/8/8/8/5PPP/4K3 w - - 0 1",      // connected passers
+    "7k/5ppp/2PP4/8/8/8/5PPP/4K3 b - - 0 1",       // out of the king's reach
+};
+
 class EvalParamsTest : public EvaluateTest {
  protected:
   void TearDown() override {
@@ -66,6 +90,64 @@ TEST_F(EvalParamsTest, NormalReadFromItsValuesEvaluatesAsBefore) {
     UseEvalParams(read, 200, 0x123456789ULL);
     EXPECT_EQ(FullEval(), p.score);
   }
+}
+
+// Moving one value of the active set in place and telling the evaluation,
+// as the tuner does, evaluates as the set with that value moved: whatever
+// the evaluation builds from a value follows it.
+TEST_F(EvalParamsTest, ValueMovedInPlaceEvaluatesAsTheMovedSet) {
+  const EvalParams normal = StyleParams(STYLE_NORMAL);
+  std::vector<int> values(EVAL_PARAM_VALUES);
+  EvalParamsToValues(normal, values.data());
+  std::vector<Position> positions;
+  std::vector<const char *> fens(std::begin(MORE_TERMS), std::end(MORE_TERMS));
+  for (const ScoredPosition &p : NORMAL_SCORES) fens.push_back(p.fen);
+  for (const char *fen : fens) {
+    ASSERT_TRUE(EvalTestSet(fen)) << fen;
+    positions.push_back(pos);
+  }
+  classic.computer_side = BLACK;
+  // Computed afresh: without the pawn hash, and through the terms, which
+  // pass the evaluation cache by.
+  auto scores = [this, &positions] {
+    std::vector<int> out;
+    s_eval_terms terms{};
+    classic.eval_terms = &terms;
+    for (const Position &p : positions) {
+      pos = p;
+      out.push_back(FullEval());
+    }
+    classic.eval_terms = nullptr;
+    return out;
+  };
+  s_pawn *const pawn_hash = classic.pawn_hash;
+  classic.pawn_hash = nullptr;
+  UseEvalParams(normal, 0, 0);
+  const std::vector<int> before = scores();
+  for (int f = 0; f < eval_param_field_count; f++) {
+    const EvalParamField &field = eval_param_fields[f];
+    if (!field.tunable) continue;
+    bool moves_a_score = false;
+    for (int i = field.first; i < field.first + field.count; i++) {
+      SCOPED_TRACE(EvalParamName(i));
+      values[i] += 16;
+      UseEvalParams(EvalParamsFromValues(values.data()), 201, 0);
+      values[i] -= 16;
+      const std::vector<int> moved = scores();
+      UseEvalParams(normal, 0, 0);
+      int &value = reinterpret_cast<int *>(&eval_params)[i];
+      value += 16;
+      EvalValueMoved(i);
+      EXPECT_EQ(scores(), moved);
+      value -= 16;
+      EvalValueMoved(i);
+      EXPECT_EQ(scores(), before);
+      moves_a_score = moves_a_score || moved != before;
+    }
+    // The positions reach every tunable field.
+    EXPECT_TRUE(moves_a_score) << field.name;
+  }
+  classic.pawn_hash = pawn_hash;
 }
 
 // Each value of the flat list belongs to exactly one field, in order.

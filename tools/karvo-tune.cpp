@@ -84,8 +84,6 @@ int WhiteEval(const Game &game, EvalState &eval_state) {
 struct Trial {
   int index;
   bool pawn;
-  bool bishop_table;  // bishop_mobility: the square tables are rebuilt
-  bool king_table;    // king_danger: its copy is rebuilt
 };
 
 std::vector<Trial> Trials(const std::set<std::string> &skip) {
@@ -98,8 +96,7 @@ std::vector<Trial> Trials(const std::set<std::string> &skip) {
       const int index = field.first + i;
       // The kings' and empty codes of the piece values are never read.
       if (name == "piece_value" && (i % 8 == 0 || i % 8 == 2 || i % 8 == 4)) continue;
-      trials.push_back({index, PAWN_FIELDS.count(name) > 0, name == "bishop_mobility",
-                        name == "king_danger"});
+      trials.push_back({index, PAWN_FIELDS.count(name) > 0});
     }
   }
   return trials;
@@ -116,9 +113,6 @@ void Measure(Game &game, EvalState &eval_state,
   EvalParams base = StyleParams(STYLE_NORMAL);
   std::vector<Term> terms;
   UseEvalParams(base, 0, 0);
-  // The piece values are read only where they may differ from the
-  // material count's; here they are moved one by one.
-  material_values_differ = true;
   for (size_t s = begin; s < end; s++) {
     int score = 0;
     terms.clear();
@@ -129,11 +123,11 @@ void Measure(Game &game, EvalState &eval_state,
         int &v = Values(eval_params)[trial.index];
         v += STEP;
         if (trial.pawn) pawn_salt = 0x9E3779B97F4A7C15ULL * (t + 1);
-        if (trial.bishop_table || trial.king_table) InitEvalTables();
+        EvalValueMoved(trial.index);
         const int d = WhiteEval(game, eval_state) - score;
         v -= STEP;
         if (trial.pawn) pawn_salt = 0;
-        if (trial.bishop_table || trial.king_table) InitEvalTables();
+        EvalValueMoved(trial.index);
         if (d) terms.push_back({uint16_t(trial.index), int16_t(std::clamp(d, -32767, 32767))});
       }
     }

@@ -12,8 +12,8 @@
 // Builds the pawn geometry of one colour: InitPawnGeometry(WHITE, WP, 8)
 // and InitPawnGeometry(BLACK, BP, -8), both at start-up (pawns.cpp).
 void InitPawnGeometry(int colour, int pawn, int step);
-// Fills the bishop mobility table, king_danger and attack_weight; once at
-// start-up, after the attack tables (evaluate.cpp).
+// Fills the bishop mobility table, the piece weights, king_danger and
+// attack_weight; once at start-up, after the attack tables (evaluate.cpp).
 void InitEvalTables();
 // Everything the evaluation needs at start-up: the attack tables, the pawn
 // geometry of both colours and the tables above (evaluate.cpp).

@@ -1,6 +1,7 @@
 // The evaluation driver: material, imbalance, game phase, the lazy exit and
 // the evaluation cache.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +103,7 @@ bool eval_tables_built = false;
 
 void InitEvalTables() {
   InitBishopMobility();
+  InitPieceWeights();
   InitKingTables();
   eval_tables_built = true;
 }
@@ -123,16 +125,86 @@ int active_style = STYLE_NORMAL;
 
 int ActiveStyle() { return active_style; }
 
+namespace {
+
+bool MaterialValuesDiffer(const EvalParams &p) {
+  for (int half = 0; half < 2; half++)
+    for (int k = 0; k < 8; k++)
+      if (p.piece_value[half][k] != piece_value[k]) return true;
+  return false;
+}
+
+// What the evaluation builds from a value of the set, by value index.
+enum : uint8_t {
+  BUILDS_NOTHING,
+  BUILDS_MATERIAL_FLAG,
+  BUILDS_BISHOP_MOBILITY,
+  BUILDS_PIECE_WEIGHTS,
+  BUILDS_KING_TABLES
+};
+
+std::array<uint8_t, EVAL_PARAM_VALUES> BuiltFromValues() {
+  static constexpr struct {
+    const char *field;
+    uint8_t builds;
+  } routes[] = {
+      {"piece_value", BUILDS_MATERIAL_FLAG},
+      {"bishop_mobility", BUILDS_BISHOP_MOBILITY},
+      {"knight_table", BUILDS_PIECE_WEIGHTS},
+      {"knight_outpost", BUILDS_PIECE_WEIGHTS},
+      {"bishop_table", BUILDS_PIECE_WEIGHTS},
+      {"rook_table", BUILDS_PIECE_WEIGHTS},
+      {"queen_table", BUILDS_PIECE_WEIGHTS},
+      {"rook_rank_mobility", BUILDS_PIECE_WEIGHTS},
+      {"queen_mobility", BUILDS_PIECE_WEIGHTS},
+      {"rook_behind_passer", BUILDS_PIECE_WEIGHTS},
+      {"rook_half_open", BUILDS_PIECE_WEIGHTS},
+      {"rook_open", BUILDS_PIECE_WEIGHTS},
+      {"rook_open_doubled", BUILDS_PIECE_WEIGHTS},
+      {"king_danger", BUILDS_KING_TABLES},
+      {"attack_pawns", BUILDS_KING_TABLES},
+      {"attack_pawns_alone", BUILDS_KING_TABLES},
+      {"attack_pieces", BUILDS_KING_TABLES},
+      {"attack_pieces_min", BUILDS_KING_TABLES},
+      {"attack_queen", BUILDS_KING_TABLES},
+  };
+  std::array<uint8_t, EVAL_PARAM_VALUES> built{};
+  for (int f = 0; f < eval_param_field_count; f++)
+    for (const auto &route : routes)
+      if (std::strcmp(eval_param_fields[f].name, route.field) == 0)
+        for (int i = 0; i < eval_param_fields[f].count; i++)
+          built[eval_param_fields[f].first + i] = route.builds;
+  return built;
+}
+
+}  // namespace
+
 void UseEvalParams(const EvalParams &p, uint8_t tag, U64 salt) {
   eval_params = p;
   eval_tag = tag;
   pawn_salt = salt;
-  material_values_differ = false;
-  for (int half = 0; half < 2; half++)
-    for (int k = 0; k < 8; k++)
-      if (p.piece_value[half][k] != piece_value[k])
-        material_values_differ = true;
+  material_values_differ = MaterialValuesDiffer(p);
   RebuildEvalTables();
+}
+
+void EvalValueMoved(int index) {
+  static const std::array<uint8_t, EVAL_PARAM_VALUES> built = BuiltFromValues();
+  switch (built[index]) {
+    case BUILDS_MATERIAL_FLAG:
+      material_values_differ = MaterialValuesDiffer(eval_params);
+      break;
+    case BUILDS_BISHOP_MOBILITY:
+      InitBishopMobility();
+      break;
+    case BUILDS_PIECE_WEIGHTS:
+      InitPieceWeights();
+      break;
+    case BUILDS_KING_TABLES:
+      InitKingTables();
+      break;
+    default:
+      break;
+  }
 }
 
 void UseStyle(int style) {
@@ -180,8 +252,6 @@ int ClassicEvaluate(const Position &pos, ClassicEvalState &eval_state,
   // A queen counts twice; Pieces counts every man but the pawns and the king.
   const int w_units = Pieces(pos, WHITE) + pos.piece_count[WQ];
   const int b_units = Pieces(pos, BLACK) + pos.piece_count[BQ];
-  const int side =
-      pos.stm == WHITE ? eval_params.side_to_move : -eval_params.side_to_move;
 
   // The entry of the position, where every field fits one. Without pawn
   // races (each side keeps more than one piece unit) no term depends on
@@ -200,14 +270,14 @@ int ClassicEvaluate(const Position &pos, ClassicEvalState &eval_state,
       const int c = cached->cheap;
       const int r = pos.stm == WHITE ? c : -c;
       if (r + lazy_margin < alpha || r - lazy_margin > beta) return r;
-      if (cached->pieces == NO_PIECES) {
-        const int pieces = PieceTerms(pos, eval_state);
+      int pieces = cached->pieces;
+      if (pieces == NO_PIECES) {
+        pieces = PieceTerms(pos, eval_state);
         if (Fits16(pieces)) cached->pieces = int16_t(pieces);
-        const int full = c + side + pieces;
-        return pos.stm == WHITE ? full : -full;
       }
-      const int full = c + side + cached->pieces;
-      return pos.stm == WHITE ? full : -full;
+      // The side to move's bonus counts for it whichever colour it is.
+      return r + (pos.stm == WHITE ? pieces : -pieces) +
+             eval_params.side_to_move;
     }
   }
 
@@ -294,6 +364,8 @@ int ClassicEvaluate(const Position &pos, ClassicEvalState &eval_state,
 
   const int pieces = PieceTerms(pos, eval_state);
   if (cached && Fits16(pieces)) cached->pieces = int16_t(pieces);
+  const int side =
+      pos.stm == WHITE ? eval_params.side_to_move : -eval_params.side_to_move;
   s += side + pieces;
   if (terms) {
     terms->side = side;

@@ -167,11 +167,15 @@ extern U64 pawn_salt;
 // The active set's piece values differ from those of the material count.
 extern bool material_values_differ;
 
-// Makes style's set the active one. (These two and ActiveStyle belong to
+// Makes style's set the active one. (These three and ActiveStyle belong to
 // the evaluation, which rebuilds its tables from the new set.)
 void UseStyle(int style);
 // Makes p the active set, under the tags given (the tuner's trial sets).
 void UseEvalParams(const EvalParams &p, uint8_t tag, U64 salt);
+// After value index (flat order) of the active set was changed in place, as
+// the tuner moves one value at a time: brings what the evaluation builds
+// from that value up to date. The tags stay the caller's.
+void EvalValueMoved(int index);
 
 // The set as values in field order, and back.
 void EvalParamsToValues(const EvalParams &p, int *values);

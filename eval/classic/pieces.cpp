@@ -41,31 +41,59 @@ constexpr AheadMasks MakeAheadMasks() {
 
 constexpr AheadMasks ahead = MakeAheadMasks();
 
+// The piece weights of the active set as PieceTerms reads them, one block
+// per half. The square tables and the mobility and file terms come by
+// colour, signed from White's view: Black's entry for square q is the set's
+// entry for q ^ 56, negated. The knight outposts come by colour on the
+// colour's own squares, unsigned.
+enum { KNIGHT, BISHOP, ROOK, QUEEN };
+// The file terms of a rook by case: an own pawn on the file (behind an own
+// passer or not), half open, open, open with another own rook on it.
+enum {
+  ROOK_CLOSED,
+  ROOK_BEHIND_PASSER,
+  ROOK_HALF_OPEN,
+  ROOK_OPEN,
+  ROOK_OPEN_DOUBLED,
+  ROOK_FILE_CASES
+};
+struct PieceWeights {
+  int square[2][4][64];
+  int outpost[2][64];
+  int rook_mobility[2][8];   // by the line count of the rank
+  int queen_mobility[2][8];  // by the OR of the line counts of the four lines
+  int rook_file[2][ROOK_FILE_CASES];
+};
+PieceWeights piece_weights[2];
+// The block of each game phase. PieceTerms reads its block through this
+// pointer, so that every weight is one load off one register.
+const PieceWeights *phase_weights[5];
+
 // Knight on q for colour c (0 White, 1 Black); White's view of the value.
 template <int c>
-int KnightTerm(const Position &pos, int q, int half) {
-  const int rel = c ? q ^ 56 : q;
-  int s = eval_params.knight_table[half][rel];
-  const int o = eval_params.knight_outpost[rel];
+int KnightTerm(const Position &pos, int q, const PieceWeights &w) {
+  const int s = w.square[c][KNIGHT][q];
+  const int o = w.outpost[c][q];
   constexpr int enemy_pawn = c ? WP : BP;
-  if (o == 0 || (ahead.sides[c][q] & pos.bbd[enemy_pawn])) return c ? -s : s;
-  s += o;
+  if (o == 0 || (ahead.sides[c][q] & pos.bbd[enemy_pawn])) return s;
+  int bonus = o;
   // Own pawns diagonally behind q.
   const U64 defenders = pawn_att[c ? WHITE : BLACK][q] & pos.bbd[c ? BP : WP];
   if (defenders) {
-    s += o;
+    bonus += o;
     if (PopCount(defenders) == 2 && !(ahead.file[c][q] & pos.bbd[enemy_pawn])) {
-      s += eval_params.outpost_two_defenders * o;
+      bonus += eval_params.outpost_two_defenders * o;
     } else {
       const U64 colour_squares =
           (DARK_SQUARES & bit_mask[q]) ? DARK_SQUARES : ~DARK_SQUARES;
       constexpr int en = c ? WN : BN, eb = c ? WB : BB;
-      if (!pos.bbd[en] && !(pos.bbd[eb] & colour_squares)) s += o;
+      if (!pos.bbd[en] && !(pos.bbd[eb] & colour_squares)) bonus += o;
     }
   }
+  const int rel = c ? q ^ 56 : q;
   if ((rel == D6 || rel == E6) && pos.board[c ? q - 8 : q + 8] == enemy_pawn)
-    s += eval_params.knight_blocks_pawn;
-  return c ? -s : s;
+    bonus += eval_params.knight_blocks_pawn;
+  return s + (c ? -bonus : bonus);
 }
 
 // The bishop mobility term, bishop_mobility by the OR of the line counts of the
@@ -75,11 +103,10 @@ int16_t bishop_mobility[BISHOP_MAGIC_ENTRIES];
 const int16_t *bishop_mobility_block[64];
 
 template <int c>
-int BishopTerm(const Position &pos, int q, int half) {
+int BishopTerm(const Position &pos, int q, const PieceWeights &w) {
   const int mobility =
       bishop_mobility_block[q][MagicIndex(bishop_magic[q], Occupancy(pos))];
-  const int s = eval_params.bishop_table[half][c ? q ^ 56 : q] + mobility;
-  return c ? -s : s;
+  return w.square[c][BISHOP][q] + (c ? -mobility : mobility);
 }
 
 // Rooks and queens on the 7th rank against a king on the 8th or pawns on
@@ -106,37 +133,35 @@ int SeventhRank(const Position &pos) {
 // side and of the other.
 template <int c>
 int RookTerm(const Position &pos, ClassicEvalState &eval_state, int q,
-             int phase, int half, int own_files, int their_files) {
-  const int rel = c ? q ^ 56 : q;
+             int phase, const PieceWeights &w, int own_files, int their_files) {
   const int f = File(q);
-  int s = eval_params.rook_table[half][rel];
+  int s = w.square[c][ROOK][q];
   if (phase >= PHASE_MIDDLE)
-    s += eval_params.rook_rank_mobility[mob_rank[q][RankIndex(pos, q)]];
+    s += w.rook_mobility[c][mob_rank[q][RankIndex(pos, q)]];
   if (own_files & (1 << f)) {
     if ((eval_state.pawn_info.passed_files & (1 << f)) &&
         (ahead.file[c][q] & pos.bbd[c ? BP : WP]))
-      s += eval_params.rook_behind_passer;
-  } else {
-    s += eval_params.rook_half_open;
-    if (!(their_files & (1 << f))) {
-      s += eval_params.rook_open;
-      // A rook attacks along its rank and file only.
-      if (RookAttacks(pos, q) & pos.bbd[c ? BR : WR])
-        s += eval_params.rook_open_doubled;
-    }
+      s += w.rook_file[c][ROOK_BEHIND_PASSER];
+    return s;
   }
-  return c ? -s : s;
+  int k = ROOK_HALF_OPEN;
+  if (!(their_files & (1 << f))) {
+    // A rook attacks along its rank and file only.
+    k = (RookAttacks(pos, q) & pos.bbd[c ? BR : WR]) ? ROOK_OPEN_DOUBLED
+                                                     : ROOK_OPEN;
+  }
+  return s + w.rook_file[c][k];
 }
 
 template <int c>
-int QueenTerm(const Position &pos, int q, int phase, int half) {
-  int s = eval_params.queen_table[half][c ? q ^ 56 : q];
+int QueenTerm(const Position &pos, int q, int phase, const PieceWeights &w) {
+  int s = w.square[c][QUEEN][q];
   if (phase == PHASE_ENDING)
-    s += eval_params.queen_mobility[mob_rank[q][RankIndex(pos, q)] |
-                                    mob_file[q][FileIndex(pos, q)] |
-                                    mob_a1h8[q][A1H8Index(pos, q)] |
-                                    mob_a8h1[q][A8H1Index(pos, q)]];
-  return c ? -s : s;
+    s += w.queen_mobility[c][mob_rank[q][RankIndex(pos, q)] |
+                             mob_file[q][FileIndex(pos, q)] |
+                             mob_a1h8[q][A1H8Index(pos, q)] |
+                             mob_a8h1[q][A8H1Index(pos, q)]];
+  return s;
 }
 
 // The set with its ranks mirrored (a square sq goes to sq ^ 56).
@@ -150,29 +175,66 @@ constexpr U64 Mirror(U64 set) {
 
 int PieceTerms(const Position &pos, ClassicEvalState &eval_state) {
   const int phase = eval_state.game_phase;
-  const int half = HalfOf(phase);
+  const PieceWeights &w = *phase_weights[phase];
   const int white_files = eval_state.pawn_info.white_files;
   const int black_files = eval_state.pawn_info.black_files;
   int s = 0;
   for (U64 b = pos.bbd[WN]; b; b &= b - 1)
-    s += KnightTerm<0>(pos, std::countr_zero(b), half);
+    s += KnightTerm<0>(pos, std::countr_zero(b), w);
   for (U64 b = pos.bbd[BN]; b; b &= b - 1)
-    s += KnightTerm<1>(pos, std::countr_zero(b), half);
+    s += KnightTerm<1>(pos, std::countr_zero(b), w);
   for (U64 b = pos.bbd[WB]; b; b &= b - 1)
-    s += BishopTerm<0>(pos, std::countr_zero(b), half);
+    s += BishopTerm<0>(pos, std::countr_zero(b), w);
   for (U64 b = pos.bbd[BB]; b; b &= b - 1)
-    s += BishopTerm<1>(pos, std::countr_zero(b), half);
+    s += BishopTerm<1>(pos, std::countr_zero(b), w);
   for (U64 b = pos.bbd[WR]; b; b &= b - 1)
-    s += RookTerm<0>(pos, eval_state, std::countr_zero(b), phase, half,
+    s += RookTerm<0>(pos, eval_state, std::countr_zero(b), phase, w,
                      white_files, black_files);
   for (U64 b = pos.bbd[BR]; b; b &= b - 1)
-    s += RookTerm<1>(pos, eval_state, std::countr_zero(b), phase, half,
+    s += RookTerm<1>(pos, eval_state, std::countr_zero(b), phase, w,
                      black_files, white_files);
   for (U64 b = pos.bbd[WQ]; b; b &= b - 1)
-    s += QueenTerm<0>(pos, std::countr_zero(b), phase, half);
+    s += QueenTerm<0>(pos, std::countr_zero(b), phase, w);
   for (U64 b = pos.bbd[BQ]; b; b &= b - 1)
-    s += QueenTerm<1>(pos, std::countr_zero(b), phase, half);
+    s += QueenTerm<1>(pos, std::countr_zero(b), phase, w);
   return s + SeventhRank<0>(pos) + SeventhRank<1>(pos);
+}
+
+void InitPieceWeights() {
+  const EvalParams &p = eval_params;
+  for (int phase = 0; phase < 5; phase++)
+    phase_weights[phase] = &piece_weights[HalfOf(phase)];
+  for (int half = 0; half < 2; half++) {
+    PieceWeights &w = piece_weights[half];
+    const int *table[4] = {p.knight_table[half], p.bishop_table[half],
+                           p.rook_table[half], p.queen_table[half]};
+    for (int k = 0; k < 4; k++)
+      for (int q = 0; q < 64; q++) {
+        w.square[0][k][q] = table[k][q];
+        w.square[1][k][q] = -table[k][q ^ 56];
+      }
+    for (int q = 0; q < 64; q++) {
+      w.outpost[0][q] = p.knight_outpost[q];
+      w.outpost[1][q] = p.knight_outpost[q ^ 56];
+    }
+    for (int n = 0; n < 8; n++) {
+      w.rook_mobility[0][n] = p.rook_rank_mobility[n];
+      w.rook_mobility[1][n] = -p.rook_rank_mobility[n];
+      w.queen_mobility[0][n] = p.queen_mobility[n];
+      w.queen_mobility[1][n] = -p.queen_mobility[n];
+    }
+    int file[ROOK_FILE_CASES];
+    file[ROOK_CLOSED] = 0;
+    file[ROOK_HALF_OPEN] = p.rook_half_open;
+    file[ROOK_OPEN] = p.rook_half_open + p.rook_open;
+    file[ROOK_OPEN_DOUBLED] =
+        p.rook_half_open + p.rook_open + p.rook_open_doubled;
+    file[ROOK_BEHIND_PASSER] = p.rook_behind_passer;
+    for (int k = 0; k < ROOK_FILE_CASES; k++) {
+      w.rook_file[0][k] = file[k];
+      w.rook_file[1][k] = -file[k];
+    }
+  }
 }
 
 void InitBishopMobility() {
