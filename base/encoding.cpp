@@ -10,9 +10,6 @@
 
 #include "base/encoding.h"
 
-bool locale_utf8 = false;
-bool console_utf8 = false;
-
 namespace {
 
 struct Letter {
@@ -60,8 +57,8 @@ void DetectLocaleEncoding() {
   // itself stays in the "C" locale.
   if (setlocale(LC_CTYPE, "")) {
     const char *codeset = nl_langinfo(CODESET);
-    locale_utf8 = codeset && (strcasecmp(codeset, "UTF-8") == 0 ||
-                              strcasecmp(codeset, "UTF8") == 0);
+    io.locale_utf8 = codeset && (strcasecmp(codeset, "UTF-8") == 0 ||
+                                 strcasecmp(codeset, "UTF8") == 0);
   }
   setlocale(LC_CTYPE, "C");
 }

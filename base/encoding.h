@@ -4,8 +4,7 @@
 
 #include <cstdio>
 
-extern bool locale_utf8;   // the locale's character set is UTF-8
-extern bool console_utf8;  // console mode under such a locale
+#include "base/io.h"
 
 // Sets locale_utf8 from the environment; leaves the "C" locale in force.
 void DetectLocaleEncoding();

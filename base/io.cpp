@@ -9,9 +9,7 @@
 #include "base/encoding.h"
 #include "base/io.h"
 
-FILE *log_file = nullptr;
-int xboard_mode = 0;
-int uci_mode = 0;
+ProgramIo io;
 
 namespace {
 
@@ -20,11 +18,11 @@ char format_buf[4096];
 
 // Writes text to standard output and the log, flushing both.
 void Emit(const char *text) {
-  WriteText(stdout, text, console_utf8);
+  WriteText(stdout, text, io.console_utf8);
   fflush(stdout);
-  if (log_file) {
-    WriteText(log_file, text, console_utf8);
-    fflush(log_file);
+  if (io.log_file) {
+    WriteText(io.log_file, text, io.console_utf8);
+    fflush(io.log_file);
   }
 }
 
@@ -42,7 +40,7 @@ void EmitFormatted(const char *prefix, const char *suffix, const char *fmt,
   }
   // Too long for the buffer: format once per stream (no console text is
   // this long, so no letter needs converting).
-  FILE *streams[2] = {stdout, log_file};
+  FILE *streams[2] = {stdout, io.log_file};
   for (FILE *f : streams) {
     if (!f) continue;
     va_list again;
@@ -60,7 +58,7 @@ void EmitFormatted(const char *prefix, const char *suffix, const char *fmt,
 void PrintLine(const char *fmt, ...) {
   va_list args;
   va_start(args, fmt);
-  if (xboard_mode || uci_mode)
+  if (io.xboard_mode || io.uci_mode)
     EmitFormatted("", "\n", fmt, args);
   else
     EmitFormatted("\n", "", fmt, args);

@@ -5,9 +5,17 @@
 
 #include <cstdio>
 
-extern FILE *log_file;   // karvo.log, or nullptr
-extern int xboard_mode;  // 1 once the first line was exactly "xboard"
-extern int uci_mode;     // 1 once the first line was exactly "uci"
+// The program's standard output: the protocol mode that shapes each line,
+// the log that copies them and the terminal's character set.
+struct ProgramIo {
+  FILE *log_file = nullptr;   // karvo.log, or nullptr
+  int xboard_mode = 0;        // 1 once the first line was exactly "xboard"
+  int uci_mode = 0;           // 1 once the first line was exactly "uci"
+  bool locale_utf8 = false;   // the locale's character set is UTF-8
+  bool console_utf8 = false;  // console mode under such a locale
+};
+// A process has one standard output, whatever engines it runs.
+extern ProgramIo io;
 
 // Protocol and UCI mode: text + "\n"; console mode: "\n" + text. Copied to
 // the log.

@@ -5,9 +5,7 @@
 
 #include "base/texts.h"
 
-int language = 0;
-char piece_letters[9] = " PKN BRQ";
-char piece_letters_lower[9] = " pkn brq";
+LanguageTexts texts;
 
 namespace {
 
@@ -64,16 +62,17 @@ static_assert(std::size(MESSAGES) == MSG_COUNT);
 }  // namespace
 
 void SetLanguage(int n) {
-  if (n >= 1 && n <= 3) language = n - 1;
-  const char *letters = LETTERS[language];
+  if (n >= 1 && n <= 3) texts.language = n - 1;
+  const char *letters = LETTERS[texts.language];
   for (int i = 0; i < 9; i++) {
     char c = letters[i];
-    piece_letters[i] = c;
-    piece_letters_lower[i] = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    texts.piece_letters[i] = c;
+    texts.piece_letters_lower[i] =
+        (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
   }
 }
 
 const char *MessageText(int n) {
   if (n < 0 || n >= MSG_COUNT) return "???";
-  return MESSAGES[n][language];
+  return MESSAGES[n][texts.language];
 }

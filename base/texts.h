@@ -1,10 +1,14 @@
 // The current language, its piece letters and the numbered messages.
 #pragma once
 
-extern int language;  // 0 English, 1 Spanish, 2 German
-// Piece letters by kind (1 pawn ... 7 queen) in the current language.
-extern char piece_letters[9];
-extern char piece_letters_lower[9];
+struct LanguageTexts {
+  int language = 0;  // 0 English, 1 Spanish, 2 German
+  // Piece letters by kind (1 pawn ... 7 queen) in the current language.
+  char piece_letters[9] = " PKN BRQ";
+  char piece_letters_lower[9] = " pkn brq";
+};
+// The language of the texts for a person: one a process, as its console is.
+extern LanguageTexts texts;
 
 // n 1..3 selects English, Spanish or German; any other value keeps the
 // language and refreshes the letters.

@@ -184,7 +184,7 @@ std::string BookCompile(const std::string &text, const char *name,
   Compiler c;
   c.name = name;
   // The source is written with English piece letters.
-  int saved_language = language;
+  int saved_language = texts.language;
   SetLanguage(1);
   std::istringstream in(text);
   std::string line_text;

@@ -194,7 +194,7 @@ int PieceKindOfLetter(int c) {
   if (c < 0 || c > 255 || !IsLetter(static_cast<unsigned char>(c))) return 0;
   if (IsUpper(static_cast<unsigned char>(c))) c += 'a' - 'A';
   for (int k = 1; k <= 7; ++k)
-    if (piece_letters_lower[k] == c) return k;
+    if (texts.piece_letters_lower[k] == c) return k;
   return 0;
 }
 

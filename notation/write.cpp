@@ -61,7 +61,7 @@ const char *MoveToSan(int move, const Game *game) {
     }
     p = PutSquare(p, to);
     *p++ = '=';
-    *p++ = piece_letters[promo];
+    *p++ = texts.piece_letters[promo];
   } else if (Kind(move) == KIND_OO) {
     p = PutText(p, "O-O");
   } else if (Kind(move) == KIND_OOO) {
@@ -73,7 +73,7 @@ const char *MoveToSan(int move, const Game *game) {
     }
     p = PutSquare(p, to);
   } else {
-    *p++ = piece_letters[kind];
+    *p++ = texts.piece_letters[kind];
     bool full = false;
     if (game) p = PutOrigin(*game, p, move, full);
     if (IsCapture(move))
@@ -114,13 +114,13 @@ const char *MoveToFixed(int move) {
       *p++ = 'x';
     }
     p = PutSquare(p, To(move));
-    *p++ = piece_letters[Promo(move)];
+    *p++ = texts.piece_letters[Promo(move)];
   } else if (Kind(move) == KIND_OO) {
     p = PutText(p, "O-O");
   } else if (Kind(move) == KIND_OOO) {
     p = PutText(p, "O-O-O");
   } else if ((Mover(move) & 7) != 1) {
-    *p++ = piece_letters[Mover(move) & 7];
+    *p++ = texts.piece_letters[Mover(move) & 7];
     if (IsCapture(move)) *p++ = 'x';
     p = PutSquare(p, To(move));
   } else {
@@ -144,11 +144,11 @@ const char *MoveToLong(int move) {
   } else if (Kind(move) == KIND_OOO) {
     p = PutText(p, "O-O-O");
   } else {
-    if ((Mover(move) & 7) != 1) *p++ = piece_letters[Mover(move) & 7];
+    if ((Mover(move) & 7) != 1) *p++ = texts.piece_letters[Mover(move) & 7];
     p = PutSquare(p, From(move));
     *p++ = IsCapture(move) ? 'x' : '-';
     p = PutSquare(p, To(move));
-    if (Promo(move)) *p++ = piece_letters[Promo(move)];
+    if (Promo(move)) *p++ = texts.piece_letters[Promo(move)];
   }
   // A promotion is always a pawn move, so six characters hold every move.
   if (p > buf + 6) p = buf + 6;

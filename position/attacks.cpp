@@ -244,67 +244,47 @@ constinit const std::array<U8, 256> msb8 = ByteTable<1>();
 constinit const std::array<U8, 256> popcount8 = ByteTable<2>();
 constinit const int byte_bit[8] = {1, 2, 4, 8, 16, 32, 64, 128};
 
-int (*dir_step)[64];
-U64 (*between)[64];
-U8 (*mob_rank)[128];
-U8 (*mob_file)[128];
-U8 (*mob_a1h8)[128];
-U8 (*mob_a8h1)[128];
-SliderMagic rook_magic[64];
-SliderMagic bishop_magic[64];
-
 namespace {
+// The tables filled at start-up, read through the const views below.
+int dir_step_table[64][64];
+U64 between_table[64][64];
+U8 mob_rank_table[64][128];
+U8 mob_file_table[64][128];
+U8 mob_a1h8_table[64][128];
+U8 mob_a8h1_table[64][128];
+SliderMagic rook_magic_table[64];
+SliderMagic bishop_magic_table[64];
+U64 slider_table[ROOK_ENTRIES + BISHOP_MAGIC_ENTRIES];
 bool tables_filled = false;
-U64 *slider_table;
-}
+}  // namespace
 
-bool AllocateAttackTables() {
-  if (!dir_step) dir_step = new (std::nothrow) int[64][64];
-  if (!between) between = new (std::nothrow) U64[64][64];
-  if (!mob_rank) mob_rank = new (std::nothrow) U8[64][128];
-  if (!mob_file) mob_file = new (std::nothrow) U8[64][128];
-  if (!mob_a1h8) mob_a1h8 = new (std::nothrow) U8[64][128];
-  if (!mob_a8h1) mob_a8h1 = new (std::nothrow) U8[64][128];
-  if (!slider_table)
-    slider_table = new (std::nothrow) U64[ROOK_ENTRIES + BISHOP_MAGIC_ENTRIES];
-  return dir_step && between && mob_rank && mob_file && mob_a1h8 &&
-         mob_a8h1 && slider_table;
-}
-
-void FreeAttackTables() {
-  delete[] dir_step;
-  delete[] between;
-  delete[] mob_rank;
-  delete[] mob_file;
-  delete[] mob_a1h8;
-  delete[] mob_a8h1;
-  delete[] slider_table;
-  dir_step = nullptr;
-  between = nullptr;
-  mob_rank = mob_file = mob_a1h8 = mob_a8h1 = nullptr;
-  slider_table = nullptr;
-  tables_filled = false;
-}
+const int (&dir_step)[64][64] = dir_step_table;
+const U64 (&between)[64][64] = between_table;
+const U8 (&mob_rank)[64][128] = mob_rank_table;
+const U8 (&mob_file)[64][128] = mob_file_table;
+const U8 (&mob_a1h8)[64][128] = mob_a1h8_table;
+const U8 (&mob_a8h1)[64][128] = mob_a8h1_table;
+const SliderMagic (&rook_magic)[64] = rook_magic_table;
+const SliderMagic (&bishop_magic)[64] = bishop_magic_table;
 
 void InitAttackTables() {
   if (tables_filled) return;
-  if (!AllocateAttackTables()) return;
 
   for (int a = 0; a < 64; a++)
     for (int b = 0; b < 64; b++) {
-      dir_step[a][b] = 0;
-      between[a][b] = ~U64(0);
+      dir_step_table[a][b] = 0;
+      between_table[a][b] = ~U64(0);
       if (!(queen_rays[a] & bit_mask[b])) continue;
       int step = Sign((b >> 3) - (a >> 3)) * 8 + Sign((b & 7) - (a & 7));
-      dir_step[a][b] = step;
+      dir_step_table[a][b] = step;
       U64 set = 0;
       for (int s = a + step; s != b; s += step) set |= bit_mask[s];
-      between[a][b] = set;
+      between_table[a][b] = set;
     }
 
-  U64 *end = FillMagics(rook_magic, ROOK_MULTIPLIERS, slider_table, ROOK_DF,
-                        ROOK_DR);
-  FillMagics(bishop_magic, BISHOP_MULTIPLIERS, end, BISHOP_DF, BISHOP_DR);
+  U64 *end = FillMagics(rook_magic_table, ROOK_MULTIPLIERS, slider_table,
+                        ROOK_DF, ROOK_DR);
+  FillMagics(bishop_magic_table, BISHOP_MULTIPLIERS, end, BISHOP_DF, BISHOP_DR);
 
   // Index bit j stands for the line's square on file j (rank), rank 7 - j
   // (file) or file j + 1 (diagonals).
@@ -321,10 +301,10 @@ void InitAttackTables() {
       }
       U64 straight = WalkAttacks(sq, rank | file, ROOK_DF, ROOK_DR);
       U64 diagonal = WalkAttacks(sq, d1 | d2, BISHOP_DF, BISHOP_DR);
-      mob_rank[sq][i] = U8(std::popcount(straight & rank_mask[r]));
-      mob_file[sq][i] = U8(std::popcount(straight & file_mask[f]));
-      mob_a1h8[sq][i] = U8(std::popcount(diagonal & a1h8_line[sq]));
-      mob_a8h1[sq][i] = U8(std::popcount(diagonal & a8h1_line[sq]));
+      mob_rank_table[sq][i] = U8(std::popcount(straight & rank_mask[r]));
+      mob_file_table[sq][i] = U8(std::popcount(straight & file_mask[f]));
+      mob_a1h8_table[sq][i] = U8(std::popcount(diagonal & a1h8_line[sq]));
+      mob_a8h1_table[sq][i] = U8(std::popcount(diagonal & a8h1_line[sq]));
     }
   }
   tables_filled = true;

@@ -39,14 +39,14 @@ extern const std::array<U8, 256> msb8;
 extern const std::array<U8, 256> popcount8;
 extern const int byte_bit[8];
 
-// Tables computed at start (AllocateAttackTables, then InitAttackTables).
-extern int (*dir_step)[64];
-extern U64 (*between)[64];
+// Tables computed at start-up (InitAttackTables), read-only after it.
+extern const int (&dir_step)[64][64];
+extern const U64 (&between)[64][64];
 // Men on each line through a square, by the line's 7-bit occupancy index.
-extern U8 (*mob_rank)[128];
-extern U8 (*mob_file)[128];
-extern U8 (*mob_a1h8)[128];
-extern U8 (*mob_a8h1)[128];
+extern const U8 (&mob_rank)[64][128];
+extern const U8 (&mob_file)[64][128];
+extern const U8 (&mob_a1h8)[64][128];
+extern const U8 (&mob_a8h1)[64][128];
 
 // Sliding attacks by multiply-and-shift: the men on a square's lines
 // (edges left out) times the multiplier, shifted, index the square's block
@@ -57,16 +57,12 @@ struct SliderMagic {
   const U64 *attacks;
   unsigned shift;
 };
-extern SliderMagic rook_magic[64];
-extern SliderMagic bishop_magic[64];
+extern const SliderMagic (&rook_magic)[64];
+extern const SliderMagic (&bishop_magic)[64];
 // Attack sets in all the bishops' blocks together.
 constexpr int BISHOP_MAGIC_ENTRIES = 5248;
 
-// Allocates the computed tables (once; later calls do nothing).
-// Returns false when memory runs out.
-bool AllocateAttackTables();
-void FreeAttackTables();
-// Fills the computed tables; allocates them first if needed.
+// Fills the computed tables, once; later calls do nothing.
 void InitAttackTables();
 
 // Number of men in a set. Where the processor has no population-count

@@ -75,41 +75,20 @@ bool DeadPosition(const Position &pos) {
   return (on & DARK_SQUARES) == 0 || (on & ~DARK_SQUARES) == 0;
 }
 
-namespace {
-
-// Too few men left for either side to mate.
-inline bool MaterialDraw(const Position &pos) {
-  return pos.total_pieces <= 6 && MatingMaterial(pos) == 0;
-}
-
-}  // namespace
-
-int DoMoveCheckDraw(Position &pos, const Game &game, int m, int ply) {
-  DoMove(pos, m, ply);
-  int next = ply + 1;
-  pos.ply_key[next] = pos.hash_key;
-  if (pos.fifty[next] > 3) {
-    if (Repetition(pos, game, next, next > 2 ? 1 : 0)) return 1;
-    // The hundredth half-move draws unless it mates.
-    if (pos.fifty[next] > 99)
-      return !InCheck(pos) || HasEvasion(pos, next) ? 1 : 0;
-  }
+int DrawByMoveRules(Position &pos, const Game &game, int next) {
+  if (Repetition(pos, game, next, next > 2 ? 1 : 0)) return 1;
+  // The hundredth half-move draws unless it mates.
+  if (pos.fifty[next] > 99)
+    return !InCheck(pos) || HasEvasion(pos, next) ? 1 : 0;
   return MaterialDraw(pos) ? 1 : 0;
 }
 
-bool PlainMoveNoDraw(const Position &pos, const Game &game, int m, int ply) {
-  assert(Plain(m));
-  int next = ply + 1;
-  // A pawn move starts the count again.
-  int count = PieceKind(Mover(m)) == PAWN ? 0 : pos.fifty[ply] + 1;
-  if (count > 3) {
-    if (count > 99) return false;
-    if (Repeats(pos, game, KeyAfterNormal(pos, m, ply), next, count,
-                next > 2 ? 1 : 0))
-      return false;
-  }
-  // A plain move leaves the material as it is.
-  return !MaterialDraw(pos);
+bool PlainMoveNoRuleDraw(const Position &pos, const Game &game, int m, int ply,
+                         int count) {
+  const int next = ply + 1;
+  if (count > 99) return false;
+  return !Repeats(pos, game, KeyAfterNormal(pos, m, ply), next, count,
+                  next > 2 ? 1 : 0);
 }
 
 void GenRootMoves(Game &game) {

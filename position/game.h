@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "position/board.h"
+#include "position/makemove.h"
 #include "position/types.h"
 
 // The game: its position between moves, the legal moves of that position
@@ -59,11 +60,37 @@ int MatingMaterial(const Position &pos);
 // squares of one colour. Only such a position ends the game as a draw by
 // material.
 bool DeadPosition(const Position &pos);
+// Too few men left for either side to mate.
+inline bool MaterialDraw(const Position &pos) {
+  return pos.total_pieces <= 6 && MatingMaterial(pos) == 0;
+}
+// At ply next, more than three half-moves into the count: 1 when the
+// position is a draw by repetition, the fifty-move rule or material.
+int DrawByMoveRules(Position &pos, const Game &game, int next);
 // DoMove(m, ply) and 1 when the position reached is a draw; the caller
-// unmakes m either way.
-int DoMoveCheckDraw(Position &pos, const Game &game, int m, int ply);
+// unmakes m either way. Inline, so that the search keeps nothing across a
+// call of its own.
+inline int DoMoveCheckDraw(Position &pos, const Game &game, int m, int ply) {
+  DoMove(pos, m, ply);
+  const int next = ply + 1;
+  pos.ply_key[next] = pos.hash_key;
+  if (pos.fifty[next] > 3) return DrawByMoveRules(pos, game, next);
+  return MaterialDraw(pos) ? 1 : 0;
+}
+// The plain move m at ply, count half-moves (more than three) into the
+// fifty-move count, surely reaches no draw by repetition or that rule.
+bool PlainMoveNoRuleDraw(const Position &pos, const Game &game, int m, int ply,
+                         int count);
 // The plain move m at ply surely reaches no draw: DoMoveCheckDraw would
 // return 0. false when unsure.
-bool PlainMoveNoDraw(const Position &pos, const Game &game, int m, int ply);
+inline bool PlainMoveNoDraw(const Position &pos, const Game &game, int m,
+                            int ply) {
+  assert(Plain(m));
+  // A pawn move starts the count again.
+  const int count = PieceKind(Mover(m)) == PAWN ? 0 : pos.fifty[ply] + 1;
+  if (count > 3 && !PlainMoveNoRuleDraw(pos, game, m, ply, count)) return false;
+  // A plain move leaves the material as it is.
+  return !MaterialDraw(pos);
+}
 // Rebuilds root_moves and root_count with their root flags.
 void GenRootMoves(Game &game);

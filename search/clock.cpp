@@ -142,8 +142,8 @@ void AllocateTime(Thread &thread, const SearchLimits &limits) {
   if (abort_limit < floor_abort) abort_limit = floor_abort;
   c.allow = SaturateMs(allow);
   c.abort_limit = SaturateMs(abort_limit);
-  if (log_file)
-    PrintToFile(log_file,
+  if (io.log_file)
+    PrintToFile(io.log_file,
                 "[clock] mv num=%d tm mode=%d remain=%d allow=%d abort=%d",
                 engine.game.move_number, limits.mode, int(rem / 10),
                 c.allow / 10, c.abort_limit / 10);

@@ -50,11 +50,11 @@ bool Engine::ResizeTable(int mb) {
 
 void Engine::AllocateTable() {
   int mb = settings.hash_mb > HASH_MB_LIMIT ? HASH_MB_LIMIT : settings.hash_mb;
-  // A table of that size already there stays, cleared.
+  // A table of that size already there stays as it is; a new one comes
+  // zeroed.
   while (mb > 1 && TableEntries(mb) != tt.size && !tt.Resize(mb)) mb--;
   if (mb <= 1) tt.Resize(0);
   settings.hash_mb = tt.Megabytes();
-  ClearHashTables();
 }
 
 void Engine::SetThreads(int n) { pool.SetCount(n); }

@@ -547,8 +547,8 @@ int Think(Thread &thread, const SearchLimits &limits) {
   engine.root_tb.in_tables = false;
 
   // 12. Log.
-  if (log_file)
-    PrintToFile(log_file, "\n[think] et=%d  nodes=%llu  move=%s  score=%d",
+  if (io.log_file)
+    PrintToFile(io.log_file, "\n[think] et=%d  nodes=%llu  move=%s  score=%d",
                 ElapsedMs(engine) / 10, (unsigned long long)engine.pool.Nodes(),
                 MoveToLong(first->move), worker.search_score);
   // 13. The best move, with its root flags.

@@ -12,35 +12,7 @@
 
 namespace {
 
-// Data word layout.
-constexpr int SCORE_SHIFT = 3;
-constexpr U64 SCORE_BITS = 0x1FFFF;
-constexpr int SCORE_BIAS = 65536;
-constexpr int DEPTH_SHIFT = 20;
-constexpr int DEPTH_MAX = 4095;
-constexpr int MOVE_SHIFT = 32;
-constexpr U64 MOVE_BITS = 0xFFFFFFF;  // bits 32-59
-constexpr int GEN_SHIFT = 60;
-constexpr U64 GEN_MASK = U64(15) << GEN_SHIFT;
-constexpr U64 CHECK_FLAG = U64(1) << 28;  // root_mv_check in a move word
-
-inline bool IsOld(U64 data, U64 generation) {
-  return (data & GEN_MASK) >> GEN_SHIFT != generation;
-}
-
-inline int StoredMove(U64 data) { return int((data >> MOVE_SHIFT) & MOVE_BITS); }
-inline int StoredDepth(U64 data) { return int((data >> DEPTH_SHIFT) & 4095); }
-
-// Entry words are read and written whole, as relaxed atomics: the search
-// threads share the table without a lock, and a torn entry (words of two
-// different writes) fails the key check instead of being used.
-static_assert(std::atomic_ref<U64>::is_always_lock_free);
-inline U64 Load(U64 &word) {
-  return std::atomic_ref<U64>(word).load(std::memory_order_relaxed);
-}
-inline void Save(U64 &word, U64 value) {
-  std::atomic_ref<U64>(word).store(value, std::memory_order_relaxed);
-}
+using namespace table_entry;
 
 // A zeroed table of count entries; its start is aligned to a cache line,
 // so no two-entry bucket straddles two lines.
@@ -107,27 +79,23 @@ bool TranspositionTable::Old(const TTEntry &e) const {
   return IsOld(e.data, generation);
 }
 
-void HashStore(TranspositionTable &tt, const Position &pos, int ply, int depth,
-               int bound, int mate_threat, int score, int move) {
+void StoreEntry(TranspositionTable &tt, U64 key, int depth, int bounds,
+                int score, int move) {
   if (tt.entries == nullptr) return;
-  if (score > MATE_THRESHOLD)
-    score += ply;
-  else if (score < -MATE_THRESHOLD)
-    score -= ply;
-
-  TTEntry *s0 = &tt.entries[pos.hash_key & tt.mask];
+  const int bound = bounds & 3, mate_threat = bounds >> 2;
+  TTEntry *s0 = &tt.entries[key & tt.mask];
   TTEntry *s1 = s0 + 1;
   U64 raw0 = Load(s0->key), data0 = Load(s0->data);
   TTEntry *slot;
   // A move with the root check flag leaves the entry old, as if written
   // before this search; the other root flags are dropped.
   U64 move_bits = U64(uint32_t(move));
-  if ((raw0 ^ data0) == pos.hash_key) {
+  if ((raw0 ^ data0) == key) {
     slot = s0;
     if (move == 0) move_bits = StoredMove(data0);
   } else if (IsOld(data0, tt.generation) || depth >= StoredDepth(data0)) {
     U64 data1 = Load(s1->data);
-    bool s1_same = (Load(s1->key) ^ data1) == pos.hash_key;
+    bool s1_same = (Load(s1->key) ^ data1) == key;
     Save(s1->key, raw0);
     Save(s1->data, data0);
     slot = s0;
@@ -143,36 +111,8 @@ void HashStore(TranspositionTable &tt, const Position &pos, int ply, int depth,
              ((U64(score + SCORE_BIAS) & SCORE_BITS) << SCORE_SHIFT) |
              (U64(depth) << DEPTH_SHIFT) |
              ((move_bits & MOVE_BITS) << MOVE_SHIFT) | (gen << GEN_SHIFT);
-  Save(slot->key, pos.hash_key ^ data);
+  Save(slot->key, key ^ data);
   Save(slot->data, data);
-}
-
-int HashProbe(TranspositionTable &tt, const Position &pos, int ply, int *depth,
-              int *bound, int *mate_threat, int *score, int *move) {
-  if (tt.entries == nullptr) return 0;
-  TTEntry *e = &tt.entries[pos.hash_key & tt.mask];
-  U64 d = Load(e->data);
-  if ((Load(e->key) ^ d) != pos.hash_key) {
-    e++;
-    d = Load(e->data);
-    if ((Load(e->key) ^ d) != pos.hash_key) return 0;
-  }
-  *move = StoredMove(d);
-  *bound = int(d & 3);
-  *mate_threat = int((d >> 2) & 1);
-  int s = int((d >> SCORE_SHIFT) & SCORE_BITS) - SCORE_BIAS;
-  if (s > MATE_THRESHOLD)
-    s -= ply;
-  else if (s < -MATE_THRESHOLD)
-    s += ply;
-  *score = s;
-  *depth = StoredDepth(d);
-  U64 current = (d & ~GEN_MASK) | (tt.generation << GEN_SHIFT);
-  if (current != d) {
-    Save(e->data, current);
-    Save(e->key, pos.hash_key ^ current);
-  }
-  return 1;
 }
 
 const char *HashKeyText(U64 key) {

@@ -28,7 +28,8 @@ void ShowBoard(Session &session) {
       if (code == 0) {
         printf("   ");
       } else {
-        const char *letters = (code & BLACK) ? piece_letters_lower : piece_letters;
+        const char *letters =
+            (code & BLACK) ? texts.piece_letters_lower : texts.piece_letters;
         printf(" %c ", letters[code & 7]);
       }
       putchar('|');

@@ -259,7 +259,7 @@ Next Chess960(Session &session, char *arg) {
   engine.SetPosition(Chess960Fen(n).c_str());
   ClockReset(session);
   play.force_mode = play.analyze_mode;
-  if (!xboard_mode) PrintLine("Chess960 start position %d", n);
+  if (!io.xboard_mode) PrintLine("Chess960 start position %d", n);
   return NEXT_REDRAW;
 }
 

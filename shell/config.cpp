@@ -81,7 +81,8 @@ void ReadConfig(Session &session, const char *path) {
   if (skipped)
     fprintf(stderr, "karvo: %s: %d line%s longer than %zu characters skipped\n",
             path, skipped, skipped == 1 ? "" : "s", INI_LINE_MAX);
-  if (log_file)
-    PrintToFile(log_file, "**** %s  %s ****", LogFileName().c_str(), DateText());
+  if (io.log_file)
+    PrintToFile(io.log_file, "**** %s  %s ****", LogFileName().c_str(),
+                DateText());
   fclose(ini);
 }

@@ -131,7 +131,7 @@ int ConsoleLoop(Session &session) {
 }
 
 int ConsoleFrontEnd(Session &session, const char *first_line) {
-  console_utf8 = locale_utf8;
+  io.console_utf8 = io.locale_utf8;
   SetLanguage(ParseInt(first_line));
   InitGame(session);
   SetOwnCommands(ConsoleCommands());

@@ -17,15 +17,16 @@ const char *queued_line = nullptr;
 // The next ReadLine returns line_buf again, as it stands.
 bool line_unread = false;
 bool unread_cut = false;
+bool line_cut = false;
 
 }  // namespace
 
-bool line_cut = false;
+bool LineCut() { return line_cut; }
 
 void QueueInputLine(const char *text) { queued_line = text; }
 
 void LogInputLine(const char *line) {
-  if (log_file) PrintToFile(log_file, "[input]%s", line);
+  if (io.log_file) PrintToFile(io.log_file, "[input]%s", line);
 }
 
 void TakeInputLine(int i, const char *line) {
@@ -59,6 +60,6 @@ char *ReadLine() {
     else line_cut = !feof(stdin);
   }
   LogInputLine(line_buf);
-  if (console_utf8) LettersFromUtf8(line_buf);
+  if (io.console_utf8) LettersFromUtf8(line_buf);
   return line_buf;
 }

@@ -19,4 +19,4 @@ void UnreadLine();
 // reading, logged like a line read.
 void QueueInputLine(const char *text);
 // The last ReadLine returned a 513-character piece of a longer line.
-extern bool line_cut;
+bool LineCut();

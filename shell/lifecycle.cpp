@@ -22,23 +22,17 @@ void AllocateTables(Session &session, bool greet) {
     printf("\n%s\n", version_string);
     puts("A chess engine for the xboard protocol and the console");
   }
-  bool ok = AllocateAttackTables();
   engine.AllocateTable();
-  if (!ok) {
-    puts("\nERROR:  Memory allocation failed.");
-    ExitProgram(1);
-  }
   if (greet) printf("mem ok.  %d mb hash.\n", settings.hash_mb);
 }
 
 void InitGame(Session &session) { session.engine.SetPosition(START_FEN); }
 
 void ExitProgram(int status) {
-  FreeAttackTables();
-  if (log_file) {
-    PrintToFile(log_file, "\n[exit] status=%d\n", status);
-    fclose(log_file);
-    log_file = nullptr;
+  if (io.log_file) {
+    PrintToFile(io.log_file, "\n[exit] status=%d\n", status);
+    fclose(io.log_file);
+    io.log_file = nullptr;
   }
   fflush(stdout);
   exit(status);

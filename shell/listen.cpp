@@ -91,7 +91,7 @@ InputVerdict HearDuringMove(Session &session) {
 InputVerdict PonderHit(Session &session) {
   PlayState &play = session.play;
   Game &game = session.engine.game;
-  if (log_file) PrintToFile(log_file, "[ponder] hit");
+  if (io.log_file) PrintToFile(io.log_file, "[ponder] hit");
   play.search.ponder_hit = true;
   play.search.purpose = PURPOSE_MOVE;
   play.search.arrivals = input_arrivals.load(std::memory_order_relaxed);
@@ -130,7 +130,7 @@ InputVerdict HearWhileWaiting(Session &session) {
         // heard as during its own search.
         return PonderHit(session);
       }
-      if (log_file) PrintToFile(log_file, "[ponder] miss");
+      if (io.log_file) PrintToFile(io.log_file, "[ponder] miss");
     }
     play.search.abandoned = true;
     return {InputVerdict::STOP};

@@ -65,14 +65,14 @@ FILE *OpenFree(const std::string &folder, bool append, std::string &name) {
 }  // namespace
 
 bool OpenLogFile(bool append) {
-  if (log_file) fclose(log_file);
-  log_file = OpenFree("", append, log_name);
-  if (!log_file) {
+  if (io.log_file) fclose(io.log_file);
+  io.log_file = OpenFree("", append, log_name);
+  if (!io.log_file) {
     const std::string folder = StateFolder();
-    if (!folder.empty()) log_file = OpenFree(folder, append, log_name);
+    if (!folder.empty()) io.log_file = OpenFree(folder, append, log_name);
   }
-  if (!log_file) log_name = "karvo.log";
-  return log_file != nullptr;
+  if (!io.log_file) log_name = "karvo.log";
+  return io.log_file != nullptr;
 }
 
 const std::string &LogFileName() { return log_name; }

@@ -70,6 +70,6 @@ const char *const HELP[3] = {
 
 }  // namespace
 
-const char *HelpText() { return HELP[language]; }
+const char *HelpText() { return HELP[texts.language]; }
 
-const char *PressEnterText() { return PRESS_ENTER[language]; }
+const char *PressEnterText() { return PRESS_ENTER[texts.language]; }

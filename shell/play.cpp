@@ -39,7 +39,8 @@ HeldLine held_lines[MAX_LINES];
 // shows the lines ranked by score): the best line comes last.
 bool HoldLine(Session &session, const SearchReport &r) {
   PlayState &play = session.play;
-  if (!xboard_mode || r.rank < 1 || r.rank > MAX_LINES || r.line_count > MAX_LINES)
+  if (!io.xboard_mode || r.rank < 1 || r.rank > MAX_LINES ||
+      r.line_count > MAX_LINES)
     return false;
   HeldLine &h = held_lines[r.rank - 1];
   h.report = r;
@@ -74,7 +75,7 @@ void ThinkingReport(Session &session, const SearchReport &r) {
   }
   // A mate the first pass found ends the search before any line: the
   // protocol still gets one.
-  if (xboard_mode && post_level != 0 && posted == 0 &&
+  if (io.xboard_mode && post_level != 0 && posted == 0 &&
       MateDistance(r.settled) != 0) {
     SearchReport line = r;
     line.score = r.settled;
@@ -91,7 +92,7 @@ void ThinkingReport(Session &session, const SearchReport &r) {
 
 void EndOfGame(Session &session, int r) {
   Engine &engine = session.engine;
-  if (xboard_mode) {
+  if (io.xboard_mode) {
     PrintMessage(r);
   } else {
     ShowBoard(session);
@@ -125,7 +126,7 @@ Next PlayEngineMove(Session &session, int move) {
   PlayState &play = session.play;
   Game &game = session.engine.game;
   Position &pos = session.engine.game.pos;
-  if (xboard_mode)
+  if (io.xboard_mode)
     PrintLine("move %s", MoveToXboard(pos, move));
   else
     PrintNumberedMove(session, move);
@@ -143,13 +144,13 @@ Next PlayEngineMove(Session &session, int move) {
     EndOfGame(session, r);
     return NEXT_REDRAW;
   }
-  if (!xboard_mode) {
+  if (!io.xboard_mode) {
     int distance = MateDistance(play.result_score);
     if (distance > 1)
       PrintLine("%s %d", MessageText(MSG_MATE_IN), distance - 1);
   }
   ClockStart(session, 2);
-  play.ponder_due = xboard_mode && play.ponder_enabled;
+  play.ponder_due = io.xboard_mode && play.ponder_enabled;
   return NEXT_REDRAW;
 }
 
@@ -223,7 +224,8 @@ void SetPonderMove(Session &session, int move) {
   snprintf(play.search.ponder_san, sizeof play.search.ponder_san, "%s",
            MoveToSan(move, &game));
   play.search.ponder_side = pos.stm ^ 8;
-  if (log_file) PrintToFile(log_file, "[ponder] on %s", play.search.ponder_coord);
+  if (io.log_file)
+    PrintToFile(io.log_file, "[ponder] on %s", play.search.ponder_coord);
 }
 
 }  // namespace
@@ -231,7 +233,7 @@ void SetPonderMove(Session &session, int move) {
 void StartPlay(Session &session) {
   Engine &engine = session.engine;
   PlayState &play = session.play;
-  play.force_mode = xboard_mode != 0;
+  play.force_mode = io.xboard_mode != 0;
   engine.report_hook = [&session](const SearchReport &r) {
     ThinkingReport(session, r);
   };
@@ -259,7 +261,7 @@ Next EngineTurn(Session &session) {
     if (move) PrintMessage(MSG_BOOK);
   }
   if (!move) {
-    if (xboard_mode) {
+    if (io.xboard_mode) {
       move = SearchMove(session);
     } else {
       int t0 = NowMs();
@@ -344,17 +346,20 @@ Next UserMove(Session &session, const char *line) {
   int move =
       ParseMove(pos, line, game.root_moves, game.root_moves + game.root_count);
   if (move == -2) {
-    if (xboard_mode) PrintLine("Illegal move: %s", line);
+    if (io.xboard_mode)
+      PrintLine("Illegal move: %s", line);
     else PrintMessage(MSG_ILLEGAL);
     return NEXT_PROMPT;
   }
   if (move == -1) {
-    if (xboard_mode) PrintLine("Error (unknown command): %s", line);
+    if (io.xboard_mode)
+      PrintLine("Error (unknown command): %s", line);
     else PrintMessage(MSG_INVALID);
     return NEXT_PROMPT;
   }
   if (move == -3) {
-    if (xboard_mode) PrintLine("Error (ambiguous move): %s", line);
+    if (io.xboard_mode)
+      PrintLine("Error (ambiguous move): %s", line);
     else PrintMessage(MSG_AMBIGUOUS);
     return NEXT_PROMPT;
   }
@@ -362,7 +367,7 @@ Next UserMove(Session &session, const char *line) {
   play.last_result = r;
   if (play.force_mode) return NEXT_REDRAW;
   if (r == 0) {
-    if (!xboard_mode) ShowBoard(session);
+    if (!io.xboard_mode) ShowBoard(session);
     return EngineTurn(session);
   }
   EndOfGame(session, r);

@@ -17,14 +17,14 @@
 void ResetProcessState() {
   static const bool tables_built = (InitEvaluation(), true);
   (void)tables_built;
-  if (log_file) fclose(log_file);
-  log_file = nullptr;
+  if (io.log_file) fclose(io.log_file);
+  io.log_file = nullptr;
   SetLanguage(1);
-  console_utf8 = false;
+  io.console_utf8 = false;
   QueueInputLine(nullptr);
   ReleaseEndedInputReader();
   UseStyle(STYLE_NORMAL);
   LoadTablebases("");
-  xboard_mode = 0;
-  uci_mode = 0;
+  io.xboard_mode = 0;
+  io.uci_mode = 0;
 }

@@ -189,9 +189,9 @@ void TellUser(const std::string &text, bool problem, SettingRoute route) {
     pending_note = text;
     return;
   }
-  if (IsUci(route) || uci_mode)
+  if (IsUci(route) || io.uci_mode)
     PrintLine("info string %s", text.c_str());
-  else if (xboard_mode)
+  else if (io.xboard_mode)
     PrintLine("%s %s", problem ? "telluser" : "#", text.c_str());
   else
     PrintLine("%s", text.c_str());

@@ -20,14 +20,14 @@
 int RunFrontEnd(Session &session, bool menu) {
   if (menu) {
     printf("\n");
-    WriteText(stdout, language_menu, locale_utf8);
+    WriteText(stdout, language_menu, io.locale_utf8);
     printf("\n      >");
     fflush(stdout);
   }
   char *line = ReadLine();
   if (!line) return END_OF_INPUT_STATUS;
   if (strcmp(line, "uci") == 0) {
-    uci_mode = 1;
+    io.uci_mode = 1;
     InitGame(session);
     // After the menu the prompt's line is ended, so that UCI output starts
     // on a line of its own.

@@ -98,7 +98,7 @@ void PrintThinking(Session &session, const SearchReport &r,
                            : "");
   int d = MateDistance(r.score);
 
-  if (xboard_mode) {
+  if (io.xboard_mode) {
     // The protocol's mate scores: 100000 + N for a mate in N moves, the
     // negative for being mated in N.
     int shown = r.score;

@@ -178,8 +178,8 @@ void SetPlayerClock(Session &session, const char *text, const char *label,
   int cs = 0;
   const char *p = text;
   ReadNumber(p, cs);
-  if (log_file)
-    PrintToFile(log_file, "[%s] gui=%d  est=%d", label, cs,
+  if (io.log_file)
+    PrintToFile(io.log_file, "[%s] gui=%d  est=%d", label, cs,
                 Estimate(session, time, start, running));
   time = SaturateMs(int64_t(cs) * 10);
   start = engine.clock_source();

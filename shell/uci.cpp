@@ -95,7 +95,7 @@ bool ReadWholeLine(std::string &line) {
   const char *piece = ReadLine();
   if (!piece) return false;
   line = piece;
-  while (line_cut) {
+  while (LineCut()) {
     if (!(piece = ReadLine())) return false;
     line += piece;
   }

@@ -145,7 +145,7 @@ int XboardLoop(Session &session) {
 }
 
 int XboardFrontEnd(Session &session, bool after_menu) {
-  xboard_mode = 1;
+  io.xboard_mode = 1;
   // The menu's prompt has no line end: the protocol starts on a line of
   // its own.
   if (after_menu) PrintRaw("\n");

@@ -16,10 +16,7 @@
 #include "position/setup.h"
 #include "position/types.h"
 
-inline void InitPositionTables() {
-  ASSERT_TRUE(AllocateAttackTables());
-  InitAttackTables();
-}
+inline void InitPositionTables() { InitAttackTables(); }
 
 class PositionTest : public EngineTest {
  protected:

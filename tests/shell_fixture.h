@@ -29,12 +29,12 @@ inline std::string RunProtocolLoop(Session &session, std::string script) {
   if (!in) return "";
   FILE *saved = stdin;
   stdin = in;
-  int saved_mode = xboard_mode;
-  xboard_mode = 1;
+  int saved_mode = io.xboard_mode;
+  io.xboard_mode = 1;
   testing::internal::CaptureStdout();
   XboardLoop(session);
   std::string out = testing::internal::GetCapturedStdout();
-  xboard_mode = saved_mode;
+  io.xboard_mode = saved_mode;
   stdin = saved;
   fclose(in);
   return out;

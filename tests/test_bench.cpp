@@ -25,7 +25,6 @@ class BenchTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    ASSERT_TRUE(AllocateAttackTables());
     if (!engine.tt.entries) engine.AllocateTable();
     ASSERT_TRUE(engine.SetPosition(START_FEN));
   }
@@ -43,7 +42,7 @@ TEST_F(BenchTest, TotalIsTheSumOfTheSixSearchesAndSettingsComeBack) {
   // A depth limit and the thinking output set before do not apply to bench.
   ClockSd(session, 4);
   post_level = 3;
-  xboard_mode = 0;
+  io.xboard_mode = 0;
 
   testing::internal::CaptureStdout();
   Bench(engine);
@@ -80,7 +79,7 @@ TEST_F(BenchTest, TotalIsTheSumOfTheSixSearchesAndSettingsComeBack) {
 // With one thread the timed bench runs the same searches; a depth offset
 // searches every position deeper.
 TEST_F(BenchTest, ThreadBenchMatchesBenchAndGoesDeeper) {
-  xboard_mode = 0;
+  io.xboard_mode = 0;
   testing::internal::CaptureStdout();
   uint64_t plain = Bench(engine);
   uint64_t timed = BenchThreads(engine, 1);

@@ -33,11 +33,11 @@ class ClockTest : public EngineTest {
   }
   // The text logged since the log was opened.
   std::string Logged() {
-    fflush(log_file);
-    rewind(log_file);
+    fflush(io.log_file);
+    rewind(io.log_file);
     std::string s;
     int c;
-    while ((c = fgetc(log_file)) != EOF) s += char(c);
+    while ((c = fgetc(io.log_file)) != EOF) s += char(c);
     return s;
   }
   int saved_depth;
@@ -431,8 +431,8 @@ TEST_F(ClockTest, ClockStartDoesNothingWithoutAClockedMode) {
 }
 
 TEST_F(ClockTest, TimeAndOtimSetTheClocksAndLogTheEstimates) {
-  log_file = tmpfile();
-  ASSERT_NE(log_file, nullptr);
+  io.log_file = tmpfile();
+  ASSERT_NE(io.log_file, nullptr);
   ClockLevel(session, "0 5 0");
   ClockStart(session, 1);
   fake_now += 3000;
@@ -446,8 +446,8 @@ TEST_F(ClockTest, TimeAndOtimSetTheClocksAndLogTheEstimates) {
 }
 
 TEST_F(ClockTest, AllocationLogLine) {
-  log_file = tmpfile();
-  ASSERT_NE(log_file, nullptr);
+  io.log_file = tmpfile();
+  ASSERT_NE(io.log_file, nullptr);
   ClockLevel(session, "0 5 3");
   AllocateTime(thread, ClockLimits(session));
   EXPECT_EQ(Logged(), "[clock] mv num=" + std::to_string(game.move_number) +

@@ -50,8 +50,8 @@ class ConfigFile : public SessionTestWithParam<ConfigCase> {
   }
   void TearDown() override {
     // The log file, if any, is in dir_.
-    if (log_file) fclose(log_file);
-    log_file = nullptr;
+    if (io.log_file) fclose(io.log_file);
+    io.log_file = nullptr;
     std::filesystem::current_path(old_dir_);
     std::filesystem::remove_all(dir_);
   }
@@ -67,8 +67,8 @@ TEST_P(ConfigFile, GivesSettings) {
   EXPECT_EQ(settings.nad, c.expected.nad);
   EXPECT_EQ(settings.tsf, c.expected.tsf);
   EXPECT_EQ(settings.book_enabled, c.expected.book);
-  EXPECT_EQ(language, c.expected.language);
-  EXPECT_EQ(log_file, nullptr);
+  EXPECT_EQ(texts.language, c.expected.language);
+  EXPECT_EQ(io.log_file, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,8 +147,8 @@ TEST_F(ConfigFileMissing, KeepsDefaults) {
   EXPECT_EQ(settings.qcd, 0);
   EXPECT_EQ(settings.tsf, 0);
   EXPECT_EQ(settings.book_enabled, 0);
-  EXPECT_EQ(language, 0);
-  EXPECT_EQ(log_file, nullptr);
+  EXPECT_EQ(texts.language, 0);
+  EXPECT_EQ(io.log_file, nullptr);
 }
 
 // A log another Karvo holds open is left alone: the next free name is
@@ -165,9 +165,9 @@ TEST_F(ConfigFileMissing, SecondLogTakesANameOfItsOwn) {
   ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
   std::ofstream("karvo.ini") << "log 1\n";
   ReadConfig(session);
-  ASSERT_NE(log_file, nullptr);
-  fclose(log_file);
-  log_file = nullptr;
+  ASSERT_NE(io.log_file, nullptr);
+  fclose(io.log_file);
+  io.log_file = nullptr;
   std::ifstream second("karvo-2.log");
   std::string first_line;
   std::getline(second, first_line);
@@ -194,9 +194,9 @@ TEST_F(ConfigFileMissing, LogGoesToTheStateFolderWhenTheStartFolderTakesNone) {
   ReadConfig(session, ini.c_str());
   std::filesystem::current_path(old_dir);
   unsetenv("XDG_STATE_HOME");
-  ASSERT_NE(log_file, nullptr);
-  fclose(log_file);
-  log_file = nullptr;
+  ASSERT_NE(io.log_file, nullptr);
+  fclose(io.log_file);
+  io.log_file = nullptr;
   EXPECT_TRUE(std::filesystem::exists(templ + "/state/karvo/karvo.log"));
   std::filesystem::remove_all(templ);
 }

@@ -3,6 +3,7 @@
 // construction, so the batch stores into and reads from both.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -10,11 +11,12 @@
 #include "test_eval_util.h"
 
 namespace {
-long allocations = 0;
+// Threads of other tests allocate too.
+std::atomic<long> allocations{0};
 }
 
 void *operator new(std::size_t size) {
-  allocations++;
+  allocations.fetch_add(1, std::memory_order_relaxed);
   if (void *p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }

@@ -25,7 +25,6 @@ class ProtocolSession : public SessionTest {
  protected:
   void SetUp() override {
     settings.hash_mb = 1;
-    ASSERT_TRUE(AllocateAttackTables());
     engine.AllocateTable();
     InitGame(session);
   }

@@ -292,7 +292,7 @@ TEST_F(SearchTest, SdOnePlaysTheFirstPassMove) {
 
 TEST_F(SearchTest, SdFourEndsAfterTheFourthIteration) {
   Position("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
-  xboard_mode = 1;
+  io.xboard_mode = 1;
   post_level = 1;
   engine.report_hook = [this](const SearchReport &r) {
     PostThinking(session, r);

@@ -125,7 +125,7 @@ int Tsf(Session &session) { return session.engine.settings.tsf; }
 int Book(Session &session) { return session.engine.settings.book_enabled; }
 int StyleWeight(Session &) { return eval_params.style_weight; }
 int Style(Session &) { return ActiveStyle(); }
-int Language(Session &) { return language; }
+int Language(Session &) { return texts.language; }
 int Ponder(Session &session) {
   return FindUciOption("Ponder")->shown(session) == "true";
 }
@@ -243,7 +243,7 @@ TEST_F(SettingsTableTest, RoutesClampAsEach) {
 // The hash note of "debug on" comes only by that route.
 TEST_F(SettingsTableTest, DebugRouteNotesTheHashObtained) {
   const SettingEntry *hash = FindUciOption("Hash");
-  uci_mode = 1;
+  io.uci_mode = 1;
   testing::internal::CaptureStdout();
   hash->apply(session, "17", ROUTE_UCI);
   hash->apply(session, "33", ROUTE_UCI_DEBUG);

@@ -82,14 +82,14 @@ TEST_F(CommandLoopTest, EndOfInputLeavesEitherLoop) {
     ASSERT_NE(in, nullptr);
     FILE *saved = stdin;
     stdin = in;
-    xboard_mode = c.xboard;
+    io.xboard_mode = c.xboard;
     post_level = 3;
     testing::internal::CaptureStdout();
     int status = c.loop(session);
     testing::internal::GetCapturedStdout();
     stdin = saved;
     fclose(in);
-    xboard_mode = 0;
+    io.xboard_mode = 0;
     EXPECT_EQ(status, c.status) << c.script;
     // The xboard loop starts at post level 3; "nopost" was executed.
     EXPECT_EQ(post_level, c.script[0] ? 0 : 3) << c.script;

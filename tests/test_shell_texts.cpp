@@ -22,9 +22,9 @@ TEST_F(ShellTexts, LanguageSetsPieceLetters) {
                {3, " BKS LTD", " bks ltd"}};
   for (const auto &c : cases) {
     SetLanguage(c.n);
-    EXPECT_EQ(language, c.n - 1);
-    EXPECT_STREQ(piece_letters, c.upper);
-    EXPECT_STREQ(piece_letters_lower, c.lower);
+    EXPECT_EQ(texts.language, c.n - 1);
+    EXPECT_STREQ(texts.piece_letters, c.upper);
+    EXPECT_STREQ(texts.piece_letters_lower, c.lower);
   }
 }
 
@@ -32,9 +32,9 @@ TEST_F(ShellTexts, OutOfRangeLanguageKeepsCurrent) {
   SetLanguage(3);
   for (int n : {0, 4, -1, 99}) {
     SetLanguage(n);
-    EXPECT_EQ(language, 2);
-    EXPECT_STREQ(piece_letters, " BKS LTD");
-    EXPECT_STREQ(piece_letters_lower, " bks ltd");
+    EXPECT_EQ(texts.language, 2);
+    EXPECT_STREQ(texts.piece_letters, " BKS LTD");
+    EXPECT_STREQ(texts.piece_letters_lower, " bks ltd");
   }
 }
 

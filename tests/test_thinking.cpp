@@ -80,7 +80,7 @@ class ThinkingTest : public SessionTest {
 };
 
 TEST_F(ThinkingTest, ProtocolLine) {
-  xboard_mode = 1;
+  io.xboard_mode = 1;
   EXPECT_EQ(Show(25, 0), "4 25 125 1234 Nf3 Nf6 Ng1\n");
   EXPECT_EQ(Show(-40, 1), "4 -40 125 1234 Nf3! Nf6 Ng1\n");
   EXPECT_EQ(Show(-40, -1), "4 -40 125 1234 Nf3? Nf6 Ng1\n");
@@ -94,7 +94,7 @@ TEST_F(ThinkingTest, ProtocolLine) {
 // The protocol's mate scores: 100000 + N for a mate in N moves, negative
 // for being mated; no text inside the line.
 TEST_F(ThinkingTest, ProtocolMateScores) {
-  xboard_mode = 1;
+  io.xboard_mode = 1;
   EXPECT_EQ(Show(30999 - 2, 0), "4 100002 125 1234 Nf3 Nf6 Ng1\n");
   EXPECT_EQ(Show(30999 - 0, 0), "4 100001 125 1234 Nf3 Nf6 Ng1\n");
   EXPECT_EQ(Show(-(30999 - 1), 0), "4 -100001 125 1234 Nf3 Nf6 Ng1\n");
@@ -106,7 +106,7 @@ TEST_F(ThinkingTest, ProtocolMateScores) {
 
 // While pondering, the protocol line starts with the move pondered on.
 TEST_F(ThinkingTest, ProtocolPonderLine) {
-  xboard_mode = 1;
+  io.xboard_mode = 1;
   StdoutCapture capture;
   const SearchReport r = {SearchReport::NEW_BEST, 4, 25, 0, 0, worker.pv[0],
                           worker.pv_length[0], 0, 1234, 1250, 0};
@@ -115,7 +115,7 @@ TEST_F(ThinkingTest, ProtocolPonderLine) {
 }
 
 TEST_F(ThinkingTest, PrintsOnlyBeyondThePostLevel) {
-  xboard_mode = 1;
+  io.xboard_mode = 1;
   worker.iteration_depth = 3;
   EXPECT_EQ(Show(0, 0), "");
   post_level = 0;
@@ -127,7 +127,7 @@ TEST_F(ThinkingTest, PrintsOnlyBeyondThePostLevel) {
 }
 
 TEST_F(ThinkingTest, ConsoleRow) {
-  xboard_mode = 0;
+  io.xboard_mode = 0;
   EXPECT_EQ(Show(25, 0), "\n 4     25  1234 Nf3    Nf6   Ng1  ");
   EXPECT_EQ(Show(-7, 1), "\n 4     -7  1234 Nf3!   Nf6   Ng1  ");
   worker.nodes = 9999500;
@@ -139,7 +139,7 @@ TEST_F(ThinkingTest, ConsoleRow) {
 }
 
 TEST_F(ThinkingTest, ConsoleRowsWrapAfterNineMovesThenEight) {
-  xboard_mode = 0;
+  io.xboard_mode = 0;
   worker.iteration_depth = 12;
   Line({"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1",
         "f6g8", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6",

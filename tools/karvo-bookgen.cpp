@@ -53,10 +53,6 @@ int main(int argc, char **argv) {
   std::stringstream text;
   text << in.rdbuf();
 
-  if (!AllocateAttackTables()) {
-    std::fprintf(stderr, "karvo-bookgen: out of memory\n");
-    return 1;
-  }
   InitAttackTables();
 
   std::vector<BookPosition> positions;
@@ -79,6 +75,5 @@ int main(int argc, char **argv) {
   }
   std::printf("karvo-bookgen: %zu positions, %d weighing 100, %d weighing 90\n",
               positions.size(), full, ninety);
-  FreeAttackTables();
   return 0;
 }

@@ -67,10 +67,6 @@ int main(int argc, char **argv) {
     fen += argv[i];
   }
 
-  if (!AllocateAttackTables()) {
-    std::fprintf(stderr, "karvo-perft: out of memory\n");
-    return 1;
-  }
   InitAttackTables();
 
   Game game;
@@ -102,6 +98,5 @@ int main(int argc, char **argv) {
     }
   }
   std::printf("%llu\n", static_cast<unsigned long long>(total));
-  FreeAttackTables();
   return 0;
 }

@@ -14,18 +14,6 @@ int NullReduction(int nad, int depth) {
   return nad >= depth ? 2 * ONE_PLY : 3 * ONE_PLY;
 }
 
-int FutilityMargin(int depth, int alpha, int balance, int own_pieces,
-                   int foe_pieces, int ext_flags) {
-  // Against a bare king or a lone piece material swings are the whole
-  // game: no pruning there, nor more than three plies from the leaves.
-  if (depth > 3 * ONE_PLY || foe_pieces <= 1) return 0;
-  if (depth <= ONE_PLY && own_pieces > 1)
-    return alpha >= balance + 300 ? 300 : 0;
-  if (depth <= 2 * ONE_PLY)
-    return ext_flags == 0 && alpha >= balance + 600 ? 600 : 0;
-  return alpha >= balance + 900 && ext_flags == 0 && own_pieces > 3 ? 600 : 0;
-}
-
 bool LateMoveReduced(const ReductionFacts &r) {
   return r.moves_tried > 15 && r.flags == 0 && r.alpha_gap < 100 &&
          !r.alpha_raised && r.depth > ONE_PLY && r.foe_pieces > 1 &&

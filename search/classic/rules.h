@@ -15,8 +15,17 @@ int NullReduction(int nad, int depth);
 // and foe_pieces count pieces other than pawns and the king, ext_flags are
 // the EXT_* marks of the move that led here. A margin at a depth beyond two
 // plies also takes one ply off the node's depth.
-int FutilityMargin(int depth, int alpha, int balance, int own_pieces,
-                   int foe_pieces, int ext_flags);
+inline int FutilityMargin(int depth, int alpha, int balance, int own_pieces,
+                          int foe_pieces, int ext_flags) {
+  // Against a bare king or a lone piece material swings are the whole
+  // game: no pruning there, nor more than three plies from the leaves.
+  if (depth > 3 * ONE_PLY || foe_pieces <= 1) return 0;
+  if (depth <= ONE_PLY && own_pieces > 1)
+    return alpha >= balance + 300 ? 300 : 0;
+  if (depth <= 2 * ONE_PLY)
+    return ext_flags == 0 && alpha >= balance + 600 ? 600 : 0;
+  return alpha >= balance + 900 && ext_flags == 0 && own_pieces > 3 ? 600 : 0;
+}
 
 // What decides the reduction of one move, seen after it is made.
 struct ReductionFacts {

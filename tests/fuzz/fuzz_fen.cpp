@@ -15,7 +15,6 @@ namespace {
 
 // The attack tables, built once for every input.
 bool BuildTables() {
-  if (!AllocateAttackTables()) abort();
   InitAttackTables();
   return true;
 }

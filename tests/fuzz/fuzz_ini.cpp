@@ -28,13 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::unique_ptr<Session> session = FuzzSession(true);
   const Settings &settings = session->engine.settings;
   ReadConfig(*session);
-  if (log_file) {
-    fclose(log_file);
-    log_file = nullptr;
+  if (io.log_file) {
+    fclose(io.log_file);
+    io.log_file = nullptr;
   }
-  if (settings.hash_mb < 0 || settings.qcd < 0 || settings.qcd > 64 || settings.nad < 0 || settings.nad > 768 || settings.tsf < 0 ||
-      settings.tsf > 60 || (settings.book_enabled != 0 && settings.book_enabled != 1) || language < 0 ||
-      language > 2)
+  if (settings.hash_mb < 0 || settings.qcd < 0 || settings.qcd > 64 ||
+      settings.nad < 0 || settings.nad > 768 || settings.tsf < 0 ||
+      settings.tsf > 60 ||
+      (settings.book_enabled != 0 && settings.book_enabled != 1) ||
+      texts.language < 0 || texts.language > 2)
     abort();
   return 0;
 }

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // A session as at start-up, in the Normal style, without the book, at the
   // start position.
   std::unique_ptr<Session> session = FuzzSession(false);
-  xboard_mode = data[0] & 1;
+  io.xboard_mode = data[0] & 1;
   SetLanguage(1 + (data[0] >> 1) % 3);
   std::string script = BuildScript(data + 1, size - 1);
   FILE *in = fmemopen(script.data(), script.size(), "r");
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   stdin = in;
   // Every script ends with "quit" lines, so the loop returns; an exit of
   // the program here is a fault that libFuzzer reports.
-  if (xboard_mode)
+  if (io.xboard_mode)
     XboardLoop(*session);
   else
     ConsoleLoop(*session);

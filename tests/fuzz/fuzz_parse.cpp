@@ -28,7 +28,6 @@ const char *const positions[] = {
 
 // The attack tables, built once for every input.
 bool BuildTables() {
-  if (!AllocateAttackTables()) abort();
   InitAttackTables();
   return true;
 }
