@@ -11,10 +11,10 @@
 #include "position/movegen.h"
 #include "position/see.h"
 #include "position/setup.h"
-#include "search/engine.h"
-#include "search/order.h"
+#include "search/core/engine.h"
+#include "search/core/order.h"
 #include "search/search.h"
-#include "search/tt.h"
+#include "search/core/tt.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "book/book.h"
 #include "notation/notation.h"
 #include "position/game.h"
-#include "search/tt.h"
+#include "search/core/tt.h"
 
 void BookUseTable(OpeningBook &opening_book, const s_book_record *table) {
   opening_book.table = table;

@@ -212,6 +212,31 @@ void UndoMove(Position &pos, int m, int ply) {
     UndoMoveRest(pos, m);
 }
 
+MovedMen MenMoved(const Position &pos, int m) {
+  MovedMen moved;
+  const int from = From(m), to = To(m), captured = Captured(m), mover = Mover(m);
+  switch (Kind(m)) {
+    case KIND_OO:
+    case KIND_OOO:
+      moved.Add(mover, from, to);
+      moved.Add(mover + (ROOK - KING), CastlingRook(pos, m), CastleRookTarget(m));
+      return moved;
+    case KIND_EP:
+      moved.Add(mover, from, to);
+      moved.Add(captured, (mover & 8) == WHITE ? to - 8 : to + 8, NO_SQUARE);
+      return moved;
+    case KIND_PROMO:
+      moved.Add(mover, from, NO_SQUARE);
+      moved.Add((mover & 8) + Promo(m), NO_SQUARE, to);
+      break;
+    default:
+      moved.Add(mover, from, to);
+      break;
+  }
+  if (captured) moved.Add(captured, to, NO_SQUARE);
+  return moved;
+}
+
 void DoNull(Position &pos, int ply) {
   pos.ep[ply + 1] = 0;
   pos.castle[ply + 1] = pos.castle[ply];

@@ -16,6 +16,38 @@ inline bool Plain(int m) { return Captured(m) == 0 && Kind(m) == KIND_NORMAL; }
 void DoMove(Position &pos, int m, int ply);
 void UndoMove(Position &pos, int m, int ply);
 
+// The men a move changes, for an evaluation that follows them move by
+// move: each with its piece code and its squares before and after, off
+// the board (NO_SQUARE) for a man that appears or is taken. At most three:
+// the mover, a man it takes, and the promoted man or the castling rook.
+constexpr int NO_SQUARE = 64;
+struct MovedMen {
+  struct Man {
+    int piece, from, to;
+  };
+  Man men[3];
+  int count = 0;
+  void Add(int piece, int from, int to) { men[count++] = {piece, from, to}; }
+};
+// The men move m of pos changes.
+MovedMen MenMoved(const Position &pos, int m);
+// DoMove and UndoMove that also tell which men they moved; unmake moves
+// them back, from each man's to-square to its from-square.
+inline void DoMove(Position &pos, int m, int ply, MovedMen &moved) {
+  moved = MenMoved(pos, m);
+  DoMove(pos, m, ply);
+}
+inline void UndoMove(Position &pos, int m, int ply, MovedMen &moved) {
+  UndoMove(pos, m, ply);
+  moved = MenMoved(pos, m);
+  for (int i = 0; i < moved.count; i++) {
+    MovedMen::Man &man = moved.men[i];
+    const int from = man.from;
+    man.from = man.to;
+    man.to = from;
+  }
+}
+
 // hash_key and pawn_key after DoMove(m, ply) of the move m of kind normal
 // (a capture or not), without making it.
 inline U64 KeyAfterNormal(const Position &pos, int m, int ply) {

@@ -5,7 +5,7 @@
 
 #include "base/io.h"
 #include "search/bench.h"
-#include "search/engine.h"
+#include "search/core/engine.h"
 
 const BenchPosition bench_positions[6] = {
     {"3r1k2/4npp1/1ppr3p/p6P/P2PPPP1/1NR5/5K2/2R5 w - -", 10},

@@ -1,9 +1,9 @@
 // The engine's own work: set-up, moves, searches and the upkeep of its
 // table and threads.
-#include "search/engine.h"
+#include "search/core/engine.h"
 
 #include "position/setup.h"
-#include "search/order.h"
+#include "search/core/order.h"
 #include "search/search.h"
 
 Engine::Engine() : pool(*this) {

@@ -9,14 +9,14 @@
 #include "position/game.h"
 #include "position/movegen.h"
 #include "position/see.h"
-#include "search/clock.h"
-#include "search/engine.h"
-#include "search/order.h"
-#include "search/report.h"
+#include "search/core/clock.h"
+#include "search/core/engine.h"
+#include "search/core/order.h"
+#include "search/core/report.h"
 #include "search/search.h"
-#include "search/tablebase.h"
-#include "search/threads.h"
-#include "search/tt.h"
+#include "search/core/tablebase.h"
+#include "search/core/threads.h"
+#include "search/core/tt.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 // searches the main thread's root on its own; only the transposition table
 // is shared. Helpers are created when the thread count is set and wait,
 // parked, between searches.
-#include "search/threads.h"
+#include "search/core/threads.h"
 
 #include <algorithm>
 
 #include "position/see.h"
-#include "search/clock.h"
-#include "search/engine.h"
-#include "search/order.h"
+#include "search/core/clock.h"
+#include "search/core/engine.h"
+#include "search/core/order.h"
 #include "search/search.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "eval/eval.h"
 #include "position/attacks.h"
 #include "position/setup.h"
-#include "search/tt.h"
+#include "search/core/tt.h"
 
 const char version_string[] = "Karvo v1.9.1 QX";
 

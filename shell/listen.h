@@ -1,7 +1,7 @@
 // What the engine does with input that arrives while it searches.
 #pragma once
 
-#include "search/clock.h"
+#include "search/core/clock.h"
 
 struct Session;
 

@@ -6,7 +6,7 @@
 #include "base/io.h"
 #include "eval/classic/classic.h"
 #include "search/bench.h"
-#include "search/tablebase.h"
+#include "search/core/tablebase.h"
 #include "shell/args.h"
 #include "shell/config.h"
 #include "shell/input.h"

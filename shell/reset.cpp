@@ -10,7 +10,7 @@
 #include "eval/classic/classic.h"
 #include "eval/classic/params.h"
 #include "position/attacks.h"
-#include "search/tablebase.h"
+#include "search/core/tablebase.h"
 #include "shell/input.h"
 #include "shell/reader.h"
 

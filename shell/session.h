@@ -3,7 +3,7 @@
 #pragma once
 
 #include "book/book.h"
-#include "search/engine.h"
+#include "search/core/engine.h"
 #include "shell/play.h"
 #include "shell/timecontrol.h"
 

@@ -9,10 +9,9 @@
 
 #include "base/io.h"
 #include "notation/notation.h"
-#include "search/classic/rules.h"
-#include "search/tablebase.h"
-#include "search/threads.h"
-#include "search/tt.h"
+#include "search/core/tablebase.h"
+#include "search/core/threads.h"
+#include "search/core/tt.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "search/report.h"
+#include "search/core/report.h"
 
 struct Session;
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "base/io.h"
-#include "search/clock.h"
+#include "search/core/clock.h"
 
 namespace {
 

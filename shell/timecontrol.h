@@ -3,7 +3,7 @@
 // limits of the engine's next search.
 #pragma once
 
-#include "search/limits.h"
+#include "search/core/limits.h"
 
 struct Session;
 

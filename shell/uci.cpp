@@ -18,7 +18,7 @@
 #include "position/movegen.h"
 #include "position/see.h"
 #include "position/setup.h"
-#include "search/clock.h"
+#include "search/core/clock.h"
 #include "search/search.h"
 #include "shell/reader.h"
 #include "shell/settings_table.h"

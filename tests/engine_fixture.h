@@ -13,8 +13,8 @@
 #include "base/settings.h"
 #include "eval/eval.h"
 #include "position/game.h"
-#include "search/engine.h"
-#include "search/thread.h"
+#include "search/core/engine.h"
+#include "search/core/thread.h"
 #include "shell/reset.h"
 #include "shell/session.h"
 

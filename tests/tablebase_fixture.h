@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "search/tablebase.h"
+#include "search/core/tablebase.h"
 
 // The folder of the tables, "" when it is not there.
 inline std::string TablebaseFolder() {

@@ -17,7 +17,7 @@
 #include "notation/notation.h"
 #include "position/game.h"
 #include "position/setup.h"
-#include "search/tt.h"
+#include "search/core/tt.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "base/listen.h"
 #include "engine_fixture.h"
 #include "position/game.h"
-#include "search/clock.h"
-#include "search/worker.h"
+#include "search/core/clock.h"
+#include "search/core/worker.h"
 #include "shell/timecontrol.h"
 
 namespace {

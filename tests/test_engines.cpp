@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "search/bench.h"
-#include "search/engine.h"
-#include "search/limits.h"
+#include "search/core/engine.h"
+#include "search/core/limits.h"
 #include "shell/reset.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "position/see.h"
 #include "position/setup.h"
 #include "positions.h"
-#include "search/tt.h"
+#include "search/core/tt.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "search/tt.h"
+#include "search/core/tt.h"
 
 namespace {
 

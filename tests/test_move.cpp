@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "position/check.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
@@ -45,6 +47,50 @@ TEST_F(MakeUnmake, EveryKindOfMoveRestoresThePosition) {
     Load(fen);
     CheckEveryMove(0);
     if (HasFatalFailure()) return;
+  }
+}
+
+// The men make and unmake report, applied to the board, give the board
+// they leave: every kind of move, Chess960 castling with the king or the
+// rook staying or landing where the other stood.
+TEST_F(MakeUnmake, ReportedMenMoveTheBoard) {
+  const char *fens[] = {
+      KIWIPETE,
+      "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+      PERFT_POS4,
+      "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1",
+      "1n2k3/P7/8/8/8/8/7p/4K1N1 b - - 0 1",
+      "1r4kr/8/8/8/8/8/8/1R4KR w HBhb - 0 1",
+      "rk5r/8/8/8/8/8/8/RK5R w KQkq - 0 1",
+      "5rkr/8/8/8/8/8/8/5RKR b HFhf - 0 1",
+  };
+  auto apply = [](int (&board)[64], const MovedMen &moved) {
+    for (int i = 0; i < moved.count; i++)
+      if (moved.men[i].from != NO_SQUARE) {
+        EXPECT_EQ(board[moved.men[i].from], moved.men[i].piece);
+        board[moved.men[i].from] = 0;
+      }
+    for (int i = 0; i < moved.count; i++)
+      if (moved.men[i].to != NO_SQUARE) board[moved.men[i].to] = moved.men[i].piece;
+  };
+  for (const char *fen : fens) {
+    pos.chess960 = true;
+    Load(fen);
+    s_move list[256];
+    s_move *end = GenLegalMoves(pos, list, 0);
+    ASSERT_GT(end - list, 0) << fen;
+    for (s_move *p = list; p < end; p++) {
+      int board[64];
+      std::copy(pos.board, pos.board + 64, board);
+      MovedMen moved;
+      DoMove(pos, p->move, 0, moved);
+      apply(board, moved);
+      ASSERT_TRUE(std::equal(board, board + 64, pos.board)) << fen << " " << MoveText(p->move);
+      UndoMove(pos, p->move, 0, moved);
+      apply(board, moved);
+      ASSERT_TRUE(std::equal(board, board + 64, pos.board)) << fen << " " << MoveText(p->move);
+      ASSERT_EQ(CheckPosition(pos, 0), "") << MoveText(p->move);
+    }
   }
 }
 

@@ -9,8 +9,8 @@
 #include "engine_fixture.h"
 #include "position/movegen.h"
 #include "position/setup.h"
-#include "search/order.h"
-#include "search/tt.h"
+#include "search/core/order.h"
+#include "search/core/tt.h"
 
 namespace {
 

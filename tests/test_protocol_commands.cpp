@@ -11,7 +11,7 @@
 #include "position/game.h"
 #include "position/movegen.h"
 #include "position/setup.h"
-#include "search/tt.h"
+#include "search/core/tt.h"
 #include "shell/lifecycle.h"
 #include "shell/play.h"
 #include "tests/shell_fixture.h"

@@ -13,7 +13,7 @@
 #include "position/board.h"
 #include "position/movegen.h"
 #include "position/setup.h"
-#include "search/tablebase.h"
+#include "search/core/tablebase.h"
 #include "tests/engine_fixture.h"
 #include "tests/tablebase_fixture.h"
 #include "tests/transcript.h"

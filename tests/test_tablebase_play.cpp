@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "search/tablebase.h"
+#include "search/core/tablebase.h"
 #include "tests/live_process.h"
 #include "tests/tablebase_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "search/tablebase.h"
+#include "search/core/tablebase.h"
 #include "tests/transcript.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "position/game.h"
 #include "position/setup.h"
-#include "search/tablebase.h"
+#include "search/core/tablebase.h"
 #include "shell/reset.h"
 #include "tests/live_process.h"
 #include "tests/position_fixture.h"

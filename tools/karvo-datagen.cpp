@@ -30,8 +30,8 @@
 #include "position/makemove.h"
 #include "position/see.h"
 #include "position/setup.h"
-#include "search/engine.h"
-#include "search/report.h"
+#include "search/core/engine.h"
+#include "search/core/report.h"
 #include "search/search.h"
 
 namespace {

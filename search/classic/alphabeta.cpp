@@ -7,11 +7,12 @@
 #include "position/movegen.h"
 #include "position/see.h"
 #include "search/classic/rules.h"
-#include "search/engine.h"
-#include "search/order.h"
-#include "search/search.h"
-#include "search/tablebase.h"
-#include "search/tt.h"
+#include "search/core/engine.h"
+#include "search/core/order.h"
+#include "search/classic/classic.h"
+#include "search/core/node.h"
+#include "search/core/tablebase.h"
+#include "search/core/tt.h"
 
 int AlphaBeta(Thread &thread, int alpha, int beta, int ply, int depth,
               int null_ok) {

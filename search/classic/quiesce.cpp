@@ -4,10 +4,11 @@
 
 #include "position/movegen.h"
 #include "position/see.h"
-#include "search/engine.h"
-#include "search/order.h"
-#include "search/search.h"
-#include "search/tt.h"
+#include "search/core/engine.h"
+#include "search/core/order.h"
+#include "search/classic/classic.h"
+#include "search/core/node.h"
+#include "search/core/tt.h"
 
 namespace {
 

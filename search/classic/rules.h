@@ -3,7 +3,7 @@
 // margins and late-move reductions.
 #pragma once
 
-#include "search/worker.h"
+#include "search/core/worker.h"
 
 // Depth change of a checking move with n legal replies (n >= 1).
 int CheckExtension(int replies, int full_ext, int after_capture);

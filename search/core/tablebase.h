@@ -7,7 +7,7 @@
 #include <string>
 
 #include "position/types.h"
-#include "search/worker.h"
+#include "search/core/worker.h"
 
 struct Engine;
 struct Thread;

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "base/memory.h"
-#include "search/tt.h"
+#include "search/core/tt.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Endgame tablebases through the Fathom library: loading the tables, the
 // search's WDL probe and the ranking of the root moves by DTZ.
-#include "search/tablebase.h"
-#include "search/engine.h"
+#include "search/core/tablebase.h"
+#include "search/core/engine.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -6,9 +6,9 @@
 
 #include "position/movegen.h"
 #include "position/see.h"
-#include "search/engine.h"
-#include "search/order.h"
-#include "search/search.h"
+#include "search/core/engine.h"
+#include "search/core/order.h"
+#include "search/core/node.h"
 
 
 namespace {

@@ -1,8 +1,8 @@
 // Move ordering: the staged move picker, sorting, history and killers.
 #pragma once
 
-#include "search/thread.h"
-#include "search/worker.h"
+#include "search/core/thread.h"
+#include "search/core/worker.h"
 
 int NextStagedMove(Thread &thread, int ply);
 // Next move to search at ply (>= 1), 0 when the list is exhausted.

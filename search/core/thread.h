@@ -7,7 +7,7 @@
 
 #include "eval/eval.h"
 #include "position/board.h"
-#include "search/worker.h"
+#include "search/core/worker.h"
 
 struct Engine;
 

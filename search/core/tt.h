@@ -10,7 +10,7 @@
 #include "position/board.h"
 #include "position/makemove.h"
 #include "position/types.h"
-#include "search/worker.h"
+#include "search/core/worker.h"
 
 // Bound types of a table entry.
 constexpr int BOUND_NULL = 0;   // lower bound from the null-move test

@@ -6,7 +6,7 @@
 
 #include "position/board.h"
 #include "position/types.h"
-#include "search/limits.h"
+#include "search/core/limits.h"
 
 // Depth is counted in twelfths of a ply.
 constexpr int ONE_PLY = 12;

@@ -8,13 +8,13 @@
 
 #include "base/settings.h"
 #include "position/game.h"
-#include "search/clock.h"
-#include "search/limits.h"
-#include "search/report.h"
-#include "search/tablebase.h"
-#include "search/thread.h"
-#include "search/threads.h"
-#include "search/tt.h"
+#include "search/core/clock.h"
+#include "search/core/limits.h"
+#include "search/core/report.h"
+#include "search/core/tablebase.h"
+#include "search/core/thread.h"
+#include "search/core/threads.h"
+#include "search/core/tt.h"
 
 // A root in the tables: the score its best result shows, in place of every
 // score of the search but a mate.

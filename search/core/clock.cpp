@@ -1,7 +1,7 @@
 // The search's clock: the time allotted to a search from its limits, and
 // the checks of the clock and the input while it runs.
-#include "search/clock.h"
-#include "search/engine.h"
+#include "search/core/clock.h"
+#include "search/core/engine.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,8 +15,8 @@
 #include "base/listen.h"
 
 #include "position/game.h"
-#include "search/search.h"
-#include "search/worker.h"
+#include "search/core/node.h"
+#include "search/core/worker.h"
 
 int MonotonicMs() {
   timespec ts;

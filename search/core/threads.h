@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "position/types.h"
-#include "search/thread.h"
+#include "search/core/thread.h"
 
 constexpr int MAX_SEARCH_THREADS = 64;
 // n limited to 1 .. the hardware threads (at least 1), at most 64.

@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "search/limits.h"
+#include "search/core/limits.h"
 
 struct Engine;
 struct Thread;
