@@ -6,5 +6,6 @@
 #include <atomic>
 
 // Counts every line queued and the end of input: a changed value tells the
-// search that the input is worth a look. Relaxed loads are enough.
+// search that the input is worth a look. Relaxed loads are enough. One
+// for the process, as its standard input is.
 extern std::atomic<unsigned> input_arrivals;

@@ -62,8 +62,8 @@ void ForgetPins(Position &pos) { pos.pin_key = ~pos.hash_key; }
 Engine &Load(benchmark::State &state, const char *const *fens) {
   Engine &engine = Ready();
   engine.SetPosition(fens[state.range(0)]);
-  engine.MainThread().eval.Prepare(EvalKind::CLASSIC,
-                                   engine.game.computer_side);
+  engine.MainThread().eval.Prepare(EvalKind::CLASSIC, engine.game.computer_side,
+                                   StyleParamSet(engine.settings.style));
   return engine;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "eval/classic/classic.h"
+#include "eval/classic/params.h"
 #include "position/board.h"
 #include "position/types.h"
 
@@ -16,10 +17,13 @@ struct EvalState {
   EvalKind kind = EvalKind::CLASSIC;
   ClassicEvalState classic;
 
-  // Set before each search: the kind to use and the engine's colour.
-  void Prepare(EvalKind k, int computer_side) {
+  // Set before each search: the kind to use, the engine's colour and the
+  // parameter set of the classic evaluation.
+  void Prepare(EvalKind k, int computer_side,
+               const ClassicParams &params = StyleParamSet(STYLE_NORMAL)) {
     kind = k;
     classic.computer_side = computer_side;
+    classic.params = &params;
   }
   // Forgets what the caches learnt that could go stale.
   void Clear() { classic.Clear(); }

@@ -24,10 +24,14 @@ int Engine::Search(const SearchLimits &limits) {
   Thread &main = MainThread();
   main.pos = game.pos;
   main.search_kind = SearchKind::CLASSIC;
-  main.eval.Prepare(EvalKind::CLASSIC, limits.computer_side >= 0
-                                           ? limits.computer_side
-                                           : game.computer_side);
-  return Think(main, limits);
+  main.eval.Prepare(
+      EvalKind::CLASSIC,
+      limits.computer_side >= 0 ? limits.computer_side : game.computer_side,
+      StyleParamSet(settings.style));
+  const int move = Think(main, limits);
+  // A Stop that came as the search began has ended it too.
+  stop_asked.store(false, std::memory_order_relaxed);
+  return move;
 }
 
 void Engine::ClearHashTables() {

@@ -51,7 +51,8 @@ void ThreadPool::HelperSearch(Thread &thread) {
   Worker &worker = thread.worker;
   thread.pos = st.position;
   thread.search_kind = main_->search_kind;
-  thread.eval.Prepare(main_->eval.kind, main_->eval.classic.computer_side);
+  thread.eval.Prepare(main_->eval.kind, main_->eval.classic.computer_side,
+                      *main_->eval.classic.params);
   AgeHistory(worker);
   s_move *first = worker.move_stack;
   s_move *end = first + st.root_count;
@@ -198,6 +199,8 @@ void ThreadPool::HelperPoll(Thread &thread) {
 
 void ThreadPool::MainPoll(Thread &thread) {
   CheckTime(thread);
+  if (engine_.stop_asked.load(std::memory_order_relaxed))
+    thread.worker.stop_search = 1;
   // At a fixed depth the search is done once any thread has reached it.
   if (searching_ && int(helper_best_.load(std::memory_order_relaxed) >> 56) >=
                         helper_deepest_)

@@ -23,6 +23,12 @@ void AllocateTables(Session &session, bool greet) {
     puts("A chess engine for the xboard protocol and the console");
   }
   engine.AllocateTable();
+  // The table shrinks to what the memory holds; without a pawn hash the
+  // engine does not start.
+  if (engine.MainThread().eval.classic.pawn_hash == nullptr) {
+    puts("\nERROR:  Memory allocation failed.");
+    ExitProgram(1);
+  }
   if (greet) printf("mem ok.  %d mb hash.\n", settings.hash_mb);
 }
 

@@ -27,13 +27,6 @@
 
 namespace {
 
-// The ranked lines of an iteration, kept until the last one comes.
-struct HeldLine {
-  SearchReport report;
-  int pv[66];
-};
-HeldLine held_lines[MAX_LINES];
-
 // The protocol takes the last line of a depth for the principal one (and
 // shows the lines ranked by score): the best line comes last.
 bool HoldLine(Session &session, const SearchReport &r) {
@@ -41,13 +34,13 @@ bool HoldLine(Session &session, const SearchReport &r) {
   if (!io.xboard_mode || r.rank < 1 || r.rank > MAX_LINES ||
       r.line_count > MAX_LINES)
     return false;
-  HeldLine &h = held_lines[r.rank - 1];
+  HeldLine &h = play.held_lines[r.rank - 1];
   h.report = r;
   std::copy(r.pv, r.pv + r.pv_length, h.pv);
   h.report.pv = h.pv;
   if (r.rank < r.line_count) return true;
   for (int k = r.line_count - 1; k >= 0; k--)
-    PostThinking(session, held_lines[k].report,
+    PostThinking(session, play.held_lines[k].report,
                  play.search.purpose == PURPOSE_PONDER ? play.search.ponder_san
                                                        : nullptr);
   return true;

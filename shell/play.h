@@ -4,6 +4,8 @@
 #pragma once
 
 #include "position/types.h"
+#include "search/core/limits.h"
+#include "search/core/report.h"
 
 struct Session;
 
@@ -12,6 +14,12 @@ enum Next { NEXT_PROMPT, NEXT_REDRAW, NEXT_LEAVE };
 
 // What the running search is for; the input hook acts on lines by it.
 enum SearchPurpose { PURPOSE_MOVE, PURPOSE_ANALYSIS, PURPOSE_PONDER };
+
+// A ranked line of an iteration, kept until the last one comes.
+struct HeldLine {
+  SearchReport report;
+  int pv[66];
+};
 
 struct PlayState {
   bool force_mode = false;
@@ -40,6 +48,9 @@ struct PlayState {
   int result_score = 0;
   int result_pv[66] = {};
   int result_pv_length = 0;
+
+  // The ranked lines of the running iteration.
+  HeldLine held_lines[MAX_LINES] = {};
 
   // The running search, as the input hook sees it.
   struct {

@@ -8,7 +8,6 @@
 #include "base/io.h"
 #include "base/texts.h"
 #include "eval/classic/classic.h"
-#include "eval/classic/params.h"
 #include "position/attacks.h"
 #include "search/core/tablebase.h"
 #include "shell/input.h"
@@ -23,7 +22,6 @@ void ResetProcessState() {
   io.console_utf8 = false;
   QueueInputLine(nullptr);
   ReleaseEndedInputReader();
-  UseStyle(STYLE_NORMAL);
   LoadTablebases("");
   io.xboard_mode = 0;
   io.uci_mode = 0;

@@ -6,12 +6,14 @@
 #include "search/core/engine.h"
 #include "shell/play.h"
 #include "shell/timecontrol.h"
+#include "shell/uci.h"
 
 struct Session {
   Engine engine;
   PlayState play;
   Clock game_clock;
   OpeningBook book;
+  UciState uci;
   // 0: no thinking output; 1: post; 2 and more: the console's levels.
   int post_level = 0;
 };

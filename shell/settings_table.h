@@ -27,16 +27,17 @@ enum OptionType {
 };
 
 struct SettingEntry {
-  const char *ini_key;  // lower case; nullptr when karvo.ini has none
-  const char *uci_name;  // nullptr when UCI has none
-  OptionType type;
-  int min, max;                  // spin
-  const char *const *vars;       // combo: its values, ending with nullptr
-  std::string (*shown)(
-      Session &session);         // the current value, as the option's default
-  const char *command;           // the protocol command, nullptr when none
+  const char *ini_key = nullptr;  // lower case; nullptr when karvo.ini has none
+  const char *uci_name = nullptr;  // nullptr when UCI has none
+  OptionType type = OPTION_NONE;
+  int min = 0, max = 0;               // spin
+  const char *const *vars = nullptr;  // combo: its values, ending with nullptr
+  // The current value, as the option's default.
+  std::string (*shown)(Session &session) = nullptr;
+  const char *command = nullptr;  // the protocol command, nullptr when none
   // value: the text after the key, name or command (leading blanks gone).
-  void (*apply)(Session &session, const char *value, SettingRoute route);
+  void (*apply)(Session &session, const char *value,
+                SettingRoute route) = nullptr;
   // Announced to xboard as an engine option (feature option=...): a UCI
   // option that xboard has no command of its own for.
   bool xboard_option = false;

@@ -13,7 +13,6 @@
 namespace {
 
 // The side whose clock was started first since the last reset.
-int first_side = 0;
 
 const char *SkipSpace(const char *s) {
   while (*s == ' ' || *s == '\t' || *s == '\r' || *s == '\n' || *s == '\f' ||
@@ -81,14 +80,14 @@ void ClockStart(Session &session, int side) {
   int now = engine.clock_source();
   int64_t inc = c.increment_ms;
   if (c.running == 0)
-    first_side = side;
+    game_clock.first_side = side;
   else if (side == 1)
     c.opp_time = SaturateMs(c.opp_time + inc + ClockSince(c.opp_start, now));
   else
     c.my_time = SaturateMs(c.my_time + inc + ClockSince(c.my_start, now));
   c.running = side;
   c.my_start = c.opp_start = now;
-  if (c.mode == TM_CONVENTIONAL && side != first_side) {
+  if (c.mode == TM_CONVENTIONAL && side != game_clock.first_side) {
     c.moves_left -= 1;
     if (c.moves_left <= 0) {
       c.moves_left = c.moves_per_control;

@@ -22,6 +22,9 @@ struct Clock {
   int increment = 0;
   int increment_ms = 0;  // the increment in milliseconds
   int max_depth = 999;   // sd
+  // The side whose move started the clock: a conventional control counts
+  // the moves of the other side from there.
+  int first_side = 0;
 };
 // The one time control. (The name clock is taken by the C library.)
 

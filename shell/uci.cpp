@@ -32,30 +32,6 @@ namespace {
 
 constexpr const char *AUTHOR = "the Karvo developers";
 
-bool debug_on = false;
-
-// The line of the last info line printed, for the ponder move, and the
-// number of info lines of the running search.
-int uci_line[66];
-int uci_line_length = 0;
-int uci_info_count = 0;
-
-// The last position accepted: "startpos" or a FEN, and the moves after it.
-std::string position_base = "startpos";
-std::vector<std::string> position_moves;
-
-// The fields of "go"; -1: not given.
-struct GoFields {
-  int wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0;
-  int depth = 0, mate = 0, movetime = 0;
-  uint64_t nodes = 0;
-  bool infinite = false, ponder = false;
-  // A clock or a move time was given (any value).
-  bool clock = false, has_movetime = false;
-  // searchmoves: the legal ones given, as root moves.
-  std::vector<int> searchmoves;
-};
-
 // The words that end the moves of searchmoves.
 bool GoWord(const std::string &w) {
   static const char *const words[] = {
@@ -117,12 +93,14 @@ void PrintOptions(Session &session) {
 
 void SetOption(Session &session, const std::string &name,
                const std::string &value) {
+  UciState &uci = session.uci;
   const SettingEntry *entry = FindUciOption(name.c_str());
   if (!entry) {
     PrintLine("info string no such option: %s", name.c_str());
     return;
   }
-  entry->apply(session, value.c_str(), debug_on ? ROUTE_UCI_DEBUG : ROUTE_UCI);
+  entry->apply(session, value.c_str(),
+               uci.debug_on ? ROUTE_UCI_DEBUG : ROUTE_UCI);
 }
 
 // ---- Positions ----
@@ -155,11 +133,13 @@ bool SetUp(Session &session, const std::string &base) {
 
 // Back to the last position accepted (its moves are known to be legal).
 void RestorePosition(Session &session) {
-  SetUp(session, position_base);
-  for (const std::string &m : position_moves) PlayCoordinates(session, m);
+  UciState &uci = session.uci;
+  SetUp(session, uci.position_base);
+  for (const std::string &m : uci.position_moves) PlayCoordinates(session, m);
 }
 
 void SetUpPosition(Session &session, const std::vector<std::string> &w) {
+  UciState &uci = session.uci;
   Game &game = session.engine.game;
   size_t at = 1;
   std::string base;
@@ -181,10 +161,11 @@ void SetUpPosition(Session &session, const std::vector<std::string> &w) {
 
   // The same game a few moves on: play only the new moves, so the table
   // keeps what it learnt.
-  bool extend =
-      base == position_base && moves.size() >= position_moves.size() &&
-      std::equal(position_moves.begin(), position_moves.end(), moves.begin());
-  size_t from = extend ? position_moves.size() : 0;
+  bool extend = base == uci.position_base &&
+                moves.size() >= uci.position_moves.size() &&
+                std::equal(uci.position_moves.begin(), uci.position_moves.end(),
+                           moves.begin());
+  size_t from = extend ? uci.position_moves.size() : 0;
   if (!extend && !SetUp(session, base)) {
     PrintLine("info string rejected FEN \"%s\": %s", base.c_str(),
               game.setup_error);
@@ -199,8 +180,8 @@ void SetUpPosition(Session &session, const std::vector<std::string> &w) {
       return;
     }
   }
-  position_base = base;
-  position_moves = std::move(moves);
+  uci.position_base = base;
+  uci.position_moves = std::move(moves);
 }
 
 // ---- go ----
@@ -264,14 +245,6 @@ bool UntilStop(const GoFields &g) {
          (!Timed(g) && !g.depth && !g.nodes && !g.mate);
 }
 
-// The running go: its fields, kept for "ponderhit"; whether it waits for
-// "stop" before its bestmove and whether it still ponders.
-GoFields go_fields;
-bool until_stop = false;
-bool pondering = false;
-bool thinking = false;  // Think runs (else the search ended by itself)
-bool stop_heard = false;  // the input hook stopped the running search
-
 // The limits of go; without a clock the search ends at its limits or when
 // stopped.
 SearchLimits LimitsOf(Session &session, const GoFields &g) {
@@ -306,10 +279,11 @@ SearchLimits LimitsOf(Session &session, const GoFields &g) {
 // The ponder move was played: the search goes on as a normal one, on the
 // clock of the go fields from now.
 InputVerdict UciPonderHit(Session &session) {
-  pondering = false;
-  GoFields g = go_fields;
+  UciState &uci = session.uci;
+  uci.pondering = false;
+  GoFields g = uci.go_fields;
   g.ponder = false;
-  until_stop = UntilStop(g);
+  uci.until_stop = UntilStop(g);
   return {InputVerdict::PONDER_HIT, LimitsOf(session, g)};
 }
 
@@ -323,7 +297,8 @@ InputVerdict UciPonderHit(Session &session) {
 // from a file is executed in order: it is looked at only while the search
 // waits for "stop".
 InputVerdict UciListen(Session &session) {
-  if (InputIsFile() && !until_stop) return {};
+  UciState &uci = session.uci;
+  if (InputIsFile() && !uci.until_stop) return {};
   char line[INPUT_LINE_SIZE];
   InputVerdict answered;
   const InputVerdict stop = {InputVerdict::STOP};
@@ -333,7 +308,7 @@ InputVerdict UciListen(Session &session) {
     if (word == "go") {
       // A new go ends the running search (its bestmove is sent first) or
       // the wait for stop.
-      stop_heard = thinking;
+      uci.stop_heard = uci.thinking;
       return stop;
     }
     if (word == "isready") {
@@ -342,22 +317,22 @@ InputVerdict UciListen(Session &session) {
       answered.kind = InputVerdict::ANSWERED;
     } else if (word == "stop") {
       TakeInputLine(i, line);
-      stop_heard = thinking;
+      uci.stop_heard = uci.thinking;
       return stop;
-    } else if (word == "ponderhit" && pondering) {
+    } else if (word == "ponderhit" && uci.pondering) {
       TakeInputLine(i, line);
-      if (!thinking) return stop;
+      if (!uci.thinking) return stop;
       // The search asks again at once for the lines behind it.
       return UciPonderHit(session);
     } else if (word == "quit") {
-      stop_heard = thinking;
+      uci.stop_heard = uci.thinking;
       return stop;
     } else {
       i++;
     }
   }
   if (InputEnded()) {
-    stop_heard = thinking;
+    uci.stop_heard = uci.thinking;
     return stop;
   }
   return answered;
@@ -392,12 +367,13 @@ bool LegalReply(Session &session, int move, int reply) {
 }
 
 void PrintBestMove(Session &session, int move) {
+  UciState &uci = session.uci;
   Position &pos = session.engine.game.pos;
   char best[8];
   snprintf(best, sizeof best, "%s", MoveToCoord(pos, move));
-  if (uci_line_length >= 2 && (uci_line[0] & MOVE_MASK) == (move & MOVE_MASK) &&
-      LegalReply(session, move, uci_line[1]))
-    PrintLine("bestmove %s ponder %s", best, MoveToCoord(pos, uci_line[1]));
+  if (uci.line_length >= 2 && (uci.line[0] & MOVE_MASK) == (move & MOVE_MASK) &&
+      LegalReply(session, move, uci.line[1]))
+    PrintLine("bestmove %s ponder %s", best, MoveToCoord(pos, uci.line[1]));
   else
     PrintLine("bestmove %s", best);
 }
@@ -405,6 +381,7 @@ void PrintBestMove(Session &session, int move) {
 // The search's reports: an info line for each beyond the post level, and
 // for a search that printed none, one at its end with the move chosen.
 void UciReport(Session &session, const SearchReport &r) {
+  UciState &uci = session.uci;
   Position &pos = session.engine.game.pos;
   const int *line = r.pv;
   int length = r.pv_length;
@@ -415,7 +392,7 @@ void UciReport(Session &session, const SearchReport &r) {
     return;
   }
   if (r.kind == SearchReport::RESULT) {
-    if (uci_info_count > 0) return;
+    if (uci.info_count > 0) return;
     PrintUciInfo(session, r, 1, r.settled, 0, &r.move, 1);
     line = &r.move;
     length = 1;
@@ -424,52 +401,54 @@ void UciReport(Session &session, const SearchReport &r) {
     PrintUciInfo(session, r, r.depth, r.score, r.bound, line, length);
     // The ponder move comes from the best line.
     if (r.rank > 1) {
-      uci_info_count++;
+      uci.info_count++;
       return;
     }
   }
-  uci_line_length = length;
-  for (int i = 0; i < length; i++) uci_line[i] = line[i];
-  uci_info_count++;
+  uci.line_length = length;
+  for (int i = 0; i < length; i++) uci.line[i] = line[i];
+  uci.info_count++;
 }
 
 // The search of go and its bestmove line, exactly one.
 int Search(Session &session, const SearchLimits &limits) {
+  UciState &uci = session.uci;
   Engine &engine = session.engine;
-  uci_info_count = 0;
-  uci_line_length = 0;
-  thinking = true;
-  stop_heard = false;
+  uci.info_count = 0;
+  uci.line_length = 0;
+  uci.thinking = true;
+  uci.stop_heard = false;
   int move = engine.Search(limits);
-  thinking = false;
+  uci.thinking = false;
   // A stop heard during the search ended it and is answered.
-  if (until_stop && !stop_heard) WaitForStop(session);
+  if (uci.until_stop && !uci.stop_heard) WaitForStop(session);
   return move;
 }
 
 void Go(Session &session, const std::vector<std::string> &w) {
+  UciState &uci = session.uci;
   Game &game = session.engine.game;
   Position &pos = session.engine.game.pos;
   Settings &settings = session.engine.settings;
   OpeningBook &opening_book = session.book;
   game.computer_side = pos.stm;
-  go_fields = ParseGo(session, w);
-  const GoFields &g = go_fields;
-  until_stop = UntilStop(g);
-  pondering = g.ponder;
+  uci.go_fields = ParseGo(session, w);
+  const GoFields &g = uci.go_fields;
+  uci.until_stop = UntilStop(g);
+  uci.pondering = g.ponder;
   if (game.root_count == 0) {
     PrintLine(InCheck(pos) ? "info depth 0 score mate 0"
                            : "info depth 0 score cp 0");
-    if (until_stop) WaitForStop(session);
-    until_stop = pondering = false;
+    if (uci.until_stop) WaitForStop(session);
+    uci.until_stop = uci.pondering = false;
     PrintLine("bestmove 0000");
     return;
   }
-  if (settings.book_enabled && !until_stop && !g.depth && !g.nodes && !g.mate &&
-      g.searchmoves.empty()) {
+  if (settings.book_enabled && !uci.until_stop && !g.depth && !g.nodes &&
+      !g.mate && g.searchmoves.empty()) {
     int move = BookProbe(opening_book, game);
     if (move) {
-      uci_line_length = 0;
+      uci.line_length = 0;
       PrintBestMove(session, move);
       return;
     }
@@ -484,7 +463,7 @@ void Go(Session &session, const std::vector<std::string> &w) {
   for (int m : g.searchmoves)
     if (limits.only_count < MAX_ONLY_MOVES) limits.only_moves[limits.only_count++] = m;
   int move = Search(session, limits);
-  until_stop = pondering = false;
+  uci.until_stop = uci.pondering = false;
   PrintBestMove(session, move);
 }
 
@@ -514,10 +493,11 @@ bool SetOptionCommand(Session &session, const std::vector<std::string> &w) {
 }
 
 bool UciNewGame(Session &session, const std::vector<std::string> &) {
+  UciState &uci = session.uci;
   Engine &engine = session.engine;
   engine.SetPosition(START_FEN);  // forgets the table and the history too
-  position_base = "startpos";
-  position_moves.clear();
+  uci.position_base = "startpos";
+  uci.position_moves.clear();
   return true;
 }
 
@@ -536,8 +516,9 @@ bool NoSearch(Session &, const std::vector<std::string> &) { return true; }
 
 bool Quit(Session &, const std::vector<std::string> &) { return false; }
 
-bool Debug(Session &, const std::vector<std::string> &w) {
-  if (w.size() > 1) debug_on = w[1] == "on";
+bool Debug(Session &session, const std::vector<std::string> &w) {
+  UciState &uci = session.uci;
+  if (w.size() > 1) uci.debug_on = w[1] == "on";
   return true;
 }
 
@@ -574,6 +555,7 @@ constexpr UciCommand UCI_COMMANDS[] = {
 }  // namespace
 
 int UciLoop(Session &session) {
+  UciState &uci = session.uci;
   Engine &engine = session.engine;
   int &post_level = session.post_level;
   post_level = 1;
@@ -592,7 +574,8 @@ int UciLoop(Session &session) {
     for (const UciCommand &c : UCI_COMMANDS)
       if (w[0] == c.word) command = &c;
     if (!command) {
-      if (debug_on) PrintLine("info string unknown command: %s", w[0].c_str());
+      if (uci.debug_on)
+        PrintLine("info string unknown command: %s", w[0].c_str());
       continue;
     }
     if (!command->action(session, w)) return 0;

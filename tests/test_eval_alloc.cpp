@@ -25,7 +25,9 @@ void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-TEST_F(EvaluateTest, AllocatesNothing) {
+class EvalAlloc : public EvaluateTest {};
+
+TEST_F(EvalAlloc, AllocatesNothing) {
   const char *fens[] = {
       START_FEN,
       KIWIPETE,

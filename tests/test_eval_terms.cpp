@@ -12,15 +12,16 @@
 
 namespace {
 
-class EvalTables : public EvaluateTest {};
+class EvalTermsTables : public EvaluateTest {};
 
-TEST_F(EvalTables, KingDanger) {
+TEST_F(EvalTermsTables, KingDanger) {
   const int expected[12] = {0, 2, 4, 6, 8, 32, 56, 80, 104, 128, 152, 176};
+  const int16_t *king_danger = StyleParamSet(STYLE_NORMAL).king_danger;
   for (int i = 0; i < 12; i++) EXPECT_EQ(king_danger[i], expected[i]) << i;
   for (int i = 12; i < 32; i++) EXPECT_EQ(king_danger[i], 296) << i;
 }
 
-TEST_F(EvalTables, AttackWeights) {
+TEST_F(EvalTermsTables, AttackWeights) {
   const int PAWN = 1, PIECE = 4, QUEEN = 32, KING = 64;
   struct Case {
     int pattern;
@@ -42,6 +43,7 @@ TEST_F(EvalTables, AttackWeights) {
       {QUEEN + 2 * PAWN, 2},
       {127, 3},
   };
+  const uint8_t *attack_weight = StyleParamSet(STYLE_NORMAL).attack_weight;
   for (const Case &c : cases)
     EXPECT_EQ(attack_weight[c.pattern], c.weight) << c.pattern;
 }
@@ -52,9 +54,9 @@ int KingSafety(const Position &pos, ClassicEvalState &classic) {
   return EvalKingSafety(pos, classic);
 }
 
-class EvalKingSafetyTest : public EvaluateTest {};
+class EvalTermsKingSafety : public EvaluateTest {};
 
-TEST_F(EvalKingSafetyTest, QuietKingsPayTheirBaseDanger) {
+TEST_F(EvalTermsKingSafety, QuietKingsPayTheirBaseDanger) {
   struct Case {
     const char *fen;
     int value;
@@ -71,7 +73,7 @@ TEST_F(EvalKingSafetyTest, QuietKingsPayTheirBaseDanger) {
   }
 }
 
-TEST_F(EvalKingSafetyTest, AttackersAndXrays) {
+TEST_F(EvalTermsKingSafety, AttackersAndXrays) {
   // The queen on h4 hits f2 and h2 (2 danger each, undefended).
   ASSERT_TRUE(EvalTestSet("k7/8/8/8/7q/8/5PPP/6K1 w - - 0 1"));
   EXPECT_EQ(KingSafety(pos, classic), -8 + 14 + 4);
@@ -80,7 +82,7 @@ TEST_F(EvalKingSafetyTest, AttackersAndXrays) {
   EXPECT_EQ(KingSafety(pos, classic), -32 + 14 + 4);
 }
 
-TEST_F(EvalKingSafetyTest, CrowdedAttackPatternsStayInTheirFields) {
+TEST_F(EvalTermsKingSafety, CrowdedAttackPatternsStayInTheirFields) {
   // Four pawns hit the squares in front of the g1 shelter: counted as pawns
   // (weight 1), not carried into the piece count.
   ASSERT_TRUE(EvalTestSet("k7/8/8/8/4pppp/8/5PPP/6K1 w - - 0 1"));
@@ -91,21 +93,20 @@ TEST_F(EvalKingSafetyTest, CrowdedAttackPatternsStayInTheirFields) {
   EXPECT_EQ(KingSafety(pos, classic), -296 + 128);
 }
 
-TEST_F(EvalKingSafetyTest, StyleScalesTheEngineKingOnly) {
+TEST_F(EvalTermsKingSafety, StyleScalesTheEngineKingOnly) {
   ASSERT_TRUE(EvalTestSet("k6r/8/8/8/7q/8/5PPP/6K1 w - - 0 1"));
-  UseStyle(STYLE_AGGRESSIVE);
-  classic.computer_side = WHITE;
+  eval_state.Prepare(EvalKind::CLASSIC, WHITE, StyleParamSet(STYLE_AGGRESSIVE));
   EXPECT_EQ(KingSafety(pos, classic), -9 + 4);
-  classic.computer_side = BLACK;
+  eval_state.Prepare(EvalKind::CLASSIC, BLACK, StyleParamSet(STYLE_AGGRESSIVE));
   EXPECT_EQ(KingSafety(pos, classic), -18 + 2);
-  UseStyle(STYLE_CONSERVATIVE);
+  eval_state.Prepare(EvalKind::CLASSIC, BLACK,
+                     StyleParamSet(STYLE_CONSERVATIVE));
   EXPECT_EQ(KingSafety(pos, classic), -18 + 6);
-  UseStyle(STYLE_NORMAL);
 }
 
-class EvalDevelopmentTest : public EvaluateTest {};
+class EvalTermsDevelopment : public EvaluateTest {};
 
-TEST_F(EvalDevelopmentTest, Cases) {
+TEST_F(EvalTermsDevelopment, Cases) {
   struct Case {
     const char *fen;
     int value;
@@ -129,21 +130,21 @@ TEST_F(EvalDevelopmentTest, Cases) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.fen);
     ASSERT_TRUE(EvalTestSet(c.fen));
-    EXPECT_EQ(EvalDevelopment(pos, 0), c.value);
+    EXPECT_EQ(EvalDevelopment(pos, 0, *classic.params), c.value);
   }
 }
 
-TEST_F(EvalDevelopmentTest, ReadsTheCastlingStateOfTheGivenPly) {
+TEST_F(EvalTermsDevelopment, ReadsTheCastlingStateOfTheGivenPly) {
   ASSERT_TRUE(
       EvalTestSet("r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1"));
   pos.castle[3] = CASTLE_BK | CASTLE_BQ;
-  EXPECT_EQ(EvalDevelopment(pos, 0), 0);
-  EXPECT_EQ(EvalDevelopment(pos, 3), -32);
+  EXPECT_EQ(EvalDevelopment(pos, 0, *classic.params), 0);
+  EXPECT_EQ(EvalDevelopment(pos, 3, *classic.params), -32);
 }
 
-class EvalTrapTest : public EvaluateTest {};
+class EvalTermsTrap : public EvaluateTest {};
 
-TEST_F(EvalTrapTest, Cases) {
+TEST_F(EvalTermsTrap, Cases) {
   struct Case {
     const char *fen;
     int value;
@@ -170,13 +171,13 @@ TEST_F(EvalTrapTest, Cases) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.fen);
     ASSERT_TRUE(EvalTestSet(c.fen));
-    EXPECT_EQ(EvalTrap(pos), c.value);
+    EXPECT_EQ(EvalTrap(pos, *classic.params), c.value);
   }
 }
 
-class EvalEndingTest : public EvaluateTest {};
+class EvalTermsEnding : public EvaluateTest {};
 
-TEST_F(EvalEndingTest, MaterialSignature) {
+TEST_F(EvalTermsEnding, MaterialSignature) {
   struct Case {
     const char *fen;
     int signature;
@@ -195,7 +196,7 @@ TEST_F(EvalEndingTest, MaterialSignature) {
   }
 }
 
-TEST_F(EvalEndingTest, Recognisers) {
+TEST_F(EvalTermsEnding, Recognisers) {
   struct Case {
     const char *fen;
     int value;
@@ -221,15 +222,17 @@ TEST_F(EvalEndingTest, Recognisers) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.fen);
     ASSERT_TRUE(EvalTestSet(c.fen));
-    EXPECT_EQ(EvalEnding(pos), c.value);
+    EXPECT_EQ(EvalEnding(pos, *classic.params), c.value);
   }
 }
 
-TEST_F(EvalEndingTest, PawnEndingsGoToTheOwnerOfThePawns) {
+TEST_F(EvalTermsEnding, PawnEndingsGoToTheOwnerOfThePawns) {
   ASSERT_TRUE(EvalTestSet("2k5/4K3/8/4P3/8/8/8/8 w - - 0 1"));
-  EXPECT_EQ(EvalEnding(pos), PawnEndingWin(pos, WHITE));
+  EXPECT_EQ(EvalEnding(pos, *classic.params),
+            PawnEndingWin(pos, WHITE, *classic.params));
   ASSERT_TRUE(EvalTestSet("8/8/8/8/4p3/8/4k3/2K5 b - - 0 1"));
-  EXPECT_EQ(EvalEnding(pos), -PawnEndingWin(pos, BLACK));
+  EXPECT_EQ(EvalEnding(pos, *classic.params),
+            -PawnEndingWin(pos, BLACK, *classic.params));
 }
 
 }  // namespace

@@ -14,14 +14,15 @@
 
 // The evaluation tests' fixture (Evaluate is the function's name): the
 // engine's game and the main thread's evaluation state, with the start-up
-// tables built and the Normal style (ResetProcessState).
+// tables built (ResetProcessState).
 class EvaluateTest : public EngineTest {
  protected:
   // Sets the game up as the engine does and prepares the evaluation for
-  // the engine's colour there; false when the FEN is rejected.
-  bool EvalTestSet(const std::string &fen) {
+  // the engine's colour there, in style; false when the FEN is rejected.
+  bool EvalTestSet(const std::string &fen, int style = STYLE_NORMAL) {
     if (SetBoard(game, fen.c_str()) != 1) return false;
-    eval_state.Prepare(EvalKind::CLASSIC, game.computer_side);
+    eval_state.Prepare(EvalKind::CLASSIC, game.computer_side,
+                       StyleParamSet(style));
     return true;
   }
 

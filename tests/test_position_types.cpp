@@ -4,7 +4,7 @@
 
 #include "position/board.h"
 
-TEST(MoveWord, FieldsRoundTrip) {
+TEST(PositionTypesMoveWord, FieldsRoundTrip) {
   int m = MoveWord(E7, D8, 3, BQ, WP, KIND_PROMO);
   EXPECT_EQ(From(m), E7);
   EXPECT_EQ(To(m), D8);
@@ -15,7 +15,7 @@ TEST(MoveWord, FieldsRoundTrip) {
   EXPECT_EQ(m & ~MOVE_MASK, 0);
 }
 
-TEST(Zobrist, AllKeysDistinctAndNonZero) {
+TEST(PositionTypesZobrist, AllKeysDistinctAndNonZero) {
   std::set<U64> seen;
   for (auto &row : zob_piece)
     for (U64 v : row) {

@@ -221,7 +221,7 @@ class Referee {
   Game game;
 };
 
-class SelfPlay : public search_test::SearchTest {
+class SearchGames : public search_test::SearchTest {
  protected:
   void Run(const Control &c, int games, int max_plies) {
     for (int g = 0; g < games; g++) {
@@ -240,25 +240,25 @@ const Control EXACT = {"st 1", 0, 0, 0, false};
 
 // Each side spends its 30 seconds on the first 40 moves, then goes on into
 // the second control.
-TEST_F(SelfPlay, ConventionalControlWithTimeAndOtim) {
+TEST_F(SearchGames, ConventionalControlWithTimeAndOtim) {
   Run(CONVENTIONAL, 1, 90);
 }
 
-TEST_F(SelfPlay, IncrementControlWithTimeAndOtim) { Run(INCREMENT, 1, 16); }
+TEST_F(SearchGames, IncrementControlWithTimeAndOtim) { Run(INCREMENT, 1, 16); }
 
-TEST_F(SelfPlay, SecondsPerMove) { Run(EXACT, 1, 12); }
+TEST_F(SearchGames, SecondsPerMove) { Run(EXACT, 1, 12); }
 
 // Longer runs, by hand: karvo_tests --gtest_also_run_disabled_tests
-// --gtest_filter='SelfPlay.DISABLED_*'
-TEST_F(SelfPlay, DISABLED_ManyGames40MovesIn1Minute) {
+// --gtest_filter='SearchGames.DISABLED_*'
+TEST_F(SearchGames, DISABLED_ManyGames40MovesIn1Minute) {
   Run({"level 40 1 0", 40, 60000, 0, true}, 4, 200);
 }
-TEST_F(SelfPlay, DISABLED_ManyGames1MinutePlus1Second) {
+TEST_F(SearchGames, DISABLED_ManyGames1MinutePlus1Second) {
   Run({"level 0 1 1", 0, 60000, 1000, true}, 4, 200);
 }
-TEST_F(SelfPlay, DISABLED_ManyGames40MovesIn30Seconds) {
+TEST_F(SearchGames, DISABLED_ManyGames40MovesIn30Seconds) {
   Run(CONVENTIONAL, 8, 300);
 }
-TEST_F(SelfPlay, DISABLED_ManyGamesOneSecondAMove) { Run(EXACT, 4, 200); }
+TEST_F(SearchGames, DISABLED_ManyGamesOneSecondAMove) { Run(EXACT, 4, 200); }
 
 }  // namespace

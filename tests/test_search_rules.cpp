@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(FutilityMargin, ByDepthMaterialAndExtension) {
+TEST(SearchRulesFutilityMargin, ByDepthMaterialAndExtension) {
   const struct {
     int depth, alpha, balance, own, foe, ext, margin;
   } cases[] = {
@@ -62,7 +62,7 @@ ReductionFacts LateQuietMove() {
   return r;
 }
 
-TEST(Reduction, LateMovesTwoPliesThreatenedSquaresTwoThirds) {
+TEST(SearchRulesReduction, LateMovesTwoPliesThreatenedSquaresTwoThirds) {
   const struct {
     const char *name;
     void (*change_facts)(ReductionFacts &);

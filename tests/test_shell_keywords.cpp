@@ -25,9 +25,10 @@ void PrintTo(const CommandCase &c, std::ostream *os) { *os << '"' << c.line << '
 using Lookup = const CommandEntry *(*)(char *line);
 const Lookup LOOKUPS[] = {XboardCommand, ConsoleCommand};
 
-class CommandLookup : public testing::TestWithParam<CommandCase> {};
+class ShellKeywordsCommandLookup : public testing::TestWithParam<CommandCase> {
+};
 
-TEST_P(CommandLookup, GivesEntryAndLeavesArgument) {
+TEST_P(ShellKeywordsCommandLookup, GivesEntryAndLeavesArgument) {
   const CommandCase &c = GetParam();
   for (Lookup lookup : LOOKUPS) {
     char line[600];
@@ -39,10 +40,11 @@ TEST_P(CommandLookup, GivesEntryAndLeavesArgument) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, CommandLookup,
+    Lines, ShellKeywordsCommandLookup,
     testing::Values(
         CommandCase{"end", "end", ""}, CommandCase{"quit", "quit", ""},
-        CommandCase{"   quit", "quit", ""}, CommandCase{"\tQUIT \r", "quit", ""},
+        CommandCase{"   quit", "quit", ""},
+        CommandCase{"\tQUIT \r", "quit", ""},
         CommandCase{"quitx", nullptr, "quitx"}, CommandCase{"help", "help", ""},
         CommandCase{"ping 17", "ping", "17"}, CommandCase{"ping", "ping", ""},
         CommandCase{"STYLE   Aggressive", "style", "Aggressive"},
@@ -58,9 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"variant normal", "variant", "normal"},
         CommandCase{"variant nocastlex", "variant", "nocastlex"},
         CommandCase{"variant fischerandom", "variant fischerandom", ""},
-        CommandCase{"chess960 17", "chess960", "17"},
-        CommandCase{".", ".", ""}, CommandCase{"?", "?", ""},
-        CommandCase{"undo", "undo", ""}, CommandCase{"remove", "remove", ""},
+        CommandCase{"chess960 17", "chess960", "17"}, CommandCase{".", ".", ""},
+        CommandCase{"?", "?", ""}, CommandCase{"undo", "undo", ""},
+        CommandCase{"remove", "remove", ""},
         CommandCase{"Exit now", "exit", "now"},
         CommandCase{"usermove e2e4", "usermove", "e2e4"},
         CommandCase{"memory 64", "memory", "64"}, CommandCase{"bk", "bk", ""},
@@ -73,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Each front end's own entries come first; every word of any table is a
 // command in both front ends, and only "." and "ping" leave an analysis
 // running.
-TEST(CommandTables, BothFrontEndsAcceptEveryWord) {
+TEST(ShellKeywordsCommandTables, BothFrontEndsAcceptEveryWord) {
   const std::span<const CommandEntry> tables[] = {
       SharedCommands(), XboardCommands(), ConsoleCommands()};
   for (const std::span<const CommandEntry> &table : tables)
@@ -102,7 +104,7 @@ TEST(CommandTables, BothFrontEndsAcceptEveryWord) {
   EXPECT_EQ(SharedCommands().size() + ConsoleCommands().size(), 58u);
 }
 
-TEST(KeywordLookup, IndexOfTheWordAndTheRest) {
+TEST(ShellKeywords, IndexOfTheWordAndTheRest) {
   const char *const words[] = {"protover", "easy", "hard", "log",  "hash",
                                "qcd",      "nad",  "tsf",  "fut1", "fut2",
                                "book",     "lang", "eng",  "esp",  "deu",
@@ -125,27 +127,25 @@ struct IntCase {
 
 void PrintTo(const IntCase &c, std::ostream *os) { *os << '"' << c.text << '"'; }
 
+class ShellKeywordsParseInt : public testing::TestWithParam<IntCase> {};
 
-class ParseIntCases : public testing::TestWithParam<IntCase> {};
-
-TEST_P(ParseIntCases, ReadsLeadingInteger) {
+TEST_P(ShellKeywordsParseInt, ReadsLeadingInteger) {
   EXPECT_EQ(ParseInt(GetParam().text), GetParam().value) << GetParam().text;
 }
 
 // Values beyond 32 bits wrap modulo 2^32.
 INSTANTIATE_TEST_SUITE_P(
-    Texts, ParseIntCases,
+    Texts, ShellKeywordsParseInt,
     testing::Values(IntCase{"42", 42}, IntCase{"  \t-7 x", -7},
                     IntCase{"12abc", 12}, IntCase{"abc", 0}, IntCase{"", 0},
                     IntCase{"-", 0}, IntCase{"--5", 0}, IntCase{"+5", 0},
                     IntCase{"- 5", 0}, IntCase{"007", 7},
                     IntCase{"2147483647", INT_MAX},
                     IntCase{"2147483648", INT_MIN},
-                    IntCase{"-2147483648", INT_MIN},
-                    IntCase{"4294967297", 1},
+                    IntCase{"-2147483648", INT_MIN}, IntCase{"4294967297", 1},
                     IntCase{"99999999999999999999", 1661992959}));
 
-TEST(StringRoutines, TrimLeftAndLowerString) {
+TEST(ShellKeywordsStringRoutines, TrimLeftAndLowerString) {
   char text[] = " \t\r\n\v\fMiXeD Case 9\xC4";
   TrimLeft(text);
   EXPECT_STREQ(text, "MiXeD Case 9\xC4");

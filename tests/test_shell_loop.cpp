@@ -29,24 +29,27 @@ struct StyleCase {
 
 void PrintTo(const StyleCase &c, std::ostream *os) { *os << c.line; }
 
-class StyleCommand : public SessionTestWithParam<StyleCase> {};
+class ShellLoopStyleCommand : public SessionTestWithParam<StyleCase> {};
 
-TEST_P(StyleCommand, SetsWeight) {
-  eval_params.style_weight = 0;
+TEST_P(ShellLoopStyleCommand, SetsWeight) {
+  // A style of another weight before, so that the command must change it.
+  settings.style =
+      GetParam().weight == 96 ? STYLE_AGGRESSIVE : STYLE_CONSERVATIVE;
   RunLoop(session, std::string(GetParam().line) + "\nquit\n");
-  EXPECT_EQ(eval_params.style_weight, GetParam().weight);
+  EXPECT_EQ(StyleParamSet(settings.style).weights.style_weight,
+            GetParam().weight);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, StyleCommand,
+    Lines, ShellLoopStyleCommand,
     testing::Values(StyleCase{"STYLE Aggressive", 32}, StyleCase{"style a", 32},
                     StyleCase{"style conservative", 96},
                     StyleCase{"Style C", 96}, StyleCase{"style normal", 64},
                     StyleCase{"style", 64}, StyleCase{"style x", 64}));
 
-class CommandLoopTest : public SessionTest {};
+class ShellLoop : public SessionTest {};
 
-TEST_F(CommandLoopTest, PostNopostAndForceModes) {
+TEST_F(ShellLoop, PostNopostAndForceModes) {
   RunLoop(session, "nopost\nquit\n");
   EXPECT_EQ(post_level, 0);
   RunLoop(session, "nopost\npost\nquit\n");
@@ -62,7 +65,7 @@ TEST_F(CommandLoopTest, PostNopostAndForceModes) {
 
 // Either loop returns 0 after "quit" and END_OF_INPUT_STATUS when the
 // input ends without it, having executed every line before.
-TEST_F(CommandLoopTest, EndOfInputLeavesEitherLoop) {
+TEST_F(ShellLoop, EndOfInputLeavesEitherLoop) {
   struct LoopCase {
     int xboard;
     int (*loop)(Session &session);

@@ -18,9 +18,9 @@ void PrintTo(const ResignCase &c, std::ostream *os) {
   *os << c.fen << " score " << c.score;
 }
 
-class Resignation : public SessionTestWithParam<ResignCase> {};
+class ShellResign : public SessionTestWithParam<ResignCase> {};
 
-TEST_P(Resignation, FollowsScoreAndMaterial) {
+TEST_P(ShellResign, FollowsScoreAndMaterial) {
   const ResignCase &c = GetParam();
   ASSERT_EQ(SetBoard(game, c.fen), 1) << game.setup_error;
   // SetBoard makes the engine the side not to move.
@@ -28,7 +28,7 @@ TEST_P(Resignation, FollowsScoreAndMaterial) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Positions, Resignation,
+    Positions, ShellResign,
     testing::Values(
         // Black engine a rook and a pawn down.
         ResignCase{"4k3/8/8/8/8/8/4P3/R3K3 w - - 0 1", -650, 3},

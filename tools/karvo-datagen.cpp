@@ -71,7 +71,8 @@ void StartQuiesce(Thread &thread, const Game &game) {
   pos.ep[1] = pos.ep[0];
   pos.fifty[1] = pos.fifty[0];
   pos.ply_key[1] = pos.ply_key[0];
-  thread.eval.Prepare(EvalKind::CLASSIC, game.computer_side);
+  thread.eval.Prepare(EvalKind::CLASSIC, game.computer_side,
+                      StyleParamSet(thread.engine->settings.style));
   Worker &worker = thread.worker;
   worker.stop_search = 0;
   worker.time_check_count = -1000000000;

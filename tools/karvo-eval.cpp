@@ -27,9 +27,11 @@ int main(int argc, char **argv) {
     return 1;
   }
 
-  // The engine plays the side not to move, as after a set-up.
+  // The engine plays the side not to move, as after a set-up, in the
+  // Normal style.
   EvalState eval_state;
-  eval_state.Prepare(EvalKind::CLASSIC, game.computer_side);
+  eval_state.Prepare(EvalKind::CLASSIC, game.computer_side,
+                     StyleParamSet(STYLE_NORMAL));
   s_eval_terms terms{};
   eval_state.classic.eval_terms = &terms;
   const int score = Evaluate(game.pos, eval_state, -32767, 32767, 0);

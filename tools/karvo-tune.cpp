@@ -68,10 +68,12 @@ const std::set<std::string> PAWN_FIELDS = {
     "protected_bonus", "isolated_penalty", "open_isolated_penalty",
     "pawn_mobility", "connected_passers", "crossed_pairs", "crossed_weight"};
 
-bool SetUp(Game &game, EvalState &eval_state, const std::string &fen) {
+// The game at fen, and eval_state prepared to evaluate it with params.
+bool SetUp(Game &game, EvalState &eval_state, const ClassicParams &params,
+           const std::string &fen) {
   if (!SetBoard(game, fen.c_str())) return false;
   // One colour for all: the pawn hash keeps the engine side's terms.
-  eval_state.Prepare(EvalKind::CLASSIC, BLACK);
+  eval_state.Prepare(EvalKind::CLASSIC, BLACK, params);
   return true;
 }
 
@@ -110,24 +112,24 @@ void Measure(Game &game, EvalState &eval_state,
              const std::vector<Trial> &trials, const char *path) {
   FILE *out = std::fopen(path, "wb");
   if (!out) _exit(1);
-  EvalParams base = StyleParams(STYLE_NORMAL);
+  // Normal's set, each trial's value moved in place.
+  ClassicParams set = StyleParamSet(STYLE_NORMAL);
   std::vector<Term> terms;
-  UseEvalParams(base, 0, 0);
   for (size_t s = begin; s < end; s++) {
     int score = 0;
     terms.clear();
-    if (SetUp(game, eval_state, samples[s].fen)) {
+    if (SetUp(game, eval_state, set, samples[s].fen)) {
       score = WhiteEval(game, eval_state);
       for (size_t t = 0; t < trials.size(); t++) {
         const Trial &trial = trials[t];
-        int &v = Values(eval_params)[trial.index];
+        int &v = Values(set.weights)[trial.index];
         v += STEP;
-        if (trial.pawn) pawn_salt = 0x9E3779B97F4A7C15ULL * (t + 1);
-        EvalValueMoved(trial.index);
+        if (trial.pawn) set.pawn_salt = 0x9E3779B97F4A7C15ULL * (t + 1);
+        set.ValueMoved(trial.index);
         const int d = WhiteEval(game, eval_state) - score;
         v -= STEP;
-        if (trial.pawn) pawn_salt = 0;
-        EvalValueMoved(trial.index);
+        if (trial.pawn) set.pawn_salt = 0;
+        set.ValueMoved(trial.index);
         if (d) terms.push_back({uint16_t(trial.index), int16_t(std::clamp(d, -32767, 32767))});
       }
     }
@@ -185,11 +187,13 @@ struct RealLosses {
 RealLosses RealLoss(Game &game, EvalState &eval_state,
                     const std::vector<Sample> &samples, const Data &d,
                     const EvalParams &p, double k, U64 salt) {
-  UseEvalParams(p, 77, salt);
+  ClassicParams set;
+  set.Build(p, 77, salt);
   double sum = 0, sum_target = 0;
   size_t n = 0;
   for (size_t i = 0; i < samples.size(); i++) {
-    if (!d.held_out[i] || !SetUp(game, eval_state, samples[i].fen)) continue;
+    if (!d.held_out[i] || !SetUp(game, eval_state, set, samples[i].fen))
+      continue;
     const double q = Sigmoid(k * WhiteEval(game, eval_state));
     sum += LogLoss(q, samples[i].result);
     sum_target += LogLoss(q, d.target[i]);
@@ -200,7 +204,8 @@ RealLosses RealLoss(Game &game, EvalState &eval_state,
 
 void WriteTable(const char *path, const int *values, const std::string &note) {
   std::ofstream out(path);
-  out << "// The Tuned style's weights, in the field order of eval/params.h: "
+  out << "// The Tuned style's weights, in the field order of "
+         "eval/classic/params.h: "
          "written\n"
          "// by karvo-tune"
       << note << ".\n#include \"eval/classic/params.h\"\n\n"

@@ -12,19 +12,15 @@
 // Builds the pawn geometry of one colour: InitPawnGeometry(WHITE, WP, 8)
 // and InitPawnGeometry(BLACK, BP, -8), both at start-up (pawns.cpp).
 void InitPawnGeometry(int colour, int pawn, int step);
-// Fills the bishop mobility table, the piece weights, king_danger and
-// attack_weight; once at start-up, after the attack tables (evaluate.cpp).
-void InitEvalTables();
 // Everything the evaluation needs at start-up: the attack tables, the pawn
-// geometry of both colours and the tables above (evaluate.cpp).
+// geometry of both colours and the parameter sets of the styles
+// (evaluate.cpp).
 void InitEvaluation();
-// The evaluation's tables again after the parameter set changed; nothing before
-// the start-up built them (they need the attack tables).
-void RebuildEvalTables();
 
 // ---- Evaluation driver (evaluate.cpp) ----
 
 struct ClassicEvalState;
+struct ClassicParams;
 
 // Static score in centipawns from the side to move's view. alpha and beta
 // are the caller's window and serve only the lazy exit; ply selects the
@@ -89,14 +85,15 @@ struct EvalEntry {
   int16_t pieces;  // piece terms, White's view; NO_PIECES if not yet
   uint8_t phase;
   uint8_t side;    // computer_side
-  uint8_t style;   // eval_tag of the parameter set
+  uint8_t style;   // tag of the parameter set
   uint8_t castle;  // castling rights of the ply
 };
 static_assert(sizeof(EvalEntry) == 16);
 
-// One search thread's classic evaluation state: the phase and pawn record
-// of the last evaluation and the thread's two caches, which it allocates
-// and frees. Without one of them the evaluation works without it.
+// One search thread's classic evaluation state: the parameter set it
+// evaluates with, the phase and pawn record of the last evaluation and the
+// thread's two caches, which it allocates and frees. Without one of them
+// the evaluation works without it.
 struct ClassicEvalState {
   ClassicEvalState();
   ~ClassicEvalState();
@@ -104,6 +101,9 @@ struct ClassicEvalState {
   ClassicEvalState &operator=(const ClassicEvalState &) = delete;
   // Zeroes the pawn hash.
   void Clear();
+  // The weights and their tables; never null, the Normal set until the
+  // search's is chosen (EvalState::Prepare).
+  const ClassicParams *params;
   // 1 opening, 2 middle game, 3 ending, 4 late ending; set by every
   // Evaluate.
   int game_phase = 0;

@@ -40,9 +40,10 @@ int MaterialSignature(const Position &pos) {
          SIG_BR * pos.piece_count[BR] + SIG_BQ * pos.piece_count[BQ];
 }
 
-int EvalEnding(const Position &pos) {
+int EvalEnding(const Position &pos, const ClassicParams &params) {
+  const EvalParams &p = params.weights;
   const int wk = pos.king_sq[0], bk = pos.king_sq[1];
-  const int kings = eval_params.closeness[Distance(wk, bk)];
+  const int kings = p.closeness[Distance(wk, bk)];
   // Counts of four or more carry into the next field, so a signature may name
   // a man that is absent; FirstSquare keeps every square on the board.
   switch (MaterialSignature(pos)) {
@@ -50,35 +51,31 @@ int EvalEnding(const Position &pos) {
     case SIG_WP:
     case 2 * SIG_WP:
     case 3 * SIG_WP:
-      return PawnEndingWin(pos, WHITE);
+      return PawnEndingWin(pos, WHITE, params);
     case SIG_BP:
     case 2 * SIG_BP:
     case 3 * SIG_BP:
-      return -PawnEndingWin(pos, BLACK);
+      return -PawnEndingWin(pos, BLACK, params);
     // Bishop and knight: drive the king to a corner of the bishop's colour.
     case SIG_WB + SIG_WN: {
       const int n = FirstSquare(pos.bbd[WN]), b = FirstSquare(pos.bbd[WB]);
-      return eval_params.closeness[Distance(wk, n)] + eval_params.bn_base -
-             eval_params.bn_corner * BishopCornerDistance(bk, b) -
-             eval_params.bn_edge * EdgeDistance(bk) +
-             eval_params.bn_kings * kings;
+      return p.closeness[Distance(wk, n)] + p.bn_base -
+             p.bn_corner * BishopCornerDistance(bk, b) -
+             p.bn_edge * EdgeDistance(bk) + p.bn_kings * kings;
     }
     case SIG_BB + SIG_BN: {
       const int n = FirstSquare(pos.bbd[BN]), b = FirstSquare(pos.bbd[BB]);
-      return -(eval_params.closeness[Distance(bk, n)] + eval_params.bn_base -
-               eval_params.bn_corner * BishopCornerDistance(wk, b) -
-               eval_params.bn_edge * EdgeDistance(wk) +
-               eval_params.bn_kings * kings);
+      return -(p.closeness[Distance(bk, n)] + p.bn_base -
+               p.bn_corner * BishopCornerDistance(wk, b) -
+               p.bn_edge * EdgeDistance(wk) + p.bn_kings * kings);
     }
     // Two bishops: drive the king to the edge and a corner.
     case 2 * SIG_WB:
-      return eval_params.bb_base - eval_params.bb_edge * EdgeDistance(bk) +
-             eval_params.bb_kings * kings -
-             eval_params.bb_corner * CornerDistance(bk);
+      return p.bb_base - p.bb_edge * EdgeDistance(bk) + p.bb_kings * kings -
+             p.bb_corner * CornerDistance(bk);
     case 2 * SIG_BB:
-      return -(eval_params.bb_base - eval_params.bb_edge * EdgeDistance(wk) +
-               eval_params.bb_kings * kings -
-               eval_params.bb_corner * CornerDistance(wk));
+      return -(p.bb_base - p.bb_edge * EdgeDistance(wk) + p.bb_kings * kings -
+               p.bb_corner * CornerDistance(wk));
     // Rook or queen against the bare king, queen against rook: kings close.
     case SIG_WR:
     case SIG_WQ:
@@ -90,13 +87,13 @@ int EvalEnding(const Position &pos) {
       return -kings;
     // Knight and pawn against pawn: knight to the enemy pawn, king to its own.
     case SIG_WN + SIG_WP + SIG_BP:
-      return eval_params.closeness[Distance(FirstSquare(pos.bbd[WN]),
-                                            FirstSquare(pos.bbd[BP]))] +
-             eval_params.closeness[Distance(wk, FirstSquare(pos.bbd[WP]))];
+      return p.closeness[Distance(FirstSquare(pos.bbd[WN]),
+                                  FirstSquare(pos.bbd[BP]))] +
+             p.closeness[Distance(wk, FirstSquare(pos.bbd[WP]))];
     case SIG_BN + SIG_BP + SIG_WP:
-      return -eval_params.closeness[Distance(FirstSquare(pos.bbd[BN]),
-                                             FirstSquare(pos.bbd[WP]))] -
-             eval_params.closeness[Distance(bk, FirstSquare(pos.bbd[BP]))];
+      return -p.closeness[Distance(FirstSquare(pos.bbd[BN]),
+                                   FirstSquare(pos.bbd[WP]))] -
+             p.closeness[Distance(bk, FirstSquare(pos.bbd[BP]))];
     default:
       return 0;
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "base/memory.h"
 #include "eval/classic/classic.h"
@@ -20,58 +21,53 @@
 namespace {
 
 // w_units, b_units: the piece units of each side.
-int Imbalance(const Position &pos, int w_units, int b_units) {
+int Imbalance(const Position &pos, const EvalParams &p, int w_units,
+              int b_units) {
   if (w_units <= 1 && b_units <= 1) return 0;
   // Major units; the minor pieces are the rest of the units.
   const int mw = pos.piece_count[WR] + 2 * pos.piece_count[WQ];
   const int mb = pos.piece_count[BR] + 2 * pos.piece_count[BQ];
   const int nw = w_units - mw, nb = b_units - mb;
   if (mw == mb) {
-    if (nw != nb)
-      return nw > nb ? eval_params.imbalance_minor_up
-                     : -eval_params.imbalance_minor_up;
+    if (nw != nb) return nw > nb ? p.imbalance_minor_up : -p.imbalance_minor_up;
     int s = 0;
     if (pos.piece_count[WQ] && !pos.piece_count[BQ])
-      s += eval_params.imbalance_queen;
+      s += p.imbalance_queen;
     else if (pos.piece_count[BQ] && !pos.piece_count[WQ])
-      s -= eval_params.imbalance_queen;
+      s -= p.imbalance_queen;
     if (pos.piece_count[WB] == 2 && pos.piece_count[BB] <= 1)
-      s += eval_params.imbalance_bishop_pair;
+      s += p.imbalance_bishop_pair;
     else if (pos.piece_count[BB] == 2 && pos.piece_count[WB] <= 1)
-      s -= eval_params.imbalance_bishop_pair;
+      s -= p.imbalance_bishop_pair;
     return s;
   }
-  if (nw == nb)
-    return mw > mb ? eval_params.imbalance_major_up
-                   : -eval_params.imbalance_major_up;
+  if (nw == nb) return mw > mb ? p.imbalance_major_up : -p.imbalance_major_up;
   // One side ahead in both.
   if ((mw > mb) == (nw > nb)) return 0;
   if (mw > mb) {
     if (mb == mw - 1)
-      return nb <= nw + 1 ? eval_params.imbalance_exchange
-                          : -eval_params.imbalance_minors_for_major;
-    if (mb == mw - 2 && nb > nw + 2)
-      return -eval_params.imbalance_minors_for_major;
+      return nb <= nw + 1 ? p.imbalance_exchange
+                          : -p.imbalance_minors_for_major;
+    if (mb == mw - 2 && nb > nw + 2) return -p.imbalance_minors_for_major;
     return 0;
   }
   if (mw == mb - 1)
-    return nw <= nb + 1 ? -eval_params.imbalance_exchange
-                        : eval_params.imbalance_minors_for_major;
-  if (mw == mb - 2 && nw > nb + 2)
-    return eval_params.imbalance_minors_for_major;
+    return nw <= nb + 1 ? -p.imbalance_exchange : p.imbalance_minors_for_major;
+  if (mw == mb - 2 && nw > nb + 2) return p.imbalance_minors_for_major;
   return 0;
 }
 
-inline int PhaseOf(const Position &pos, int units, int ply) {
-  if (units > eval_params.opening_units ||
-      (units > eval_params.opening_castling_units && pos.castle[ply]))
+inline int PhaseOf(const Position &pos, const EvalParams &p, int units,
+                   int ply) {
+  if (units > p.opening_units ||
+      (units > p.opening_castling_units && pos.castle[ply]))
     return PHASE_OPENING;
   const bool queens = pos.piece_count[WQ] || pos.piece_count[BQ];
-  if ((queens && units > eval_params.middle_queen_units) ||
-      (!queens && units > eval_params.middle_units))
+  if ((queens && units > p.middle_queen_units) ||
+      (!queens && units > p.middle_units))
     return PHASE_MIDDLE;
-  return pos.total_pieces <= eval_params.late_ending_men ? PHASE_LATE_ENDING
-                                                         : PHASE_ENDING;
+  return pos.total_pieces <= p.late_ending_men ? PHASE_LATE_ENDING
+                                               : PHASE_ENDING;
 }
 
 // 4 MB a thread: a larger cache saves more evaluations than its misses cost.
@@ -94,36 +90,6 @@ inline U64 EntryKey(const Position &pos, U64 key, int pawns) {
 }
 
 }  // namespace
-
-namespace {
-// Set once the start-up has built the tables; before that (karvo.ini is
-// read first) a new parameter set waits for it.
-bool eval_tables_built = false;
-}  // namespace
-
-void InitEvalTables() {
-  InitBishopMobility();
-  InitPieceWeights();
-  InitKingTables();
-  eval_tables_built = true;
-}
-
-void InitEvaluation() {
-  InitAttackTables();
-  InitPawnGeometry(WHITE, WP, 8);
-  InitPawnGeometry(BLACK, BP, -8);
-  InitEvalTables();
-}
-
-void RebuildEvalTables() {
-  if (eval_tables_built) InitEvalTables();
-}
-
-namespace {
-int active_style = STYLE_NORMAL;
-}  // namespace
-
-int ActiveStyle() { return active_style; }
 
 namespace {
 
@@ -177,43 +143,85 @@ std::array<uint8_t, EVAL_PARAM_VALUES> BuiltFromValues() {
   return built;
 }
 
+// The sets of the styles, tagged by their style numbers.
+struct StyleSets {
+  ClassicParams set[STYLE_COUNT];
+  StyleSets() {
+    InitAttackTables();
+    for (int style = 0; style < STYLE_COUNT; style++)
+      set[style].Build(StyleParams(style), uint8_t(style),
+                       StylePawnSalt(style));
+  }
+};
+
 }  // namespace
 
-void UseEvalParams(const EvalParams &p, uint8_t tag, U64 salt) {
-  eval_params = p;
-  eval_tag = tag;
+void ClassicParams::Build(const EvalParams &p, uint8_t set_tag, U64 salt) {
+  weights = p;
+  tag = set_tag;
   pawn_salt = salt;
   material_values_differ = MaterialValuesDiffer(p);
-  RebuildEvalTables();
+  BuildBishopMobility(*this);
+  BuildPieceWeights(*this);
+  BuildKingTables(*this);
 }
 
-void EvalValueMoved(int index) {
+ClassicParams &ClassicParams::operator=(const ClassicParams &other) {
+  weights = other.weights;
+  tag = other.tag;
+  pawn_salt = other.pawn_salt;
+  material_values_differ = other.material_values_differ;
+  std::copy(std::begin(other.king_danger), std::end(other.king_danger),
+            king_danger);
+  std::copy(std::begin(other.attack_weight), std::end(other.attack_weight),
+            attack_weight);
+  std::copy(std::begin(other.piece_weights), std::end(other.piece_weights),
+            piece_weights);
+  for (int phase = 0; phase < 5; phase++)
+    phase_weights[phase] =
+        piece_weights + (other.phase_weights[phase] - other.piece_weights);
+  std::copy(std::begin(other.bishop_mobility), std::end(other.bishop_mobility),
+            bishop_mobility);
+  for (int sq = 0; sq < 64; sq++)
+    bishop_block[sq] =
+        bishop_mobility + (other.bishop_block[sq] - other.bishop_mobility);
+  return *this;
+}
+
+void ClassicParams::ValueMoved(int index) {
   static const std::array<uint8_t, EVAL_PARAM_VALUES> built = BuiltFromValues();
   switch (built[index]) {
     case BUILDS_MATERIAL_FLAG:
-      material_values_differ = MaterialValuesDiffer(eval_params);
+      material_values_differ = MaterialValuesDiffer(weights);
       break;
     case BUILDS_BISHOP_MOBILITY:
-      InitBishopMobility();
+      BuildBishopMobility(*this);
       break;
     case BUILDS_PIECE_WEIGHTS:
-      InitPieceWeights();
+      BuildPieceWeights(*this);
       break;
     case BUILDS_KING_TABLES:
-      InitKingTables();
+      BuildKingTables(*this);
       break;
     default:
       break;
   }
 }
 
-void UseStyle(int style) {
+const ClassicParams &StyleParamSet(int style) {
+  static const StyleSets sets;
   if (style < 0 || style >= STYLE_COUNT) style = STYLE_NORMAL;
-  active_style = style;
-  UseEvalParams(StyleParams(style), uint8_t(style), StylePawnSalt(style));
+  return sets.set[style];
 }
 
-ClassicEvalState::ClassicEvalState() {
+void InitEvaluation() {
+  InitAttackTables();
+  InitPawnGeometry(WHITE, WP, 8);
+  InitPawnGeometry(BLACK, BP, -8);
+  StyleParamSet(STYLE_NORMAL);
+}
+
+ClassicEvalState::ClassicEvalState() : params(&StyleParamSet(STYLE_NORMAL)) {
   pawn_hash =
       static_cast<s_pawn *>(AllocateZeroed(PAWN_HASH_SIZE * sizeof(s_pawn)));
   eval_cache = static_cast<EvalEntry *>(
@@ -246,6 +254,8 @@ void ClassicPrefetchOf(ClassicEvalState &eval_state, U64 key, U64 pawns,
 
 int ClassicEvaluate(const Position &pos, ClassicEvalState &eval_state,
                     int alpha, int beta, int ply) {
+  const ClassicParams &params = *eval_state.params;
+  const EvalParams &p = params.weights;
   s_eval_terms *terms = eval_state.eval_terms;
   const int pawns = EvalPawns(pos, eval_state);
 
@@ -265,7 +275,7 @@ int ClassicEvaluate(const Position &pos, ClassicEvalState &eval_state,
     key = EntryKey(pos, w_units > 1 && b_units > 1 ? white_key : pos.hash_key,
                    pawns);
     if (cached->key == key && cached->side == eval_state.computer_side &&
-        cached->style == eval_tag && cached->castle == pos.castle[ply]) {
+        cached->style == params.tag && cached->castle == pos.castle[ply]) {
       eval_state.game_phase = cached->phase;
       const int c = cached->cheap;
       const int r = pos.stm == WHITE ? c : -c;
@@ -276,8 +286,7 @@ int ClassicEvaluate(const Position &pos, ClassicEvalState &eval_state,
         if (Fits16(pieces)) cached->pieces = int16_t(pieces);
       }
       // The side to move's bonus counts for it whichever colour it is.
-      return r + (pos.stm == WHITE ? pieces : -pieces) +
-             eval_params.side_to_move;
+      return r + (pos.stm == WHITE ? pieces : -pieces) + p.side_to_move;
     }
   }
 
@@ -287,26 +296,26 @@ int ClassicEvaluate(const Position &pos, ClassicEvalState &eval_state,
     passed = EvalPassedPawns(pos, eval_state);
   s += passed;
 
-  eval_state.game_phase = PhaseOf(pos, w_units + b_units, ply);
+  eval_state.game_phase = PhaseOf(pos, p, w_units + b_units, ply);
   int material = pos.material;
-  if (material_values_differ) {
-    const int *value = eval_params.piece_value[HalfOf(eval_state.game_phase)];
+  if (params.material_values_differ) {
+    const int *value = p.piece_value[HalfOf(eval_state.game_phase)];
     for (int k : {WP, WN, WB, WR, WQ})
       material += (value[k] - piece_value[k]) *
                   (pos.piece_count[k] - pos.piece_count[k + 8]);
     s += material - pos.material;
   }
 
-  const int imbalance = Imbalance(pos, w_units, b_units);
+  const int imbalance = Imbalance(pos, p, w_units, b_units);
   s += imbalance;
-  const int traps = EvalTrap(pos);
+  const int traps = EvalTrap(pos, params);
   s += traps;
 
   int king = 0, development = 0;
   if (eval_state.game_phase <= PHASE_MIDDLE) {
     king = EvalKingSafety(pos, eval_state);
     if (eval_state.game_phase == PHASE_OPENING)
-      development = EvalDevelopment(pos, ply);
+      development = EvalDevelopment(pos, ply, params);
   } else {
     king = KingPlacement(pos, eval_state);
   }
@@ -324,7 +333,7 @@ int ClassicEvaluate(const Position &pos, ClassicEvalState &eval_state,
   }
 
   if (eval_state.game_phase == PHASE_LATE_ENDING) {
-    const int ending = EvalEnding(pos);
+    const int ending = EvalEnding(pos, params);
     s += ending;
     const int before = s;
     switch (MatingMaterial(pos)) {
@@ -332,10 +341,10 @@ int ClassicEvaluate(const Position &pos, ClassicEvalState &eval_state,
         s = draw_score;
         break;
       case 1:
-        s = std::max(s + eval_params.mating_margin, eval_params.mating_margin);
+        s = std::max(s + p.mating_margin, p.mating_margin);
         break;
       case 2:
-        s = std::min(s - eval_params.mating_margin, -eval_params.mating_margin);
+        s = std::min(s - p.mating_margin, -p.mating_margin);
         break;
       default:
         break;
@@ -355,7 +364,7 @@ int ClassicEvaluate(const Position &pos, ClassicEvalState &eval_state,
     cached->pieces = NO_PIECES;
     cached->phase = uint8_t(eval_state.game_phase);
     cached->side = uint8_t(eval_state.computer_side);
-    cached->style = eval_tag;
+    cached->style = params.tag;
     cached->castle = uint8_t(pos.castle[ply]);
   }
 
@@ -364,8 +373,7 @@ int ClassicEvaluate(const Position &pos, ClassicEvalState &eval_state,
 
   const int pieces = PieceTerms(pos, eval_state);
   if (cached && Fits16(pieces)) cached->pieces = int16_t(pieces);
-  const int side =
-      pos.stm == WHITE ? eval_params.side_to_move : -eval_params.side_to_move;
+  const int side = pos.stm == WHITE ? p.side_to_move : -p.side_to_move;
   s += side + pieces;
   if (terms) {
     terms->side = side;

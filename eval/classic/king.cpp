@@ -8,9 +8,6 @@
 #include "eval/classic/params.h"
 #include "eval/classic/pawns.h"
 
-int16_t king_danger[32];
-uint8_t attack_weight[128];
-
 namespace {
 
 // Squares next to which a king may take its shelter bonus.
@@ -152,8 +149,9 @@ SideAttacks Attacks(const Position &pos) {
 // front: KingFront of the king; own_squares: attacked by the king's side
 // apart from the king; theirs: the enemy's attacks.
 template <int colour>
-int KingValue(const Position &pos, ClassicEvalState &eval_state, U64 front,
-              U64 own_squares, const SideAttacks &theirs) {
+int KingValue(const Position &pos, const ClassicEvalState &eval_state,
+              U64 front, U64 own_squares, const SideAttacks &theirs) {
+  const ClassicParams &params = *eval_state.params;
   const int k = pos.king_sq[colour >> 3];
   constexpr int enemy = colour ^ 8;
   const U64 own = pos.bbd[colour];
@@ -164,7 +162,7 @@ int KingValue(const Position &pos, ClassicEvalState &eval_state, U64 front,
   // of the king's side guards it, and one more for a front square that
   // holds no man of the king's side.
   const U64 hit = near & enemy_squares;
-  int danger = eval_params.king_base_danger[colour >> 3][k];
+  int danger = params.weights.king_base_danger[colour >> 3][k];
   if (hit) danger += PopCount3(hit, hit & ~own_squares, hit & front & ~own);
 
   // The enemy men that attack the zone, and the sliders standing behind
@@ -197,15 +195,14 @@ int KingValue(const Position &pos, ClassicEvalState &eval_state, U64 front,
   if (attacked & pos.bbd[enemy + 7]) v += 32;
   if (attacked & pos.bbd[enemy + 2]) v += 64;
 
-  int value = -king_danger[attack_weight[v] + danger];
+  int value = -params.king_danger[params.attack_weight[v] + danger];
 
   const s_pawn &pi = eval_state.pawn_info;
   const int shelter = colour == WHITE ? pi.white_shelter : pi.black_shelter;
   // Shifted by 8 the shelter value is 0, which has no bonus.
   return value +
-         eval_params.shelter_bonus[(shelter >>
-                                    king_zones.shelter_shift[colour >> 3][k]) &
-                                   15];
+         params.weights.shelter_bonus
+             [(shelter >> king_zones.shelter_shift[colour >> 3][k]) & 15];
 }
 
 // Lowest and highest file holding a man of the set; false when empty.
@@ -225,9 +222,10 @@ inline bool PieceOn(const Position &pos, int sq, int colour) {
 
 }  // namespace
 
-void InitKingTables() {
-  const EvalParams &p = eval_params;
-  for (int i = 0; i < 32; i++) king_danger[i] = int16_t(p.king_danger[i]);
+void BuildKingTables(ClassicParams &params) {
+  const EvalParams &p = params.weights;
+  for (int i = 0; i < 32; i++)
+    params.king_danger[i] = int16_t(p.king_danger[i]);
   for (int v = 0; v < 128; v++) {
     const int n = (v & 3) + ((v & 64) ? 1 : 0);
     const int m = (v >> 2) & 7;
@@ -240,7 +238,7 @@ void InitKingTables() {
     else
       w = (n >= 1 ? p.attack_pawns : 0) +
           (m >= p.attack_pieces_min ? p.attack_pieces : 0) + queen;
-    attack_weight[v] = uint8_t(w);
+    params.attack_weight[v] = uint8_t(w);
   }
 }
 
@@ -251,34 +249,36 @@ int EvalKingSafety(const Position &pos, ClassicEvalState &eval_state) {
   const SideAttacks black = Attacks<BLACK>(pos);
   int kw = KingValue<WHITE>(pos, eval_state, white_front, white.squares, black);
   int kb = KingValue<BLACK>(pos, eval_state, black_front, black.squares, white);
+  const int style_weight = eval_state.params->weights.style_weight;
   if (eval_state.computer_side == WHITE)
-    kw = (kw * eval_params.style_weight) >> 6;
+    kw = (kw * style_weight) >> 6;
   else
-    kb = (kb * eval_params.style_weight) >> 6;
+    kb = (kb * style_weight) >> 6;
   return kw - kb;
 }
 
-int EvalDevelopment(const Position &pos, int ply) {
+int EvalDevelopment(const Position &pos, int ply, const ClassicParams &params) {
+  const EvalParams &p = params.weights;
   int s = 0;
   int low, high;
   if (!(pos.castle[ply] & (CASTLE_WK | CASTLE_WQ)) &&
       FileSpan(pos.bbd[WR], low, high)) {
     const int f = File(pos.king_sq[0]);
-    if (f > low && f < high) s -= eval_params.king_between_rooks;
+    if (f > low && f < high) s -= p.king_between_rooks;
   }
   if (!(pos.castle[ply] & (CASTLE_BK | CASTLE_BQ)) &&
       FileSpan(pos.bbd[BR], low, high)) {
     const int f = File(pos.king_sq[1]);
-    if (f > low && f < high) s += eval_params.king_between_rooks;
+    if (f > low && f < high) s += p.king_between_rooks;
   }
   if ((pos.board[D2] == WP && PieceOn(pos, D3, WHITE)) ||
       (pos.board[E2] == WP && PieceOn(pos, E3, WHITE)))
-    s -= eval_params.centre_pawn_blocked;
+    s -= p.centre_pawn_blocked;
   if ((pos.board[D7] == BP && PieceOn(pos, D6, BLACK)) ||
       (pos.board[E7] == BP && PieceOn(pos, E6, BLACK)))
-    s += eval_params.centre_pawn_blocked;
-  if (pos.board[D1] == WQ) s += eval_params.queen_at_home;
-  if (pos.board[D8] == BQ) s -= eval_params.queen_at_home;
+    s += p.centre_pawn_blocked;
+  if (pos.board[D1] == WQ) s += p.queen_at_home;
+  if (pos.board[D8] == BQ) s -= p.queen_at_home;
   return s;
 }
 
@@ -290,6 +290,7 @@ int KingPlacement(const Position &pos, ClassicEvalState &eval_state) {
     t = KING_END_KSIDE;
   else if (files && !(files & 0xF0))
     t = KING_END_QSIDE;
-  return eval_params.king_end_table[t][pos.king_sq[0]] -
-         eval_params.king_end_table[t][pos.king_sq[1]];
+  const EvalParams &p = eval_state.params->weights;
+  return p.king_end_table[t][pos.king_sq[0]] -
+         p.king_end_table[t][pos.king_sq[1]];
 }

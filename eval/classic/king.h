@@ -2,23 +2,18 @@
 // the ending (king.cpp).
 #pragma once
 
+#include "eval/classic/params.h"
 #include "position/board.h"
 
-#include <cstdint>
-
-// Penalty by attack weight plus zone danger (index 0..31).
-extern int16_t king_danger[32];
-// Weight of an attack pattern: bits 0-1 pawns, 2-4 minor pieces and rooks,
-// bit 5 a queen, bit 6 the king.
-extern uint8_t attack_weight[128];
 // The tables of king placement in endings.
 constexpr int KING_END_BOTH = 0, KING_END_KSIDE = 1, KING_END_QSIDE = 2;
 
-// Fills king_danger and attack_weight (part of InitEvalTables).
-void InitKingTables();
+// Fills king_danger and attack_weight of params from its weights (part of
+// ClassicParams::Build).
+void BuildKingTables(ClassicParams &params);
 // King safety of both kings, White's view (opening and middle game).
 int EvalKingSafety(const Position &pos, ClassicEvalState &eval_state);
 // Development in the opening; ply selects the castling state.
-int EvalDevelopment(const Position &pos, int ply);
+int EvalDevelopment(const Position &pos, int ply, const ClassicParams &params);
 // King placement by the wings that hold pawns, White's view (endings).
 int KingPlacement(const Position &pos, ClassicEvalState &eval_state);

@@ -1,4 +1,4 @@
-// The parameter sets of the styles, the active set and the flat form.
+// The parameter sets of the styles and the flat form.
 #include "eval/classic/params.h"
 
 #include <cstddef>
@@ -285,11 +285,6 @@ const EvalParams TUNED = EvalParamsFromValues(tuned_param_values);
 constexpr U64 TUNED_PAWN_SALT = 0x7d1c3b5a92e4f061ULL;
 
 }  // namespace
-
-constinit EvalParams eval_params = NORMAL;
-uint8_t eval_tag = 0;
-U64 pawn_salt = 0;
-bool material_values_differ = false;
 
 const EvalParamField eval_param_fields[] = {
 #define KARVO_PARAM_DESCRIBE(name, dims, count, tunable) \

@@ -1,13 +1,15 @@
 // The evaluation's weights as one parameter set: every weight of every term
-// is a field of EvalParams, the styles are parameter sets, and the
-// evaluation reads the active one (eval_params). A set also reads from and
-// writes to a flat list of values in field order, the form the tuner
-// works in.
+// is a field of EvalParams, and the styles are parameter sets. A set also
+// reads from and writes to a flat list of values in field order, the form
+// the tuner works in. The evaluation reads a ClassicParams: the weights
+// with the tables built from them, one per style built at start-up and
+// chosen per search.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "position/attacks.h"
 #include "position/types.h"
 
 // The styles, in the order of the Style combo.
@@ -153,29 +155,74 @@ extern const int eval_param_field_count;
 // The parameter set of each style, and the salt of its pawn records.
 const EvalParams &StyleParams(int style);
 U64 StylePawnSalt(int style);
-// The style whose set the evaluation reads.
-int ActiveStyle();
 
-// The active set, read by the evaluation of every thread. Written only
-// between searches, by UseStyle or UseEvalParams.
-extern EvalParams eval_params;
-// Tags of the active set: in every evaluation-cache entry (eval_tag) and
-// folded into the pawn-hash key (pawn_salt), so that no thread reads a
-// record made with another set. The Normal set has 0 for both.
-extern uint8_t eval_tag;
-extern U64 pawn_salt;
-// The active set's piece values differ from those of the material count.
-extern bool material_values_differ;
+// The file terms of a rook by case: an own pawn on the file (behind an own
+// passer or not), half open, open, open with another own rook on it.
+enum {
+  ROOK_CLOSED,
+  ROOK_BEHIND_PASSER,
+  ROOK_HALF_OPEN,
+  ROOK_OPEN,
+  ROOK_OPEN_DOUBLED,
+  ROOK_FILE_CASES
+};
+// The piece weights of a set as the piece terms read them, for one half.
+// The square tables and the mobility and file terms come by colour, signed
+// from White's view: Black's entry for square q is the set's entry for
+// q ^ 56, negated. The knight outposts come by colour on the colour's own
+// squares, unsigned.
+struct PieceWeights {
+  int square[2][4][64];  // knights, bishops, rooks, queens
+  int outpost[2][64];
+  int rook_mobility[2][8];   // by the line count of the rank
+  int queen_mobility[2][8];  // by the OR of the line counts of the four lines
+  int rook_file[2][ROOK_FILE_CASES];
+};
 
-// Makes style's set the active one. (These three and ActiveStyle belong to
-// the evaluation, which rebuilds its tables from the new set.)
-void UseStyle(int style);
-// Makes p the active set, under the tags given (the tuner's trial sets).
-void UseEvalParams(const EvalParams &p, uint8_t tag, U64 salt);
-// After value index (flat order) of the active set was changed in place, as
-// the tuner moves one value at a time: brings what the evaluation builds
-// from that value up to date. The tags stay the caller's.
-void EvalValueMoved(int index);
+// A parameter set as the evaluation reads it: the weights and what is built
+// from them. A copy is a set of its own, with pointers into its own tables.
+struct ClassicParams {
+  EvalParams weights;
+  // In every evaluation-cache entry (tag) and folded into the pawn-hash key
+  // (pawn_salt), so that no state reads a record made with another set.
+  // The Normal set has 0 for both.
+  uint8_t tag = 0;
+  U64 pawn_salt = 0;
+  // The piece values differ from those of the material count.
+  bool material_values_differ = false;
+  // King safety: the penalty by attack weight plus zone danger (index
+  // 0..31), and the weight of an attack pattern: bits 0-1 pawns, 2-4 minor
+  // pieces and rooks, bit 5 a queen, bit 6 the king.
+  int16_t king_danger[32];
+  uint8_t attack_weight[128];
+  // The piece weights by HalfOf the game phase, and those of each phase.
+  // The piece terms read their block through this pointer, so that every
+  // weight is one load off one register.
+  PieceWeights piece_weights[2];
+  const PieceWeights *phase_weights[5];
+  // The bishop mobility term, bishop_mobility by the OR of the line counts
+  // of the two diagonals, by square and magic index: one block per square,
+  // indexed like the square's block of bishop attack sets.
+  int16_t bishop_mobility[BISHOP_MAGIC_ENTRIES];
+  const int16_t *bishop_block[64];
+
+  ClassicParams() = default;
+  ClassicParams(const ClassicParams &other) { *this = other; }
+  ClassicParams &operator=(const ClassicParams &other);
+
+  // Takes p under the tags given and builds everything from it; needs the
+  // attack tables.
+  void Build(const EvalParams &p, uint8_t set_tag, U64 salt);
+  // After value index (flat order) of weights was changed in place, as the
+  // tuner moves one value at a time: brings what is built from that value
+  // up to date. The tags stay as they are.
+  void ValueMoved(int index);
+};
+
+// The set of each style (Normal for a number out of range), built on the
+// first call (InitEvaluation makes it, before any search) and never
+// changed.
+const ClassicParams &StyleParamSet(int style);
 
 // The set as values in field order, and back.
 void EvalParamsToValues(const EvalParams &p, int *values);

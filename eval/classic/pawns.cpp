@@ -145,6 +145,7 @@ int FirstAhead(U64 set) {
 // EvalPawnStr built for each colour.
 template <int colour>
 int PawnStructure(const Position &pos, ClassicEvalState &eval_state) {
+  const EvalParams &weights = eval_state.params->weights;
   const PawnGeometry &g = pawn_geo[colour >> 3];
   constexpr int step = colour == WHITE ? 8 : -8;
   assert(g.step == step);
@@ -186,12 +187,12 @@ int PawnStructure(const Position &pos, ClassicEvalState &eval_state) {
     int r = RelRank(colour, q);
     int file_bit = 1 << File(q);
 
-    if (outnumbered & Bit(q)) structure -= eval_params.outnumbered;
+    if (outnumbered & Bit(q)) structure -= weights.outnumbered;
 
     if (g.front[q] & own) {
-      structure -= eval_params.doubled;
+      structure -= weights.doubled;
     } else if (!(g.passed[q] & enemy)) {
-      passed += eval_params.passed_bonus[r];
+      passed += weights.passed_bonus[r];
       own_passed |= file_bit;
       eval_state.pawn_info.passed_files |= file_bit;
     }
@@ -219,15 +220,15 @@ int PawnStructure(const Position &pos, ClassicEvalState &eval_state) {
     if (is_mobile) mobile++;
 
     if (g.beside[q] & own) {
-      structure += eval_params.phalanx;
+      structure += weights.phalanx;
     } else if (!(held_by.one & Bit(q))) {
-      structure -= (g.front[q] & enemy) ? eval_params.backward
-                                        : eval_params.backward_open;
+      structure -=
+          (g.front[q] & enemy) ? weights.backward : weights.backward_open;
     }
 
     if (own_passed & file_bit) {
       if ((defended.one & Bit(q)) || (g.beside[q] & own))
-        structure += eval_params.protected_bonus[r];
+        structure += weights.protected_bonus[r];
       continue;
     }
 
@@ -244,17 +245,16 @@ int PawnStructure(const Position &pos, ClassicEvalState &eval_state) {
         (defended.one & Bit(q)) && File(q) > 0) {
       int d = q - step - 1;
       if ((own & Bit(d)) && !(g.passed[d] & enemy & ~Bit(x)))
-        structure += eval_params.breakthrough;
+        structure += weights.breakthrough;
     }
   }
 
-  structure -= eval_params.isolated_penalty[isolated] +
-               eval_params.open_isolated_penalty[open_isolated];
-  if (pos.piece_count[WP] + pos.piece_count[BP] >
-      eval_params.mobility_min_pawns)
-    structure += eval_params.pawn_mobility[mobile];
-  return (eval_params.structure_weight * structure +
-          eval_params.passed_weight * passed) >>
+  structure -= weights.isolated_penalty[isolated] +
+               weights.open_isolated_penalty[open_isolated];
+  if (pos.piece_count[WP] + pos.piece_count[BP] > weights.mobility_min_pawns)
+    structure += weights.pawn_mobility[mobile];
+  return (weights.structure_weight * structure +
+          weights.passed_weight * passed) >>
          6;
 }
 
@@ -265,7 +265,9 @@ int EvalPawnStr(const Position &pos, ClassicEvalState &eval_state, int colour) {
                          : PawnStructure<BLACK>(pos, eval_state);
 }
 
-int PawnShelter(const Position &pos, int colour, int square) {
+int PawnShelter(const Position &pos, int colour, int square,
+                const ClassicParams &params) {
+  const EvalParams &weights = params.weights;
   const PawnGeometry &g = pawn_geo[colour >> 3];
   const U64 own = pos.bbd[g.pawn];
   const U64 enemy = pos.bbd[g.pawn ^ 8];
@@ -282,48 +284,49 @@ int PawnShelter(const Position &pos, int colour, int square) {
 
   int v = 0;
   if (own_at(second, 0)) {
-    v += blocked(second, 0) ? eval_params.shelter_home_blocked[0]
-                            : eval_params.shelter_home[0];
+    v += blocked(second, 0) ? weights.shelter_home_blocked[0]
+                            : weights.shelter_home[0];
   } else if (own_at(third, 0)) {
-    v += blocked(third, 0) ? eval_params.shelter_third_blocked[0]
-                           : eval_params.shelter_third[0];
-    if (own_at(third, 1)) v += eval_params.shelter_third_pair;
+    v += blocked(third, 0) ? weights.shelter_third_blocked[0]
+                           : weights.shelter_third[0];
+    if (own_at(third, 1)) v += weights.shelter_third_pair;
   }
 
   if (own_at(second, 1)) {
-    v += blocked(second, 1) ? eval_params.shelter_home_blocked[1]
-                            : eval_params.shelter_home[1];
+    v += blocked(second, 1) ? weights.shelter_home_blocked[1]
+                            : weights.shelter_home[1];
   } else if (own_at(third, 1)) {
-    v += blocked(third, 1) ? eval_params.shelter_third_blocked[1]
-                           : eval_params.shelter_third[1];
-    if (own_at(second, 0) && own_at(second, 2))
-      v += eval_params.shelter_fianchetto;
+    v += blocked(third, 1) ? weights.shelter_third_blocked[1]
+                           : weights.shelter_third[1];
+    if (own_at(second, 0) && own_at(second, 2)) v += weights.shelter_fianchetto;
   }
 
   if (own_at(second, 2)) {
-    v += blocked(second, 2) ? eval_params.shelter_home_blocked[2]
-                            : eval_params.shelter_home[2];
+    v += blocked(second, 2) ? weights.shelter_home_blocked[2]
+                            : weights.shelter_home[2];
   } else if (own_at(third, 2)) {
     v += (blocked(third, 2) || own_at(second, 1))
-             ? eval_params.shelter_third_blocked[2]
-             : eval_params.shelter_third[2];
+             ? weights.shelter_third_blocked[2]
+             : weights.shelter_third[2];
   }
 
   const U64 all = own | enemy;
   for (int file = 0; file < 3; file++)
     if (!(all & FileSet(File(square) + file * dir))) {
-      v >>= eval_params.shelter_open_file_shift;
+      v >>= weights.shelter_open_file_shift;
       break;
     }
   return v;
 }
 
 int EvalPawns(const Position &pos, ClassicEvalState &eval_state) {
+  const ClassicParams &params = *eval_state.params;
+  const EvalParams &weights = params.weights;
   s_pawn *slot =
       eval_state.pawn_hash
           ? &eval_state.pawn_hash[pos.pawn_key & (PAWN_HASH_SIZE - 1)]
           : nullptr;
-  const U64 key = pos.pawn_key ^ pawn_salt;
+  const U64 key = pos.pawn_key ^ params.pawn_salt;
   if (slot && slot->key == key) {
     eval_state.pawn_info = *slot;
     return eval_state.pawn_info.score;
@@ -338,8 +341,8 @@ int EvalPawns(const Position &pos, ClassicEvalState &eval_state) {
 
   int s = EvalPawnStr(pos, eval_state, WHITE);
   s -= EvalPawnStr(pos, eval_state, BLACK);
-  if (!pos.bbd[WP] && pos.bbd[BP]) s -= eval_params.no_pawns;
-  if (!pos.bbd[BP] && pos.bbd[WP]) s += eval_params.no_pawns;
+  if (!pos.bbd[WP] && pos.bbd[BP]) s -= weights.no_pawns;
+  if (!pos.bbd[BP] && pos.bbd[WP]) s += weights.no_pawns;
 
   // Outside passers: a passed or candidate file that is an extreme pawn file.
   int files = white_files | black_files;
@@ -361,26 +364,28 @@ int EvalPawns(const Position &pos, ClassicEvalState &eval_state) {
   if (eval_state.pawn_info.passed_files) {
     int w = Count(LinkBases(eval_state.pawn_info.passed_files & white_files));
     int b = Count(LinkBases(eval_state.pawn_info.passed_files & black_files));
-    s += (eval_params.passed_weight * (eval_params.connected_passers[w] -
-                                       eval_params.connected_passers[b])) >>
+    s += (weights.passed_weight *
+          (weights.connected_passers[w] - weights.connected_passers[b])) >>
          6;
   }
 
-  if (eval_params.crossed_pairs_on) {
+  if (weights.crossed_pairs_on) {
     int n = Count(pos.bbd[WP] & (pos.bbd[BP] << 8));
-    int pen = (eval_params.crossed_weight * eval_params.crossed_pairs[n]) >> 6;
+    int pen = (weights.crossed_weight * weights.crossed_pairs[n]) >> 6;
     if (eval_state.computer_side == WHITE &&
-        pos.piece_count[WP] > eval_params.crossed_min_pawns)
+        pos.piece_count[WP] > weights.crossed_min_pawns)
       s -= pen;
     if (eval_state.computer_side == BLACK &&
-        pos.piece_count[BP] > eval_params.crossed_min_pawns)
+        pos.piece_count[BP] > weights.crossed_min_pawns)
       s += pen;
   }
 
   eval_state.pawn_info.white_shelter =
-      uint8_t(PawnShelter(pos, WHITE, F2) + 16 * PawnShelter(pos, WHITE, C2));
+      uint8_t(PawnShelter(pos, WHITE, F2, params) +
+              16 * PawnShelter(pos, WHITE, C2, params));
   eval_state.pawn_info.black_shelter =
-      uint8_t(PawnShelter(pos, BLACK, F7) + 16 * PawnShelter(pos, BLACK, C7));
+      uint8_t(PawnShelter(pos, BLACK, F7, params) +
+              16 * PawnShelter(pos, BLACK, C7, params));
 
   eval_state.pawn_info.score = int16_t(s);
   if (slot) *slot = eval_state.pawn_info;
@@ -403,19 +408,20 @@ namespace {
 // Connected passers of colour far advanced, and out of reach of a bare
 // king; files: the passed files of colour; that colour's view.
 template <int colour>
-int ConnectedPassers(const Position &pos, int files, int enemy_units) {
+int ConnectedPassers(const Position &pos, const EvalParams &weights, int files,
+                     int enemy_units) {
   int bonus = 0;
   for (U64 links = LinkBases(files); links;) {
     int f = 63 - std::countl_zero(links);
     links &= ~Bit(f);
     int p1 = MostAdvanced(pos, colour, f);
     int p2 = MostAdvanced(pos, colour, f + 1);
-    if (RelRank(colour, p1) < eval_params.connected_rank ||
-        RelRank(colour, p2) < eval_params.connected_rank)
+    if (RelRank(colour, p1) < weights.connected_rank ||
+        RelRank(colour, p2) < weights.connected_rank)
       continue;
-    bonus += eval_params.connected_advanced;
+    bonus += weights.connected_advanced;
     if (enemy_units <= 1 && (PawnRace(pos, p1) != 0 || PawnRace(pos, p2) != 0))
-      bonus += eval_params.connected_runner;
+      bonus += weights.connected_runner;
   }
   return bonus;
 }
@@ -423,7 +429,7 @@ int ConnectedPassers(const Position &pos, int files, int enemy_units) {
 // Single passers of colour blocked, or escorted by their king; that
 // colour's view.
 template <int colour>
-int SinglePassers(const Position &pos, int files) {
+int SinglePassers(const Position &pos, const EvalParams &weights, int files) {
   constexpr int step = colour == WHITE ? 8 : -8;
   const U64 king_near = king_att[pos.king_sq[colour >> 3]];
   int bonus = 0;
@@ -432,8 +438,8 @@ int SinglePassers(const Position &pos, int files) {
     int x = p + step;
     if (!OnBoard(x)) continue;
     int r = RelRank(colour, p);
-    if (pos.board[x]) bonus -= eval_params.blocked_passer[r];
-    if (king_near & Bit(x)) bonus += eval_params.king_supported_passer[r];
+    if (pos.board[x]) bonus -= weights.blocked_passer[r];
+    if (king_near & Bit(x)) bonus += weights.king_supported_passer[r];
   }
   return bonus;
 }
@@ -441,6 +447,7 @@ int SinglePassers(const Position &pos, int files) {
 }  // namespace
 
 int EvalPassedPawns(const Position &pos, ClassicEvalState &eval_state) {
+  const EvalParams &weights = eval_state.params->weights;
   const int units_w = Pieces(pos, WHITE) + pos.piece_count[WQ];
   const int units_b = Pieces(pos, BLACK) + pos.piece_count[BQ];
   const int passed_w =
@@ -450,27 +457,27 @@ int EvalPassedPawns(const Position &pos, ClassicEvalState &eval_state) {
   int bonus = 0;
 
   if (passed_w) {
-    bonus += ConnectedPassers<WHITE>(pos, passed_w, units_b);
-    bonus += SinglePassers<WHITE>(pos, passed_w);
+    bonus += ConnectedPassers<WHITE>(pos, weights, passed_w, units_b);
+    bonus += SinglePassers<WHITE>(pos, weights, passed_w);
   }
   if (passed_b) {
-    bonus -= ConnectedPassers<BLACK>(pos, passed_b, units_w);
-    bonus -= SinglePassers<BLACK>(pos, passed_b);
+    bonus -= ConnectedPassers<BLACK>(pos, weights, passed_b, units_w);
+    bonus -= SinglePassers<BLACK>(pos, weights, passed_b);
   }
 
-  const int p = eval_params.outside_passer[std::min(units_w, 7)];
-  const int q = eval_params.outside_passer[std::min(units_b, 7)];
+  const int p = weights.outside_passer[std::min(units_w, 7)];
+  const int q = weights.outside_passer[std::min(units_b, 7)];
   switch (eval_state.pawn_info.outside) {
     case OUTSIDE_A_WHITE:
     case OUTSIDE_H_WHITE:
-      bonus += p / eval_params.outside_one_wing_divisor;
+      bonus += p / weights.outside_one_wing_divisor;
       break;
     case OUTSIDE_A_WHITE | OUTSIDE_H_WHITE:
       bonus += p;
       break;
     case OUTSIDE_A_BLACK:
     case OUTSIDE_H_BLACK:
-      bonus -= q / eval_params.outside_one_wing_divisor;
+      bonus -= q / weights.outside_one_wing_divisor;
       break;
     case OUTSIDE_A_BLACK | OUTSIDE_H_BLACK:
       bonus -= q;
@@ -505,9 +512,9 @@ int EvalPassedPawns(const Position &pos, ClassicEvalState &eval_state) {
   }
   if (h != 99 || w != 99) {
     if (h < w - 1) {
-      bonus += eval_params.race_win - eval_params.race_ply * h;
+      bonus += weights.race_win - weights.race_ply * h;
     } else if (w < h - 1) {
-      bonus += eval_params.race_ply * w - eval_params.race_win;
+      bonus += weights.race_ply * w - weights.race_win;
     } else {
       // Close race: does the first new queen check or cover the other's
       // promotion square?
@@ -517,20 +524,22 @@ int EvalPassedPawns(const Position &pos, ClassicEvalState &eval_state) {
       if (h < w) {
         if (SeesAlong(pw, bk, occupied) ||
             (SeesAlong(pw, pb, occupied) && Distance(bk, pb) != 1))
-          bonus += eval_params.race_win - eval_params.race_ply * w;
+          bonus += weights.race_win - weights.race_ply * w;
       } else {
         // The mirror of White's rule: counted by the other side's pawn.
         if (SeesAlong(pb, wk, occupied) ||
             (SeesAlong(pb, pw, occupied) && Distance(wk, pw) != 1))
-          bonus += eval_params.race_ply * h - eval_params.race_win;
+          bonus += weights.race_ply * h - weights.race_win;
       }
     }
   }
 
-  return (eval_params.passed_weight * bonus) >> 6;
+  return (weights.passed_weight * bonus) >> 6;
 }
 
-int PawnEndingWin(const Position &pos, int colour) {
+int PawnEndingWin(const Position &pos, int colour,
+                  const ClassicParams &params) {
+  const EvalParams &weights = params.weights;
   const PawnGeometry &g = pawn_geo[colour >> 3];
   const int own_king = pos.king_sq[colour >> 3];
   const int other_king = pos.king_sq[(colour ^ 8) >> 3];
@@ -546,8 +555,8 @@ int PawnEndingWin(const Position &pos, int colour) {
     int d_own = Distance(own_king, b) - (to_move ? 1 : 0);
     if (d_own > d_other) continue;
 
-    int v = eval_params.pawn_ending_win +
-            eval_params.pawn_ending_progress * (14 - togo(b) - togo(own_king));
+    int v = weights.pawn_ending_win +
+            weights.pawn_ending_progress * (14 - togo(b) - togo(own_king));
     int ahead = togo(b) - togo(own_king);  // ranks the king stands ahead of b
     if (File(b) != 0 && File(b) != 7) {
       if (ahead == 0) {

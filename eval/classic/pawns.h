@@ -3,6 +3,7 @@
 #pragma once
 
 #include "eval/classic/classic.h"
+#include "eval/classic/params.h"
 #include "position/attacks.h"
 #include "position/board.h"
 #include "position/game.h"
@@ -29,10 +30,11 @@ extern const int pawn_rank7[64];
 // passed and candidate file sets of pawn_info.
 int EvalPawnStr(const Position &pos, ClassicEvalState &eval_state, int colour);
 // Shelter value 0..15 of the three files from square (f2/c2, f7/c7) outwards.
-int PawnShelter(const Position &pos, int colour, int square);
+int PawnShelter(const Position &pos, int colour, int square,
+                const ClassicParams &params);
 // 0 when the enemy king catches the pawn on square, else plies to promote.
 int PawnRace(const Position &pos, int square);
 // Passed-pawn terms that depend on kings and pieces, White's view.
 int EvalPassedPawns(const Position &pos, ClassicEvalState &eval_state);
 // Winning score for colour in a king-and-pawn ending, else 0.
-int PawnEndingWin(const Position &pos, int colour);
+int PawnEndingWin(const Position &pos, int colour, const ClassicParams &params);

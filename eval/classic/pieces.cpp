@@ -41,37 +41,13 @@ constexpr AheadMasks MakeAheadMasks() {
 
 constexpr AheadMasks ahead = MakeAheadMasks();
 
-// The piece weights of the active set as PieceTerms reads them, one block
-// per half. The square tables and the mobility and file terms come by
-// colour, signed from White's view: Black's entry for square q is the set's
-// entry for q ^ 56, negated. The knight outposts come by colour on the
-// colour's own squares, unsigned.
+// The square tables of PieceWeights by kind.
 enum { KNIGHT, BISHOP, ROOK, QUEEN };
-// The file terms of a rook by case: an own pawn on the file (behind an own
-// passer or not), half open, open, open with another own rook on it.
-enum {
-  ROOK_CLOSED,
-  ROOK_BEHIND_PASSER,
-  ROOK_HALF_OPEN,
-  ROOK_OPEN,
-  ROOK_OPEN_DOUBLED,
-  ROOK_FILE_CASES
-};
-struct PieceWeights {
-  int square[2][4][64];
-  int outpost[2][64];
-  int rook_mobility[2][8];   // by the line count of the rank
-  int queen_mobility[2][8];  // by the OR of the line counts of the four lines
-  int rook_file[2][ROOK_FILE_CASES];
-};
-PieceWeights piece_weights[2];
-// The block of each game phase. PieceTerms reads its block through this
-// pointer, so that every weight is one load off one register.
-const PieceWeights *phase_weights[5];
 
 // Knight on q for colour c (0 White, 1 Black); White's view of the value.
 template <int c>
-int KnightTerm(const Position &pos, int q, const PieceWeights &w) {
+int KnightTerm(const Position &pos, int q, const EvalParams &p,
+               const PieceWeights &w) {
   const int s = w.square[c][KNIGHT][q];
   const int o = w.outpost[c][q];
   constexpr int enemy_pawn = c ? WP : BP;
@@ -82,7 +58,7 @@ int KnightTerm(const Position &pos, int q, const PieceWeights &w) {
   if (defenders) {
     bonus += o;
     if (PopCount(defenders) == 2 && !(ahead.file[c][q] & pos.bbd[enemy_pawn])) {
-      bonus += eval_params.outpost_two_defenders * o;
+      bonus += p.outpost_two_defenders * o;
     } else {
       const U64 colour_squares =
           (DARK_SQUARES & bit_mask[q]) ? DARK_SQUARES : ~DARK_SQUARES;
@@ -92,27 +68,22 @@ int KnightTerm(const Position &pos, int q, const PieceWeights &w) {
   }
   const int rel = c ? q ^ 56 : q;
   if ((rel == D6 || rel == E6) && pos.board[c ? q - 8 : q + 8] == enemy_pawn)
-    bonus += eval_params.knight_blocks_pawn;
+    bonus += p.knight_blocks_pawn;
   return s + (c ? -bonus : bonus);
 }
 
-// The bishop mobility term, bishop_mobility by the OR of the line counts of the
-// two diagonals, by square and magic index: one block per square, indexed like
-// the square's block of bishop attack sets.
-int16_t bishop_mobility[BISHOP_MAGIC_ENTRIES];
-const int16_t *bishop_mobility_block[64];
-
 template <int c>
-int BishopTerm(const Position &pos, int q, const PieceWeights &w) {
+int BishopTerm(const Position &pos, int q, const ClassicParams &params,
+               const PieceWeights &w) {
   const int mobility =
-      bishop_mobility_block[q][MagicIndex(bishop_magic[q], Occupancy(pos))];
+      params.bishop_block[q][MagicIndex(bishop_magic[q], Occupancy(pos))];
   return w.square[c][BISHOP][q] + (c ? -mobility : mobility);
 }
 
 // Rooks and queens on the 7th rank against a king on the 8th or pawns on
 // the 7th, more when doubled along the rank; White's view.
 template <int c>
-int SeventhRank(const Position &pos) {
+int SeventhRank(const Position &pos, const EvalParams &p) {
   const U64 seventh = rank_mask[c ? 1 : 6];
   const U64 majors = pos.bbd[c ? BQ : WQ] | pos.bbd[c ? BR : WR];
   if (!(majors & seventh)) return 0;
@@ -122,9 +93,9 @@ int SeventhRank(const Position &pos) {
   if (Rank(enemy_king) != their_back && !their_pawns_7th) return 0;
   int s = 0;
   for (U64 b = majors & seventh; b; b &= b - 1) {
-    s += eval_params.seventh_rank;
+    s += p.seventh_rank;
     if (RankAttacks(pos, std::countr_zero(b)) & majors)
-      s += eval_params.seventh_rank_doubled;
+      s += p.seventh_rank_doubled;
   }
   return c ? -s : s;
 }
@@ -174,19 +145,21 @@ constexpr U64 Mirror(U64 set) {
 }  // namespace
 
 int PieceTerms(const Position &pos, ClassicEvalState &eval_state) {
+  const ClassicParams &params = *eval_state.params;
+  const EvalParams &p = params.weights;
   const int phase = eval_state.game_phase;
-  const PieceWeights &w = *phase_weights[phase];
+  const PieceWeights &w = *params.phase_weights[phase];
   const int white_files = eval_state.pawn_info.white_files;
   const int black_files = eval_state.pawn_info.black_files;
   int s = 0;
   for (U64 b = pos.bbd[WN]; b; b &= b - 1)
-    s += KnightTerm<0>(pos, std::countr_zero(b), w);
+    s += KnightTerm<0>(pos, std::countr_zero(b), p, w);
   for (U64 b = pos.bbd[BN]; b; b &= b - 1)
-    s += KnightTerm<1>(pos, std::countr_zero(b), w);
+    s += KnightTerm<1>(pos, std::countr_zero(b), p, w);
   for (U64 b = pos.bbd[WB]; b; b &= b - 1)
-    s += BishopTerm<0>(pos, std::countr_zero(b), w);
+    s += BishopTerm<0>(pos, std::countr_zero(b), params, w);
   for (U64 b = pos.bbd[BB]; b; b &= b - 1)
-    s += BishopTerm<1>(pos, std::countr_zero(b), w);
+    s += BishopTerm<1>(pos, std::countr_zero(b), params, w);
   for (U64 b = pos.bbd[WR]; b; b &= b - 1)
     s += RookTerm<0>(pos, eval_state, std::countr_zero(b), phase, w,
                      white_files, black_files);
@@ -197,15 +170,15 @@ int PieceTerms(const Position &pos, ClassicEvalState &eval_state) {
     s += QueenTerm<0>(pos, std::countr_zero(b), phase, w);
   for (U64 b = pos.bbd[BQ]; b; b &= b - 1)
     s += QueenTerm<1>(pos, std::countr_zero(b), phase, w);
-  return s + SeventhRank<0>(pos) + SeventhRank<1>(pos);
+  return s + SeventhRank<0>(pos, p) + SeventhRank<1>(pos, p);
 }
 
-void InitPieceWeights() {
-  const EvalParams &p = eval_params;
+void BuildPieceWeights(ClassicParams &params) {
+  const EvalParams &p = params.weights;
   for (int phase = 0; phase < 5; phase++)
-    phase_weights[phase] = &piece_weights[HalfOf(phase)];
+    params.phase_weights[phase] = &params.piece_weights[HalfOf(phase)];
   for (int half = 0; half < 2; half++) {
-    PieceWeights &w = piece_weights[half];
+    PieceWeights &w = params.piece_weights[half];
     const int *table[4] = {p.knight_table[half], p.bishop_table[half],
                            p.rook_table[half], p.queen_table[half]};
     for (int k = 0; k < 4; k++)
@@ -237,26 +210,28 @@ void InitPieceWeights() {
   }
 }
 
-void InitBishopMobility() {
+void BuildBishopMobility(ClassicParams &params) {
   int used = 0;
   for (int sq = 0; sq < 64; sq++) {
     const SliderMagic &m = bishop_magic[sq];
     assert(used + (1 << (64 - m.shift)) <= BISHOP_MAGIC_ENTRIES);
-    int16_t *block = bishop_mobility + used;
-    bishop_mobility_block[sq] = block;
+    int16_t *block = params.bishop_mobility + used;
+    params.bishop_block[sq] = block;
     used += 1 << (64 - m.shift);
     // Every occupancy of the lines inside the board edges.
     U64 occ = 0;
     do {
       const int lines =
           mob_a1h8[sq][A1H8Index(sq, occ)] | mob_a8h1[sq][A8H1Index(sq, occ)];
-      block[MagicIndex(m, occ)] = int16_t(eval_params.bishop_mobility[lines]);
+      block[MagicIndex(m, occ)] =
+          int16_t(params.weights.bishop_mobility[lines]);
       occ = (occ - m.mask) & m.mask;
     } while (occ);
   }
 }
 
-int EvalTrap(const Position &pos) {
+int EvalTrap(const Position &pos, const ClassicParams &params) {
+  const EvalParams &p = params.weights;
   int s = 0;
   // A bishop in the corner behind a pawn it cannot win.
   static constexpr int bishop_sq[4] = {B1, G1, A2, H2};
@@ -271,42 +246,42 @@ int EvalTrap(const Position &pos) {
     for (int i = 0; i < 4; i++)
       if (pos.board[bishop_sq[i]] == BB && pos.board[pawn_sq[i]] == WP &&
           !Threatened(pos, pawn_sq[i]))
-        s += eval_params.trapped_bishop;
+        s += p.trapped_bishop;
   }
   if (pos.bbd[WB] & Mirror(BISHOP_CORNERS)) {
     for (int i = 0; i < 4; i++)
       if (pos.board[bishop_sq[i] ^ 56] == WB &&
           pos.board[pawn_sq[i] ^ 56] == BP && !Threatened(pos, pawn_sq[i] ^ 56))
-        s -= eval_params.trapped_bishop;
+        s -= p.trapped_bishop;
   }
   // A knight in the corner whose way out is covered.
   if (pos.bbd[BN] & KNIGHT_CORNERS) {
     if (pos.board[A1] == BN && (pos.board[A2] == WP || pos.board[C2] == WP) &&
         SquareAttacked(pos, C2, WHITE))
-      s += eval_params.trapped_knight;
+      s += p.trapped_knight;
     if (pos.board[H1] == BN && (pos.board[F2] == WP || pos.board[H2] == WP) &&
         SquareAttacked(pos, F2, WHITE))
-      s += eval_params.trapped_knight;
+      s += p.trapped_knight;
     if (pos.board[A2] == BN && pos.board[B2] == WP &&
         (pos.board[A3] == WP || pos.board[C3] == WP))
-      s += eval_params.trapped_knight;
+      s += p.trapped_knight;
     if (pos.board[H2] == BN && pos.board[G2] == WP &&
         (pos.board[F3] == WP || pos.board[H3] == WP))
-      s += eval_params.trapped_knight;
+      s += p.trapped_knight;
   }
   if (pos.bbd[WN] & Mirror(KNIGHT_CORNERS)) {
     if (pos.board[A8] == WN && (pos.board[A7] == BP || pos.board[C7] == BP) &&
         SquareAttacked(pos, C7, BLACK))
-      s -= eval_params.trapped_knight;
+      s -= p.trapped_knight;
     if (pos.board[H8] == WN && (pos.board[F7] == BP || pos.board[H7] == BP) &&
         SquareAttacked(pos, F7, BLACK))
-      s -= eval_params.trapped_knight;
+      s -= p.trapped_knight;
     if (pos.board[A7] == WN && pos.board[B7] == BP &&
         (pos.board[A6] == BP || pos.board[C6] == BP))
-      s -= eval_params.trapped_knight;
+      s -= p.trapped_knight;
     if (pos.board[H7] == WN && pos.board[G7] == BP &&
         (pos.board[F6] == BP || pos.board[H6] == BP))
-      s -= eval_params.trapped_knight;
+      s -= p.trapped_knight;
   }
   return s;
 }

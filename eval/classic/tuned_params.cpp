@@ -1,7 +1,7 @@
-// The Tuned style's weights, in the field order of eval/params.h: written
-// by karvo-tune from 1126997 positions; held-out logistic loss against the
-// results 0.51389 before, 0.50441 after; against the targets (Stockfish share
-// 0.00) 0.51389 before, 0.50441 after.
+// The Tuned style's weights, in the field order of eval/classic/params.h:
+// written by karvo-tune from 1126997 positions; held-out logistic loss against
+// the results 0.51389 before, 0.50441 after; against the targets (Stockfish
+// share 0.00) 0.51389 before, 0.50441 after.
 #include "eval/classic/params.h"
 
 const int tuned_param_values[EVAL_PARAM_VALUES] = {

@@ -3,6 +3,7 @@
 // asks of it. A front end holds one; a fresh Engine is a reset.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -40,6 +41,10 @@ struct Engine {
   // Searches the game position within limits on the calling thread, with
   // the helpers; the best move (root flags included), 0 when there is none.
   int Search(const SearchLimits &limits);
+  // Ends the running search at once, from any thread: Search returns the
+  // best move found so far. A Stop just before a search ends it as it
+  // begins.
+  void Stop() { stop_asked.store(true, std::memory_order_relaxed); }
   // Forgets the last position: the score, the table, every thread's
   // evaluation caches and the ordering history.
   void ForgetSearch();
@@ -74,6 +79,8 @@ struct Engine {
   unsigned input_seen = 0;
   // The reports of the search; none: it reports nothing (bench).
   std::function<void(const SearchReport &)> report_hook;
+  // Stop was called during the running search.
+  std::atomic<bool> stop_asked{false};
   // How the running search uses the tablebases.
   TablebaseUse tb_use;
   RootTablebase root_tb;

@@ -1,0 +1,311 @@
+// Endgame tablebases: loading the tables and the lines that tell the user,
+// the WDL probe against the test data, and the settings' routes.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/settings.h"
+#include "position/board.h"
+#include "position/movegen.h"
+#include "position/setup.h"
+#include "search/core/tablebase.h"
+#include "tests/engine_fixture.h"
+#include "tests/tablebase_fixture.h"
+#include "tests/transcript.h"
+#include "tests/uci_reader.h"
+
+namespace {
+
+class SearchTablebase : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    folder_ = TablebaseFolder();
+  }
+  void TearDown() override { LoadTablebases(""); }
+  void Load() {
+    ASSERT_EQ(LoadTablebases(folder_),
+              "Syzygy tablebases: up to 4 men, from " + folder_);
+    PrepareTablebaseUse(engine);
+  }
+  // The game position of fen, copied to the thread that probes.
+  bool SetUpBoard(const char *fen) {
+    if (!engine.SetPosition(fen)) return false;
+    thread.pos = pos;
+    return true;
+  }
+  std::string folder_;
+};
+
+// The probe of every test position gives its WDL value, en passant and
+// the captures that the raw table value leaves out included.
+TEST_F(SearchTablebase, WdlProbeGivesTheValueOfEveryTestPosition) {
+  SKIP_WITHOUT_TABLEBASES();
+  Load();
+  const std::vector<EpdPosition> positions = EndgamePositions();
+  ASSERT_EQ(positions.size(), 200u);
+  for (const EpdPosition &p : positions) {
+    ASSERT_TRUE(SetUpBoard(p.fen.c_str())) << p.fen;
+    int wdl = 99;
+    ASSERT_TRUE(ProbeWdl(thread, 0, &wdl)) << p.fen;
+    EXPECT_EQ(wdl, p.wdl) << p.fen;
+  }
+}
+
+// What the tables cannot answer: castling rights, a half-move counter
+// above 0, more men than the probe limit; and no tables at all.
+TEST_F(SearchTablebase, WdlProbeRefusesWhatTheTablesDoNotKnow) {
+  SKIP_WITHOUT_TABLEBASES();
+  Load();
+  int wdl = 0;
+  for (const char *fen :
+       {"4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "8/8/1n6/8/7K/8/3k4/1Q6 w - - 3 10",
+        "8/8/1n6/8/7K/3p4/3k4/1Q6 w - - 0 1"}) {
+    ASSERT_TRUE(SetUpBoard(fen)) << fen;
+    EXPECT_FALSE(ProbeWdl(thread, 0, &wdl)) << fen;
+  }
+  ASSERT_TRUE(SetUpBoard("8/8/1n6/8/7K/8/3k4/1Q6 w - - 0 1"));
+  EXPECT_TRUE(ProbeWdl(thread, 0, &wdl));
+  settings.syzygy_probe_limit = 3;
+  PrepareTablebaseUse(engine);
+  EXPECT_FALSE(ProbeWdl(thread, 0, &wdl));
+  settings.syzygy_probe_limit = 7;
+  LoadTablebases("");
+  PrepareTablebaseUse(engine);
+  EXPECT_FALSE(ProbeWdl(thread, 0, &wdl));
+}
+
+// The 50-move rule decides whether a win it spoils is scored as a win.
+TEST_F(SearchTablebase, ScoresLieBelowTheMatesAndFollowTheFiftyMoveRule) {
+  PrepareTablebaseUse(engine);
+  EXPECT_EQ(TablebaseScore(engine, 2, 5), TB_WIN_SCORE - 5);
+  EXPECT_EQ(TablebaseScore(engine, -2, 5), -TB_WIN_SCORE + 5);
+  EXPECT_EQ(TablebaseScore(engine, 0, 5), 0);
+  EXPECT_LT(std::abs(TablebaseScore(engine, 1, 5)), 10);
+  settings.syzygy_50_move_rule = false;
+  PrepareTablebaseUse(engine);
+  EXPECT_EQ(TablebaseScore(engine, 1, 5), TB_WIN_SCORE - 5);
+  EXPECT_EQ(TablebaseScore(engine, -1, 5), -TB_WIN_SCORE + 5);
+  EXPECT_LT(TB_WIN_SCORE + 64, MATE_THRESHOLD);
+}
+
+// The root keeps the moves of the best result: the one winning capture, at
+// a high half-move counter the wins that reach a capture or pawn move in
+// time (also without the 50-move rule, as the ranks prefer them), every
+// move of a lost root;
+// castling rights or no tables leave the list alone.
+TEST_F(SearchTablebase, RootKeepsTheMovesOfTheBestResult) {
+  SKIP_WITHOUT_TABLEBASES();
+  Load();
+  struct Case {
+    const char *fen;
+    bool rule50;
+    std::vector<std::string> kept;  // empty: every move
+    int score;
+  };
+  const Case cases[] = {
+      {"8/4r3/8/K7/4R3/8/8/5k2 w - - 0 1", true, {"e4e7"}, TB_WIN_SCORE},
+      {"8/8/1n6/8/7K/8/3k4/1Q6 w - - 95 60",
+       true,
+       {"b1b2", "b1b4", "b1b6"},
+       TB_WIN_SCORE},
+      {"8/8/1n6/8/7K/8/3k4/1Q6 w - - 95 60",
+       false,
+       {"b1b2", "b1b4", "b1b6"},
+       TB_WIN_SCORE},
+      {"8/1K6/4q3/8/8/6p1/8/2k5 w - - 0 1", true, {}, -TB_WIN_SCORE},
+      {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", true, {}, 0},
+  };
+  for (const Case &c : cases) {
+    settings.syzygy_50_move_rule = c.rule50;
+    PrepareTablebaseUse(engine);
+    ASSERT_TRUE(SetUpBoard(c.fen)) << c.fen;
+    s_move list[256];
+    s_move *end = GenLegalMoves(thread.pos, list);
+    int score = 12345;
+    s_move *kept = RankRootMoves(thread, list, end, &score);
+    std::vector<std::string> texts;
+    for (s_move *m = list; m < kept; m++) {
+      char text[8];
+      texts.push_back(CoordText(text, m->move));
+    }
+    std::sort(texts.begin(), texts.end());
+    std::vector<std::string> want = c.kept;
+    std::sort(want.begin(), want.end());
+    if (c.kept.empty() && c.score == 0) {
+      EXPECT_EQ(kept, list) << c.fen;
+      continue;
+    }
+    if (c.kept.empty())
+      EXPECT_EQ(kept, end) << c.fen;
+    else
+      EXPECT_EQ(texts, want) << c.fen;
+    EXPECT_EQ(score, c.score) << c.fen;
+  }
+  LoadTablebases("");
+  PrepareTablebaseUse(engine);
+  ASSERT_TRUE(SetUpBoard(cases[0].fen));
+  s_move list[256];
+  int score = 0;
+  EXPECT_EQ(
+      RankRootMoves(thread, list, GenLegalMoves(thread.pos, list), &score),
+      list);
+}
+
+// A root in the tables reports the table's score, won, lost or drawn, but
+// a mate the search finds stays a mate (the last line tells).
+TEST(SearchTablebaseRoot, ReportsTheTableScoreAndKeepsMates) {
+  SKIP_WITHOUT_TABLEBASES();
+  struct Case {
+    const char *fen, *score;
+  };
+  const Case cases[] = {
+      {"8/8/8/4k3/8/8/8/KBN5 w - - 0 1", "score cp 29000"},
+      {"8/8/8/4k3/8/8/8/KBN5 b - - 0 1", "score cp -29000"},
+      {"8/8/3r4/4k3/8/8/8/KR6 w - - 0 1", "score cp 0"},
+      {"k7/8/2K5/8/8/8/8/1R6 w - - 0 1", "score mate 2"},
+  };
+  for (const Case &c : cases) {
+    Transcript t =
+        RunKarvo("uci\nsetoption name SyzygyPath value " + TablebaseFolder() +
+                 "\nposition fen " + c.fen + "\ngo depth 5\nquit\n");
+    std::string last;
+    for (const std::string &line : OutputLines(t.out)) {
+      if (line.rfind("info depth", 0) != 0) continue;
+      last = line;
+      EXPECT_EQ(UciLineProblem(line), "") << line;
+    }
+    EXPECT_NE(last.find(c.score), std::string::npos) << c.fen << ": " << t.out;
+  }
+}
+
+// In the search: the capture into a won ending of the tables scores as a
+// table win, counted in tbhits; the probe depth and limit hold the probes
+// back.
+TEST(SearchTablebaseSearch, CaptureIntoAWonEndingScoresAsATableWin) {
+  SKIP_WITHOUT_TABLEBASES();
+  struct Case {
+    const char *options;
+    bool probed;
+  };
+  // (With a limit of 3 the three-man endings further on are still probed.)
+  const Case cases[] = {
+      {"", true},
+      {"setoption name SyzygyProbeDepth value 100\n", false},
+      {"setoption name SyzygyProbeLimit value 0\n", false},
+  };
+  for (const Case &c : cases) {
+    Transcript t = RunKarvo("uci\nsetoption name SyzygyPath value " +
+                            TablebaseFolder() + "\n" + c.options +
+                            "position fen 8/8/8/8/3k4/8/3r4/K2Q3N w - - 0 1\n"
+                            "go depth 6\nquit\n");
+    std::string last;
+    for (const std::string &line : OutputLines(t.out))
+      if (line.rfind("info depth", 0) == 0) last = line;
+    EXPECT_NE(last.find(" pv d1d2"), std::string::npos) << last;
+    EXPECT_EQ(last.find(" score cp 28999 ") != std::string::npos, c.probed)
+        << last;
+    const size_t hits = last.find(" tbhits ");
+    ASSERT_NE(hits, std::string::npos) << last;
+    EXPECT_EQ(last.compare(hits, 10, " tbhits 0 ") != 0, c.probed) << last;
+  }
+  Transcript t = RunKarvo(
+      "uci\nsetoption name SyzygyPath value " + TablebaseFolder() +
+      "\nsetoption name SyzygyProbeLimit value 3\n"
+      "position fen 8/8/8/8/3k4/8/3r4/K2Q3N w - - 0 1\ngo depth 6\nquit\n");
+  EXPECT_EQ(t.out.find(" score cp 28999 "), std::string::npos);
+}
+
+// One line for each path: what was found, or what is wrong and that the
+// engine goes on without tables.
+TEST(SearchTablebasePath, EachPathGetsOneLine) {
+  SKIP_WITHOUT_TABLEBASES();
+  namespace fs = std::filesystem;
+  const std::string tables = TablebaseFolder();
+  const fs::path empty = fs::temp_directory_path() /
+                         ("karvo-tb-empty-" + std::to_string(getpid()));
+  const fs::path broken = fs::temp_directory_path() /
+                          ("karvo-tb-broken-" + std::to_string(getpid()));
+  fs::create_directories(empty);
+  fs::create_directories(broken);
+  // A link to nothing cannot be opened, whoever runs the test.
+  fs::create_symlink("/nonexistent/KQvK.rtbw", broken / "KQvK.rtbw");
+  struct Case {
+    std::string path, line;
+  };
+  const Case cases[] = {
+      {tables, "info string Syzygy tablebases: up to 4 men, from " + tables},
+      {empty.string() + ":" + tables,
+       "info string Syzygy tablebases: up to 4 men, from " + empty.string() +
+           ":" + tables},
+      {"/nonexistent/syzygy",
+       "info string Syzygy tablebases: no folder /nonexistent/syzygy; playing "
+       "without tables"},
+      {tables + ":/nonexistent",
+       "info string Syzygy tablebases: no folder /nonexistent; playing without "
+       "tables"},
+      {empty.string(), "info string Syzygy tablebases: no tables in " +
+                           empty.string() + "; playing without tables"},
+      {broken.string(), "info string Syzygy tablebases: cannot read " +
+                            broken.string() +
+                            "/KQvK.rtbw; playing without tables"},
+  };
+  for (const Case &c : cases) {
+    Transcript t = RunKarvo("uci\nsetoption name SyzygyPath value " + c.path +
+                            "\nisready\nquit\n");
+    const std::string after = OutputAfter(t, "uciok\n");
+    EXPECT_EQ(after, c.line + "\nreadyok\n") << c.path;
+  }
+  // The empty path says nothing, and the option shows it again.
+  Transcript t = RunKarvo(
+      "uci\nsetoption name SyzygyPath value " + tables +
+      "\nsetoption name SyzygyPath value <empty>\nisready\nuci\nquit\n");
+  EXPECT_EQ(OutputAfter(t, "uciok\n").substr(0, cases[0].line.size() + 9),
+            cases[0].line + "\nreadyok\n");
+  EXPECT_NE(t.out.find("readyok\nid name"), std::string::npos);
+  EXPECT_NE(t.out.rfind("option name SyzygyPath type string default <empty>\n"),
+            t.out.find("option name SyzygyPath type string default <empty>\n"));
+  fs::remove_all(empty);
+  fs::remove_all(broken);
+}
+
+// karvo.ini's path is told once the front end runs, in its own way;
+// xboard's egtpath takes the Syzygy kind only and shows a problem to the
+// user.
+TEST(SearchTablebasePath, KarvoIniAndEgtpathTellTheFrontEndsWay) {
+  SKIP_WITHOUT_TABLEBASES();
+  const std::string tables = TablebaseFolder();
+  const std::string found = "Syzygy tablebases: up to 4 men, from " + tables;
+  const std::string ini = "syzygy " + tables + "\n";
+
+  Transcript uci = RunKarvo("uci\nisready\nquit\n", ini);
+  EXPECT_EQ(OutputAfter(uci, "uciok\n"),
+            "info string " + found + "\nreadyok\n");
+
+  Transcript xboard =
+      RunKarvo(PROTOCOL +
+                   "ping 1\negtpath gaviota /x\nping 2\n"
+                   "egtpath syzygy /nonexistent\nping 3\nquit\n",
+               ini);
+  EXPECT_EQ(ProtocolReplies(xboard),
+            "# " + found +
+                "\npong 1\npong 2\n"
+                "telluser Syzygy tablebases: no folder /nonexistent; playing "
+                "without tables\n"
+                "pong 3\n");
+  EXPECT_NE(xboard.out.find("feature egt=\"syzygy\"\n"), std::string::npos);
+
+  Transcript console =
+      RunKarvo("1\n\negtpath syzygy /nonexistent\nquit\n", ini);
+  EXPECT_NE(console.out.find(found + "\n"), std::string::npos) << console.out;
+  EXPECT_NE(console.out.find("Syzygy tablebases: no folder /nonexistent; "
+                             "playing without tables\n"),
+            std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,308 @@
+// The settings table: its lookups, the option lines and setoption of the
+// real program, and the values each route gives.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/io.h"
+#include "base/texts.h"
+#include "eval/classic/params.h"
+#include "search/core/tablebase.h"
+#include "search/core/threads.h"
+#include "shell/settings_table.h"
+#include "shell_fixture.h"
+#include "transcript.h"
+#include "uci_reader.h"
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (char &c : s) c = char(toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::vector<const SettingEntry *> UciEntries() {
+  std::vector<const SettingEntry *> found;
+  for (const SettingEntry &e : SettingsTable())
+    if (e.uci_name) found.push_back(&e);
+  return found;
+}
+
+class ShellSettingsTable : public SessionTest {};
+
+// "uci" lists every option of the table in its order; setoption takes each
+// (in any case) at the value shown, and a second "uci" shows the same.
+TEST_F(ShellSettingsTable, ProgramListsAndAcceptsEveryOption) {
+  std::vector<std::string> want;
+  std::string script = "uci\n";
+  for (const SettingEntry *e : UciEntries()) {
+    want.push_back(OptionLine(session, *e));
+    script += "setoption name " + Upper(e->uci_name);
+    if (e->shown) script += " value " + e->shown(session);
+    script += "\n";
+  }
+  ASSERT_EQ(want.size(), TablebasesBuiltIn() ? 14u : 10u);
+  Transcript t = RunKarvo(script + "uci\nquit\n");
+  ASSERT_EQ(t.status, 0);
+  std::vector<std::string> options;
+  for (const std::string &line : OutputLines(OutputAfter(t, "\n      >\n"))) {
+    EXPECT_EQ(UciLineProblem(line), "") << line;
+    EXPECT_EQ(line.find("no such option"), std::string::npos) << line;
+    if (line.rfind("option ", 0) == 0) options.push_back(line);
+  }
+  std::vector<std::string> twice = want;
+  twice.insert(twice.end(), want.begin(), want.end());
+  EXPECT_EQ(options, twice);
+}
+
+// Every value an option shows, and every value of a combo or check, reads
+// back as itself.
+TEST_F(ShellSettingsTable, ShownValuesApplyUnchanged) {
+  for (const SettingEntry *e : UciEntries()) {
+    if (!e->shown) continue;
+    std::vector<std::string> values = {e->shown(session)};
+    if (e->type == OPTION_CHECK) values = {"true", "false", "true", "false"};
+    for (const char *const *v = e->vars; v && *v; v++) values.push_back(*v);
+    for (const std::string &v : values) {
+      e->apply(session, v.c_str(), ROUTE_UCI);
+      EXPECT_EQ(e->shown(session), v) << e->uci_name;
+    }
+  }
+}
+
+struct LookupCase {
+  SettingRoute route;
+  const char *text;
+  const char
+      *entry;  // the entry's karvo.ini key, else its UCI name; null: none
+};
+
+const SettingEntry *Find(SettingRoute route, const char *text, char *line) {
+  snprintf(line, 64, "%s", text);
+  if (route == ROUTE_INI) return FindIniSetting(line);
+  if (route == ROUTE_UCI) return FindUciOption(line);
+  return FindCommandSetting(line);
+}
+
+TEST(ShellSettingsTableLookup, ByKeyNameAndCommand) {
+  const LookupCase cases[] = {
+      {ROUTE_INI, "  HASH  5", "hash"},
+      {ROUTE_INI, "Lang deu", "lang"},
+      {ROUTE_INI, "hashes 5", nullptr},
+      {ROUTE_INI, "ponder 1", nullptr},
+      {ROUTE_INI, "memory 5", nullptr},
+      {ROUTE_INI, "protover 2", nullptr},
+      {ROUTE_UCI, "hash", "hash"},
+      {ROUTE_UCI, "CLEAR HASH", "Clear Hash"},
+      {ROUTE_UCI, "Clear  Hash", nullptr},
+      {ROUTE_UCI, "qcd", nullptr},
+      {ROUTE_UCI, "Threads", "threads"},
+      {ROUTE_COMMAND, "memory", "hash"},
+      {ROUTE_COMMAND, "cores", "threads"},
+      {ROUTE_COMMAND, "style", "style"},
+      {ROUTE_COMMAND, "hash", nullptr},
+      {ROUTE_COMMAND, "Memory", nullptr},
+  };
+  for (const LookupCase &c : cases) {
+    char line[64];
+    const SettingEntry *e = Find(c.route, c.text, line);
+    if (!c.entry) {
+      EXPECT_EQ(e, nullptr) << c.text;
+      EXPECT_STREQ(line, c.text);
+      continue;
+    }
+    ASSERT_NE(e, nullptr) << c.text;
+    EXPECT_STREQ(e->ini_key ? e->ini_key : e->uci_name, c.entry) << c.text;
+  }
+  // Each karvo.ini key finds its own entry and leaves the value.
+  for (const SettingEntry &e : SettingsTable()) {
+    if (!e.ini_key) continue;
+    char line[64];
+    snprintf(line, sizeof line, " %s\t 5\n", Upper(e.ini_key).c_str());
+    EXPECT_EQ(FindIniSetting(line), &e) << e.ini_key;
+    EXPECT_STREQ(line, "5\n") << e.ini_key;
+  }
+}
+
+int HashMb(Session &session) { return session.engine.settings.hash_mb; }
+int Qcd(Session &session) { return session.engine.settings.qcd; }
+int Nad(Session &session) { return session.engine.settings.nad; }
+int Tsf(Session &session) { return session.engine.settings.tsf; }
+int Book(Session &session) { return session.engine.settings.book_enabled; }
+int StyleWeight(Session &session) {
+  return StyleParamSet(session.engine.settings.style).weights.style_weight;
+}
+int Style(Session &session) { return session.engine.settings.style; }
+int Language(Session &) { return texts.language; }
+int Ponder(Session &session) {
+  return FindUciOption("Ponder")->shown(session) == "true";
+}
+int Threads(Session &session) { return session.engine.pool.Count(); }
+int MultiPv(Session &session) { return session.engine.settings.multipv; }
+
+struct ValueCase {
+  SettingRoute route;
+  const char *key;     // karvo.ini key, UCI name or command
+  const char *before;  // applied first by the same route; null: none
+  const char *input;
+  int (*read)(Session &session);
+  int expected;  // for Threads: the count asked for, then clamped
+};
+
+// From the defaults: hash 16, qcd 0, nad 72, tsf 0, no book, style 64,
+// English, no ponder, one thread.
+const ValueCase VALUE_CASES[] = {
+    {ROUTE_INI, "hash", nullptr, "64", HashMb, 64},
+    {ROUTE_INI, "hash", nullptr, "-4", HashMb, 16},
+    {ROUTE_INI, "hash", nullptr, "lots", HashMb, 0},
+    {ROUTE_UCI, "Hash", nullptr, "17", HashMb, 16},
+    {ROUTE_UCI, "Hash", nullptr, "3", HashMb, 2},
+    {ROUTE_UCI, "Hash", nullptr, "-5", HashMb, 0},
+    {ROUTE_COMMAND, "memory", nullptr, "8", HashMb, 8},
+    {ROUTE_COMMAND, "memory", nullptr, "17", HashMb, 16},
+    {ROUTE_COMMAND, "memory", nullptr, "-3", HashMb, 16},
+    {ROUTE_COMMAND, "memory", nullptr, "x8", HashMb, 16},
+    {ROUTE_INI, "qcd", nullptr, "100", Qcd, 64},
+    {ROUTE_INI, "qcd", nullptr, "-2", Qcd, 0},
+    {ROUTE_INI, "qcd", nullptr, "7", Qcd, 7},
+    {ROUTE_INI, "nad", nullptr, "3", Nad, 36},
+    {ROUTE_INI, "nad", nullptr, "-1", Nad, 0},
+    {ROUTE_INI, "nad", nullptr, "64", Nad, 768},
+    {ROUTE_INI, "nad", nullptr, "65", Nad, 768},
+    {ROUTE_INI, "nad", nullptr, "", Nad, 0},
+    {ROUTE_INI, "tsf", nullptr, "-5", Tsf, 0},
+    {ROUTE_INI, "tsf", nullptr, "61", Tsf, 60},
+    {ROUTE_INI, "tsf", nullptr, "3", Tsf, 3},
+    {ROUTE_INI, "book", nullptr, "1", Book, 1},
+    {ROUTE_INI, "book", nullptr, "2", Book, 0},
+    {ROUTE_INI, "book", "1", "0", Book, 1},
+    {ROUTE_UCI, "OwnBook", nullptr, "TRUE", Book, 1},
+    {ROUTE_UCI, "OwnBook", "true", "1", Book, 0},
+    {ROUTE_UCI, "Ponder", nullptr, "true", Ponder, 1},
+    {ROUTE_UCI, "Ponder", "true", "yes", Ponder, 0},
+    {ROUTE_UCI, "Style", nullptr, "aggressive", StyleWeight, 32},
+    {ROUTE_UCI, "Style", nullptr, "Conservative", StyleWeight, 96},
+    {ROUTE_UCI, "Style", "a", "x", StyleWeight, 64},
+    {ROUTE_UCI, "Style", "c", "", StyleWeight, 64},
+    {ROUTE_COMMAND, "style", nullptr, "A", StyleWeight, 32},
+    {ROUTE_COMMAND, "style", "a", "conservative", StyleWeight, 96},
+    {ROUTE_COMMAND, "style", nullptr, "t", Style, STYLE_TUNED},
+    {ROUTE_COMMAND, "style", "t", "n", Style, STYLE_NORMAL},
+    {ROUTE_UCI, "Style", nullptr, "Tuned", Style, STYLE_TUNED},
+    {ROUTE_INI, "style", nullptr, "t", Style, STYLE_TUNED},
+    {ROUTE_INI, "style", nullptr, "a", StyleWeight, 32},
+    {ROUTE_INI, "lang", nullptr, "Deutsch", Language, 2},
+    {ROUTE_INI, "lang", nullptr, "espanol", Language, 1},
+    {ROUTE_INI, "lang", "deu", "fr", Language, 2},
+    {ROUTE_INI, "lang", "esp", "de", Language, 1},
+    {ROUTE_INI, "threads", "2", "0", Threads, 1},
+    {ROUTE_INI, "threads", "2", "-4", Threads, 1},
+    {ROUTE_INI, "threads", nullptr, "2", Threads, 2},
+    {ROUTE_UCI, "Threads", "2", "0", Threads, 1},
+    {ROUTE_UCI, "Threads", nullptr, "1000", Threads, 1000},
+    {ROUTE_COMMAND, "cores", "2", "0", Threads, 2},
+    {ROUTE_COMMAND, "cores", "2", "-2", Threads, 2},
+    {ROUTE_COMMAND, "cores", "2", "four", Threads, 2},
+    {ROUTE_COMMAND, "cores", "2", "1", Threads, 1},
+    {ROUTE_COMMAND, "cores", nullptr, "3", Threads, 3},
+    {ROUTE_INI, "multipv", nullptr, "3", MultiPv, 3},
+    {ROUTE_INI, "multipv", nullptr, "0", MultiPv, 1},
+    {ROUTE_INI, "multipv", nullptr, "100", MultiPv, 64},
+    {ROUTE_INI, "multipv", "4", "many", MultiPv, 4},
+    {ROUTE_UCI, "MultiPV", nullptr, "65", MultiPv, 64},
+    {ROUTE_UCI, "multipv", "5", "-1", MultiPv, 1},
+    {ROUTE_COMMAND, "multipv", nullptr, "2", MultiPv, 2},
+    {ROUTE_COMMAND, "multipv", "2", "", MultiPv, 2},
+};
+
+// Applies text to key's entry the way its route does: karvo.ini looks the
+// key up in the line.
+void ApplyBy(Session &session, SettingRoute route, const char *key,
+             const char *text) {
+  char line[64];
+  if (route == ROUTE_INI) {
+    snprintf(line, sizeof line, "%s %s\n", key, text);
+    const SettingEntry *e = FindIniSetting(line);
+    ASSERT_NE(e, nullptr) << key;
+    e->apply(session, line, route);
+    return;
+  }
+  const SettingEntry *e =
+      route == ROUTE_UCI ? FindUciOption(key) : FindCommandSetting(key);
+  ASSERT_NE(e, nullptr) << key;
+  e->apply(session, text, route);
+}
+
+TEST_F(ShellSettingsTable, RoutesClampAsEach) {
+  for (const ValueCase &c : VALUE_CASES) {
+    // Each case from the defaults: a session of its own.
+    SessionParts fresh;
+    const char *route_names[] = {"karvo.ini", "setoption", "setoption (debug)",
+                                 "command"};
+    SCOPED_TRACE(std::string(route_names[c.route]) + ": " + c.key + " \"" +
+                 c.input + "\"");
+    if (c.before) ApplyBy(fresh.session, c.route, c.key, c.before);
+    ApplyBy(fresh.session, c.route, c.key, c.input);
+    int expected = c.read == Threads ? ClampThreads(c.expected) : c.expected;
+    EXPECT_EQ(c.read(fresh.session), expected);
+  }
+}
+
+// The hash note of "debug on" comes only by that route.
+TEST_F(ShellSettingsTable, DebugRouteNotesTheHashObtained) {
+  const SettingEntry *hash = FindUciOption("Hash");
+  io.uci_mode = 1;
+  testing::internal::CaptureStdout();
+  hash->apply(session, "17", ROUTE_UCI);
+  hash->apply(session, "33", ROUTE_UCI_DEBUG);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "info string hash 32 mb\n");
+}
+
+}  // namespace
+
+namespace {
+
+// xboard's engine options: announced in the feature block, set with
+// "option NAME=VALUE".
+TEST_F(ShellSettingsTable, XboardOptionsAnnouncedAndApplied) {
+  std::vector<std::string> features;
+  for (const SettingEntry &e : SettingsTable())
+    if (e.xboard_option) features.push_back(XboardOptionFeature(session, e));
+  std::vector<std::string> want = {"option=\"OwnBook -check 0\"",
+                                   "option=\"Style -combo *Normal /// "
+                                   "Aggressive /// Conservative /// Tuned\"",
+                                   "option=\"Clear Hash -button\""};
+  if (TablebasesBuiltIn())
+    want.insert(want.end(), {"option=\"SyzygyProbeDepth -spin 1 1 100\"",
+                             "option=\"Syzygy50MoveRule -check 1\"",
+                             "option=\"SyzygyProbeLimit -spin 7 0 7\""});
+  want.push_back("option=\"MultiPV -spin 1 1 64\"");
+  EXPECT_EQ(features, want);
+  struct Case {
+    const char *text;
+    bool known;
+    int style, book;
+  };
+  const Case cases[] = {
+      {"Style=Aggressive", true, 32, 0},   {"OwnBook=1", true, 32, 1},
+      {"style=Conservative", true, 96, 1}, {"OwnBook=0", true, 96, 0},
+      {"Clear Hash", true, 96, 0},         {"Hash=64", false, 96, 0},
+      {"Threads=4", false, 96, 0},         {"Nonsense=1", false, 96, 0},
+      {"MultiPV=4", true, 96, 0},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(ApplyXboardOption(session, c.text), c.known) << c.text;
+    EXPECT_EQ(StyleWeight(session), c.style) << c.text;
+    EXPECT_EQ(settings.book_enabled, c.book) << c.text;
+  }
+  EXPECT_EQ(settings.multipv, 4);
+  const SettingEntry *style = FindUciOption("Style");
+  ASSERT_NE(style, nullptr);
+  EXPECT_NE(XboardOptionFeature(session, *style).find("/// *Conservative"),
+            std::string::npos);
+}
+
+}  // namespace
