@@ -150,7 +150,7 @@ void ApplyLanguage(Session &, const char *value, SettingRoute) {
   SetLanguage(LookupKeyword(word, words) + 1);
 }
 
-// Clamped by SetSearchThreads; beyond the hardware threads it searches on
+// Clamped by Engine::SetThreads; beyond the hardware threads it searches on
 // as many as there are. "cores": 0, a negative number or no number keeps
 // the count.
 void ApplyThreads(Session &session, const char *value, SettingRoute route) {
