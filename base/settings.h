@@ -12,6 +12,7 @@ struct Settings {
   int book_enabled = 0;   // 1 when the opening book is used
   int style = 0;          // the evaluation's parameter set: 0 Normal, 1 Aggressive,
                           // 2 Conservative, 3 Tuned
+  int search = 0;         // the node search: 0 Classic, 1 Modern
   // UCI: milliseconds taken off every allotment on a clock, for the time
   // the move takes to reach the interface.
   int move_overhead_ms = 10;

@@ -23,7 +23,9 @@ int Engine::PlayMove(int m) { return MakeMove(game, m); }
 int Engine::Search(const SearchLimits &limits) {
   Thread &main = MainThread();
   main.pos = game.pos;
-  main.search_kind = SearchKind::CLASSIC;
+  main.search_kind =
+      settings.search == 1 ? SearchKind::MODERN : SearchKind::CLASSIC;
+  if (main.search_kind == SearchKind::MODERN) main.modern.Prepare();
   main.eval.Prepare(
       EvalKind::CLASSIC,
       limits.computer_side >= 0 ? limits.computer_side : game.computer_side,
@@ -42,7 +44,10 @@ void Engine::ClearHashTables() {
 void Engine::ForgetSearch() {
   MainThread().worker.search_score = 0;
   ClearHashTables();
-  pool.ForEach([](Thread &t) { ClearHistory(t.worker); });
+  pool.ForEach([](Thread &t) {
+    ClearHistory(t.worker);
+    t.modern.Clear();
+  });
 }
 
 bool Engine::ResizeTable(int mb) {

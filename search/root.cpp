@@ -398,6 +398,7 @@ int Think(Thread &thread, const SearchLimits &limits) {
     engine.tt.Age();
     AgeHistory(worker);
   }
+  if (thread.search_kind == SearchKind::MODERN) thread.modern.Age();
 
   // 3. Piece values.
   SetPieceValues(thread);
@@ -483,6 +484,9 @@ int Think(Thread &thread, const SearchLimits &limits) {
     worker.root_alpha = -INFINITE_SCORE;
     worker.root_beta = INFINITE_SCORE;
     int mate_iterations = 0;
+    // The modern time rule: iterations the best move has stayed, and the
+    // last iteration's score.
+    int stable_iterations = 0, last_score = worker.search_score;
     engine.pool.StartHelpers(DeepestIteration(engine));
 
     // 10. Iterate.
@@ -513,6 +517,14 @@ int Think(Thread &thread, const SearchLimits &limits) {
       // 10.5 Stopping rules: a mate found, then the share of time used.
       if (worker.search_score >= MATE_THRESHOLD) {
         if (++mate_iterations > 2) break;
+        continue;
+      }
+      if (thread.search_kind == SearchKind::MODERN) {
+        stable_iterations = changed ? 0 : stable_iterations + 1;
+        if (ModernTimeUp(TimeUsedPercent(engine), stable_iterations,
+                         last_score - worker.search_score))
+          break;
+        last_score = worker.search_score;
         continue;
       }
       if (changed) continue;

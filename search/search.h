@@ -12,6 +12,7 @@
 #include "search/core/node.h"
 #include "search/core/thread.h"
 #include "search/core/worker.h"
+#include "search/modern/modern.h"
 
 // ---- The node search of the running search ----
 
@@ -20,6 +21,9 @@ inline int SearchNode(Thread &thread, int alpha, int beta, int ply, int depth,
   switch (thread.search_kind) {
     case SearchKind::CLASSIC:
       break;
+    case SearchKind::MODERN:
+      return ModernSearch(thread, alpha, beta, ply, depth / ONE_PLY,
+                          beta - alpha == 1);
   }
   return AlphaBeta(thread, alpha, beta, ply, depth, null_ok);
 }

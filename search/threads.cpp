@@ -54,6 +54,10 @@ void ThreadPool::HelperSearch(Thread &thread) {
   thread.eval.Prepare(main_->eval.kind, main_->eval.classic.computer_side,
                       *main_->eval.classic.params);
   AgeHistory(worker);
+  if (thread.search_kind == SearchKind::MODERN) {
+    thread.modern.Prepare();
+    thread.modern.Age();
+  }
   s_move *first = worker.move_stack;
   s_move *end = first + st.root_count;
   std::copy(st.root, st.root + st.root_count, first);

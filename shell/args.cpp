@@ -5,7 +5,7 @@
 
 const char usage_text[] =
     "Usage: karvo [--ini FILE] [--xboard | --uci]\n"
-    "       karvo bench [--ini FILE]\n"
+    "       karvo bench [modern] [--ini FILE]\n"
     "       karvo --help | --version\n"
     "\n"
     "Karvo plays chess on standard input and output. The first line read\n"
@@ -16,6 +16,7 @@ const char usage_text[] =
     "  --uci          start as if the first line read were \"uci\"\n"
     "  --ini FILE     read the settings from FILE\n"
     "  bench          run the speed test, print the node total and exit\n"
+    "  bench modern   the same with the modern search\n"
     "  -h, --help     show this text and exit\n"
     "  -v, --version  print the version and exit\n"
     "\n"
@@ -43,6 +44,9 @@ Arguments ParseArguments(int argc, char **argv) {
     const char *line = nullptr;
     if (i == 1 && strcmp(a, "bench") == 0) {
       args.action = ACTION_BENCH;
+    } else if (i == 2 && args.action == ACTION_BENCH &&
+               strcmp(a, "modern") == 0) {
+      args.bench_modern = true;
     } else if (strcmp(a, "--ini") == 0) {
       if (i + 1 == argc) {
         args.action = ACTION_BAD;

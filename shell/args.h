@@ -7,6 +7,7 @@ struct Arguments {
   const char *ini = nullptr;         // --ini FILE
   const char *first_line = nullptr;  // "xboard" or "uci" from --xboard, --uci
   const char *bad = nullptr;         // the argument refused (ACTION_BAD)
+  bool bench_modern = false;         // "bench modern": the modern search
 };
 extern const char usage_text[];
 

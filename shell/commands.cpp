@@ -157,9 +157,15 @@ Next Style(Session &session, char *arg) {
 Next RunBench(Session &session, char *arg) {
   Engine &engine = session.engine;
   // "bench N [D]": the same positions with N search threads, D plies
-  // deeper (0 to 8).
+  // deeper (0 to 8); "bench modern": with the modern search.
   int threads = ParseInt(arg);
-  if (threads > 0) {
+  while (*arg == ' ' || *arg == '\t') arg++;
+  if (strncmp(arg, "modern", 6) == 0) {
+    const int saved = engine.settings.search;
+    engine.settings.search = 1;
+    Bench(engine);
+    engine.settings.search = saved;
+  } else if (threads > 0) {
     const char *rest = arg;
     while (*rest == ' ' || *rest == '\t') rest++;
     while (*rest && *rest != ' ' && *rest != '\t') rest++;

@@ -35,6 +35,7 @@ int main(int argc, char **argv) {
       InitEvaluation();
       Session session;
       ReadConfig(session, args.ini);
+      if (args.bench_modern) session.engine.settings.search = 1;
       AllocateTables(session);
       printf("\nNodes searched: %" PRIu64 "\n", Bench(session.engine));
       ExitProgram(0);

@@ -137,6 +137,18 @@ std::string ShowStyle(Session &session) {
   return STYLE_NAMES[session.engine.settings.style];
 }
 
+// In the order of the Settings::search numbers.
+constexpr const char *SEARCH_NAMES[] = {"Classic", "Modern", nullptr};
+
+// By the first letter, in any case: m, else classic.
+void ApplySearch(Session &session, const char *value, SettingRoute) {
+  session.engine.settings.search = (value[0] | 0x20) == 'm' ? 1 : 0;
+}
+
+std::string ShowSearch(Session &session) {
+  return SEARCH_NAMES[session.engine.settings.search];
+}
+
 void ApplyClearHash(Session &session, const char *, SettingRoute) {
   Engine &engine = session.engine;
   engine.ForgetSearch();
@@ -327,6 +339,14 @@ constexpr SettingEntry SETTINGS[] = {
      .shown = ShowStyle,
      .command = "style",
      .apply = ApplyStyle,
+     .xboard_option = true},
+    {.ini_key = "search",
+     .uci_name = "Search",
+     .type = OPTION_COMBO,
+     .vars = SEARCH_NAMES,
+     .shown = ShowSearch,
+     .command = "search",
+     .apply = ApplySearch,
      .xboard_option = true},
     {.uci_name = "Clear Hash",
      .type = OPTION_BUTTON,

@@ -8,11 +8,12 @@
 #include "eval/eval.h"
 #include "position/board.h"
 #include "search/core/worker.h"
+#include "search/modern/state.h"
 
 struct Engine;
 
 // The kinds of node search.
-enum class SearchKind { CLASSIC };
+enum class SearchKind { CLASSIC, MODERN };
 
 struct Thread {
   explicit Thread(Engine &e, bool is_helper) : engine(&e) {
@@ -25,6 +26,8 @@ struct Thread {
   Engine *engine;
   Position pos;
   Worker worker;
+  // The modern search's histories and ply stack.
+  ModernState modern;
   EvalState eval;
   // The node search of the running search, chosen when it starts.
   SearchKind search_kind = SearchKind::CLASSIC;
