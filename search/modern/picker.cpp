@@ -2,7 +2,10 @@
 #include "search/modern/picker.h"
 
 #include <algorithm>
+#include <bit>
 
+#include "position/attacks.h"
+#include "position/movegen.h"
 #include "position/see.h"
 #include "search/modern/modern.h"
 
@@ -12,6 +15,61 @@ inline bool Tactical(int m) { return Captured(m) != 0 || Promo(m) != 0; }
 inline bool SameMove(int a, int b) {
   return (a & MOVE_MASK) == (b & MOVE_MASK);
 }
+// Finds move in first..end, moves it to the front; false when absent.
+bool ToFront(s_move *first, s_move *end, int &move) {
+  for (s_move *p = first; p < end; p++)
+    if (SameMove(p->move, move)) {
+      move = p->move;
+      std::swap(*p, *first);
+      return true;
+    }
+  return false;
+}
+
+// Squares the side not to move attacks with pawns, with pawns and minor
+// pieces, and with those and rooks.
+struct Threats {
+  U64 pawn = 0, minor = 0, rook = 0;
+};
+Threats ThreatsTo(const Position &pos) {
+  const int foe = pos.stm ^ 8;
+  Threats t;
+  const U64 pawns = pos.bbd[WP | foe];
+  constexpr U64 NOT_A = ~0x0101010101010101ULL, NOT_H = ~0x8080808080808080ULL;
+  t.pawn = foe == WHITE ? ((pawns << 7) & NOT_H) | ((pawns << 9) & NOT_A)
+                        : ((pawns >> 9) & NOT_H) | ((pawns >> 7) & NOT_A);
+  t.minor = t.pawn;
+  for (U64 b = pos.bbd[WN | foe]; b; b &= b - 1)
+    t.minor |= knight_att[std::countr_zero(b)];
+  for (U64 b = pos.bbd[WB | foe]; b; b &= b - 1)
+    t.minor |= BishopAttacks(pos, std::countr_zero(b));
+  t.rook = t.minor;
+  for (U64 b = pos.bbd[WR | foe]; b; b &= b - 1)
+    t.rook |= RookAttacks(pos, std::countr_zero(b));
+  return t;
+}
+// A quiet move of a piece onto a square a lesser man attacks goes behind
+// the others; one that leaves such a square for a safe one goes ahead.
+constexpr int THREAT_MALUS = 1 << 16;
+constexpr int ESCAPE_BONUS = 1 << 14;
+int ThreatScore(const Threats &t, int m) {
+  U64 danger;
+  switch (PieceKind(Mover(m))) {
+    case WQ: danger = t.rook; break;
+    case WR: danger = t.minor; break;
+    case WN:
+    case WB: danger = t.pawn; break;
+    default: return 0;
+  }
+  const U64 to = U64(1) << To(m), from = U64(1) << From(m);
+  if (danger & to) return -THREAT_MALUS;
+  return danger & from ? ESCAPE_BONUS : 0;
+}
+
+// Score bands of the picker's sorted stages.
+constexpr int PICK_KILLER = 1 << 26;
+constexpr int PICK_CAPTURE = 1 << 27;
+constexpr int PICK_TABLE = 1 << 30;
 
 }  // namespace
 
@@ -20,17 +78,18 @@ ContinuationTable *ContinuationOf(ModernState &ms, int move) {
   return &ms.tables->continuation[Mover(move)][To(move)];
 }
 
-MovePicker::MovePicker(Thread &thread, int ply, s_move *first, s_move *end,
-                       int tt_move, int prev_move)
+MovePicker::MovePicker(Thread &thread, int ply, int tt_move, int prev_move,
+                       Mode mode)
     : thread_(thread),
       ms_(thread.modern),
+      info_(thread.worker.ply_info[ply]),
       ply_(ply),
       stm_(thread.pos.stm >> 3),
-      cur_(first),
-      end_(end),
+      mode_(mode),
       tt_move_(tt_move),
       prev_move_(prev_move) {
   const Worker &worker = thread.worker;
+  Position &pos = thread.pos;
   killers_[0] = ms_.stack[ply].killers[0];
   killers_[1] = ms_.stack[ply].killers[1];
   counter_ = prev_move ? ms_.tables->counter[Mover(prev_move)][To(prev_move)]
@@ -38,57 +97,163 @@ MovePicker::MovePicker(Thread &thread, int ply, s_move *first, s_move *end,
   cont1_ = ContinuationOf(ms_, prev_move);
   cont2_ = ply >= 2 ? ContinuationOf(ms_, worker.ply_info[ply - 2].current_move)
                     : &ms_.blank;
-  Position &pos = thread.pos;
-  const auto &tables = *ms_.tables;
-  for (s_move *p = first; p < end; p++) {
-    const int m = p->move;
-    if (tt_move && SameMove(m, tt_move)) {
-      p->score = PICK_TABLE;
-      tt_listed_ = true;
-      tt_move_ = m;
-    } else if (Tactical(m)) {
-      const int victim = piece_value[Captured(m)];
-      const int gain = victim - piece_value[Mover(m)];
-      const bool good =
-          Promo(m) ? PieceKind(Promo(m)) == 7 || Captured(m) != 0
-                   : gain >= 0 || SEE(pos, m) >= 0;
-      const int order = 16 * victim + (Promo(m) ? piece_value[Promo(m)] : 0) +
-                        tables.capture[Mover(m)][To(m)][PieceKind(Captured(m))] / 16;
-      p->score = (good ? PICK_GOOD_TACTICAL : PICK_BAD_TACTICAL) + order;
-    } else if (m == killers_[0]) {
-      p->score = PICK_KILLER + 2;
-    } else if (m == killers_[1]) {
-      p->score = PICK_KILLER + 1;
-    } else if (m == counter_) {
-      p->score = PICK_KILLER;
-    } else {
-      p->score = QuietHistory(m);
+  s_move *first = worker.ply_info[ply - 1].end;
+  if (info_.in_check) {
+    // Every evasion, scored and sorted at once.
+    end_ = GenEvasions(pos, first, ply);
+    info_.end = end_;
+    no_moves_ = first == end_;
+    bool listed = false;
+    for (s_move *p = first; p < end_; p++) {
+      const int m = p->move;
+      if (tt_move && SameMove(m, tt_move)) {
+        p->score = PICK_TABLE;
+        tt_move_ = m;
+        listed = true;
+      } else if (Tactical(m)) {
+        p->score = PICK_CAPTURE + 16 * piece_value[Captured(m)] -
+                   piece_value[Mover(m)] / 100;
+      } else {
+        p->score = QuietHistory(m);
+      }
+    }
+    if (!listed) tt_move_ = 0;
+    std::stable_sort(first, end_, [](const s_move &a, const s_move &b) {
+      return a.score > b.score;
+    });
+    cur_ = first;
+    stage_ = EVASION;
+    return;
+  }
+  // The captures and promotions now, the quiet moves when they are due
+  // (or now, for a quiet table move).
+  end_ = GenCaptures(pos, first, ply);
+  quiet_first_ = end_;
+  info_.end = end_;
+  cur_ = first;
+  bool listed = false;
+  if (tt_move) {
+    if (Tactical(tt_move)) {
+      listed = ToFront(first, end_, tt_move_);
+      if (listed) cur_ = first + 1;
+    } else if (mode_ == MAIN) {
+      GenerateQuiets();
+      listed = ToFront(quiet_first_, quiet_end_, tt_move_);
     }
   }
+  if (!listed) tt_move_ = 0;
+  if (mode_ == MAIN && quiet_end_ == nullptr && cur_ == end_) {
+    // No capture: the quiet moves tell whether there is a move at all.
+    GenerateQuiets();
+    no_moves_ = quiet_first_ == quiet_end_;
+  }
+  ScoreTactical(cur_, end_);
+  stage_ = tt_move_ ? TABLE : GOOD_TACTICAL;
+}
+
+void MovePicker::ScoreTactical(s_move *from, s_move *to) {
+  const auto &capture = ms_.tables->capture;
+  for (s_move *p = from; p < to; p++) {
+    const int m = p->move;
+    p->score = 16 * piece_value[Captured(m)] +
+               (Promo(m) ? piece_value[Promo(m)] : 0) +
+               capture[Mover(m)][To(m)][PieceKind(Captured(m))] / 16;
+  }
+}
+
+void MovePicker::GenerateQuiets() {
+  quiet_end_ = GenNonCaptures(thread_.pos, quiet_first_, ply_);
+  info_.end = quiet_end_;
+}
+
+s_move *MovePicker::Best(s_move *from, s_move *to) {
+  s_move *best = from;
+  for (s_move *p = from + 1; p < to; p++)
+    if (p->score > best->score) best = p;
+  return best;
 }
 
 int MovePicker::Next(bool skip_quiets) {
+  Position &pos = thread_.pos;
+  last_good_ = false;
   for (;;) {
-    if (cur_ >= end_) return 0;
-    s_move *best = cur_;
-    for (s_move *p = cur_ + 1; p < end_; p++)
-      if (p->score > best->score) best = p;
-    std::swap(*cur_, *best);
-    const s_move picked = *cur_++;
-    if (skip_quiets && !Tactical(picked.move) && picked.score < PICK_TABLE)
-      continue;
-    last_move_ = picked.move;
-    last_score_ = picked.score;
-    return picked.move;
+    switch (stage_) {
+      case TABLE:
+        stage_ = GOOD_TACTICAL;
+        tt_handed_ = true;
+        if (Tactical(tt_move_)) last_good_ = true;
+        return tt_move_;
+
+      case GOOD_TACTICAL:
+        while (cur_ < end_) {
+          std::swap(*cur_, *Best(cur_, end_));
+          const int m = (cur_++)->move;
+          // A capture of a lesser man may lose it: SEE decides.
+          if (piece_value[Captured(m)] < piece_value[Mover(m)] && !Promo(m) &&
+              SEE(pos, m) < 0) {
+            if (mode_ == MAIN && bad_count_ < 64) bad_[bad_count_++] = m;
+            continue;
+          }
+          return m;
+        }
+        if (mode_ == QUIESCE) {
+          stage_ = DONE;
+          return 0;
+        }
+        stage_ = QUIET_START;
+        [[fallthrough]];
+
+      case QUIET_START:
+        stage_ = QUIET;
+        if (skip_quiets) {
+          stage_ = BAD_TACTICAL;
+          continue;
+        }
+        if (quiet_end_ == nullptr) GenerateQuiets();
+        {
+          s_move *p = quiet_first_;
+          // The quiet table move was handed out: it leads the list.
+          if (tt_move_ && !Tactical(tt_move_)) p++;
+          const Threats threats = ThreatsTo(pos);
+          for (s_move *q = p; q < quiet_end_; q++) {
+            const int m = q->move;
+            q->score = m == killers_[0]   ? PICK_KILLER + 2
+                       : m == killers_[1] ? PICK_KILLER + 1
+                       : m == counter_    ? PICK_KILLER
+                                          : QuietHistory(m) +
+                                                ThreatScore(threats, m);
+          }
+          // Insertion sort, best first: the lists are short.
+          for (s_move *q = p + 1; q < quiet_end_; q++) {
+            const s_move item = *q;
+            s_move *r = q;
+            for (; r > p && r[-1].score < item.score; r--) *r = r[-1];
+            *r = item;
+          }
+          cur_ = p;
+          end_ = quiet_end_;
+        }
+        [[fallthrough]];
+
+      case QUIET:
+        if (!skip_quiets && cur_ < end_) return (cur_++)->move;
+        stage_ = BAD_TACTICAL;
+        [[fallthrough]];
+
+      case BAD_TACTICAL:
+        if (bad_next_ < bad_count_) return bad_[bad_next_++];
+        stage_ = DONE;
+        return 0;
+
+      case EVASION:
+        if (cur_ < end_) return (cur_++)->move;
+        stage_ = DONE;
+        return 0;
+
+      case DONE:
+        return 0;
+    }
   }
-}
-
-bool MovePicker::CaptureGood(int m) const {
-  return m == last_move_ && Tactical(m) && last_score_ >= PICK_GOOD_TACTICAL;
-}
-
-bool MovePicker::CaptureLoses(int m) const {
-  return m == last_move_ && Tactical(m) && last_score_ < 0;
 }
 
 bool MovePicker::IsKillerOrCounter(int m) const {
@@ -107,10 +272,8 @@ void MovePicker::UpdateHistories(int best, int depth, const int *quiets,
   const int bonus = HistoryBonus(depth);
   auto quiet_update = [&](int m, int b) {
     GravityUpdate(tables.butterfly[stm_][m & 4095], b);
-    if (cont1_ != &ms_.blank)
-      GravityUpdate((*cont1_)[Mover(m)][To(m)], b);
-    if (cont2_ != &ms_.blank)
-      GravityUpdate((*cont2_)[Mover(m)][To(m)], b);
+    if (cont1_ != &ms_.blank) GravityUpdate((*cont1_)[Mover(m)][To(m)], b);
+    if (cont2_ != &ms_.blank) GravityUpdate((*cont2_)[Mover(m)][To(m)], b);
   };
   auto capture_update = [&](int m, int b) {
     GravityUpdate(tables.capture[Mover(m)][To(m)][PieceKind(Captured(m))], b);

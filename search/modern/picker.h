@@ -1,6 +1,8 @@
-// The modern search's move picker: the table move, captures that win or
-// trade, killers and the counter move, quiet moves by their histories,
-// then the captures that lose; and the history updates after a cut-off.
+// The modern search's move picker, in stages: the table move, captures
+// that win or trade by SEE, then the quiet moves (killers and the counter
+// move first, the rest by their histories), then the captures that lose;
+// in check every evasion, best first. Moves are generated as the stages
+// need them. Also the history updates after a cut-off.
 #pragma once
 
 #include "position/types.h"
@@ -9,18 +11,23 @@
 
 class MovePicker {
  public:
-  // Scores first..end (the legal moves at ply) for thread; prev_move is
-  // the move that led to ply (0: a null move or none).
-  MovePicker(Thread &thread, int ply, s_move *first, s_move *end, int tt_move,
-             int prev_move);
-  // The next move, best first; 0 when none is left. With skip_quiets the
-  // quiet moves not handed out yet are left out.
+  enum Mode { MAIN, QUIESCE };
+  // The picker of the legal moves at ply for thread, the list built from
+  // the end of the parent's. prev_move is the move that led to ply (0: a
+  // null move). QUIESCE hands out only the captures and promotions that do
+  // not lose (every evasion in check).
+  MovePicker(Thread &thread, int ply, int tt_move, int prev_move, Mode mode);
+  // The next move; 0 when none is left. With skip_quiets the quiet moves
+  // not handed out yet are left out.
   int Next(bool skip_quiets);
-  bool TableMoveListed() const { return tt_listed_; }
-  // Of the move Next handed out last: a capture or promotion that wins or
-  // trades by SEE, one that loses.
-  bool CaptureGood(int m) const;
-  bool CaptureLoses(int m) const;
+  // The table move is a legal move here (it is handed out first).
+  bool TableMoveListed() const { return tt_move_ != 0; }
+  // Whether the position has no legal move (checked at construction).
+  bool NoMoves() const { return no_moves_; }
+  // The move Next handed out last is a capture or promotion that wins or
+  // trades by SEE, or one that loses.
+  bool CaptureGood() const { return stage_ == GOOD_TACTICAL || last_good_; }
+  bool CaptureLoses() const { return stage_ == BAD_TACTICAL; }
   bool IsKillerOrCounter(int m) const;
   // The histories' credit of a quiet move.
   int QuietHistory(int m) const;
@@ -30,24 +37,38 @@ class MovePicker {
                        const int *captures, int capture_count);
 
  private:
+  enum Stage {
+    TABLE,
+    GOOD_TACTICAL,
+    QUIET_START,
+    QUIET,
+    BAD_TACTICAL,
+    EVASION,
+    DONE
+  };
+  void ScoreTactical(s_move *from, s_move *to);
+  void GenerateQuiets();
+  s_move *Best(s_move *from, s_move *to);
+
   Thread &thread_;
   ModernState &ms_;
+  PlyInfo &info_;
   int ply_;
   int stm_;
-  s_move *cur_, *end_;
+  Mode mode_;
+  Stage stage_;
+  s_move *cur_, *end_;         // the stage's moves not handed out yet
+  s_move *quiet_first_ = nullptr, *quiet_end_ = nullptr;
   int tt_move_, prev_move_;
   int killers_[2];
   int counter_;
   ContinuationTable *cont1_, *cont2_;
-  bool tt_listed_ = false;
-  int last_move_ = 0, last_score_ = 0;
+  bool no_moves_ = false;
+  bool last_good_ = false;
+  bool tt_handed_ = false;
+  int bad_[64];
+  int bad_count_ = 0, bad_next_ = 0;
 };
-
-// Score bands of the picker.
-constexpr int PICK_TABLE = 1 << 30;
-constexpr int PICK_GOOD_TACTICAL = 1 << 27;
-constexpr int PICK_KILLER = 1 << 26;
-constexpr int PICK_BAD_TACTICAL = -(1 << 27);
 
 // The continuation table of move (a zero one for a null move).
 ContinuationTable *ContinuationOf(ModernState &ms, int move);

@@ -24,14 +24,13 @@ int ModernQuiesce(Thread &thread, int alpha, int beta, int ply) {
   Worker &worker = thread.worker;
   PlyInfo &info = worker.ply_info[ply];
   const bool pv_node = beta - alpha > 1;
-  const bool in_check = InCheck(pos);
+  const bool in_check = info.in_check;
   if (ply >= DEEPEST_PLY) {
     worker.pv_length[ply] = ply;
     return in_check ? 0 : Evaluate(pos, thread.eval, -INFINITE_SCORE,
                                    INFINITE_SCORE, ply);
   }
   if (EnterNode(thread, ply)) return 0;
-  info.in_check = in_check;
 
   // 1. The table: any entry whose bound decides the window.
   int tt_depth = 0, bound = 0, mate_threat = 0, tt_score = 0, tt_move = 0;
@@ -59,13 +58,9 @@ int ModernQuiesce(Thread &thread, int alpha, int beta, int ply) {
   }
 
   // 3. The moves: evasions in check, else the captures and promotions.
-  s_move *first = worker.ply_info[ply - 1].end;
-  s_move *end = in_check ? GenEvasions(pos, first, ply)
-                         : GenCaptures(pos, first, ply);
-  info.end = end;
-  if (in_check && first == end) return -MATE_SCORE + ply - 1;
-  MovePicker picker(thread, ply, first, end, tt_move,
-                    worker.ply_info[ply - 1].current_move);
+  MovePicker picker(thread, ply, tt_move,
+                    worker.ply_info[ply - 1].current_move, MovePicker::QUIESCE);
+  if (in_check && picker.NoMoves()) return -MATE_SCORE + ply - 1;
   int best_move = 0, m;
   while ((m = picker.Next(false)) != 0) {
     if (!in_check) {
@@ -73,10 +68,10 @@ int ModernQuiesce(Thread &thread, int alpha, int beta, int ply) {
       // one that loses material.
       if (!Promo(m) && stand + piece_value[Captured(m)] + DELTA_MARGIN <= alpha)
         continue;
-      if (picker.CaptureLoses(m)) continue;
     }
     info.current_move = m;
     DoMove(pos, m, ply);
+    worker.ply_info[ply + 1].in_check = InCheck(pos);
     const int s = -ModernQuiesce(thread, -beta, -alpha, ply + 1);
     UndoMove(pos, m, ply);
     if (worker.stop_search) return 0;

@@ -92,8 +92,8 @@ int ModernSearch(Thread &thread, int alpha, int beta, int ply, int depth,
   const int excluded = here.excluded;
 
   // 1. Count the node and poll; past the deepest ply the static score
-  // stands.
-  const bool in_check = InCheck(pos);
+  // stands. The parent has told whether the side to move is in check.
+  const bool in_check = info.in_check;
   if (ply >= DEEPEST_PLY) {
     worker.pv_length[ply] = ply;
     return in_check ? 0 : Evaluate(pos, thread.eval, -INFINITE_SCORE,
@@ -101,7 +101,6 @@ int ModernSearch(Thread &thread, int alpha, int beta, int ply, int depth,
   }
   if (EnterNode(thread, ply)) return 0;
   here.in_check = in_check;
-  info.in_check = in_check;
 
   // 2. Mate distance: no line from here beats a mate already found nearer
   // the root (a mate given from ply scores MATE_SCORE - ply).
@@ -161,8 +160,10 @@ int ModernSearch(Thread &thread, int alpha, int beta, int ply, int depth,
   } else {
     here.static_eval = -INFINITE_SCORE;
   }
-  const bool improving = !in_check && ply >= 3 &&
-                         here.static_eval > ms.stack[ply - 2].static_eval;
+  // Near the root, with nothing to compare, the node counts as improving.
+  const bool improving =
+      !in_check && (ply < 3 || ms.stack[ply - 2].static_eval == -INFINITE_SCORE ||
+                    here.static_eval > ms.stack[ply - 2].static_eval);
   ms.stack[ply + 1].killers[0] = ms.stack[ply + 1].killers[1] = 0;
   const int prev_move = worker.ply_info[ply - 1].current_move;
 
@@ -187,6 +188,7 @@ int ModernSearch(Thread &thread, int alpha, int beta, int ply, int depth,
                     std::min((eval - beta) / NULL_MARGIN_STEP, 3);
       info.end = worker.ply_info[ply - 1].end;
       info.current_move = 0;
+      worker.ply_info[ply + 1].in_check = 0;
       DoNull(pos, ply);
       int s = -ModernSearch(thread, -beta, 1 - beta, ply + 1, depth - R,
                             !cut_node);
@@ -212,14 +214,11 @@ int ModernSearch(Thread &thread, int alpha, int beta, int ply, int depth,
   if ((pv_node || cut_node) && depth >= IIR_DEPTH && tt_move == 0) depth--;
 
   // 10. The moves, scored for the picker.
-  s_move *first = worker.ply_info[ply - 1].end;
-  s_move *end = GenLegalMoves(pos, first, ply);
-  info.end = end;
-  if (first == end) {
+  MovePicker picker(thread, ply, tt_move, prev_move, MovePicker::MAIN);
+  if (picker.NoMoves()) {
     if (excluded) return alpha;
     return in_check ? -MATE_SCORE + ply - 1 : draw_score;
   }
-  MovePicker picker(thread, ply, first, end, tt_move, prev_move);
   const bool tt_move_listed = picker.TableMoveListed();
   if (!tt_move_listed) tt_move = 0;
   const bool tt_capture = tt_move && Tactical(tt_move);
@@ -237,6 +236,7 @@ int ModernSearch(Thread &thread, int alpha, int beta, int ply, int depth,
     const int sbeta = tt_score - SINGULAR_MARGIN * depth;
     // The test searches this ply again: its list goes behind this one.
     s_move *const parent_end = worker.ply_info[ply - 1].end;
+    s_move *const end = info.end;
     worker.ply_info[ply - 1].end = end;
     here.excluded = tt_move;
     const int s = ModernSearch(thread, sbeta - 1, sbeta, ply, (depth - 1) / 2,
@@ -275,12 +275,13 @@ int ModernSearch(Thread &thread, int alpha, int beta, int ply, int depth,
       if (move_count >= lmp_limit) skip_quiets = true;
       const int lmr_depth =
           std::max(depth - 1 - LateMoveReduction(depth, move_count), 0);
-      if (quiet) {
+      // A check is pruned only as a capture is, by a loss beyond its depth.
+      const bool checks = !Plain(m) || GivesCheck(pos, m);
+      if (quiet && !checks) {
         // 12.2 Futility: far enough below alpha that a quiet move will
         // not lift it.
         if (!in_check && lmr_depth <= FUTILITY_DEPTH &&
-            eval + FUTILITY_BASE + FUTILITY_PER_PLY * lmr_depth <= a &&
-            Plain(m) && !GivesCheck(pos, m)) {
+            eval + FUTILITY_BASE + FUTILITY_PER_PLY * lmr_depth <= a) {
           skip_quiets = true;
           continue;
         }
@@ -291,7 +292,7 @@ int ModernSearch(Thread &thread, int alpha, int beta, int ply, int depth,
         // 12.4 SEE: a quiet move that loses material at low depth.
         if (SEE(pos, m) < -SEE_QUIET_PER_PLY2 * lmr_depth * lmr_depth)
           continue;
-      } else if (picker.CaptureLoses(m) &&
+      } else if ((quiet || picker.CaptureLoses()) &&
                  SEE(pos, m) < -SEE_CAPTURE_PER_PLY * depth) {
         // 12.5 SEE: a capture that loses too much.
         continue;
@@ -318,7 +319,7 @@ int ModernSearch(Thread &thread, int alpha, int beta, int ply, int depth,
       // 15. Late-move reductions: late moves searched shallower with a
       // null window, again at full depth when they beat alpha.
       if (depth >= LMR_MIN_DEPTH && move_count > 1 + pv_node &&
-          (quiet || !picker.CaptureGood(m))) {
+          (quiet || !picker.CaptureGood())) {
         int r = LateMoveReduction(depth, move_count);
         r += !pv_node;
         r += !improving;
