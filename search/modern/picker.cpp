@@ -223,20 +223,17 @@ int MovePicker::Next(bool skip_quiets) {
                                           : QuietHistory(m) +
                                                 ThreatScore(threats, m);
           }
-          // Insertion sort, best first: the lists are short.
-          for (s_move *q = p + 1; q < quiet_end_; q++) {
-            const s_move item = *q;
-            s_move *r = q;
-            for (; r > p && r[-1].score < item.score; r--) *r = r[-1];
-            *r = item;
-          }
           cur_ = p;
           end_ = quiet_end_;
         }
         [[fallthrough]];
 
       case QUIET:
-        if (!skip_quiets && cur_ < end_) return (cur_++)->move;
+        // The best of the rest each time: most nodes take only a few.
+        if (!skip_quiets && cur_ < end_) {
+          std::swap(*cur_, *Best(cur_, end_));
+          return (cur_++)->move;
+        }
         stage_ = BAD_TACTICAL;
         [[fallthrough]];
 
