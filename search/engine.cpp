@@ -2,6 +2,9 @@
 // table and threads.
 #include "search/core/engine.h"
 
+#include <cstdio>
+
+#include "base/texts.h"
 #include "position/setup.h"
 #include "search/core/order.h"
 #include "search/search.h"
@@ -13,7 +16,16 @@ Engine::Engine() : pool(*this) {
 
 bool Engine::SetPosition(const char *fen, bool allow_final) {
   game.pos.chess960 = settings.chess960;
+  Game before = game;
   if (!SetBoard(game, fen, allow_final)) return false;
+  // Outside Chess960 a castling right needs the king and rook of standard
+  // chess: b1c1 with the king on b1 would be both a king step and castling.
+  if (!settings.chess960 && !StandardCastling(game.pos)) {
+    game = before;
+    std::snprintf(game.setup_error, sizeof game.setup_error, "%s",
+                  MessageText(MSG_CHESS960_CASTLING));
+    return false;
+  }
   ForgetSearch();
   return true;
 }

@@ -105,7 +105,8 @@ void SetOption(Session &session, const std::string &name,
 
 // ---- Positions ----
 
-// The root move written in coordinates as text; 0 when there is none.
+// The root move written in coordinates as text; 0 when there is none. The
+// one reader of the moves of "position" and of "go searchmoves".
 int RootMoveOf(Session &session, const std::string &text) {
   Game &game = session.engine.game;
   Position &pos = session.engine.game.pos;

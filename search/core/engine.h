@@ -35,6 +35,8 @@ struct Engine {
   // ---- What a front end asks ----
 
   // Sets up the game from fen (SetBoard) and forgets the search on success.
+  // Outside Chess960 (settings.chess960) a castling right of another king
+  // or rook square than standard chess has is refused as SetBoard refuses.
   bool SetPosition(const char *fen, bool allow_final = false);
   // Plays root move m in the game; a result code (MakeMove).
   int PlayMove(int m);
