@@ -110,7 +110,6 @@ int ConsoleLoop(Session &session) {
   Game &game = session.engine.game;
   Position &pos = session.engine.game.pos;
   StartPlay(session);
-  SetOwnCommands(ConsoleCommands());
   ShowBoard(session);
   for (;;) {
     if (pos.stm == BLACK) PrintLine("%d . . . ", game.move_number);
@@ -134,8 +133,7 @@ int ConsoleFrontEnd(Session &session, const char *first_line) {
   io.console_utf8 = io.locale_utf8;
   SetLanguage(ParseInt(first_line));
   InitGame(session);
-  SetOwnCommands(ConsoleCommands());
-  ShowHelp(MoreHelp());
+  ShowHelp();
   TellPendingNotes();
   return ConsoleLoop(session);
 }

@@ -122,7 +122,6 @@ int XboardLoop(Session &session) {
   PlayState &play = session.play;
   int &post_level = session.post_level;
   StartPlay(session);
-  SetOwnCommands(XboardCommands());
   post_level = 3;
   for (;;) {
     if (play.ponder_due) {
