@@ -180,13 +180,17 @@ const ValueCase VALUE_CASES[] = {
     {ROUTE_INI, "book", nullptr, "2", Book, 0},
     {ROUTE_INI, "book", "1", "0", Book, 1},
     {ROUTE_UCI, "OwnBook", nullptr, "TRUE", Book, 1},
-    {ROUTE_UCI, "OwnBook", "true", "1", Book, 0},
+    {ROUTE_UCI, "OwnBook", "true", "1", Book, 1},
+    {ROUTE_UCI, "OwnBook", "true", "false", Book, 0},
     {ROUTE_UCI, "Ponder", nullptr, "true", Ponder, 1},
-    {ROUTE_UCI, "Ponder", "true", "yes", Ponder, 0},
+    {ROUTE_UCI, "Ponder", "true", "yes", Ponder, 1},
     {ROUTE_UCI, "Style", nullptr, "aggressive", StyleWeight, 32},
     {ROUTE_UCI, "Style", nullptr, "Conservative", StyleWeight, 96},
-    {ROUTE_UCI, "Style", "a", "x", StyleWeight, 64},
-    {ROUTE_UCI, "Style", "c", "", StyleWeight, 64},
+    {ROUTE_UCI, "Style", "Aggressive", "x", StyleWeight, 32},
+    {ROUTE_UCI, "Style", "Aggressive", "abc", StyleWeight, 32},
+    {ROUTE_UCI, "Style", "Conservative", "", StyleWeight, 96},
+    {ROUTE_COMMAND, "style", "c", "z", StyleWeight, 96},
+    {ROUTE_COMMAND, "style", "c", "", StyleWeight, 64},
     {ROUTE_COMMAND, "style", nullptr, "A", StyleWeight, 32},
     {ROUTE_COMMAND, "style", "a", "conservative", StyleWeight, 96},
     {ROUTE_COMMAND, "style", nullptr, "t", Style, STYLE_TUNED},
@@ -216,10 +220,15 @@ const ValueCase VALUE_CASES[] = {
     {ROUTE_UCI, "multipv", "5", "-1", MultiPv, 1},
     {ROUTE_COMMAND, "multipv", nullptr, "2", MultiPv, 2},
     {ROUTE_COMMAND, "multipv", "2", "", MultiPv, 2},
+    {ROUTE_COMMAND, "multipv", "2", "0", MultiPv, 2},
+    {ROUTE_COMMAND, "multipv", "2", "99", MultiPv, 64},
+    {ROUTE_COMMAND, "multipv", "2", "3x", MultiPv, 2},
+    {ROUTE_UCI, "MultiPV", "2", "3x", MultiPv, 2},
+    {ROUTE_UCI, "MultiPV", "2", "abc", MultiPv, 2},
 };
 
 // Applies text to key's entry the way its route does: karvo.ini looks the
-// key up in the line.
+// key up in the line; setoption and the commands check the value first.
 void ApplyBy(Session &session, SettingRoute route, const char *key,
              const char *text) {
   char line[64];
@@ -233,7 +242,10 @@ void ApplyBy(Session &session, SettingRoute route, const char *key,
   const SettingEntry *e =
       route == ROUTE_UCI ? FindUciOption(key) : FindCommandSetting(key);
   ASSERT_NE(e, nullptr) << key;
-  e->apply(session, text, route);
+  if (route == ROUTE_UCI)
+    ApplyUciOption(session, *e, text, route);
+  else
+    ApplyCommandSetting(session, key, text);
 }
 
 TEST_F(ShellSettingsTable, RoutesClampAsEach) {
@@ -287,11 +299,21 @@ TEST_F(ShellSettingsTable, XboardOptionsAnnouncedAndApplied) {
     int style, book;
   };
   const Case cases[] = {
-      {"Style=Aggressive", true, 32, 0},   {"OwnBook=1", true, 32, 1},
-      {"style=Conservative", true, 96, 1}, {"OwnBook=0", true, 96, 0},
-      {"Clear Hash", true, 96, 0},         {"Hash=64", false, 96, 0},
-      {"Threads=4", false, 96, 0},         {"Nonsense=1", false, 96, 0},
+      {"Style=Aggressive", true, 32, 0},
+      {"OwnBook=1", true, 32, 1},
+      {"style=Conservative", true, 96, 1},
+      {"OwnBook=0", true, 96, 0},
+      {"Clear Hash", true, 96, 0},
+      {"Hash=64", false, 96, 0},
+      {"Threads=4", false, 96, 0},
+      {"Nonsense=1", false, 96, 0},
       {"MultiPV=4", true, 96, 0},
+      // Refused: the values stay.
+      {"Style=Bogus", true, 96, 0},
+      {"style=", true, 96, 0},
+      {"OwnBook=7", true, 96, 0},
+      {"OwnBook=true", true, 96, 0},
+      {"MultiPV=x", true, 96, 0},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(ApplyXboardOption(session, c.text), c.known) << c.text;
