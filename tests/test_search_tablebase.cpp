@@ -247,8 +247,14 @@ TEST(SearchTablebasePath, EachPathGetsOneLine) {
        "info string Syzygy tablebases: no folder /nonexistent/syzygy; playing "
        "without tables"},
       {tables + ":/nonexistent",
-       "info string Syzygy tablebases: no folder /nonexistent; playing without "
-       "tables"},
+       "info string Syzygy tablebases: up to 4 men, from " + tables +
+           "; no folder /nonexistent"},
+      {"/gone:" + empty.string() + "::/gone2",
+       "info string Syzygy tablebases: no tables in " + empty.string() +
+           "; no folder /gone; no folder /gone2; playing without tables"},
+      {"/gone:/gone2",
+       "info string Syzygy tablebases: no folder /gone; no folder /gone2; "
+       "playing without tables"},
       {empty.string(), "info string Syzygy tablebases: no tables in " +
                            empty.string() + "; playing without tables"},
       {broken.string(), "info string Syzygy tablebases: cannot read " +
@@ -275,8 +281,8 @@ TEST(SearchTablebasePath, EachPathGetsOneLine) {
 }
 
 // karvo.ini's path is told once the front end runs, in its own way;
-// xboard's egtpath takes the Syzygy kind only and shows a problem to the
-// user.
+// xboard's egtpath takes the Syzygy kind only; a missing folder (xboard's
+// own default among them) is a comment, what the user must mend a popup.
 TEST(SearchTablebasePath, KarvoIniAndEgtpathTellTheFrontEndsWay) {
   SKIP_WITHOUT_TABLEBASES();
   const std::string tables = TablebaseFolder();
@@ -287,17 +293,25 @@ TEST(SearchTablebasePath, KarvoIniAndEgtpathTellTheFrontEndsWay) {
   EXPECT_EQ(OutputAfter(uci, "uciok\n"),
             "info string " + found + "\nreadyok\n");
 
-  Transcript xboard =
-      RunKarvo(PROTOCOL +
-                   "ping 1\negtpath gaviota /x\nping 2\n"
-                   "egtpath syzygy /nonexistent\nping 3\nquit\n",
-               ini);
+  namespace fs = std::filesystem;
+  const fs::path empty = fs::temp_directory_path() /
+                         ("karvo-tb-none-" + std::to_string(getpid()));
+  fs::create_directories(empty);
+  Transcript xboard = RunKarvo(
+      PROTOCOL +
+          "ping 1\negtpath gaviota /x\nping 2\n"
+          "egtpath syzygy /EGT/Syzygy\nping 3\n"
+          "egtpath syzygy " + tables + ":/EGT/Syzygy\n"
+          "egtpath syzygy " + empty.string() + "\nquit\n",
+      ini);
   EXPECT_EQ(ProtocolReplies(xboard),
             "# " + found +
                 "\npong 1\npong 2\n"
-                "telluser Syzygy tablebases: no folder /nonexistent; playing "
+                "# Syzygy tablebases: no folder /EGT/Syzygy; playing "
                 "without tables\n"
-                "pong 3\n");
+                "pong 3\n# " + found + "; no folder /EGT/Syzygy\n"
+                "telluser Syzygy tablebases: no tables in " + empty.string() +
+                "; playing without tables\n");
   EXPECT_NE(xboard.out.find("feature egt=\"syzygy\"\n"), std::string::npos);
 
   Transcript console =
@@ -306,6 +320,7 @@ TEST(SearchTablebasePath, KarvoIniAndEgtpathTellTheFrontEndsWay) {
   EXPECT_NE(console.out.find("Syzygy tablebases: no folder /nonexistent; "
                              "playing without tables\n"),
             std::string::npos);
+  fs::remove_all(empty);
 }
 
 }  // namespace

@@ -22,12 +22,13 @@ static_assert(TB_WIN_SCORE < MATE_THRESHOLD - 2 * MAX_PLY);
 // The build has the Fathom library.
 bool TablebasesBuiltIn();
 
-// Loads the tables of path (folders separated by ':'); an empty path
-// unloads them. Returns the line that tells the user what was found or
-// what is wrong; a missing folder, an unreadable table file or a path
-// without tables leaves the engine without tables. Main thread, no search
+// Loads the tables of the folders of path (separated by ':') that exist;
+// an empty path unloads them. Returns the line that tells the user what
+// was found and which folders are missing; a table file that cannot be
+// read or folders without tables leave the engine without tables, and set
+// *must_act: the user has to mend something. Main thread, no search
 // running.
-std::string LoadTablebases(const std::string &path);
+std::string LoadTablebases(const std::string &path, bool *must_act = nullptr);
 // Men of the largest table loaded, 0 without tables.
 int TablebaseLargest();
 
