@@ -323,4 +323,27 @@ TEST(SearchTablebasePath, KarvoIniAndEgtpathTellTheFrontEndsWay) {
   fs::remove_all(empty);
 }
 
+// The tests take their tables from KARVO_TEST_SYZYGY; without tables there
+// they skip, naming the folder and the variable.
+TEST(SearchTablebaseData, TheVariableNamesTheFolderOfTheTables) {
+  if (!TablebasesBuiltIn()) GTEST_SKIP() << "built without tablebase support";
+  TranscriptRun run;
+  run.program = std::filesystem::read_symlink("/proc/self/exe").string();
+  run.args = {"--gtest_filter=SearchTablebasePath.EachPathGetsOneLine"};
+  run.env = {{"KARVO_TEST_SYZYGY", "/nonexistent-tables"}};
+  Transcript t = RunTranscript(run);
+  EXPECT_EQ(t.status, 0) << t.out;
+  EXPECT_NE(t.out.find("no tablebase test data (KQvK.rtbw) in "
+                       "/nonexistent-tables; KARVO_TEST_SYZYGY names the "
+                       "folder of the tables\n"),
+            std::string::npos)
+      << t.out;
+  if (TablebaseFolder().empty()) return;
+  run.env = {{"KARVO_TEST_SYZYGY", TablebaseFolder()}};
+  t = RunTranscript(run);
+  EXPECT_NE(t.out.find("[       OK ] SearchTablebasePath.EachPathGetsOneLine"),
+            std::string::npos)
+      << t.out;
+}
+
 }  // namespace
