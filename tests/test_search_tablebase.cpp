@@ -280,6 +280,31 @@ TEST(SearchTablebasePath, EachPathGetsOneLine) {
   fs::remove_all(broken);
 }
 
+// Setting the folders again in another spelling, after probes, keeps the
+// tables loaded: the library would unmap them anew, with a line on
+// standard error for each.
+TEST(SearchTablebasePath, AnotherSpellingOfTheFoldersKeepsTheTables) {
+  SKIP_WITHOUT_TABLEBASES();
+  const std::string tables = TablebaseFolder();
+  const std::string probe =
+      "position fen 8/4r3/8/K7/4R3/8/8/5k2 w - - 0 1\ngo depth 5\nisready\n";
+  Transcript t = RunKarvo("uci\nsetoption name SyzygyPath value " + tables +
+                          "\n" + probe + "setoption name SyzygyPath value " +
+                          tables + "/\n" + probe +
+                          "setoption name SyzygyPath value " + tables +
+                          "/.:/nonexistent\n" + probe + "quit\n");
+  EXPECT_EQ(t.stderr_text, "");
+  for (const std::string &path : {tables + "/", tables + "/.; no folder /nonexistent"})
+    EXPECT_NE(t.out.find("info string Syzygy tablebases: up to 4 men, from " +
+                         path + "\n"),
+              std::string::npos)
+        << t.out;
+  size_t wins = 0;
+  for (const std::string &line : OutputLines(t.out))
+    wins += line == "bestmove e4e7";
+  EXPECT_EQ(wins, 3u) << t.out;
+}
+
 // karvo.ini's path is told once the front end runs, in its own way;
 // xboard's egtpath takes the Syzygy kind only; a missing folder (xboard's
 // own default among them) is a comment, what the user must mend a popup.
