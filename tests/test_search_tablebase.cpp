@@ -127,8 +127,10 @@ TEST_F(SearchTablebase, RootKeepsTheMovesOfTheBestResult) {
     ASSERT_TRUE(SetUpBoard(c.fen)) << c.fen;
     s_move list[256];
     s_move *end = GenLegalMoves(thread.pos, list);
-    int score = 12345;
-    s_move *kept = RankRootMoves(thread, list, end, &score);
+    RootTablebase root;
+    root.score = 12345;
+    s_move *kept = RankRootMoves(thread, list, end, &root);
+    const int score = root.score;
     std::vector<std::string> texts;
     for (s_move *m = list; m < kept; m++) {
       char text[8];
@@ -139,8 +141,13 @@ TEST_F(SearchTablebase, RootKeepsTheMovesOfTheBestResult) {
     std::sort(want.begin(), want.end());
     if (c.kept.empty() && c.score == 0) {
       EXPECT_EQ(kept, list) << c.fen;
+      EXPECT_FALSE(root.in_tables) << c.fen;
       continue;
     }
+    // The moves left out follow, by their result.
+    EXPECT_EQ(root.count, end - list) << c.fen;
+    for (s_move *m = list; m + 1 < end; m++)
+      EXPECT_GE(root.Rank(m[0].move), root.Rank(m[1].move)) << c.fen;
     if (c.kept.empty())
       EXPECT_EQ(kept, end) << c.fen;
     else
@@ -151,10 +158,10 @@ TEST_F(SearchTablebase, RootKeepsTheMovesOfTheBestResult) {
   PrepareTablebaseUse(engine);
   ASSERT_TRUE(SetUpBoard(cases[0].fen));
   s_move list[256];
-  int score = 0;
-  EXPECT_EQ(
-      RankRootMoves(thread, list, GenLegalMoves(thread.pos, list), &score),
-      list);
+  RootTablebase root;
+  EXPECT_EQ(RankRootMoves(thread, list, GenLegalMoves(thread.pos, list), &root),
+            list);
+  EXPECT_FALSE(root.in_tables);
 }
 
 // A root in the tables reports the table's score, won, lost or drawn, but
@@ -181,6 +188,93 @@ TEST(SearchTablebaseRoot, ReportsTheTableScoreAndKeepsMates) {
       EXPECT_EQ(UciLineProblem(line), "") << line;
     }
     EXPECT_NE(last.find(c.score), std::string::npos) << c.fen << ": " << t.out;
+  }
+}
+
+// The info lines of the last depth that has them (the multipv lines of
+// one depth, or the last line of a single one).
+std::vector<std::string> LastDepthLines(const std::string &out) {
+  std::vector<std::string> last;
+  std::string depth;
+  for (const std::string &line : OutputLines(out)) {
+    if (line.rfind("info depth ", 0) != 0) continue;
+    const std::string d = line.substr(0, line.find(' ', 11));
+    const bool multipv = line.find(" multipv ") != std::string::npos;
+    if (d != depth || !multipv || line.find(" multipv 1 ") != std::string::npos)
+      last.clear();
+    depth = d;
+    last.push_back(line);
+  }
+  return last;
+}
+
+// The words after word in an info line, "" when it has none.
+std::string Field(const std::string &line, const std::string &word,
+                  size_t words = 1) {
+  const std::vector<std::string> w = uci_reader_detail::Split(line);
+  std::string value;
+  for (size_t i = 0; i < w.size(); i++)
+    if (w[i] == word)
+      for (size_t k = i + 1; k < w.size() && k <= i + words; k++)
+        value += (value.empty() ? "" : " ") + w[k];
+  return value;
+}
+
+// With the tables, every line asked for is shown with the table score of
+// its move, the lines of the best result first; the moves of the root
+// probe count as table hits.
+TEST(SearchTablebaseRoot, EveryLineShowsItsTableScore) {
+  SKIP_WITHOUT_TABLEBASES();
+  struct Case {
+    const char *fen, *go;
+    int lines;
+    // The first lines' moves and scores, in order; the rest are below.
+    std::vector<std::pair<std::string, std::string>> leading;
+    std::vector<std::pair<std::string, std::string>> rest;
+  };
+  // Qc1+ and Qd1+ give the queen away; Qxb6 wins. Only the rook capture
+  // keeps the win of the second position.
+  const Case cases[] = {
+      {"8/8/1n6/8/7K/8/3k4/1Q6 w - - 0 1",
+       "go depth 5 searchmoves b1c1 b1d1 b1b6",
+       3,
+       {{"b1b6", "cp 29000"}},
+       {{"b1c1", "cp 0"}, {"b1d1", "cp 0"}}},
+      {"8/4r3/8/K7/4R3/8/8/5k2 w - - 0 1", "go depth 5", 3,
+       {{"e4e7", "cp 29000"}}, {}},
+      {"8/4r3/8/K7/4R3/8/8/5k2 w - - 0 1", "go depth 5", 1,
+       {{"e4e7", "cp 29000"}}, {}},
+  };
+  for (const Case &c : cases) {
+    Transcript t = RunKarvo("uci\nsetoption name SyzygyPath value " +
+                            TablebaseFolder() +
+                            "\nsetoption name MultiPV value " +
+                            std::to_string(c.lines) + "\nposition fen " + c.fen +
+                            "\n" + c.go + "\nquit\n");
+    const std::vector<std::string> lines = LastDepthLines(t.out);
+    ASSERT_EQ(int(lines.size()), c.lines) << c.fen << "\n" << t.out;
+    std::vector<std::pair<std::string, std::string>> rest;
+    for (size_t k = 0; k < lines.size(); k++) {
+      const std::string &line = lines[k];
+      EXPECT_EQ(UciLineProblem(line), "") << line;
+      EXPECT_NE(Field(line, "tbhits"), "0") << line;
+      const std::string pv = Field(line, "pv");
+      const std::string score = Field(line, "score", 2);
+      if (k < c.leading.size()) {
+        EXPECT_EQ(std::make_pair(pv, score), c.leading[k]) << line;
+      } else {
+        rest.push_back({pv, score});
+      }
+      if (k > 0 && c.rest.empty()) {
+        EXPECT_TRUE(score == "cp 0" || score == "cp -29000") << line;
+      }
+    }
+    if (!c.rest.empty()) {
+      std::sort(rest.begin(), rest.end());
+      EXPECT_EQ(rest, c.rest) << t.out;
+    }
+    EXPECT_NE(t.out.find("bestmove " + c.leading[0].first), std::string::npos)
+        << t.out;
   }
 }
 

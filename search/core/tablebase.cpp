@@ -233,9 +233,12 @@ int TablebaseScore(Engine &engine, int wdl, int ply) {
   return draw_score + wdl;
 }
 
-s_move *RankRootMoves(Thread &thread, s_move *first, s_move *end, int *score) {
+s_move *RankRootMoves(Thread &thread, s_move *first, s_move *end,
+                      RootTablebase *root) {
   Engine &engine = *thread.engine;
   Position &pos = thread.pos;
+  root->in_tables = false;
+  root->count = 0;
 #ifdef KARVO_SYZYGY
   if (engine.tb_use.men == 0 || pos.castle[0] != 0 ||
       PopCount(pos.bbd[WHITE] | pos.bbd[BLACK]) > engine.tb_use.men)
@@ -256,13 +259,14 @@ s_move *RankRootMoves(Thread &thread, s_move *first, s_move *end, int *score) {
                            p.ep, p.turn, engine.tb_use.rule50, &root_ranks);
   if (!ok || root_ranks.size == 0) return first;
 
-  // The rank of each root move, kept in its score; a move the library does
-  // not list leaves the list as it is.
+  // The rank of each root move; a move the library does not list leaves
+  // the list as it is.
   int best = -1000000;
+  int n = 0;
   for (s_move *m = first; m < end; m++) {
-    const unsigned n = root_ranks.size;
+    const unsigned listed = root_ranks.size;
     unsigned i = 0;
-    for (; i < n; i++) {
+    for (; i < listed; i++) {
       const TbMove t = root_ranks.moves[i].move;
       const unsigned promotes = TB_MOVE_PROMOTES(t);
       if (int(TB_MOVE_FROM(t)) == From(m->move) &&
@@ -270,19 +274,21 @@ s_move *RankRootMoves(Thread &thread, s_move *first, s_move *end, int *score) {
           PROMOTION_KIND[promotes] == Promo(m->move))
         break;
     }
-    if (i == n) return first;
-    m->score = root_ranks.moves[i].tbRank;
-    best = std::max(best, m->score);
+    if (i == listed) return first;
+    root->moves[n] = m->move;
+    root->ranks[n] = root_ranks.moves[i].tbRank;
+    root->scores[n] = RankScore(engine, root->ranks[n]);
+    best = std::max(best, root->ranks[n]);
+    n++;
   }
-  s_move *kept = first;
-  for (s_move *m = first; m < end; m++)
-    if (m->score == best) std::swap(*kept++, *m);
+  root->count = n;
+  root->in_tables = true;
+  root->score = RankScore(engine, best);
+  root->Group(first, end);
   for (s_move *m = first; m < end; m++) m->score = 0;
-  *score = RankScore(engine, best);
-  return kept;
+  return root->GroupEnd(first, end);
 #else
   (void)end;
-  (void)score;
   return first;
 #endif
 }

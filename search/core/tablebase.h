@@ -10,6 +10,7 @@
 #include "search/core/worker.h"
 
 struct Engine;
+struct RootTablebase;
 struct Thread;
 
 // Tablebase scores lie in a band below the mate scores, so that a mate the
@@ -52,8 +53,9 @@ bool ProbeWdl(Thread &thread, int ply, int *wdl);
 // The search's score for a WDL value probed at ply.
 int TablebaseScore(Engine &engine, int wdl, int ply);
 
-// Ranks the root moves first..end by the tables: keeps at the front those
-// that keep the best result and returns their end, with *score the
-// tablebase score of the root; returns first when the root is not in the
+// Ranks the root moves first..end by the tables into *root and orders them
+// by rank: returns the end of those that keep the best result; first, the
+// list untouched and root->in_tables false, when the root is not in the
 // tables. Main thread only.
-s_move *RankRootMoves(Thread &thread, s_move *first, s_move *end, int *score);
+s_move *RankRootMoves(Thread &thread, s_move *first, s_move *end,
+                      RootTablebase *root);
