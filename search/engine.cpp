@@ -64,9 +64,8 @@ void Engine::AllocateTable() {
   if (mb <= 1) tt.Resize(0);
   settings.hash_mb = tt.Megabytes();
   if (tt.entries != before)
-    pool.RunOnEach([this](Thread &, int index, int count) {
-      tt.Clear(index, count);
-    });
+    pool.RunOnEach(
+        [this](Thread &, int index, int count) { tt.Clear(index, count); });
 }
 
 void Engine::SetThreads(int n) { pool.SetCount(n); }

@@ -70,20 +70,20 @@ void ReportLine(Thread &thread, const RootLine &line, int rank, int count) {
   Engine &engine = *thread.engine;
   Worker &worker = thread.worker;
   if (worker.helper || !engine.report_hook) return;
-  const SearchReport report = {SearchReport::LINE,
-                               line.depth,
-                               engine.root_tb.ShownFor(line.move, line.score),
-                               0,
-                               engine.root_tb.ShownFor(worker.lines[0].move,
-                                                       worker.lines[0].score),
-                               line.pv,
-                               line.pv_length,
-                               worker.sel_depth,
-                               engine.pool.Nodes(),
-                               ElapsedMs(engine),
-                               0,
-                               rank,
-                               count};
+  const SearchReport report = {
+      SearchReport::LINE,
+      line.depth,
+      engine.root_tb.ShownFor(line.move, line.score),
+      0,
+      engine.root_tb.ShownFor(worker.lines[0].move, worker.lines[0].score),
+      line.pv,
+      line.pv_length,
+      worker.sel_depth,
+      engine.pool.Nodes(),
+      ElapsedMs(engine),
+      0,
+      rank,
+      count};
   engine.report_hook(report);
 }
 
@@ -146,7 +146,8 @@ int RankLines(Thread &thread, s_move *first, s_move *end, int depth) {
                                   : INFINITE_SCORE;
     worker.pv_length[0] = 0;
     if (k > 0) worker.search_score = lines[0].score;
-    int s = AlphaBetaRoot(thread, first + k, tb.GroupEnd(first + k, end), depth);
+    int s =
+        AlphaBetaRoot(thread, first + k, tb.GroupEnd(first + k, end), depth);
     // Only the best line tells how settled the search is.
     if (k == 0) {
       state = worker.root_state;
@@ -434,7 +435,8 @@ int Think(Thread &thread, const SearchLimits &limits) {
   worker.time_check_count = 0;
   worker.nodes = 0;
   // The root's probes count as one hit a move.
-  worker.tb_hits = engine.root_tb.in_tables ? uint64_t(engine.root_tb.count) : 0;
+  worker.tb_hits =
+      engine.root_tb.in_tables ? uint64_t(engine.root_tb.count) : 0;
   worker.sel_depth = 0;
   worker.iteration_depth = 1;
 

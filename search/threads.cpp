@@ -149,8 +149,7 @@ void ThreadPool::SetCount(int n) {
     Resize(n - 1);
 }
 
-void ThreadPool::RunOnEach(
-    const std::function<void(Thread &, int, int)> &job) {
+void ThreadPool::RunOnEach(const std::function<void(Thread &, int, int)> &job) {
   const int count = Count();
   if (count > 1) {
     {

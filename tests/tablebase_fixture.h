@@ -34,14 +34,14 @@ inline std::string TablebaseFolder() {
 }
 
 // Skips the test, with the reason, without the library or the tables.
-#define SKIP_WITHOUT_TABLEBASES()                                            \
-  do {                                                                       \
-    if (!TablebasesBuiltIn())                                                \
-      GTEST_SKIP() << "built without tablebase support (libfathom-dev)";     \
-    if (TablebaseFolder().empty())                                           \
-      GTEST_SKIP() << "no tablebase test data (KQvK.rtbw) in "               \
-                   << TablebaseFolderWanted()                                \
-                   << "; KARVO_TEST_SYZYGY names the folder of the tables";  \
+#define SKIP_WITHOUT_TABLEBASES()                                           \
+  do {                                                                      \
+    if (!TablebasesBuiltIn())                                               \
+      GTEST_SKIP() << "built without tablebase support (libfathom-dev)";    \
+    if (TablebaseFolder().empty())                                          \
+      GTEST_SKIP() << "no tablebase test data (KQvK.rtbw) in "              \
+                   << TablebaseFolderWanted()                               \
+                   << "; KARVO_TEST_SYZYGY names the folder of the tables"; \
   } while (0)
 
 struct EpdPosition {

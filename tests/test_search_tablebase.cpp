@@ -240,17 +240,22 @@ TEST(SearchTablebaseRoot, EveryLineShowsItsTableScore) {
        3,
        {{"b1b6", "cp 29000"}},
        {{"b1c1", "cp 0"}, {"b1d1", "cp 0"}}},
-      {"8/4r3/8/K7/4R3/8/8/5k2 w - - 0 1", "go depth 5", 3,
-       {{"e4e7", "cp 29000"}}, {}},
-      {"8/4r3/8/K7/4R3/8/8/5k2 w - - 0 1", "go depth 5", 1,
-       {{"e4e7", "cp 29000"}}, {}},
+      {"8/4r3/8/K7/4R3/8/8/5k2 w - - 0 1",
+       "go depth 5",
+       3,
+       {{"e4e7", "cp 29000"}},
+       {}},
+      {"8/4r3/8/K7/4R3/8/8/5k2 w - - 0 1",
+       "go depth 5",
+       1,
+       {{"e4e7", "cp 29000"}},
+       {}},
   };
   for (const Case &c : cases) {
-    Transcript t = RunKarvo("uci\nsetoption name SyzygyPath value " +
-                            TablebaseFolder() +
-                            "\nsetoption name MultiPV value " +
-                            std::to_string(c.lines) + "\nposition fen " + c.fen +
-                            "\n" + c.go + "\nquit\n");
+    Transcript t =
+        RunKarvo("uci\nsetoption name SyzygyPath value " + TablebaseFolder() +
+                 "\nsetoption name MultiPV value " + std::to_string(c.lines) +
+                 "\nposition fen " + c.fen + "\n" + c.go + "\nquit\n");
     const std::vector<std::string> lines = LastDepthLines(t.out);
     ASSERT_EQ(int(lines.size()), c.lines) << c.fen << "\n" << t.out;
     std::vector<std::pair<std::string, std::string>> rest;
@@ -382,13 +387,14 @@ TEST(SearchTablebasePath, AnotherSpellingOfTheFoldersKeepsTheTables) {
   const std::string tables = TablebaseFolder();
   const std::string probe =
       "position fen 8/4r3/8/K7/4R3/8/8/5k2 w - - 0 1\ngo depth 5\nisready\n";
-  Transcript t = RunKarvo("uci\nsetoption name SyzygyPath value " + tables +
-                          "\n" + probe + "setoption name SyzygyPath value " +
-                          tables + "/\n" + probe +
-                          "setoption name SyzygyPath value " + tables +
-                          "/.:/nonexistent\n" + probe + "quit\n");
+  Transcript t =
+      RunKarvo("uci\nsetoption name SyzygyPath value " + tables + "\n" + probe +
+               "setoption name SyzygyPath value " + tables + "/\n" + probe +
+               "setoption name SyzygyPath value " + tables +
+               "/.:/nonexistent\n" + probe + "quit\n");
   EXPECT_EQ(t.stderr_text, "");
-  for (const std::string &path : {tables + "/", tables + "/.; no folder /nonexistent"})
+  for (const std::string &path :
+       {tables + "/", tables + "/.; no folder /nonexistent"})
     EXPECT_NE(t.out.find("info string Syzygy tablebases: up to 4 men, from " +
                          path + "\n"),
               std::string::npos)
@@ -413,24 +419,28 @@ TEST(SearchTablebasePath, KarvoIniAndEgtpathTellTheFrontEndsWay) {
             "info string " + found + "\nreadyok\n");
 
   namespace fs = std::filesystem;
-  const fs::path empty = fs::temp_directory_path() /
-                         ("karvo-tb-none-" + std::to_string(getpid()));
+  const fs::path empty =
+      fs::temp_directory_path() / ("karvo-tb-none-" + std::to_string(getpid()));
   fs::create_directories(empty);
-  Transcript xboard = RunKarvo(
-      PROTOCOL +
-          "ping 1\negtpath gaviota /x\nping 2\n"
-          "egtpath syzygy /EGT/Syzygy\nping 3\n"
-          "egtpath syzygy " + tables + ":/EGT/Syzygy\n"
-          "egtpath syzygy " + empty.string() + "\nquit\n",
-      ini);
+  Transcript xboard = RunKarvo(PROTOCOL +
+                                   "ping 1\negtpath gaviota /x\nping 2\n"
+                                   "egtpath syzygy /EGT/Syzygy\nping 3\n"
+                                   "egtpath syzygy " +
+                                   tables +
+                                   ":/EGT/Syzygy\n"
+                                   "egtpath syzygy " +
+                                   empty.string() + "\nquit\n",
+                               ini);
   EXPECT_EQ(ProtocolReplies(xboard),
             "# " + found +
                 "\npong 1\npong 2\n"
                 "# Syzygy tablebases: no folder /EGT/Syzygy; playing "
                 "without tables\n"
-                "pong 3\n# " + found + "; no folder /EGT/Syzygy\n"
-                "telluser Syzygy tablebases: no tables in " + empty.string() +
-                "; playing without tables\n");
+                "pong 3\n# " +
+                found +
+                "; no folder /EGT/Syzygy\n"
+                "telluser Syzygy tablebases: no tables in " +
+                empty.string() + "; playing without tables\n");
   EXPECT_NE(xboard.out.find("feature egt=\"syzygy\"\n"), std::string::npos);
 
   Transcript console =
