@@ -47,8 +47,11 @@ int Engine::Search(const SearchLimits &limits) {
 }
 
 void Engine::ClearHashTables() {
-  tt.Clear();
-  pool.ForEach([](Thread &t) { t.eval.Clear(); });
+  // Every search thread zeroes a slice of the table, and its own caches.
+  pool.RunOnEach([this](Thread &t, int index, int count) {
+    tt.Clear(index, count);
+    t.eval.Clear();
+  });
 }
 
 void Engine::ForgetSearch() {
@@ -66,11 +69,15 @@ bool Engine::ResizeTable(int mb) {
 
 void Engine::AllocateTable() {
   int mb = settings.hash_mb > HASH_MB_LIMIT ? HASH_MB_LIMIT : settings.hash_mb;
-  // A table of that size already there stays as it is; a new one comes
+  // A table of that size already there stays as it is; a new one is
   // zeroed.
+  const TTEntry *before = tt.entries;
   while (mb > 1 && TableEntries(mb) != tt.size && !tt.Resize(mb)) mb--;
   if (mb <= 1) tt.Resize(0);
   settings.hash_mb = tt.Megabytes();
+  if (tt.entries != before)
+    pool.RunOnEach(
+        [this](Thread &, int index, int count) { tt.Clear(index, count); });
 }
 
 void Engine::SetThreads(int n) { pool.SetCount(n); }

@@ -180,12 +180,14 @@ std::string ShowMoveOverhead(Session &session) {
 
 // The tablebase line of a karvo.ini path, told once the front end runs.
 std::string pending_note;
+bool pending_must_act = false;
 
 // A line for the user: an info string in UCI, else a line of its own.
-// xboard shows a problem to the user and keeps the rest as a comment.
+// xboard shows what the user must mend and keeps the rest as a comment.
 void TellUser(const std::string &text, bool problem, SettingRoute route) {
   if (route == ROUTE_INI) {
     pending_note = text;
+    pending_must_act = problem;
     return;
   }
   if (IsUci(route) || io.uci_mode)
@@ -227,9 +229,9 @@ void ApplySyzygyPath(Session &session, const char *value, SettingRoute route) {
     return;
   }
   settings.syzygy_path = path;
-  const std::string note = LoadTablebases(path);
-  if (!note.empty())
-    TellUser(note, TablebaseLargest() == 0, route);
+  bool must_act = false;
+  const std::string note = LoadTablebases(path, &must_act);
+  if (!note.empty()) TellUser(note, must_act, route);
 }
 
 #ifdef KARVO_SYZYGY
@@ -640,5 +642,5 @@ void TellPendingNotes() {
   if (pending_note.empty()) return;
   const std::string note = std::move(pending_note);
   pending_note.clear();
-  TellUser(note, TablebaseLargest() == 0, ROUTE_COMMAND);
+  TellUser(note, pending_must_act, ROUTE_COMMAND);
 }
