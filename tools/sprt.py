@@ -77,7 +77,7 @@ def constrained_mle(p, s):
     # Stay clear of the poles, where q_i would be infinite.
     span = hi - lo
     lo, hi = lo + 1e-12 * span, hi - 1e-12 * span
-    for _ in range(200):
+    for _ in range(80):
         theta = 0.5 * (lo + hi)
         g = sum(pi * di / (1.0 + theta * di) for pi, di in zip(p, d))
         if g > 0:
