@@ -144,6 +144,12 @@ class EloMargin(unittest.TestCase):
                 if margin is not None:
                     self.assertAlmostEqual(m, margin, delta=0.01)
 
+    def test_interval_ends(self):
+        # 0.575 +/- 1.96 * 0.0516: 47.4 % and 67.6 %
+        lo, hi = sprt.elo_interval([2, 5, 10, 8, 5])
+        self.assertAlmostEqual(lo, -18.14, delta=0.01)
+        self.assertAlmostEqual(hi, 127.82, delta=0.01)
+
     def test_pairs_not_games_are_the_trials(self):
         # Same games (10 wins, 10 losses) but each pair split 1-1: no
         # spread between pairs, so no margin; won and lost pairs: wide.

@@ -112,15 +112,19 @@ def score_stats(penta):
     return mean, math.sqrt(var / n)
 
 
+def elo_interval(penta):
+    """The Elo of the ends of the score's 95 % interval."""
+    mean, se = score_stats(penta)
+    return elo_of_score(mean - Z95 * se), elo_of_score(mean + Z95 * se)
+
+
 def elo_margin(penta):
     """(Elo, 95 % margin): the margin is half the width of the interval
     the score's 95 % interval maps to."""
-    mean, se = score_stats(penta)
-    elo = elo_of_score(mean)
+    elo = elo_of_score(score_stats(penta)[0])
     if not math.isfinite(elo):
         return elo, math.inf
-    lo = elo_of_score(mean - Z95 * se)
-    hi = elo_of_score(mean + Z95 * se)
+    lo, hi = elo_interval(penta)
     return elo, (hi - lo) / 2.0
 
 
@@ -149,8 +153,8 @@ def report(penta, wdl, sprt=None):
              "[%s] (pairs with 0, 0.5, 1, 1.5, 2 points)"
              % (sum(wdl), wdl[0], wdl[1], wdl[2], pairs,
                 " ".join(str(c) for c in penta)),
-             "Score %.1f %% of the pairs' games, Elo %+.1f +/- %.1f (95 %%)"
-             % (100 * mean, elo, margin)]
+             "Score %.1f %% of the pairs' games, Elo %+.1f +/- %.1f "
+             "(95 %%: %+.1f to %+.1f)" % ((100 * mean, elo, margin) + elo_interval(penta))]
     if sprt:
         value = sprt.llr(penta)
         verdict = decision(value, sprt.lower, sprt.upper)
