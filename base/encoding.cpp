@@ -20,10 +20,13 @@ struct Letter {
 // Every accented letter of the console texts.
 constexpr Letter LETTERS[] = {
     {0x81, "\xC3\xBC"},  // ü
+    {0x82, "\xC3\xA9"},  // é
     {0x84, "\xC3\xA4"},  // ä
     {0x94, "\xC3\xB6"},  // ö
+    {0xA0, "\xC3\xA1"},  // á
     {0xA1, "\xC3\xAD"},  // í
     {0xA2, "\xC3\xB3"},  // ó
+    {0xA3, "\xC3\xBA"},  // ú
     {0xDF, "\xC3\x9F"},  // ß
     {0xF1, "\xC3\xB1"},  // ñ
 };

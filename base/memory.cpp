@@ -7,7 +7,7 @@
 
 #include "base/memory.h"
 
-void *AllocateZeroed(size_t bytes) {
+void *AllocateLarge(size_t bytes) {
   constexpr size_t HUGE_PAGE = size_t(2) << 20;
   constexpr size_t LINE = 64;
   const size_t align = bytes >= HUGE_PAGE ? HUGE_PAGE : LINE;
@@ -18,6 +18,11 @@ void *AllocateZeroed(size_t bytes) {
 #ifdef MADV_HUGEPAGE
   if (align == HUGE_PAGE) madvise(p, size, MADV_HUGEPAGE);
 #endif
-  std::memset(p, 0, size);
+  return p;
+}
+
+void *AllocateZeroed(size_t bytes) {
+  void *p = AllocateLarge(bytes);
+  if (p != nullptr) std::memset(p, 0, bytes);
   return p;
 }

@@ -56,6 +56,8 @@ const char *const MESSAGES[][3] = {
      "Seite nicht am Zug steht im Schach"},
     {"Invalid enpassant square", "Casilla enpassant invalida",
      "Ung\x81" "ltiges en-passant-Feld"},
+    {"Castling right only in Chess960", "Derecho de enroque solo en Chess960",
+     "Rochaderecht nur in Chess960"},
 };
 static_assert(std::size(MESSAGES) == MSG_COUNT);
 

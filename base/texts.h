@@ -35,7 +35,8 @@ constexpr int MSG_PIECE = 23;
 constexpr int MSG_COLOR = 24;
 constexpr int MSG_IN_CHECK = 25;
 constexpr int MSG_EP = 26;
-constexpr int MSG_COUNT = 27;
+constexpr int MSG_CHESS960_CASTLING = 27;
+constexpr int MSG_COUNT = 28;
 
 // Message n in the current language; "???" outside the table.
 const char *MessageText(int n);

@@ -16,7 +16,8 @@ int PieceKindOfLetter(int c);
 // castling is O-O, O-O-O or the king taking its own rook in coordinates. Returns the
 // move word as stored in the list (root flags included), or
 //   -1 the text cannot be read as a move,
-//   -2 no move of the list fits (or the list is empty),
+//   -2 no move of the list fits (or the list is empty); also for O-O and
+//      O-O-O without that castling in the list,
 //   -3 more than one move fits.
 // Reads only the first word of the text and changes nothing.
 int ParseMove(const Position &pos, const char *text, const s_move *first,

@@ -208,20 +208,26 @@ int ParseMove(const Position &pos, const char *text, const s_move *first,
   while (*word_end && !IsSpace(*word_end)) ++word_end;
   const bool have_moves = first < end;
 
-  // Castling: the o, O and 0 of the word, everything else ignored.
+  // Castling: the o, O and 0 of the word, everything else ignored. A word
+  // of nothing else but dashes and marks is a castling move even when the
+  // list has none.
   char castle_word[MAX_TOKEN + 1];
   int n = 0;
+  bool castling_only = true;
   for (const unsigned char *q = p; q < word_end; ++q) {
-    if (*q != 'o' && *q != 'O' && *q != '0') continue;
+    if (*q != 'o' && *q != 'O' && *q != '0') {
+      castling_only &=
+          std::string_view("-+#!?").find(char(*q)) != std::string_view::npos;
+      continue;
+    }
     if (n == MAX_TOKEN) return -1;
     castle_word[n++] = *q == 'O' ? 'o' : static_cast<char>(*q);
   }
   castle_word[n] = 0;
   std::string_view cs(castle_word, n);
-  if (have_moves) {
-    int m = 0;
-    if (cs == "oo" || cs == "00") m = FindKind(first, end, KIND_OO);
-    if (cs == "ooo" || cs == "000") m = FindKind(first, end, KIND_OOO);
+  const bool castling = cs == "oo" || cs == "00" || cs == "ooo" || cs == "000";
+  if (have_moves && castling) {
+    int m = FindKind(first, end, cs.size() == 2 ? KIND_OO : KIND_OOO);
     if (m) return m;
   }
 
@@ -244,7 +250,8 @@ int ParseMove(const Position &pos, const char *text, const s_move *first,
     }
     tok[n] = 0;
     shape[n] = 0;
-    if (!ReadShape(shape, tok, first, end, c)) return -1;
+    if (!ReadShape(shape, tok, first, end, c))
+      return castling && castling_only ? -2 : -1;
   }
   if (!have_moves) return -2;
 

@@ -299,6 +299,15 @@ bool EpSquareValid(const Position &pos) {
   return !(line & sliders);
 }
 
+bool StandardCastling(const Position &pos) {
+  for (int i = 0; i < 4; i++)
+    if ((pos.castle[0] & (1 << i)) &&
+        (pos.castling.king[i] != STANDARD_CASTLE_KING[i] ||
+         pos.castling.rook[i] != STANDARD_CASTLE_ROOK[i]))
+      return false;
+  return true;
+}
+
 std::string PositionFen(const Position &pos, int move_number, int ply) {
   std::string fen;
   for (int rank = 7; rank >= 0; rank--) {

@@ -23,3 +23,6 @@ std::string Chess960Fen(int n);
 // Recomputes every derived field from board, stm, castle[0] and ep[0].
 void RebuildPosition(Position &pos);
 bool EpSquareValid(const Position &pos);
+// Whether every castling right of pos is one of standard chess: the king on
+// e1 or e8, the rook in its corner.
+bool StandardCastling(const Position &pos);

@@ -2,6 +2,9 @@
 // table and threads.
 #include "search/core/engine.h"
 
+#include <cstdio>
+
+#include "base/texts.h"
 #include "position/setup.h"
 #include "search/core/order.h"
 #include "search/search.h"
@@ -13,7 +16,16 @@ Engine::Engine() : pool(*this) {
 
 bool Engine::SetPosition(const char *fen, bool allow_final) {
   game.pos.chess960 = settings.chess960;
+  Game before = game;
   if (!SetBoard(game, fen, allow_final)) return false;
+  // Outside Chess960 a castling right needs the king and rook of standard
+  // chess: b1c1 with the king on b1 would be both a king step and castling.
+  if (!settings.chess960 && !StandardCastling(game.pos)) {
+    game = before;
+    std::snprintf(game.setup_error, sizeof game.setup_error, "%s",
+                  MessageText(MSG_CHESS960_CASTLING));
+    return false;
+  }
   ForgetSearch();
   return true;
 }
@@ -37,8 +49,11 @@ int Engine::Search(const SearchLimits &limits) {
 }
 
 void Engine::ClearHashTables() {
-  tt.Clear();
-  pool.ForEach([](Thread &t) { t.eval.Clear(); });
+  // Every search thread zeroes a slice of the table, and its own caches.
+  pool.RunOnEach([this](Thread &t, int index, int count) {
+    tt.Clear(index, count);
+    t.eval.Clear();
+  });
 }
 
 void Engine::ForgetSearch() {
@@ -59,11 +74,15 @@ bool Engine::ResizeTable(int mb) {
 
 void Engine::AllocateTable() {
   int mb = settings.hash_mb > HASH_MB_LIMIT ? HASH_MB_LIMIT : settings.hash_mb;
-  // A table of that size already there stays as it is; a new one comes
+  // A table of that size already there stays as it is; a new one is
   // zeroed.
+  const TTEntry *before = tt.entries;
   while (mb > 1 && TableEntries(mb) != tt.size && !tt.Resize(mb)) mb--;
   if (mb <= 1) tt.Resize(0);
   settings.hash_mb = tt.Megabytes();
+  if (tt.entries != before)
+    pool.RunOnEach(
+        [this](Thread &, int index, int count) { tt.Clear(index, count); });
 }
 
 void Engine::SetThreads(int n) { pool.SetCount(n); }

@@ -70,19 +70,20 @@ void ReportLine(Thread &thread, const RootLine &line, int rank, int count) {
   Engine &engine = *thread.engine;
   Worker &worker = thread.worker;
   if (worker.helper || !engine.report_hook) return;
-  const SearchReport report = {SearchReport::LINE,
-                               line.depth,
-                               engine.root_tb.Shown(line.score),
-                               0,
-                               engine.root_tb.Shown(worker.lines[0].score),
-                               line.pv,
-                               line.pv_length,
-                               worker.sel_depth,
-                               engine.pool.Nodes(),
-                               ElapsedMs(engine),
-                               0,
-                               rank,
-                               count};
+  const SearchReport report = {
+      SearchReport::LINE,
+      line.depth,
+      engine.root_tb.ShownFor(line.move, line.score),
+      0,
+      engine.root_tb.ShownFor(worker.lines[0].move, worker.lines[0].score),
+      line.pv,
+      line.pv_length,
+      worker.sel_depth,
+      engine.pool.Nodes(),
+      ElapsedMs(engine),
+      0,
+      rank,
+      count};
   engine.report_hook(report);
 }
 
@@ -126,8 +127,12 @@ void LineToHash(Thread &thread, const int *pv, int n, int score, int depth) {
 // rank on, searched in a window of its own around the line's last score.
 // The lines completed lead the list, ranked by score, and are reported;
 // stopped before the first one, the list stands as AlphaBetaRoot left it.
+// A root in the tables chooses each line among the moves of the best table
+// result left, and ranks the lines by that result first.
 int RankLines(Thread &thread, s_move *first, s_move *end, int depth) {
+  Engine &engine = *thread.engine;
   Worker &worker = thread.worker;
+  const RootTablebase &tb = engine.root_tb;
   const int n = std::min(worker.line_count, int(end - first));
   RootLine *lines = worker.lines;
   RootState state = worker.root_state;
@@ -141,7 +146,8 @@ int RankLines(Thread &thread, s_move *first, s_move *end, int depth) {
                                   : INFINITE_SCORE;
     worker.pv_length[0] = 0;
     if (k > 0) worker.search_score = lines[0].score;
-    int s = AlphaBetaRoot(thread, first + k, end, depth);
+    int s =
+        AlphaBetaRoot(thread, first + k, tb.GroupEnd(first + k, end), depth);
     // Only the best line tells how settled the search is.
     if (k == 0) {
       state = worker.root_state;
@@ -166,7 +172,12 @@ int RankLines(Thread &thread, s_move *first, s_move *end, int depth) {
   for (int k = 1; k < done; k++) {
     const RootLine item = lines[k];
     int j = k;
-    for (; j > 0 && lines[j - 1].score < item.score; j--) lines[j] = lines[j - 1];
+    const int rank = tb.Rank(item.move);
+    for (; j > 0 && (tb.Rank(lines[j - 1].move) < rank ||
+                     (tb.Rank(lines[j - 1].move) == rank &&
+                      lines[j - 1].score < item.score));
+         j--)
+      lines[j] = lines[j - 1];
     lines[j] = item;
   }
   s_move ranked[MAX_LINES];
@@ -259,6 +270,7 @@ void OrderAfterIteration(Thread &thread, s_move *first, s_move *end, int depth,
   }
   const int n = std::min(worker.line_count, int(end - first));
   SortMoves(first + n, end, 0);
+  thread.engine->root_tb.Group(first, end);
   // Every line goes to the table, the best one last.
   for (int k = n - 1; k >= 0; k--) {
     const RootLine &line = worker.lines[k];
@@ -405,15 +417,13 @@ int Think(Thread &thread, const SearchLimits &limits) {
 
   // 4. The root list: the legal moves, or the ones asked for (filled above).
   s_move *end = first + count;
-  // 4.1 A root in the tables keeps only the moves that keep its best
-  // result; the search chooses among them.
+  // 4.1 A root in the tables orders the moves by their result and, with a
+  // single line, keeps only those that keep its best result; the search
+  // chooses among them.
   PrepareTablebaseUse(engine);
-  engine.root_tb.in_tables = false;
-  if (s_move *kept = RankRootMoves(thread, first, end, &engine.root_tb.score);
-      kept > first) {
-    engine.root_tb.in_tables = true;
+  if (s_move *kept = RankRootMoves(thread, first, end, &engine.root_tb);
+      kept > first && worker.line_count == 1)
     end = kept;
-  }
   count = int(end - first);
   engine.root_list_count = count;
   worker.ply_info[0].cur = first;
@@ -425,7 +435,9 @@ int Think(Thread &thread, const SearchLimits &limits) {
   // 5. The clock is read from the first node on.
   worker.time_check_count = 0;
   worker.nodes = 0;
-  worker.tb_hits = 0;
+  // The root's probes count as one hit a move.
+  worker.tb_hits =
+      engine.root_tb.in_tables ? uint64_t(engine.root_tb.count) : 0;
   worker.sel_depth = 0;
   worker.iteration_depth = 1;
 
@@ -464,8 +476,10 @@ int Think(Thread &thread, const SearchLimits &limits) {
   bool cut_short = worker.stop_search != 0;
   if (!cut_short) scored = end;
 
-  // 7. Best first (of the moves scored; the first move when none was).
+  // 7. Best first (of the moves scored; the first move when none was), by
+  // the table result first.
   SortMoves(first, scored, 0);
+  engine.root_tb.Group(first, end);
   worker.search_score = scored > first ? first->score : 0;
   int first_pass_score = worker.search_score;
   int completed = 1;  // the last iteration the main thread finished

@@ -105,12 +105,18 @@ void ThreadPool::HelperMain(Helper *h) {
     wake_.wait(guard, [&] { return quit_ || generation_ != seen; });
     if (quit_) break;
     seen = generation_;
+    const std::function<void(Thread &, int, int)> *job = job_;
+    const int count = int(helpers_.size()) + 1;
     guard.unlock();
-    HelperSearch(h->state);
-    h->state.published_nodes.store(h->state.worker.nodes,
-                                   std::memory_order_relaxed);
-    h->state.published_tb_hits.store(h->state.worker.tb_hits,
+    if (job) {
+      (*job)(h->state, h->index, count);
+    } else {
+      HelperSearch(h->state);
+      h->state.published_nodes.store(h->state.worker.nodes,
                                      std::memory_order_relaxed);
+      h->state.published_tb_hits.store(h->state.worker.tb_hits,
+                                       std::memory_order_relaxed);
+    }
     guard.lock();
     if (--running_ == 0) done_.notify_all();
   }
@@ -133,7 +139,7 @@ void ThreadPool::Resize(int helper_count) {
   quit_ = false;
   generation_ = 0;
   for (int i = 1; i <= helper_count; i++) {
-    Helper *h = new Helper(engine_);
+    Helper *h = new Helper(engine_, i);
     helpers_.push_back(h);
     h->thread = std::thread(&ThreadPool::HelperMain, this, h);
   }
@@ -145,6 +151,24 @@ void ThreadPool::SetCount(int n) {
     pending_ = n;
   else
     Resize(n - 1);
+}
+
+void ThreadPool::RunOnEach(const std::function<void(Thread &, int, int)> &job) {
+  const int count = Count();
+  if (count > 1) {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      job_ = &job;
+      running_ = count - 1;
+      generation_++;
+    }
+    wake_.notify_all();
+  }
+  job(*main_, 0, count);
+  if (count == 1) return;
+  std::unique_lock<std::mutex> guard(lock_);
+  done_.wait(guard, [this] { return running_ == 0; });
+  job_ = nullptr;
 }
 
 void ThreadPool::StartHelpers(int deepest) {

@@ -34,7 +34,7 @@ Next Leave(Session &, char *) { return NEXT_LEAVE; }
 Next Nothing(Session &, char *) { return NEXT_PROMPT; }
 
 Next Help(Session &, char *) {
-  ShowHelp(MoreHelp());
+  ShowHelp();
   return NEXT_REDRAW;
 }
 
@@ -357,32 +357,6 @@ const CommandEntry *FindIn(char *line, std::span<const CommandEntry> table) {
 }
 
 }  // namespace
-
-namespace {
-
-std::span<const CommandEntry> own_commands;
-
-}  // namespace
-
-void SetOwnCommands(std::span<const CommandEntry> own) { own_commands = own; }
-
-std::string MoreHelp() {
-  // The words the help text of every language names already.
-  static const char *const named[] = {"end",  "help",   "new",   "force",
-                                      "go",   "post",   "nopost", "sec",
-                                      "style", "take",  "bench"};
-  std::string lines;
-  for (std::span<const CommandEntry> table : {own_commands, SharedCommands()})
-    for (const CommandEntry &e : table) {
-      bool known = false;
-      for (const char *w : named) known |= strcmp(w, e.word) == 0;
-      if (known) continue;
-      char line[160];
-      snprintf(line, sizeof line, "%-11s %s\n", e.word, e.help);
-      lines += line;
-    }
-  return lines;
-}
 
 std::span<const CommandEntry> SharedCommands() { return SHARED_COMMANDS; }
 

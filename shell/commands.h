@@ -4,7 +4,6 @@
 #pragma once
 
 #include <span>
-#include <string>
 
 #include "shell/play.h"
 
@@ -20,11 +19,6 @@ struct CommandEntry {
 
 // The commands both front ends answer alike.
 std::span<const CommandEntry> SharedCommands();
-// The running front end's own commands, for the help text.
-void SetOwnCommands(std::span<const CommandEntry> own);
-// Lines "word  what it does" for every command the running front end takes
-// that the help text does not name already.
-std::string MoreHelp();
 // The entry of the line's first word (or two words) in own, else in the
 // shared table, with the word and the blanks after it removed from line;
 // nullptr when the line is no command (a move).

@@ -5,8 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "base/io.h"
@@ -41,11 +43,16 @@ std::string FindConfigFile() {
 
 void ReadConfig(Session &session, const char *path) {
   std::string found;
+  const bool named = path != nullptr;
   if (!path) {
     found = FindConfigFile();
     path = found.c_str();
   }
   FILE *ini = path[0] ? fopen(path, "r") : nullptr;
+  // Only a file named by --ini is missed aloud.
+  if (!ini && named)
+    fprintf(stderr, "karvo: cannot read %s (%s); the defaults are used\n", path,
+            strerror(errno));
   if (!ini) return;
   // Only a regular file has an end: a device or a pipe could feed the
   // reader for ever.

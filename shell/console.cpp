@@ -83,6 +83,60 @@ Next ConsoleInclude(Session &session, char *arg) {
   return ConsoleExclusion(session, arg, false);
 }
 
+// The words of a setting's note in each language: text = command ": "
+// reason "; " before result after.
+struct SettingWords {
+  const char *not_number, *not_check, *not_choice, *or_word, *no_folder,
+      *out_of_range, *to_word, *machine, *threads, *kept_before, *kept_after,
+      *used_before, *used_after;
+};
+
+const SettingWords SETTING_WORDS[3] = {
+    {"not a number", "not 0 or 1", "not ", " or ", "no folder", "out of range",
+     " to ", "this machine has ", " threads", "", " kept", "", " used"},
+    {"no es un n\xA3mero", "no es 0 ni 1", "no es ", " o ", "ninguna carpeta",
+     "fuera de rango", " a ", "esta m\xA0quina tiene ", " hilos",
+     "se mantiene ", "", "se usa ", ""},
+    {"keine Zahl", "weder 0 noch 1", "nicht ", " oder ", "kein Ordner",
+     "nicht im Bereich", " bis ", "dieser Rechner hat ", " Threads", "",
+     " bleibt", "", " verwendet"},
+};
+
+void SayConsoleSetting(const SettingNote &n) {
+  const SettingWords &w = SETTING_WORDS[texts.language];
+  std::string reason;
+  bool used = false;
+  switch (n.kind) {
+    case SettingNote::NOT_A_NUMBER:
+      reason = w.not_number;
+      break;
+    case SettingNote::NOT_A_CHECK:
+      reason = w.not_check;
+      break;
+    case SettingNote::NOT_A_CHOICE:
+      reason = w.not_choice + NoteChoices(n, w.or_word);
+      break;
+    case SettingNote::NO_FOLDER:
+      reason = w.no_folder;
+      break;
+    case SettingNote::NOT_IN_RANGE:
+    case SettingNote::OUT_OF_RANGE:
+      reason = std::string(w.out_of_range) + " (" +
+               std::to_string(n.entry->min) + w.to_word +
+               std::to_string(n.entry->max) + ")";
+      used = n.kind == SettingNote::OUT_OF_RANGE;
+      break;
+    case SettingNote::MACHINE_LIMIT:
+      reason = w.machine + n.result + w.threads;
+      used = true;
+      break;
+  }
+  const std::string text = NoteCommand(n) + ": " + reason + "; " +
+                           (used ? w.used_before : w.kept_before) + n.result +
+                           (used ? w.used_after : w.kept_after);
+  PrintLine("%s", text.c_str());
+}
+
 constexpr CommandEntry CONSOLE_COMMANDS[] = {
     {"setboard", ConsoleSetboard,
      "FEN: set up a position (\"Error (%s): setboard\", Press-Enter)"},
@@ -110,7 +164,7 @@ int ConsoleLoop(Session &session) {
   Game &game = session.engine.game;
   Position &pos = session.engine.game.pos;
   StartPlay(session);
-  SetOwnCommands(ConsoleCommands());
+  session.say_setting = SayConsoleSetting;
   ShowBoard(session);
   for (;;) {
     if (pos.stm == BLACK) PrintLine("%d . . . ", game.move_number);
@@ -134,8 +188,7 @@ int ConsoleFrontEnd(Session &session, const char *first_line) {
   io.console_utf8 = io.locale_utf8;
   SetLanguage(ParseInt(first_line));
   InitGame(session);
-  SetOwnCommands(ConsoleCommands());
-  ShowHelp(MoreHelp());
+  ShowHelp();
   TellPendingNotes();
   return ConsoleLoop(session);
 }

@@ -105,6 +105,18 @@ long long UciNumber(const char *text) {
   return negative ? -v : v;
 }
 
+bool WholeNumber(const char *text, long long *value) {
+  while (IsBlank(*text)) text++;
+  const char *digits = text + (*text == '-' || *text == '+');
+  const char *end = digits;
+  while (*end >= '0' && *end <= '9') end++;
+  if (end == digits) return false;
+  for (const char *rest = end; *rest; rest++)
+    if (!IsBlank(*rest)) return false;
+  *value = UciNumber(*text == '+' ? text + 1 : text);
+  return true;
+}
+
 int UciInt(const char *text) {
   long long v = UciNumber(text);
   return v > 2147483647LL ? 2147483647 : v < -2147483647LL ? -2147483647 : int(v);

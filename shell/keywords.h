@@ -10,6 +10,9 @@ int ParseInt(const char *text);
 // and beyond, and UciInt at the int range).
 long long UciNumber(const char *text);
 int UciInt(const char *text);
+// A whole number and nothing else (blanks around it allowed, a sign
+// before it): true with the value, saturated as UciNumber's.
+bool WholeNumber(const char *text, long long *value);
 // White space: blank, tab, line feed, vertical tab, form feed, return.
 bool IsBlank(char c);
 void TrimLeft(char *text);

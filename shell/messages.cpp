@@ -3,6 +3,7 @@
 // noted).
 #include "shell/texts.h"
 
+#include "base/io.h"
 #include "base/texts.h"
 
 const char language_menu[] =
@@ -68,8 +69,119 @@ const char *const HELP[3] = {
     "\n",
 };
 
+enum HelpFor { BOTH, CONSOLE_ONLY, XBOARD_ONLY };
+
+struct HelpLine {
+  const char *text[3];
+  HelpFor where = BOTH;
+};
+
+// The other commands a person can give, after the help text's own lines.
+// One line of the table is one line of text in each language.
+// clang-format off
+const HelpLine MORE_HELP[] = {
+    {{"style T     Play style Tuned, weights fitted to game results",
+      "style T     Estilo de jugar afinado (Tuned), pesos ajustados a partidas",
+      "style T     Spielstil abgestimmt (Tuned), Gewichte nach Partieergebnissen"}},
+    {{"st ##       Thinking time, exactly ## seconds per move",
+      "st ##       Tiempo de pensar, exactamente ## segundos por jugada",
+      "st ##       Bedenkzeit, genau ## Sekunden pro Zug"}},
+    {{"sd ##       Search depth, at most ## plies",
+      "sd ##       Profundidad de b\xA3" "squeda, ## medias jugadas como m\xA0" "ximo",
+      "sd ##       Suchtiefe, h\x94" "chstens ## Halbz\x81" "ge"}},
+    {{"level M B I Clock: M moves in B minutes, I seconds added per move",
+      "level M B I Reloj: M jugadas en B minutos, I segundos m\xA0" "s por jugada",
+      "level M B I Uhr: M Z\x81" "ge in B Minuten, I Sekunden Zuschlag pro Zug"}},
+    {{"setboard F  Set up the position given as FEN F",
+      "setboard F  Coloca la posici\xA2" "n dada en FEN F",
+      "setboard F  Stellung aus der FEN F aufbauen"}},
+    {{"undo        Take back one half-move",
+      "undo        Retira la \xA3" "ltima media jugada",
+      "undo        Letzten Halbzug zur\x81" "cknehmen"}},
+    {{"remove      Take back last move, as take",
+      "remove      Retira la \xA3" "ltima jugada, como take",
+      "remove      Letzten Zug zur\x81" "cknehmen, wie take"}},
+    {{"quit        Quit, as end",
+      "quit        Terminar, como end",
+      "quit        Programm beenden, wie end"}},
+    {{"analyze     Analyse the position until \"exit\"",
+      "analyze     Analiza la posici\xA2" "n hasta \"exit\"",
+      "analyze     Stellung analysieren bis \"exit\""}},
+    {{"exit        Leave analysis; outside it the computer moves now",
+      "exit        Sale del an\xA0" "lisis; fuera de \x82" "l la computadora juega ya",
+      "exit        Analyse verlassen; sonst zieht der Computer sofort"},
+     CONSOLE_ONLY},
+    {{"exit        Leave analysis without a move",
+      "exit        Sale del an\xA0" "lisis sin jugar",
+      "exit        Analyse ohne Zug verlassen"},
+     XBOARD_ONLY},
+    {{"exclude M   Leave move M out of the analysis (\"all\": every move)",
+      "exclude M   Deja la jugada M fuera del an\xA0" "lisis (\"all\": todas)",
+      "exclude M   Zug M aus der Analyse nehmen (\"all\": alle Z\x81" "ge)"}},
+    {{"include M   Analyse move M again (\"all\": every move)",
+      "include M   Vuelve a analizar la jugada M (\"all\": todas)",
+      "include M   Zug M wieder analysieren (\"all\": alle Z\x81" "ge)"}},
+    {{"multipv N   Show the best N lines, N from 1 to 64",
+      "multipv N   Muestra las N mejores l\xA1" "neas, N de 1 a 64",
+      "multipv N   Die besten N Varianten zeigen, N von 1 bis 64"}},
+    {{".           In analysis: show the state of the search",
+      ".           En el an\xA0" "lisis: muestra el estado de la b\xA3" "squeda",
+      ".           In der Analyse: Stand der Suche zeigen"}},
+    {{"?           While the computer thinks: move now",
+      "?           Mientras la computadora piensa: que juegue ya",
+      "?           W\x84" "hrend der Computer rechnet: sofort ziehen"}},
+    {{"hint        Show the move the computer expects from you",
+      "hint        Muestra la jugada que la computadora espera de ti",
+      "hint        Den Zug zeigen, den der Computer von Ihnen erwartet"}},
+    {{"bk          Show the book moves of the position",
+      "bk          Muestra las jugadas del libro para la posici\xA2" "n",
+      "bk          Buchz\x81" "ge der Stellung zeigen"}},
+    {{"playother   Computer plays the side not to move",
+      "playother   La computadora juega con el bando que no tiene el turno",
+      "playother   Computer \x81" "bernimmt die Seite, die nicht am Zug ist"}},
+    {{"chess960 N  Chess960 from start position N (0-959), random without N",
+      "chess960 N  Chess960 desde la posici\xA2" "n inicial N (0-959), sin N al azar",
+      "chess960 N  Chess960 aus Startstellung N (0-959), ohne N zuf\x84" "llig"}},
+    {{"memory N    Hash table of at most N megabytes",
+      "memory N    Tabla hash de N megabytes como m\xA0" "ximo",
+      "memory N    Hashtabelle von h\x94" "chstens N Megabyte"}},
+    {{"cores N     Search with N threads",
+      "cores N     Busca con N hilos",
+      "cores N     Mit N Threads rechnen"}},
+    {{"egtpath     syzygy DIR: folders of the Syzygy tablebases, separated by \":\"",
+      "egtpath     syzygy DIR: carpetas de las tablas Syzygy, separadas por \":\"",
+      "egtpath     syzygy DIR: Ordner der Syzygy-Tabellen, getrennt durch \":\""}},
+    {{"option      NAME=VALUE: set an engine option (Style, OwnBook, MultiPV ...)",
+      "option      NOMBRE=VALOR: cambia una opci\xA2" "n del motor (Style, OwnBook, MultiPV ...)",
+      "option      NAME=WERT: Engine-Option setzen (Style, OwnBook, MultiPV ...)"}},
+};
+
+// The words only an interface sends, on one line after a label.
+const char PROTOCOL_WORDS[] =
+    "accepted black computer draw easy hard ics name novar otim ping "
+    "protover random rating rejected result time unmove usermove var variant "
+    "white xboard";
+const char *const PROTOCOL_LABEL[3] = {
+    "Protocol:   ", "Protocolo:  ", "Protokoll:  "};
+const char *const PROTOCOL_REMARK[3] = {
+    " (for interfaces)",
+    " (para interfaces gr\xA0" "ficas)",
+    " (f\x81" "r grafische Oberfl\x84" "chen)"};
+// clang-format on
+
 }  // namespace
 
 const char *HelpText() { return HELP[texts.language]; }
+
+std::string MoreHelpText() {
+  std::string lines;
+  for (const HelpLine &line : MORE_HELP)
+    if (line.where == BOTH ||
+        (line.where == XBOARD_ONLY) == bool(io.xboard_mode))
+      lines += std::string(line.text[texts.language]) + "\n";
+  lines += std::string(PROTOCOL_LABEL[texts.language]) + PROTOCOL_WORDS +
+           PROTOCOL_REMARK[texts.language] + "\n";
+  return lines;
+}
 
 const char *PressEnterText() { return PRESS_ENTER[texts.language]; }

@@ -13,10 +13,9 @@ void WaitForEnter() {
   if (!ReadLine()) ExitProgram(END_OF_INPUT_STATUS);
 }
 
-void ShowHelp(const std::string &more) {
+void ShowHelp() {
   std::string text = HelpText();
-  if (!more.empty() && !text.empty() && text.back() == '\n')
-    text.insert(text.size() - 1, more);
+  text.insert(text.size() - 1, MoreHelpText());
   PrintLine("%s", text.c_str());
   WaitForEnter();
 }

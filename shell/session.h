@@ -8,6 +8,8 @@
 #include "shell/timecontrol.h"
 #include "shell/uci.h"
 
+struct SettingNote;
+
 struct Session {
   Engine engine;
   PlayState play;
@@ -16,4 +18,7 @@ struct Session {
   UciState uci;
   // 0: no thinking output; 1: post; 2 and more: the console's levels.
   int post_level = 0;
+  // Tells a setting's value refused or changed, in the front end's words;
+  // nullptr: silent.
+  void (*say_setting)(const SettingNote &note) = nullptr;
 };

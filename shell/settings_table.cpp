@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -25,19 +26,15 @@ namespace {
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-// A UCI value clamped into its range, with a line naming the value used
-// when it was outside.
-int UciClamp(int v, int lo, int hi, const char *name) {
-  int used = Clamp(v, lo, hi);
-  if (used != v) PrintLine("info string %s %d is out of range; %d used", name, v, used);
-  return used;
-}
-
 bool IsUci(SettingRoute route) {
   return route == ROUTE_UCI || route == ROUTE_UCI_DEBUG;
 }
 
 bool IsTrue(const char *value) { return strcasecmp(value, "true") == 0; }
+
+void Say(Session &session, const SettingNote &note) {
+  if (session.say_setting) session.say_setting(note);
+}
 
 std::string TrueFalse(bool on) { return on ? "true" : "false"; }
 
@@ -61,7 +58,7 @@ void ApplyHash(Session &session, const char *value, SettingRoute route) {
     if (mb >= 0) settings.hash_mb = std::min(mb, HASH_MB_INI_LIMIT);
   } else if (IsUci(route)) {
     // A table the memory cannot hold leaves the one there is.
-    const int mb = UciClamp(UciInt(value), 0, HASH_MB_LIMIT, "Hash");
+    const int mb = Clamp(UciInt(value), 0, HASH_MB_LIMIT);
     if (!engine.ResizeTable(mb))
       PrintLine("info string no memory for a %d MB table; %d MB kept", mb,
                 settings.hash_mb);
@@ -162,6 +159,8 @@ void ApplyLanguage(Session &, const char *value, SettingRoute) {
   SetLanguage(LookupKeyword(word, words) + 1);
 }
 
+int UsableThreads() { return ClampThreads(MAX_SEARCH_THREADS); }
+
 // Clamped by Engine::SetThreads; beyond the hardware threads it searches on
 // as many as there are. "cores": 0, a negative number or no number keeps
 // the count.
@@ -169,8 +168,7 @@ void ApplyThreads(Session &session, const char *value, SettingRoute route) {
   Engine &engine = session.engine;
   if (IsUci(route)) {
     // Beyond the hardware threads (at most 64) the count is clamped.
-    engine.SetThreads(UciClamp(UciInt(value), 1,
-                               ClampThreads(MAX_SEARCH_THREADS), "Threads"));
+    engine.SetThreads(Clamp(UciInt(value), 1, UsableThreads()));
   } else {
     int n = ParseInt(value);
     if (route == ROUTE_INI || n > 0) engine.SetThreads(n);
@@ -184,7 +182,7 @@ std::string ShowThreads(Session &session) {
 
 void ApplyMoveOverhead(Session &session, const char *value, SettingRoute) {
   Settings &settings = session.engine.settings;
-  settings.move_overhead_ms = UciClamp(UciInt(value), 0, 5000, "Move Overhead");
+  settings.move_overhead_ms = Clamp(UciInt(value), 0, 5000);
 }
 
 std::string ShowMoveOverhead(Session &session) {
@@ -194,12 +192,14 @@ std::string ShowMoveOverhead(Session &session) {
 
 // The tablebase line of a karvo.ini path, told once the front end runs.
 std::string pending_note;
+bool pending_must_act = false;
 
 // A line for the user: an info string in UCI, else a line of its own.
-// xboard shows a problem to the user and keeps the rest as a comment.
+// xboard shows what the user must mend and keeps the rest as a comment.
 void TellUser(const std::string &text, bool problem, SettingRoute route) {
   if (route == ROUTE_INI) {
     pending_note = text;
+    pending_must_act = problem;
     return;
   }
   if (IsUci(route) || io.uci_mode)
@@ -226,10 +226,24 @@ void ApplySyzygyPath(Session &session, const char *value, SettingRoute route) {
                            path.back() == '\r'))
     path.pop_back();
   if (IsUci(route) && path == "<empty>") path.clear();
+  // Only separators name no folder: refused, the tables kept. UCI clears
+  // the path with an empty value.
+  const bool clears = IsUci(route) && path.empty();
+  if (route != ROUTE_INI && !clears &&
+      path.find_first_not_of(": \t") == std::string::npos) {
+    SettingNote note;
+    note.kind = SettingNote::NO_FOLDER;
+    note.name = route == ROUTE_COMMAND ? "egtpath" : "SyzygyPath";
+    note.value = value;
+    note.result =
+        settings.syzygy_path.empty() ? "<empty>" : settings.syzygy_path;
+    Say(session, note);
+    return;
+  }
   settings.syzygy_path = path;
-  const std::string note = LoadTablebases(path);
-  if (!note.empty())
-    TellUser(note, TablebaseLargest() == 0, route);
+  bool must_act = false;
+  const std::string note = LoadTablebases(path, &must_act);
+  if (!note.empty()) TellUser(note, must_act, route);
 }
 
 #ifdef KARVO_SYZYGY
@@ -240,7 +254,7 @@ std::string ShowSyzygyPath(Session &session) {
 
 void ApplySyzygyProbeDepth(Session &session, const char *value, SettingRoute) {
   Settings &settings = session.engine.settings;
-  settings.syzygy_probe_depth = UciClamp(UciInt(value), 1, 100, "SyzygyProbeDepth");
+  settings.syzygy_probe_depth = Clamp(UciInt(value), 1, 100);
 }
 
 std::string ShowSyzygyProbeDepth(Session &session) {
@@ -260,7 +274,7 @@ std::string ShowSyzygy50MoveRule(Session &session) {
 
 void ApplySyzygyProbeLimit(Session &session, const char *value, SettingRoute) {
   Settings &settings = session.engine.settings;
-  settings.syzygy_probe_limit = UciClamp(UciInt(value), 0, 7, "SyzygyProbeLimit");
+  settings.syzygy_probe_limit = Clamp(UciInt(value), 0, 7);
 }
 
 std::string ShowSyzygyProbeLimit(Session &session) {
@@ -273,7 +287,7 @@ std::string ShowSyzygyProbeLimit(Session &session) {
 void ApplyMultiPv(Session &session, const char *value, SettingRoute route) {
   Settings &settings = session.engine.settings;
   if (IsUci(route)) {
-    settings.multipv = UciClamp(UciInt(value), 1, MAX_LINES, "MultiPV");
+    settings.multipv = Clamp(UciInt(value), 1, MAX_LINES);
     return;
   }
   while (IsBlank(*value)) value++;
@@ -360,7 +374,8 @@ constexpr SettingEntry SETTINGS[] = {
      .max = MAX_SEARCH_THREADS,
      .shown = ShowThreads,
      .command = "cores",
-     .apply = ApplyThreads},
+     .apply = ApplyThreads,
+     .usable_max = UsableThreads},
     {.uci_name = "Move Overhead",
      .type = OPTION_SPIN,
      .max = 5000,
@@ -455,6 +470,19 @@ static_assert([] {
 
 }  // namespace
 
+std::string NoteCommand(const SettingNote &note) {
+  if (note.option) return "option " + note.name + "=" + note.value;
+  return note.value.empty() ? note.name : note.name + " " + note.value;
+}
+
+std::string NoteChoices(const SettingNote &note, const char *last) {
+  std::string text;
+  const size_t n = note.choices.size();
+  for (size_t i = 0; i < n; i++)
+    text += (i == 0 ? "" : i + 1 == n ? last : ", ") + note.choices[i];
+  return text;
+}
+
 std::span<const SettingEntry> SettingsTable() { return SETTINGS; }
 
 const SettingEntry *FindIniSetting(char *line) {
@@ -518,6 +546,96 @@ std::string XboardOptionFeature(Session &session, const SettingEntry &e) {
   return text + "\"";
 }
 
+namespace {
+
+std::string Trimmed(const char *text) {
+  while (IsBlank(*text)) text++;
+  std::string s = text;
+  while (!s.empty() && IsBlank(s.back())) s.pop_back();
+  return s;
+}
+
+// Applies value to e by route after the check of e's type. A command
+// ("style", "cores", ...) is named by its word; binary says a check comes
+// as 0 or 1, as xboard's options send it, and a command's combo value is
+// taken by its first letter (an empty one is the first choice).
+void ApplyChecked(Session &session, const SettingEntry &e, const char *given,
+                  SettingRoute route, const std::string &name, bool binary) {
+  std::string value = Trimmed(given);
+  SettingNote note;
+  note.entry = &e;
+  note.name = name;
+  note.value = value;
+  note.option = binary;
+  const bool command = route == ROUTE_COMMAND;
+  auto refuse = [&](SettingNote::Kind kind) {
+    note.kind = kind;
+    const std::string shown = e.shown(session);
+    if (binary && kind == SettingNote::NOT_A_CHECK)
+      note.result.assign(1, shown == "true" ? '1' : '0');
+    else
+      note.result = shown;
+    Say(session, note);
+  };
+  switch (e.type) {
+    case OPTION_SPIN: {
+      long long n = 0;
+      if (!WholeNumber(value.c_str(), &n))
+        return refuse(SettingNote::NOT_A_NUMBER);
+      long long used = std::clamp<long long>(n, e.min, e.max);
+      // A command's number below the range is refused (0 cores keep the
+      // count); beyond it, and an option's either way, it is clamped.
+      if (command && n < e.min) return refuse(SettingNote::NOT_IN_RANGE);
+      note.kind = SettingNote::OUT_OF_RANGE;
+      if (e.usable_max && used > e.usable_max()) {
+        used = e.usable_max();
+        note.kind = SettingNote::MACHINE_LIMIT;
+      }
+      value = std::to_string(used);
+      if (used != n) {
+        note.result = value;
+        Say(session, note);
+      }
+      break;
+    }
+    case OPTION_CHECK: {
+      const char *on = binary ? "1" : "true", *off = binary ? "0" : "false";
+      if (strcasecmp(value.c_str(), on) == 0)
+        value = "true";
+      else if (strcasecmp(value.c_str(), off) == 0)
+        value = "false";
+      else
+        return refuse(SettingNote::NOT_A_CHECK);
+      break;
+    }
+    case OPTION_COMBO: {
+      const char *const *match = nullptr;
+      for (const char *const *v = e.vars; *v && !match; v++)
+        if (command ? value.empty() || tolower((unsigned char)value[0]) ==
+                                           tolower((unsigned char)(*v)[0])
+                    : strcasecmp(value.c_str(), *v) == 0)
+          match = value.empty() ? e.vars : v;
+      if (!match) {
+        for (const char *const *v = e.vars; *v; v++)
+          note.choices.push_back(command ? std::string(1, (*v)[0]) : *v);
+        return refuse(SettingNote::NOT_A_CHOICE);
+      }
+      value = *match;
+      break;
+    }
+    default:
+      break;
+  }
+  e.apply(session, value.c_str(), route);
+}
+
+}  // namespace
+
+void ApplyUciOption(Session &session, const SettingEntry &entry,
+                    const char *value, SettingRoute route) {
+  ApplyChecked(session, entry, value, route, entry.uci_name, false);
+}
+
 bool ApplyXboardOption(Session &session, const char *text) {
   while (IsBlank(*text)) text++;
   const char *equals = strchr(text, '=');
@@ -525,21 +643,24 @@ bool ApplyXboardOption(Session &session, const char *text) {
   while (!name.empty() && IsBlank(name.back())) name.pop_back();
   const SettingEntry *e = FindUciOption(name.c_str());
   if (!e || !e->xboard_option) return false;
-  std::string value = equals ? equals + 1 : "";
-  // A check comes as 0 or 1.
-  if (e->type == OPTION_CHECK) value = value == "1" ? "true" : "false";
-  e->apply(session, value.c_str(), ROUTE_UCI);
+  ApplyChecked(session, *e, equals ? equals + 1 : "", ROUTE_UCI, e->uci_name,
+               true);
   return true;
 }
 
 void ApplyCommandSetting(Session &session, const char *command,
                          const char *arg) {
-  FindCommandSetting(command)->apply(session, arg, ROUTE_COMMAND);
+  const SettingEntry &e = *FindCommandSetting(command);
+  // egtpath's value begins with the kind of tables.
+  if (e.type == OPTION_STRING || e.type == OPTION_NONE)
+    e.apply(session, arg, ROUTE_COMMAND);
+  else
+    ApplyChecked(session, e, arg, ROUTE_COMMAND, command, false);
 }
 
 void TellPendingNotes() {
   if (pending_note.empty()) return;
   const std::string note = std::move(pending_note);
   pending_note.clear();
-  TellUser(note, TablebaseLargest() == 0, ROUTE_COMMAND);
+  TellUser(note, pending_must_act, ROUTE_COMMAND);
 }

@@ -6,6 +6,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 struct Session;
 
@@ -41,7 +42,37 @@ struct SettingEntry {
   // Announced to xboard as an engine option (feature option=...): a UCI
   // option that xboard has no command of its own for.
   bool xboard_option = false;
+  // A spin's largest value in use when less than max (the machine's
+  // threads); nullptr when max is.
+  int (*usable_max)() = nullptr;
 };
+
+// A value refused, or taken otherwise than given: what the front end tells
+// the user, in its own words.
+struct SettingNote {
+  enum Kind {
+    NOT_A_NUMBER,   // refused
+    NOT_A_CHECK,    // refused: true or false (0 or 1 by "option")
+    NOT_A_CHOICE,   // refused: not one of choices
+    NO_FOLDER,      // refused: a path that names no folder
+    NOT_IN_RANGE,   // refused: a command's number below min
+    OUT_OF_RANGE,   // clamped into min..max
+    MACHINE_LIMIT,  // more than usable_max
+  };
+  Kind kind = NOT_A_NUMBER;
+  const SettingEntry *entry = nullptr;
+  std::string name;   // the option's name or the command word
+  std::string value;  // as given
+  // The value in force now: the one kept, or the one used.
+  std::string result;
+  bool option = false;               // given as xboard's "option NAME=VALUE"
+  std::vector<std::string> choices;  // NOT_A_CHOICE
+};
+
+// The command as the user gave it: "cores abc", "option OwnBook=7".
+std::string NoteCommand(const SettingNote &note);
+// The choices of a NOT_A_CHOICE note as "A, B" + last + "C".
+std::string NoteChoices(const SettingNote &note, const char *last);
 
 std::span<const SettingEntry> SettingsTable();
 
@@ -58,10 +89,16 @@ std::string OptionLine(Session &session, const SettingEntry &entry);
 // The xboard feature of an entry with xboard_option: "option=\"NAME -TYPE
 // ...\"".
 std::string XboardOptionFeature(Session &session, const SettingEntry &entry);
+// setoption's value for entry, checked by the entry's type: a value
+// refused keeps the setting, one out of range is clamped; either is told
+// through the session's say_setting.
+void ApplyUciOption(Session &session, const SettingEntry &entry,
+                    const char *value, SettingRoute route);
 // xboard's "option NAME=VALUE" (or "option NAME" for a button), text being
 // what follows the word; false for no such option.
 bool ApplyXboardOption(Session &session, const char *text);
-// Applies the entry of command (which must have one) to arg.
+// Applies the entry of command (which must have one) to arg, checked as
+// ApplyUciOption checks.
 void ApplyCommandSetting(Session &session, const char *command,
                          const char *arg);
 // Tells the lines karvo.ini's settings left for the user, the way of the

@@ -78,11 +78,6 @@ bool ReadWholeLine(std::string &line) {
   return true;
 }
 
-// "0" when a text is no number; large values saturate.
-long long NumberOf(const std::string &text) { return UciNumber(text.c_str()); }
-
-int IntOf(const std::string &text) { return UciInt(text.c_str()); }
-
 // ---- Options ----
 
 // The options of the settings table, in its order.
@@ -99,13 +94,45 @@ void SetOption(Session &session, const std::string &name,
     PrintLine("info string no such option: %s", name.c_str());
     return;
   }
-  entry->apply(session, value.c_str(),
-               uci.debug_on ? ROUTE_UCI_DEBUG : ROUTE_UCI);
+  ApplyUciOption(session, *entry, value.c_str(),
+                 uci.debug_on ? ROUTE_UCI_DEBUG : ROUTE_UCI);
+}
+
+// A setting's value refused (the value in force kept) or changed.
+void SayUciSetting(const SettingNote &n) {
+  const std::string given = n.name + " " + (n.value.empty() ? "\"\"" : n.value);
+  const char *what = given.c_str(), *result = n.result.c_str();
+  switch (n.kind) {
+    case SettingNote::NOT_A_NUMBER:
+      PrintLine("info string %s is not a number; %s kept", what, result);
+      break;
+    case SettingNote::NOT_A_CHECK:
+      PrintLine("info string %s is not true or false; %s kept", what, result);
+      break;
+    case SettingNote::NOT_A_CHOICE:
+      PrintLine("info string %s is not %s; %s kept", what,
+                NoteChoices(n, " or ").c_str(), result);
+      break;
+    case SettingNote::NO_FOLDER:
+      PrintLine("info string %s names no folder; %s kept", what, result);
+      break;
+    case SettingNote::NOT_IN_RANGE:  // commands only
+    case SettingNote::OUT_OF_RANGE:
+      PrintLine("info string %s is out of range; %s used", what, result);
+      break;
+    case SettingNote::MACHINE_LIMIT:
+      PrintLine(
+          "info string %s is more than the %s threads of this machine; "
+          "%s used",
+          what, result, result);
+      break;
+  }
 }
 
 // ---- Positions ----
 
-// The root move written in coordinates as text; 0 when there is none.
+// The root move written in coordinates as text; 0 when there is none. The
+// one reader of the moves of "position" and of "go searchmoves".
 int RootMoveOf(Session &session, const std::string &text) {
   Game &game = session.engine.game;
   Position &pos = session.engine.game.pos;
@@ -158,6 +185,11 @@ void SetUpPosition(Session &session, const std::vector<std::string> &w) {
   std::vector<std::string> moves;
   if (at < w.size() && w[at] == "moves")
     moves.assign(w.begin() + long(at) + 1, w.end());
+  else if (at < w.size()) {
+    // The moves would be lost: the last position is kept.
+    PrintLine("info string position: %s in place of moves", w[at].c_str());
+    return;
+  }
 
   // The same game a few moves on: play only the new moves, so the table
   // keeps what it learnt.
@@ -186,12 +218,22 @@ void SetUpPosition(Session &session, const std::vector<std::string> &w) {
 
 // ---- go ----
 
+// The number after a go word, saturated at the int range; false, with a
+// line naming it, when the word is none.
+bool GoNumber(const std::string &key, const std::string &text,
+              long long *value) {
+  if (WholeNumber(text.c_str(), value)) return true;
+  PrintLine("info string %s %s is not a number; left out", key.c_str(),
+            text.c_str());
+  return false;
+}
+
+// A limit that is not a number is named and left out; a depth, nodes or
+// mate limit of zero or less means "move now", as a move time does.
 GoFields ParseGo(Session &session, const std::vector<std::string> &w) {
   GoFields g;
   for (size_t i = 1; i < w.size(); i++) {
     const std::string &k = w[i];
-    bool has = i + 1 < w.size();
-    const std::string v = has ? w[i + 1] : "";
     if (k == "infinite") g.infinite = true;
     else if (k == "ponder") g.ponder = true;
     else if (k == "searchmoves") {
@@ -201,24 +243,42 @@ GoFields ParseGo(Session &session, const std::vector<std::string> &w) {
         if (m) g.searchmoves.push_back(m);
         else PrintLine("info string illegal move %s in searchmoves", w[i + 1].c_str());
       }
-    }
-    else if (!has) break;
-    else if (k == "wtime") g.wtime = IntOf(v), g.clock = true, i++;
-    else if (k == "btime") g.btime = IntOf(v), g.clock = true, i++;
-    else if (k == "winc") g.winc = IntOf(v), i++;
-    else if (k == "binc") g.binc = IntOf(v), i++;
-    else if (k == "movestogo") g.movestogo = IntOf(v), i++;
-    else if (k == "depth") g.depth = IntOf(v), i++;
-    else if (k == "mate") g.mate = IntOf(v), i++;
-    else if (k == "movetime") g.movetime = IntOf(v), g.has_movetime = true, i++;
-    else if (k == "nodes") {
-      long long n = NumberOf(v);
-      g.nodes = n <= 0 ? 0 : uint64_t(n);
+    } else if (k == "perft") {
+      g.perft = true;
+      if (i + 1 < w.size()) g.perft_depth = w[++i];
+    } else if (i + 1 == w.size())
+      break;
+    else if (GoWord(k)) {
+      long long n = 0;
+      // A go word in place of the number is read as one.
+      if (!GoNumber(k, w[i + 1], &n)) {
+        if (!GoWord(w[i + 1])) i++;
+        continue;
+      }
       i++;
+      const int v = int(std::clamp<long long>(n, -2147483647, 2147483647));
+      if (k == "wtime")
+        g.wtime = v, g.clock = true;
+      else if (k == "btime")
+        g.btime = v, g.clock = true;
+      else if (k == "winc")
+        g.winc = v;
+      else if (k == "binc")
+        g.binc = v;
+      else if (k == "movestogo")
+        g.movestogo = v;
+      else if (k == "movetime")
+        g.movetime = v, g.has_movetime = true;
+      else if (v <= 0)
+        g.move_now = true;
+      else if (k == "depth")
+        g.depth = v;
+      else if (k == "mate")
+        g.mate = v;
+      else if (k == "nodes")
+        g.nodes = uint64_t(n);
     }
   }
-  if (g.depth < 0) g.depth = 0;
-  if (g.mate < 0) g.mate = 0;
   return g;
 }
 
@@ -234,6 +294,7 @@ int OwnTime(Session &session, const GoFields &g) {
 // "move now".
 bool Timed(const GoFields &g) { return g.has_movetime || g.clock; }
 bool MoveNow(Session &session, const GoFields &g) {
+  if (g.move_now) return true;
   if (g.has_movetime) return g.movetime <= 0;
   return g.clock && OwnTime(session, g) <= 0;
 }
@@ -242,7 +303,7 @@ bool MoveNow(Session &session, const GoFields &g) {
 // ponder" and a go without limits.
 bool UntilStop(const GoFields &g) {
   return g.infinite || g.ponder ||
-         (!Timed(g) && !g.depth && !g.nodes && !g.mate);
+         (!Timed(g) && !g.depth && !g.nodes && !g.mate && !g.move_now);
 }
 
 // The limits of go; without a clock the search ends at its limits or when
@@ -425,6 +486,57 @@ int Search(Session &session, const SearchLimits &limits) {
   return move;
 }
 
+uint64_t PerftCount(Position &pos, int depth, int ply) {
+  if (depth == 1) return uint64_t(CountLegal(pos, ply));
+  s_move list[256];
+  s_move *end = GenLegalMoves(pos, list, ply);
+  uint64_t total = 0;
+  for (s_move *p = list; p < end; p++) {
+    DoMove(pos, p->move, ply);
+    total += PerftCount(pos, depth - 1, ply + 1);
+    UndoMove(pos, p->move, ply);
+  }
+  return total;
+}
+
+// "go perft N": each legal move with the leaf count of N plies below the
+// position, then the total, in the lines other engines print for scripts.
+// No search and no bestmove.
+void Perft(Session &session, const std::string &text) {
+  Game &game = session.engine.game;
+  Position &pos = session.engine.game.pos;
+  constexpr int MAX_DEPTH = MAX_PLY - 2;
+  long long depth = 0;
+  if (text.empty()) {
+    PrintLine("info string perft needs a depth");
+    return;
+  }
+  if (!WholeNumber(text.c_str(), &depth)) {
+    PrintLine("info string perft %s is not a number", text.c_str());
+    return;
+  }
+  if (depth < 1 || depth > MAX_DEPTH) {
+    PrintLine("info string perft %s is out of range (1 to %d)", text.c_str(),
+              MAX_DEPTH);
+    return;
+  }
+  uint64_t total = 0;
+  for (int i = 0; i < game.root_count; i++) {
+    const int m = game.root_moves[i].move;
+    uint64_t n = 1;
+    if (depth > 1) {
+      DoMove(pos, m, 0);
+      n = PerftCount(pos, int(depth) - 1, 1);
+      UndoMove(pos, m, 0);
+    }
+    total += n;
+    PrintLine("%s: %llu", MoveToCoord(pos, m), (unsigned long long)n);
+  }
+  PrintLine("%s", "");
+  PrintLine("Nodes searched: %llu", (unsigned long long)total);
+  PrintLine("%s", "");
+}
+
 void Go(Session &session, const std::vector<std::string> &w) {
   UciState &uci = session.uci;
   Game &game = session.engine.game;
@@ -434,6 +546,7 @@ void Go(Session &session, const std::vector<std::string> &w) {
   game.computer_side = pos.stm;
   uci.go_fields = ParseGo(session, w);
   const GoFields &g = uci.go_fields;
+  if (g.perft) return Perft(session, g.perft_depth);
   uci.until_stop = UntilStop(g);
   uci.pondering = g.ponder;
   if (game.root_count == 0) {
@@ -445,7 +558,7 @@ void Go(Session &session, const std::vector<std::string> &w) {
     return;
   }
   if (settings.book_enabled && !uci.until_stop && !g.depth && !g.nodes &&
-      !g.mate && g.searchmoves.empty()) {
+      !g.mate && !g.move_now && g.searchmoves.empty()) {
     int move = BookProbe(opening_book, game);
     if (move) {
       uci.line_length = 0;
@@ -559,6 +672,7 @@ int UciLoop(Session &session) {
   Engine &engine = session.engine;
   int &post_level = session.post_level;
   post_level = 1;
+  session.say_setting = SayUciSetting;
   engine.input_hook = [&session] { return UciListen(session); };
   engine.report_hook = [&session](const SearchReport &r) {
     UciReport(session, r);

@@ -15,6 +15,11 @@ struct GoFields {
   bool infinite = false, ponder = false;
   // A clock or a move time was given (any value).
   bool clock = false, has_movetime = false;
+  // A depth, nodes or mate limit of zero or less was given.
+  bool move_now = false;
+  // "perft N": the move counts of N plies instead of a search.
+  bool perft = false;
+  std::string perft_depth;
   // searchmoves: the legal ones given, as root moves.
   std::vector<int> searchmoves;
 };

@@ -97,6 +97,38 @@ Next XboardMultiPv(Session &session, char *arg) {
   return NEXT_PROMPT;
 }
 
+// A value refused is an error of its command; a value changed, a comment.
+void SayXboardSetting(const SettingNote &n) {
+  const std::string command = NoteCommand(n);
+  const char *what = command.c_str(), *result = n.result.c_str();
+  switch (n.kind) {
+    case SettingNote::NOT_A_NUMBER:
+      PrintLine("Error (not a number): %s", what);
+      break;
+    case SettingNote::NOT_A_CHECK:
+      PrintLine("Error (not 0 or 1): %s", what);
+      break;
+    case SettingNote::NOT_A_CHOICE:
+      PrintLine("Error (not %s): %s", NoteChoices(n, " or ").c_str(), what);
+      break;
+    case SettingNote::NO_FOLDER:
+      PrintLine("Error (no folder): %s", what);
+      break;
+    case SettingNote::NOT_IN_RANGE:
+      PrintLine("Error (out of range %d to %d): %s", n.entry->min, n.entry->max,
+                what);
+      break;
+    case SettingNote::OUT_OF_RANGE:
+      PrintLine("# %s %s is out of range; %s used", n.name.c_str(),
+                n.value.c_str(), result);
+      break;
+    case SettingNote::MACHINE_LIMIT:
+      PrintLine("# %s %s is more than the %s threads of this machine; %s used",
+                n.name.c_str(), n.value.c_str(), result, result);
+      break;
+  }
+}
+
 constexpr CommandEntry XBOARD_COMMANDS[] = {
     {"setboard", XboardSetboard,
      "FEN: set up a position (\"Error (%s): setboard\", tellusererror)"},
@@ -122,7 +154,7 @@ int XboardLoop(Session &session) {
   PlayState &play = session.play;
   int &post_level = session.post_level;
   StartPlay(session);
-  SetOwnCommands(XboardCommands());
+  session.say_setting = SayXboardSetting;
   post_level = 3;
   for (;;) {
     if (play.ponder_due) {

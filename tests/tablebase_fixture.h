@@ -1,9 +1,11 @@
-// The Syzygy tables of the test data (../shared/syzygy beside the source
-// tree) and the positions of its endgame.epd with their table values.
+// The Syzygy tables of the test data and the positions of its endgame.epd
+// with their table values. The folder is $KARVO_TEST_SYZYGY, by default
+// ../shared/syzygy beside the source tree.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,11 +14,20 @@
 
 #include "search/core/tablebase.h"
 
-// The folder of the tables, "" when it is not there.
+// Where the tests look for the tables.
+inline std::string TablebaseFolderWanted() {
+  const char *env = std::getenv("KARVO_TEST_SYZYGY");
+  if (env && *env) return env;
+  return (std::filesystem::path(KARVO_SOURCE_DIR) / ".." / "shared" / "syzygy")
+      .lexically_normal()
+      .string();
+}
+
+// The folder of the tables, "" when it holds none.
 inline std::string TablebaseFolder() {
   namespace fs = std::filesystem;
   std::error_code ec;
-  fs::path p = fs::weakly_canonical(fs::path(KARVO_SOURCE_DIR) / ".." / "shared" / "syzygy", ec);
+  fs::path p = fs::weakly_canonical(TablebaseFolderWanted(), ec);
   return !ec && fs::is_directory(p / ".", ec) && fs::exists(p / "KQvK.rtbw", ec)
              ? p.string()
              : "";
@@ -28,8 +39,9 @@ inline std::string TablebaseFolder() {
     if (!TablebasesBuiltIn())                                               \
       GTEST_SKIP() << "built without tablebase support (libfathom-dev)";    \
     if (TablebaseFolder().empty())                                          \
-      GTEST_SKIP() << "no tablebase test data at " KARVO_SOURCE_DIR         \
-                      "/../shared/syzygy";                                  \
+      GTEST_SKIP() << "no tablebase test data (KQvK.rtbw) in "              \
+                   << TablebaseFolderWanted()                               \
+                   << "; KARVO_TEST_SYZYGY names the folder of the tables"; \
   } while (0)
 
 struct EpdPosition {

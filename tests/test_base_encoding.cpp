@@ -62,6 +62,14 @@ TEST(BaseEncoding, LettersAreWrittenInUtf8) {
        " gibt auf}",
        "0-1 {Wei\xC3\x9F"
        " gibt auf}"},
+      {"an\xA0"
+       "lisis, \x82"
+       "l, b\xA3"
+       "squeda",
+       "an\xC3\xA1"
+       "lisis, \xC3\xA9"
+       "l, b\xC3\xBA"
+       "squeda"},
       {"plain text", "plain text"},
       // UTF-8 typed by the user is kept; other bytes pass unchanged.
       {"ping \xC3\xA1 \xE2\x82\xAC", "ping \xC3\xA1 \xE2\x82\xAC"},
@@ -86,9 +94,11 @@ TEST(BaseEncoding, TypedLettersBecomeTheirBytes) {
        "ge",
        "Z\x81"
        "ge"},
-      {"\xC3\x9F\xC3\xB1\xC3\xA4\xC3\xB6\xC3\xAD\xC3\xB3",
-       "\xDF\xF1\x84\x94\xA1\xA2"},
-      {"\xC3\xA1 \xC3", "\xC3\xA1 \xC3"},
+      {"\xC3\x9F\xC3\xB1\xC3\xA4\xC3\xB6\xC3\xAD\xC3\xB3\xC3\xA1\xC3\xA9\xC3"
+       "\xBA",
+       "\xDF\xF1\x84\x94\xA1\xA2\xA0\x82\xA3"},
+      // A letter no console text holds stays UTF-8.
+      {"\xC3\xA7 \xC3", "\xC3\xA7 \xC3"},
       {"", ""},
   };
   for (const auto &c : cases) EXPECT_EQ(FromUtf8(c.typed), c.read) << c.typed;
@@ -101,6 +111,11 @@ TEST(BaseEncoding, EveryConsoleTextConverts) {
   for (int lang = 1; lang <= 3; lang++) {
     SetLanguage(lang);
     texts.push_back(HelpText());
+    for (int mode : {0, 1}) {
+      io.xboard_mode = mode;
+      texts.push_back(MoreHelpText());
+    }
+    io.xboard_mode = 0;
     texts.push_back(PressEnterText());
     for (int n = 0; n <= 26; n++) texts.push_back(MessageText(n));
   }

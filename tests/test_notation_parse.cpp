@@ -66,9 +66,11 @@ TEST_F(NotationParse, ParseEnglish) {
                {CASTLE_BOTH, "o-0", "-1"},
                {CASTLE_BOTH, "O-O-O-O", "-1"},
                {CASTLE_BOTH, "OOOOOOO", "-1"},
-               {CASTLE_NONE, "O-O", "-1"},
-               {CASTLE_NONE, "0-0", "-1"},
-               {CASTLE_NONE, "O-O-O", "-1"},
+               {CASTLE_NONE, "O-O", "-2"},
+               {CASTLE_NONE, "0-0", "-2"},
+               {CASTLE_NONE, "O-O-O", "-2"},
+               {CASTLE_NONE, "O-O+", "-2"},
+               {CASTLE_NONE, "foo", "-1"},
                {CASTLE_NONE, "e1g1", "-2"},
                {CASTLE_NONE, "Kg1", "-2"},
                // Coordinate, long and short forms of one move.
@@ -151,7 +153,7 @@ TEST_F(NotationParse, ParseSpanish) {
            {
                {CASTLE_BOTH, "O-O", "e1g1"},
                {CASTLE_BOTH, "0-0-0", "e1c1"},
-               {CASTLE_NONE, "O-O", "-1"},
+               {CASTLE_NONE, "O-O", "-2"},
                {CASTLE_NONE, "Rg1", "-2"},
                {START_FEN, "e4", "e2e4"},
                {START_FEN, "Pe2e4", "e2e4"},
@@ -190,7 +192,7 @@ TEST_F(NotationParse, ParseGerman) {
            {
                {CASTLE_BOTH, "O-O", "e1g1"},
                {CASTLE_BOTH, "O-O-O", "e1c1"},
-               {CASTLE_NONE, "0-0", "-1"},
+               {CASTLE_NONE, "0-0", "-2"},
                {START_FEN, "Sf3", "g1f3"},
                {START_FEN, "e4", "e2e4"},
                {START_FEN, "e2e4", "e2e4"},
@@ -272,7 +274,7 @@ class NotationParseMove : public EngineTest {};
 TEST_F(NotationParseMove, EmptyListGivesNoFit) {
   LoadFen(game, START_FEN);
   EXPECT_EQ(ParseMove(pos, "e4", game.root_moves, game.root_moves), -2);
-  EXPECT_EQ(ParseMove(pos, "O-O", game.root_moves, game.root_moves), -1);
+  EXPECT_EQ(ParseMove(pos, "O-O", game.root_moves, game.root_moves), -2);
   EXPECT_EQ(ParseMove(pos, "Q", game.root_moves, game.root_moves), -1);
 }
 

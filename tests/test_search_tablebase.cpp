@@ -127,8 +127,10 @@ TEST_F(SearchTablebase, RootKeepsTheMovesOfTheBestResult) {
     ASSERT_TRUE(SetUpBoard(c.fen)) << c.fen;
     s_move list[256];
     s_move *end = GenLegalMoves(thread.pos, list);
-    int score = 12345;
-    s_move *kept = RankRootMoves(thread, list, end, &score);
+    RootTablebase root;
+    root.score = 12345;
+    s_move *kept = RankRootMoves(thread, list, end, &root);
+    const int score = root.score;
     std::vector<std::string> texts;
     for (s_move *m = list; m < kept; m++) {
       char text[8];
@@ -139,8 +141,13 @@ TEST_F(SearchTablebase, RootKeepsTheMovesOfTheBestResult) {
     std::sort(want.begin(), want.end());
     if (c.kept.empty() && c.score == 0) {
       EXPECT_EQ(kept, list) << c.fen;
+      EXPECT_FALSE(root.in_tables) << c.fen;
       continue;
     }
+    // The moves left out follow, by their result.
+    EXPECT_EQ(root.count, end - list) << c.fen;
+    for (s_move *m = list; m + 1 < end; m++)
+      EXPECT_GE(root.Rank(m[0].move), root.Rank(m[1].move)) << c.fen;
     if (c.kept.empty())
       EXPECT_EQ(kept, end) << c.fen;
     else
@@ -151,10 +158,10 @@ TEST_F(SearchTablebase, RootKeepsTheMovesOfTheBestResult) {
   PrepareTablebaseUse(engine);
   ASSERT_TRUE(SetUpBoard(cases[0].fen));
   s_move list[256];
-  int score = 0;
-  EXPECT_EQ(
-      RankRootMoves(thread, list, GenLegalMoves(thread.pos, list), &score),
-      list);
+  RootTablebase root;
+  EXPECT_EQ(RankRootMoves(thread, list, GenLegalMoves(thread.pos, list), &root),
+            list);
+  EXPECT_FALSE(root.in_tables);
 }
 
 // A root in the tables reports the table's score, won, lost or drawn, but
@@ -181,6 +188,98 @@ TEST(SearchTablebaseRoot, ReportsTheTableScoreAndKeepsMates) {
       EXPECT_EQ(UciLineProblem(line), "") << line;
     }
     EXPECT_NE(last.find(c.score), std::string::npos) << c.fen << ": " << t.out;
+  }
+}
+
+// The info lines of the last depth that has them (the multipv lines of
+// one depth, or the last line of a single one).
+std::vector<std::string> LastDepthLines(const std::string &out) {
+  std::vector<std::string> last;
+  std::string depth;
+  for (const std::string &line : OutputLines(out)) {
+    if (line.rfind("info depth ", 0) != 0) continue;
+    const std::string d = line.substr(0, line.find(' ', 11));
+    const bool multipv = line.find(" multipv ") != std::string::npos;
+    if (d != depth || !multipv || line.find(" multipv 1 ") != std::string::npos)
+      last.clear();
+    depth = d;
+    last.push_back(line);
+  }
+  return last;
+}
+
+// The words after word in an info line, "" when it has none.
+std::string Field(const std::string &line, const std::string &word,
+                  size_t words = 1) {
+  const std::vector<std::string> w = uci_reader_detail::Split(line);
+  std::string value;
+  for (size_t i = 0; i < w.size(); i++)
+    if (w[i] == word)
+      for (size_t k = i + 1; k < w.size() && k <= i + words; k++)
+        value += (value.empty() ? "" : " ") + w[k];
+  return value;
+}
+
+// With the tables, every line asked for is shown with the table score of
+// its move, the lines of the best result first; the moves of the root
+// probe count as table hits.
+TEST(SearchTablebaseRoot, EveryLineShowsItsTableScore) {
+  SKIP_WITHOUT_TABLEBASES();
+  struct Case {
+    const char *fen, *go;
+    int lines;
+    // The first lines' moves and scores, in order; the rest are below.
+    std::vector<std::pair<std::string, std::string>> leading;
+    std::vector<std::pair<std::string, std::string>> rest;
+  };
+  // Qc1+ and Qd1+ give the queen away; Qxb6 wins. Only the rook capture
+  // keeps the win of the second position.
+  const Case cases[] = {
+      {"8/8/1n6/8/7K/8/3k4/1Q6 w - - 0 1",
+       "go depth 5 searchmoves b1c1 b1d1 b1b6",
+       3,
+       {{"b1b6", "cp 29000"}},
+       {{"b1c1", "cp 0"}, {"b1d1", "cp 0"}}},
+      {"8/4r3/8/K7/4R3/8/8/5k2 w - - 0 1",
+       "go depth 5",
+       3,
+       {{"e4e7", "cp 29000"}},
+       {}},
+      {"8/4r3/8/K7/4R3/8/8/5k2 w - - 0 1",
+       "go depth 5",
+       1,
+       {{"e4e7", "cp 29000"}},
+       {}},
+  };
+  for (const Case &c : cases) {
+    Transcript t =
+        RunKarvo("uci\nsetoption name SyzygyPath value " + TablebaseFolder() +
+                 "\nsetoption name MultiPV value " + std::to_string(c.lines) +
+                 "\nposition fen " + c.fen + "\n" + c.go + "\nquit\n");
+    const std::vector<std::string> lines = LastDepthLines(t.out);
+    ASSERT_EQ(int(lines.size()), c.lines) << c.fen << "\n" << t.out;
+    std::vector<std::pair<std::string, std::string>> rest;
+    for (size_t k = 0; k < lines.size(); k++) {
+      const std::string &line = lines[k];
+      EXPECT_EQ(UciLineProblem(line), "") << line;
+      EXPECT_NE(Field(line, "tbhits"), "0") << line;
+      const std::string pv = Field(line, "pv");
+      const std::string score = Field(line, "score", 2);
+      if (k < c.leading.size()) {
+        EXPECT_EQ(std::make_pair(pv, score), c.leading[k]) << line;
+      } else {
+        rest.push_back({pv, score});
+      }
+      if (k > 0 && c.rest.empty()) {
+        EXPECT_TRUE(score == "cp 0" || score == "cp -29000") << line;
+      }
+    }
+    if (!c.rest.empty()) {
+      std::sort(rest.begin(), rest.end());
+      EXPECT_EQ(rest, c.rest) << t.out;
+    }
+    EXPECT_NE(t.out.find("bestmove " + c.leading[0].first), std::string::npos)
+        << t.out;
   }
 }
 
@@ -247,8 +346,14 @@ TEST(SearchTablebasePath, EachPathGetsOneLine) {
        "info string Syzygy tablebases: no folder /nonexistent/syzygy; playing "
        "without tables"},
       {tables + ":/nonexistent",
-       "info string Syzygy tablebases: no folder /nonexistent; playing without "
-       "tables"},
+       "info string Syzygy tablebases: up to 4 men, from " + tables +
+           "; no folder /nonexistent"},
+      {"/gone:" + empty.string() + "::/gone2",
+       "info string Syzygy tablebases: no tables in " + empty.string() +
+           "; no folder /gone; no folder /gone2; playing without tables"},
+      {"/gone:/gone2",
+       "info string Syzygy tablebases: no folder /gone; no folder /gone2; "
+       "playing without tables"},
       {empty.string(), "info string Syzygy tablebases: no tables in " +
                            empty.string() + "; playing without tables"},
       {broken.string(), "info string Syzygy tablebases: cannot read " +
@@ -274,9 +379,35 @@ TEST(SearchTablebasePath, EachPathGetsOneLine) {
   fs::remove_all(broken);
 }
 
+// Setting the folders again in another spelling, after probes, keeps the
+// tables loaded: the library would unmap them anew, with a line on
+// standard error for each.
+TEST(SearchTablebasePath, AnotherSpellingOfTheFoldersKeepsTheTables) {
+  SKIP_WITHOUT_TABLEBASES();
+  const std::string tables = TablebaseFolder();
+  const std::string probe =
+      "position fen 8/4r3/8/K7/4R3/8/8/5k2 w - - 0 1\ngo depth 5\nisready\n";
+  Transcript t =
+      RunKarvo("uci\nsetoption name SyzygyPath value " + tables + "\n" + probe +
+               "setoption name SyzygyPath value " + tables + "/\n" + probe +
+               "setoption name SyzygyPath value " + tables +
+               "/.:/nonexistent\n" + probe + "quit\n");
+  EXPECT_EQ(t.stderr_text, "");
+  for (const std::string &path :
+       {tables + "/", tables + "/.; no folder /nonexistent"})
+    EXPECT_NE(t.out.find("info string Syzygy tablebases: up to 4 men, from " +
+                         path + "\n"),
+              std::string::npos)
+        << t.out;
+  size_t wins = 0;
+  for (const std::string &line : OutputLines(t.out))
+    wins += line == "bestmove e4e7";
+  EXPECT_EQ(wins, 3u) << t.out;
+}
+
 // karvo.ini's path is told once the front end runs, in its own way;
-// xboard's egtpath takes the Syzygy kind only and shows a problem to the
-// user.
+// xboard's egtpath takes the Syzygy kind only; a missing folder (xboard's
+// own default among them) is a comment, what the user must mend a popup.
 TEST(SearchTablebasePath, KarvoIniAndEgtpathTellTheFrontEndsWay) {
   SKIP_WITHOUT_TABLEBASES();
   const std::string tables = TablebaseFolder();
@@ -287,17 +418,29 @@ TEST(SearchTablebasePath, KarvoIniAndEgtpathTellTheFrontEndsWay) {
   EXPECT_EQ(OutputAfter(uci, "uciok\n"),
             "info string " + found + "\nreadyok\n");
 
-  Transcript xboard =
-      RunKarvo(PROTOCOL +
-                   "ping 1\negtpath gaviota /x\nping 2\n"
-                   "egtpath syzygy /nonexistent\nping 3\nquit\n",
-               ini);
+  namespace fs = std::filesystem;
+  const fs::path empty =
+      fs::temp_directory_path() / ("karvo-tb-none-" + std::to_string(getpid()));
+  fs::create_directories(empty);
+  Transcript xboard = RunKarvo(PROTOCOL +
+                                   "ping 1\negtpath gaviota /x\nping 2\n"
+                                   "egtpath syzygy /EGT/Syzygy\nping 3\n"
+                                   "egtpath syzygy " +
+                                   tables +
+                                   ":/EGT/Syzygy\n"
+                                   "egtpath syzygy " +
+                                   empty.string() + "\nquit\n",
+                               ini);
   EXPECT_EQ(ProtocolReplies(xboard),
             "# " + found +
                 "\npong 1\npong 2\n"
-                "telluser Syzygy tablebases: no folder /nonexistent; playing "
+                "# Syzygy tablebases: no folder /EGT/Syzygy; playing "
                 "without tables\n"
-                "pong 3\n");
+                "pong 3\n# " +
+                found +
+                "; no folder /EGT/Syzygy\n"
+                "telluser Syzygy tablebases: no tables in " +
+                empty.string() + "; playing without tables\n");
   EXPECT_NE(xboard.out.find("feature egt=\"syzygy\"\n"), std::string::npos);
 
   Transcript console =
@@ -306,6 +449,30 @@ TEST(SearchTablebasePath, KarvoIniAndEgtpathTellTheFrontEndsWay) {
   EXPECT_NE(console.out.find("Syzygy tablebases: no folder /nonexistent; "
                              "playing without tables\n"),
             std::string::npos);
+  fs::remove_all(empty);
+}
+
+// The tests take their tables from KARVO_TEST_SYZYGY; without tables there
+// they skip, naming the folder and the variable.
+TEST(SearchTablebaseData, TheVariableNamesTheFolderOfTheTables) {
+  if (!TablebasesBuiltIn()) GTEST_SKIP() << "built without tablebase support";
+  TranscriptRun run;
+  run.program = std::filesystem::read_symlink("/proc/self/exe").string();
+  run.args = {"--gtest_filter=SearchTablebasePath.EachPathGetsOneLine"};
+  run.env = {{"KARVO_TEST_SYZYGY", "/nonexistent-tables"}};
+  Transcript t = RunTranscript(run);
+  EXPECT_EQ(t.status, 0) << t.out;
+  EXPECT_NE(t.out.find("no tablebase test data (KQvK.rtbw) in "
+                       "/nonexistent-tables; KARVO_TEST_SYZYGY names the "
+                       "folder of the tables\n"),
+            std::string::npos)
+      << t.out;
+  if (TablebaseFolder().empty()) return;
+  run.env = {{"KARVO_TEST_SYZYGY", TablebaseFolder()}};
+  t = RunTranscript(run);
+  EXPECT_NE(t.out.find("[       OK ] SearchTablebasePath.EachPathGetsOneLine"),
+            std::string::npos)
+      << t.out;
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "engine_fixture.h"
 #include "shell/commands.h"
@@ -147,6 +150,36 @@ TEST_F(SearchThreads, OneThreadTreeUnchanged) {
   EXPECT_EQ(SearchToDepth(7), move);
   EXPECT_EQ(worker.nodes, one);
   EXPECT_EQ(engine.pool.Nodes(), uint64_t(one));
+}
+
+// Each search thread, on its own thread, zeroes a slice of the table: the
+// whole table is zero after a clear, whatever the count of threads.
+TEST_F(SearchThreads, TheThreadsClearTheTableTogether) {
+  ASSERT_TRUE(engine.ResizeTable(4));
+  for (int n : {1, 3, MostThreads()}) {
+    engine.SetThreads(n);
+    const size_t count = size_t(engine.pool.Count());
+    std::vector<std::thread::id> ran(count);
+    std::vector<int> calls(count, 0), parts(count, 0);
+    engine.pool.RunOnEach([&](Thread &, int index, int of) {
+      ran[size_t(index)] = std::this_thread::get_id();
+      calls[size_t(index)]++;
+      parts[size_t(index)] = of;
+    });
+    EXPECT_EQ(ran[0], std::this_thread::get_id());
+    EXPECT_EQ(std::set<std::thread::id>(ran.begin(), ran.end()).size(), count);
+    EXPECT_EQ(calls, std::vector<int>(count, 1));
+    EXPECT_EQ(parts, std::vector<int>(count, int(count)));
+
+    const size_t bytes = size_t(engine.tt.size) * sizeof(TTEntry);
+    std::memset(engine.tt.entries, 0xA5, bytes);
+    engine.tt.generation = 7;
+    engine.ClearHashTables();
+    const unsigned char *b =
+        reinterpret_cast<const unsigned char *>(engine.tt.entries);
+    EXPECT_EQ(std::count(b, b + bytes, 0), std::ptrdiff_t(bytes)) << n;
+    EXPECT_EQ(engine.tt.generation, 0u);
+  }
 }
 
 }  // namespace

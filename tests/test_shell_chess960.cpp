@@ -119,13 +119,123 @@ TEST(ShellChess960Xboard, VariantFischerandomUntilNew) {
   Transcript t =
       RunKarvo(std::string("xboard\nprotover 2\nnew\nvariant fischerandom\n") +
                "setboard " + CASTLING_MATES + "\nsd 3\ngo\n" +
-               // Standard chess again: castling as the king's move.
-               "new\nsetboard " + CASTLING_MATES + "\nsd 3\ngo\nquit\n");
+               // Standard chess again: that castling right is refused.
+               "new\nsetboard " + CASTLING_MATES + "\nquit\n");
   EXPECT_EQ(t.status, 0);
   const std::string out = ProtocolReplies(t);
   const size_t first = out.find("move O-O\n1-0 {Checkmate}\n");
   EXPECT_NE(first, std::string::npos) << out;
-  EXPECT_NE(out.find("move g1g1\n", first), std::string::npos) << out;
+  EXPECT_NE(
+      out.find("Error (Castling right only in Chess960): setboard\n", first),
+      std::string::npos)
+      << out;
+}
+
+// Outside Chess960 a castling right needs the king on e1 or e8 and the rook
+// in its corner, whatever letters name it; otherwise b1c1 below would be
+// both a king step and castling.
+TEST(ShellChess960Uci, CastlingRightsOfChess960NeedUciChess960) {
+  const std::string rook_corners = "rk4r1/8/8/8/8/8/8/RK4R1 w ";
+  struct Case {
+    bool chess960;
+    std::string fen, moves;
+    bool refused;
+  };
+  const Case cases[] = {
+      {false, rook_corners + "AGag - 0 1", " moves b1c1 b8c8 a1a8", true},
+      {false, rook_corners + "KQkq - 0 1", "", true},
+      {false, "4k3/8/8/8/8/8/8/4K1R1 w G - 0 1", "", true},
+      // The standard men, in either form of the field.
+      {false, "r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1", " moves e1g1 e8c8",
+       false},
+      {false, "r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1", " moves e1g1 e8c8", false},
+      // Only letters whose men are in place count.
+      {false, "4k3/8/8/8/8/8/8/R3K3 w KQ - 0 1", " moves e1c1", false},
+      // In Chess960 b1c1 is the king's step and the rook stays on a1.
+      {true, rook_corners + "AGag - 0 1", " moves b1c1 b8c8 a1a8", false},
+      {true, rook_corners + "AGag - 0 1", " moves b1a1", false},
+  };
+  for (const Case &c : cases) {
+    const std::string position = "position fen " + c.fen + c.moves;
+    Transcript t =
+        RunKarvo(std::string("uci\nsetoption name UCI_Chess960 value ") +
+                 (c.chess960 ? "true" : "false") + "\n" + position +
+                 "\ngo depth 1\nquit\n");
+    const std::string out = OutputAfter(t, "uciok\n");
+    std::string info;
+    for (size_t at = out.find("info string"); at != std::string::npos;
+         at = out.find("info string", at + 1))
+      info += out.substr(at, out.find('\n', at) + 1 - at);
+    EXPECT_EQ(info, c.refused ? "info string rejected FEN \"" + c.fen +
+                                    "\": Castling right only in Chess960\n"
+                              : "")
+        << position;
+    EXPECT_NE(out.find("bestmove "), std::string::npos) << out;
+  }
+}
+
+// position ... moves and go searchmoves take the same texts for a move.
+TEST(ShellChess960Uci, PositionMovesAndSearchmovesReadAlike) {
+  const std::string castles = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
+  const std::string promotes = "4k3/P7/8/8/8/8/8/4K3 w - - 0 1";
+  struct Case {
+    bool chess960;
+    std::string fen, move;
+    bool legal;
+  };
+  const Case cases[] = {
+      {false, castles, "e1g1", true},    {false, castles, "e1h1", false},
+      {false, castles, "e1c1", true},    {false, castles, "e1a1", false},
+      {true, castles, "e1h1", true},     {true, castles, "e1g1", false},
+      {true, castles, "e1a1", true},     {true, castles, "e1f1", true},
+      {false, castles, "E1G1", false},   {false, castles, "O-O", false},
+      {false, promotes, "a7a8q", true},  {false, promotes, "a7a8", false},
+      {false, promotes, "a7a8Q", false},
+  };
+  for (const Case &c : cases) {
+    const std::string setup =
+        std::string("uci\nsetoption name UCI_Chess960 value ") +
+        (c.chess960 ? "true" : "false") + "\n";
+    Transcript moves = RunKarvo(setup + "position fen " + c.fen + " moves " +
+                                c.move + "\nquit\n");
+    Transcript search =
+        RunKarvo(setup + "position fen " + c.fen + "\ngo depth 1 searchmoves " +
+                 c.move + "\nquit\n");
+    const std::string played = OutputAfter(moves, "uciok\n");
+    const std::string searched = OutputAfter(search, "uciok\n");
+    EXPECT_EQ(played.find("info string illegal move " + c.move + " (move 1)") ==
+                  std::string::npos,
+              c.legal)
+        << c.move << (c.chess960 ? " in Chess960" : "") << "\n"
+        << played;
+    EXPECT_EQ(
+        searched.find("bestmove " + c.move + "\n") != std::string::npos ||
+            searched.find("bestmove " + c.move + " ") != std::string::npos,
+        c.legal)
+        << c.move << (c.chess960 ? " in Chess960" : "") << "\n"
+        << searched;
+  }
+}
+
+// The other front ends refuse such a field outside Chess960 in their own
+// way, and take it in Chess960.
+TEST(ShellChess960Xboard, SetboardOfChess960CastlingOutsideFischerandom) {
+  const std::string fen = "rk4r1/8/8/8/8/8/8/RKN3R1 w AGag - 0 1";
+  Transcript t = RunKarvo(PROTOCOL + "new\nforce\nsetboard " + fen +
+                          "\nb1b2\nvariant fischerandom\nsetboard " + fen +
+                          "\nb1b2\nquit\n");
+  EXPECT_EQ(t.status, 0);
+  EXPECT_EQ(ProtocolReplies(t),
+            "Error (Castling right only in Chess960): setboard\n"
+            "tellusererror Illegal position: " +
+                fen +
+                "\n"
+                "Illegal move: b1b2\n");
+  Transcript console = RunKarvo("3\n\nsetboard " + fen + "\n\nquit\n");
+  EXPECT_NE(
+      console.out.find("\nError (Rochaderecht nur in Chess960): setboard\n"),
+      std::string::npos)
+      << console.out;
 }
 
 TEST(ShellChess960Xboard, OpponentCastlesWithOO) {

@@ -130,6 +130,22 @@ TEST(ShellConfigSource, ADeviceIsRefused) {
   EXPECT_NE(t.out.find("16 mb hash"), std::string::npos) << t.out;
 }
 
+// A file named by --ini that cannot be read is named on standard error;
+// the defaults are used. A karvo.ini that is not there is no error.
+TEST(ShellConfigSource, AMissingNamedFileIsSaid) {
+  TranscriptRun run;
+  run.args = {"--ini", "/nonexistent.ini"};
+  run.input = "xboard\nprotover 2\nquit\n";
+  Transcript t = RunTranscript(run);
+  EXPECT_EQ(t.status, 0);
+  EXPECT_EQ(t.stderr_text,
+            "karvo: cannot read /nonexistent.ini (No such file or directory); "
+            "the defaults are used\n");
+  EXPECT_NE(t.out.find("16 mb hash"), std::string::npos) << t.out;
+  run.args.clear();
+  EXPECT_EQ(RunTranscript(run).stderr_text, "");
+}
+
 class ShellConfigFileMissing : public SessionTest {};
 
 TEST_F(ShellConfigFileMissing, KeepsDefaults) {

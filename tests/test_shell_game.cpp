@@ -169,7 +169,36 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"e4", "Illegal move: ", "Illegal move - redo: "},
         ErrorCase{"hello", "Error (unknown command): ", "Invalid - redo: "},
         ErrorCase{"quitting", "Error (unknown command): ", "Invalid - redo: "},
-        ErrorCase{"Nd2", "Error (ambiguous move): ", "Ambiguous - redo: "}));
+        ErrorCase{"Nd2", "Error (ambiguous move): ", "Ambiguous - redo: "},
+        // Castling without the right is a move all the same.
+        ErrorCase{"O-O", "Illegal move: ", "Illegal move - redo: "},
+        ErrorCase{"0-0-0", "Illegal move: ", "Illegal move - redo: "}));
+
+// A castling that cannot be played is an illegal move in every spelling the
+// protocol reads, in Chess960 too, and exclude names it so.
+TEST(ShellGame, ProtocolCastlingWithoutTheRightIsIllegal) {
+  struct Case {
+    const char *script, *replies;
+  };
+  const Case cases[] = {
+      {"new\nforce\nusermove O-O\nusermove O-O-O\n",
+       "Illegal move: O-O\nIllegal move: O-O-O\n"},
+      {"new\nforce\nO-O\n0-0-0\n", "Illegal move: O-O\nIllegal move: 0-0-0\n"},
+      // Rook g8 guards g1; b1 to c1 is blocked by the knight.
+      {"new\nvariant fischerandom\nforce\n"
+       "setboard rk4r1/8/8/8/8/8/8/RKN3R1 w AGag - 0 1\n"
+       "usermove O-O\nO-O-O\n",
+       "Illegal move: O-O\nIllegal move: O-O-O\n"},
+      {"new\nforce\nexclude O-O\ninclude O-O-O\n",
+       "Error (illegal move): exclude O-O\n"
+       "Error (illegal move): include O-O-O\n"},
+  };
+  for (const Case &c : cases) {
+    Transcript t = RunKarvo(PROTOCOL + c.script + "quit\n");
+    EXPECT_EQ(t.status, 0);
+    EXPECT_EQ(ProtocolReplies(t), c.replies) << c.script;
+  }
+}
 
 TEST(ShellGame, ProtocolForceModeUntilNew) {
   // Moves after the greeting are played silently; the position is

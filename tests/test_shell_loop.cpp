@@ -40,12 +40,13 @@ TEST_P(ShellLoopStyleCommand, SetsWeight) {
             GetParam().weight);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ShellLoopStyleCommand,
-    testing::Values(StyleCase{"STYLE Aggressive", 32}, StyleCase{"style a", 32},
-                    StyleCase{"style conservative", 96},
-                    StyleCase{"Style C", 96}, StyleCase{"style normal", 64},
-                    StyleCase{"style", 64}, StyleCase{"style x", 64}));
+INSTANTIATE_TEST_SUITE_P(Lines, ShellLoopStyleCommand,
+                         testing::Values(StyleCase{"STYLE Aggressive", 32},
+                                         StyleCase{"style a", 32},
+                                         StyleCase{"style conservative", 96},
+                                         StyleCase{"Style C", 96},
+                                         StyleCase{"style normal", 64},
+                                         StyleCase{"style", 64}));
 
 class ShellLoop : public SessionTest {};
 

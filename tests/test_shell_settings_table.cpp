@@ -180,13 +180,17 @@ const ValueCase VALUE_CASES[] = {
     {ROUTE_INI, "book", nullptr, "2", Book, 0},
     {ROUTE_INI, "book", "1", "0", Book, 1},
     {ROUTE_UCI, "OwnBook", nullptr, "TRUE", Book, 1},
-    {ROUTE_UCI, "OwnBook", "true", "1", Book, 0},
+    {ROUTE_UCI, "OwnBook", "true", "1", Book, 1},
+    {ROUTE_UCI, "OwnBook", "true", "false", Book, 0},
     {ROUTE_UCI, "Ponder", nullptr, "true", Ponder, 1},
-    {ROUTE_UCI, "Ponder", "true", "yes", Ponder, 0},
+    {ROUTE_UCI, "Ponder", "true", "yes", Ponder, 1},
     {ROUTE_UCI, "Style", nullptr, "aggressive", StyleWeight, 32},
     {ROUTE_UCI, "Style", nullptr, "Conservative", StyleWeight, 96},
-    {ROUTE_UCI, "Style", "a", "x", StyleWeight, 64},
-    {ROUTE_UCI, "Style", "c", "", StyleWeight, 64},
+    {ROUTE_UCI, "Style", "Aggressive", "x", StyleWeight, 32},
+    {ROUTE_UCI, "Style", "Aggressive", "abc", StyleWeight, 32},
+    {ROUTE_UCI, "Style", "Conservative", "", StyleWeight, 96},
+    {ROUTE_COMMAND, "style", "c", "z", StyleWeight, 96},
+    {ROUTE_COMMAND, "style", "c", "", StyleWeight, 64},
     {ROUTE_COMMAND, "style", nullptr, "A", StyleWeight, 32},
     {ROUTE_COMMAND, "style", "a", "conservative", StyleWeight, 96},
     {ROUTE_COMMAND, "style", nullptr, "t", Style, STYLE_TUNED},
@@ -216,10 +220,15 @@ const ValueCase VALUE_CASES[] = {
     {ROUTE_UCI, "multipv", "5", "-1", MultiPv, 1},
     {ROUTE_COMMAND, "multipv", nullptr, "2", MultiPv, 2},
     {ROUTE_COMMAND, "multipv", "2", "", MultiPv, 2},
+    {ROUTE_COMMAND, "multipv", "2", "0", MultiPv, 2},
+    {ROUTE_COMMAND, "multipv", "2", "99", MultiPv, 64},
+    {ROUTE_COMMAND, "multipv", "2", "3x", MultiPv, 2},
+    {ROUTE_UCI, "MultiPV", "2", "3x", MultiPv, 2},
+    {ROUTE_UCI, "MultiPV", "2", "abc", MultiPv, 2},
 };
 
 // Applies text to key's entry the way its route does: karvo.ini looks the
-// key up in the line.
+// key up in the line; setoption and the commands check the value first.
 void ApplyBy(Session &session, SettingRoute route, const char *key,
              const char *text) {
   char line[64];
@@ -233,7 +242,10 @@ void ApplyBy(Session &session, SettingRoute route, const char *key,
   const SettingEntry *e =
       route == ROUTE_UCI ? FindUciOption(key) : FindCommandSetting(key);
   ASSERT_NE(e, nullptr) << key;
-  e->apply(session, text, route);
+  if (route == ROUTE_UCI)
+    ApplyUciOption(session, *e, text, route);
+  else
+    ApplyCommandSetting(session, key, text);
 }
 
 TEST_F(ShellSettingsTable, RoutesClampAsEach) {
@@ -287,11 +299,21 @@ TEST_F(ShellSettingsTable, XboardOptionsAnnouncedAndApplied) {
     int style, book;
   };
   const Case cases[] = {
-      {"Style=Aggressive", true, 32, 0},   {"OwnBook=1", true, 32, 1},
-      {"style=Conservative", true, 96, 1}, {"OwnBook=0", true, 96, 0},
-      {"Clear Hash", true, 96, 0},         {"Hash=64", false, 96, 0},
-      {"Threads=4", false, 96, 0},         {"Nonsense=1", false, 96, 0},
+      {"Style=Aggressive", true, 32, 0},
+      {"OwnBook=1", true, 32, 1},
+      {"style=Conservative", true, 96, 1},
+      {"OwnBook=0", true, 96, 0},
+      {"Clear Hash", true, 96, 0},
+      {"Hash=64", false, 96, 0},
+      {"Threads=4", false, 96, 0},
+      {"Nonsense=1", false, 96, 0},
       {"MultiPV=4", true, 96, 0},
+      // Refused: the values stay.
+      {"Style=Bogus", true, 96, 0},
+      {"style=", true, 96, 0},
+      {"OwnBook=7", true, 96, 0},
+      {"OwnBook=true", true, 96, 0},
+      {"MultiPV=x", true, 96, 0},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(ApplyXboardOption(session, c.text), c.known) << c.text;
@@ -303,6 +325,88 @@ TEST_F(ShellSettingsTable, XboardOptionsAnnouncedAndApplied) {
   ASSERT_NE(style, nullptr);
   EXPECT_NE(XboardOptionFeature(session, *style).find("/// *Conservative"),
             std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The machine's threads as the engine counts them: 64 at most.
+int HardwareThreads() { return ClampThreads(MAX_SEARCH_THREADS); }
+
+// A bad value in xboard is an error of its command and keeps the setting;
+// a value clamped is a comment line. A ping after each shows the order.
+TEST(ShellSettingsTableFrontEnds, XboardRefusesBadValues) {
+  struct Case {
+    const char *line, *reply;
+  };
+  std::vector<Case> cases = {
+      {"option Style=Bogus",
+       "Error (not Normal, Aggressive, Conservative or Tuned): option "
+       "Style=Bogus"},
+      {"option OwnBook=7", "Error (not 0 or 1): option OwnBook=7"},
+      {"option MultiPV=x", "Error (not a number): option MultiPV=x"},
+      {"option MultiPV=0", "# MultiPV 0 is out of range; 1 used"},
+      {"cores abc", "Error (not a number): cores abc"},
+      {"cores 0", "Error (out of range 1 to 64): cores 0"},
+      {"multipv 3x", "Error (not a number): multipv 3x"},
+      {"style z", "Error (not N, A, C or T): style z"},
+      {"memory lots", "Error (not a number): memory lots"},
+      {"egtpath syzygy :", "Error (no folder): egtpath syzygy :"},
+  };
+  if (TablebasesBuiltIn())
+    cases.push_back({"option Syzygy50MoveRule=maybe",
+                     "Error (not 0 or 1): option Syzygy50MoveRule=maybe"});
+  std::string input = PROTOCOL, want;
+  for (const Case &c : cases) {
+    input += std::string(c.line) + "\nping 1\n";
+    want += std::string(c.reply) + "\npong 1\n";
+  }
+  const int hw = HardwareThreads();
+  input += "cores 64\nping 2\n";
+  if (hw < 64)
+    want += "# cores 64 is more than the " + std::to_string(hw) +
+            " threads of this machine; " + std::to_string(hw) + " used\n";
+  want += "pong 2\n";
+  Transcript t = RunKarvo(input + "quit\n");
+  EXPECT_EQ(t.status, 0);
+  EXPECT_EQ(ProtocolReplies(t), want);
+}
+
+// The console says a bad value in the session's language, with the value
+// kept or used.
+TEST(ShellSettingsTableFrontEnds, ConsoleNamesBadValuesInItsLanguage) {
+  struct Case {
+    const char *language, *lines;
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {"1",
+       "multipv 4\nmultipv 0\nmultipv 99\nmultipv x\nstyle c\nstyle z\n",
+       {"multipv 0: out of range (1 to 64); 4 kept",
+        "multipv 99: out of range (1 to 64); 64 used",
+        "multipv x: not a number; 64 kept",
+        "style z: not N, A, C or T; Conservative kept"}},
+      {"2",
+       "multipv x\nstyle z\noption OwnBook=x\n",
+       {"multipv x: no es un n\xA3mero; se mantiene 1",
+        "style z: no es N, A, C o T; se mantiene Normal",
+        "option OwnBook=x: no es 0 ni 1; se mantiene 0"}},
+      {"3",
+       "multipv 0\nstyle z\n",
+       {"multipv 0: nicht im Bereich (1 bis 64); 1 bleibt",
+        "style z: nicht N, A, C oder T; Normal bleibt"}},
+  };
+  for (const Case &c : cases) {
+    Transcript t =
+        RunKarvo(std::string(c.language) + "\n\n" + c.lines + "quit\n");
+    EXPECT_EQ(t.status, 0);
+    // After the help text and its Press-Enter prompt.
+    std::vector<std::string> said;
+    for (const std::string &line : OutputLines(OutputAfter(t, "\"Enter\": ")))
+      if (line.find("; ") != std::string::npos) said.push_back(line);
+    EXPECT_EQ(said, c.said) << c.language;
+  }
 }
 
 }  // namespace

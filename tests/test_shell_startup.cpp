@@ -66,15 +66,15 @@ TEST(ShellStartup, ConsoleGreetsInEnglishAndWaitsForEnter) {
   std::string rest = AfterPrompt(t);
   EXPECT_EQ(rest.rfind(ENGLISH_HELP_START, 0), 0u) << rest;
   // The help's own lines, then every other command the console takes,
-  // from its command tables, then the closing blank line.
+  // then the closing blank line.
   EXPECT_NE(rest.find("bench       Show nodes per second\n"
-                      "setboard    FEN: set up a position"),
+                      "style T     Play style Tuned"),
             std::string::npos);
   for (const char *word :
        {"quit", "st ", "sd ", "setboard", "analyze", "hint", "bk ", "remove",
         "memory", "playother", "option", "multipv", "egtpath"})
     EXPECT_NE(rest.find(std::string("\n") + word), std::string::npos) << word;
-  EXPECT_NE(rest.find(" Syzygy probe options)\n\n\nPress \"Enter\": "),
+  EXPECT_NE(rest.find(" white xboard (for interfaces)\n\n\nPress \"Enter\": "),
             std::string::npos)
       << rest;
   EXPECT_EQ(rest.find("feature"), std::string::npos);

@@ -64,9 +64,12 @@ TEST_F(ShellTexts, MessagesByLanguageByteForByte) {
       {3, 10, "Ung\x81" "ltig - wiederholen: "},
       {3, 19, "Nur ein K\x94" "nig auf jeder Seite"},
       {3, 21, "FEN unvollst\x84" "ndig"},
-      {1, 27, "???"},
+      {1, 27, "Castling right only in Chess960"},
+      {2, 27, "Derecho de enroque solo en Chess960"},
+      {3, 27, "Rochaderecht nur in Chess960"},
+      {1, 28, "???"},
       {1, -1, "???"},
-      {3, 27, "???"},
+      {3, 28, "???"},
   };
   for (const MessageCase &c : cases) {
     SetLanguage(c.language);
@@ -77,7 +80,7 @@ TEST_F(ShellTexts, MessagesByLanguageByteForByte) {
 TEST_F(ShellTexts, EveryMessageExistsInEveryLanguage) {
   for (int lang = 1; lang <= 3; lang++) {
     SetLanguage(lang);
-    for (int n = 0; n <= 26; n++) {
+    for (int n = 0; n < MSG_COUNT; n++) {
       EXPECT_STRNE(MessageText(n), "???");
       EXPECT_GT(strlen(MessageText(n)), 2u);
     }

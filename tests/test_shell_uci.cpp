@@ -169,6 +169,67 @@ TEST(ShellUci, OutOfRangeOptionValuesAreNamed) {
 
 // A table the memory cannot hold leaves the one there is, and a line says
 // so. (A sanitizer build reserves more address space than the limit.)
+// A value that is no number, no true or false or none of a combo's
+// choices is refused: a line names it and the value set before stays.
+TEST(ShellUci, BadOptionValuesAreRefusedAndKept) {
+  struct Case {
+    const char *before, *set, *info, *shown;
+  };
+  for (const Case &c : {
+           Case{"MultiPV value 4", "MultiPV value abc",
+                "info string MultiPV abc is not a number; 4 kept",
+                "option name MultiPV type spin default 4 min 1 max 64"},
+           Case{"MultiPV value 4", "MultiPV value 3x",
+                "info string MultiPV 3x is not a number; 4 kept",
+                "option name MultiPV type spin default 4 min 1 max 64"},
+           Case{"Hash value 8", "Hash value",
+                "info string Hash \"\" is not a number; 8 kept",
+                "option name Hash type spin default 8 min 0 max 65536"},
+           Case{"Style value Conservative", "Style value abc",
+                "info string Style abc is not Normal, Aggressive, "
+                "Conservative or Tuned; Conservative kept",
+                "option name Style type combo default Conservative var "
+                "Normal var Aggressive var Conservative var Tuned"},
+           Case{"Style value Conservative", "Style value Bogus",
+                "info string Style Bogus is not Normal, Aggressive, "
+                "Conservative or Tuned; Conservative kept",
+                "option name Style type combo default Conservative var "
+                "Normal var Aggressive var Conservative var Tuned"},
+           Case{"OwnBook value true", "OwnBook value 1",
+                "info string OwnBook 1 is not true or false; true kept",
+                "option name OwnBook type check default true"},
+           Case{"Ponder value true", "Ponder value abc",
+                "info string Ponder abc is not true or false; true kept",
+                "option name Ponder type check default true"},
+       }) {
+    std::vector<std::string> lines =
+        Uci(std::string("setoption name ") + c.before + "\nsetoption name " +
+            c.set + "\nuci\n");
+    EXPECT_EQ(Starting(lines, "info string"), std::vector<std::string>{c.info})
+        << c.set;
+    EXPECT_EQ(Starting(lines, "option ").size() % 2, 0u);
+    std::vector<std::string> second = Starting(lines, "option ");
+    second.erase(second.begin(), second.begin() + long(second.size() / 2));
+    EXPECT_TRUE(Has(second, c.shown)) << c.set;
+  }
+}
+
+// Threads beyond the machine's: the option's max is 64, the count used the
+// machine's, and a line says so.
+TEST(ShellUci, ThreadsBeyondTheMachineAreNamed) {
+  const unsigned hw =
+      std::min(64u, std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::string> lines =
+      Uci("setoption name Threads value 64\nuci\n");
+  std::vector<std::string> want;
+  if (hw < 64)
+    want.push_back("info string Threads 64 is more than the " +
+                   std::to_string(hw) + " threads of this machine; " +
+                   std::to_string(hw) + " used");
+  EXPECT_EQ(Starting(lines, "info string"), want);
+  EXPECT_TRUE(Has(lines, ThreadsOption(64)));
+}
+
 TEST(ShellUci, HashBeyondTheMemoryKeepsTheTable) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the address-space limit does not fit a sanitizer build";
@@ -331,6 +392,8 @@ TEST(ShellUci, RejectedPositionKeepsThePreviousOne) {
            Case{"position fen",
                 "info string rejected FEN \"\": Incomplete FEN"},
            Case{"position", "info string position needs startpos or fen"},
+           Case{"position startpos junk e2e4",
+                "info string position: junk in place of moves"},
        }) {
     std::vector<std::string> lines = Uci("position startpos moves " + SCHOLAR +
                                          "\n" + c.command + "\ngo depth 3\n");
@@ -395,6 +458,87 @@ TEST(ShellUci, GoNodesStopsAfterTheNodes) {
   // The limit is looked at every thousand nodes or so.
   EXPECT_LE(InfoField(info.back(), "nodes"), 20000 + 2000);
   EXPECT_TRUE(LegalAfter(START_FEN, {}, BestMove(lines)));
+}
+
+// A depth, nodes or mate limit of zero or less moves at once, as a move
+// time of zero does: the bestmove comes before the readyok behind it. A
+// limit that is no number is named and left out: that go waits for stop.
+TEST(ShellUci, GoLimitsOfZeroOrLessMoveAtOnce) {
+  struct Case {
+    const char *go, *info;
+    bool at_once;
+  };
+  for (const Case &c : {
+           Case{"go movetime 0", nullptr, true},
+           Case{"go depth 0", nullptr, true},
+           Case{"go depth -3", nullptr, true},
+           Case{"go nodes 0", nullptr, true},
+           Case{"go nodes -5", nullptr, true},
+           Case{"go mate 0", nullptr, true},
+           Case{"go mate -1", nullptr, true},
+           Case{"go depth abc",
+                "info string depth abc is not a number; left out", false},
+           Case{"go nodes 5x", "info string nodes 5x is not a number; left out",
+                false},
+           // The go word after it is read as one.
+           Case{"go depth infinite",
+                "info string depth infinite is not a number; left out", false},
+           Case{"go mate x depth 2",
+                "info string mate x is not a number; left out", true},
+       }) {
+    std::vector<std::string> lines =
+        Uci(std::string("position startpos\n") + c.go + "\nisready\nstop\n");
+    const auto best = std::find_if(lines.begin(), lines.end(), [](auto &l) {
+      return l.rfind("bestmove ", 0) == 0;
+    });
+    const auto ready = std::find(lines.begin(), lines.end(), "readyok");
+    ASSERT_NE(best, lines.end()) << c.go;
+    EXPECT_EQ(best < ready, c.at_once) << c.go;
+    EXPECT_TRUE(LegalAfter(START_FEN, {}, BestMove(lines))) << c.go;
+    EXPECT_EQ(
+        Starting(lines, "info string"),
+        c.info ? std::vector<std::string>{c.info} : std::vector<std::string>{})
+        << c.go;
+  }
+}
+
+// "go perft N" prints each legal move with its count and the total, as
+// other engines do for scripts, and no bestmove; a depth that is none is
+// named.
+TEST(ShellUci, GoPerftCountsEachMove) {
+  Transcript t =
+      RunKarvo("uci\nposition startpos\ngo perft 3\nisready\nquit\n");
+  EXPECT_EQ(t.status, 0);
+  std::vector<std::string> lines = OutputLines(OutputAfter(t, "uciok\n"));
+  ASSERT_EQ(lines.size(), 24u) << t.out;
+  std::map<std::string, long long> counts;
+  long long sum = 0;
+  for (size_t i = 0; i < 20; i++) {
+    const size_t colon = lines[i].find(": ");
+    ASSERT_NE(colon, std::string::npos) << lines[i];
+    EXPECT_TRUE(UciMove(lines[i].substr(0, colon))) << lines[i];
+    counts[lines[i].substr(0, colon)] = std::stoll(lines[i].substr(colon + 2));
+    sum += counts[lines[i].substr(0, colon)];
+  }
+  EXPECT_EQ(counts.size(), 20u);
+  EXPECT_EQ(counts["e2e4"], 600);
+  EXPECT_EQ(counts["g1f3"], 440);
+  EXPECT_EQ(counts["a2a3"], 380);
+  EXPECT_EQ(sum, 8902);
+  EXPECT_EQ(
+      std::vector<std::string>(lines.begin() + 20, lines.end()),
+      (std::vector<std::string>{"", "Nodes searched: 8902", "", "readyok"}));
+  for (const auto &[go, info] :
+       std::vector<std::pair<std::string, std::string>>{
+           {"go perft 0", "info string perft 0 is out of range (1 to 64)"},
+           {"go perft x", "info string perft x is not a number"},
+           {"go perft", "info string perft needs a depth"}}) {
+    std::vector<std::string> said = Uci(go + "\nisready\n");
+    EXPECT_EQ(std::vector<std::string>(said.end() - 2, said.end()),
+              (std::vector<std::string>{info, "readyok"}))
+        << go;
+    EXPECT_TRUE(Starting(said, "bestmove").empty()) << go;
+  }
 }
 
 TEST(ShellUci, PositionsWithoutAMove) {

@@ -13,9 +13,18 @@ crash, a time forfeit or a false claim, plus the protocol errors it printed.
     tools/match.py --openings tools/match-openings.txt --games 100 --tc 1 --inc 1
     tools/match.py --variant fischerandom --games 20 --tc 1 --inc 1 \
         --opponent "/usr/games/polyglot -noini -ec /usr/games/glaurung"
+    tools/match.py --engine "build/karvo --ini modern.ini" \
+        --opponent "build/karvo --ini classic.ini" --openings tools/openings.txt \
+        --sprt 0 10 --games 20000 --tc 0:10 --inc 0.1 --concurrency 8
 
 With --openings every game starts from one of the file's opening lines (one
-line of moves each), and each line is played twice, once with each colour.
+line of moves or a FEN each), and each line is played twice, once with each
+colour. Every instance plays whole pairs, and the statistics count the two
+games of an opening together (pentanomial counts of the pairs' points).
+
+With --sprt ELO0 ELO1 the match is a sequential probability ratio test in
+logistic Elo (tools/sprt.py): it stops all instances as soon as the
+log-likelihood ratio leaves its bounds, or after --games games.
 
 With --uci Karvo speaks UCI ("karvo --uci") and Debian's polyglot adapter
 turns it into an xboard engine.
@@ -30,12 +39,15 @@ import argparse
 import os
 import re
 import select
+import shlex
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+import sprt
 
 XBOARD = "/usr/games/xboard"
 POLYGLOT = "/usr/games/polyglot"
@@ -45,14 +57,28 @@ def parse_args():
     here = os.path.dirname(os.path.abspath(__file__))
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--engine", default=os.path.join(here, "..", "build", "karvo"),
-                   help="Karvo binary (default build/karvo)")
+                   help="Karvo's command line (default build/karvo); a word "
+                        "naming a file here is made absolute")
     p.add_argument("--ini", help="karvo.ini to run Karvo with (default: none)")
     p.add_argument("--cores", type=int, default=0,
                    help="xboard -smpCores: search threads for engines that "
                         "announce smp=1 (default: not sent)")
     p.add_argument("--opponent", default="/usr/games/fairymax",
-                   help="opponent's command line (an xboard engine)")
-    p.add_argument("--games", type=int, default=4, help="number of games")
+                   help="opponent's command line (an xboard engine); a word "
+                        "naming a file here is made absolute")
+    p.add_argument("--games", type=int,
+                   help="number of games, with --sprt the most (default 4, "
+                        "with --sprt 20000)")
+    p.add_argument("--sprt", nargs=2, type=float, metavar=("ELO0", "ELO1"),
+                   help="stop when the SPRT of H0 Elo ELO0 against H1 Elo "
+                        "ELO1 (logistic Elo, game pairs) decides")
+    p.add_argument("--alpha", type=float, default=0.05,
+                   help="SPRT false positive rate (default 0.05)")
+    p.add_argument("--beta", type=float, default=0.05,
+                   help="SPRT false negative rate (default 0.05)")
+    p.add_argument("--openings-offset", type=int, default=0,
+                   help="first opening line to play (0-based), so that runs "
+                        "one after another can use fresh openings")
     p.add_argument("--tc", default="1", help="xboard -tc: minutes or min:sec")
     p.add_argument("--mps", type=int, default=0,
                    help="moves per session (0: the whole game in --tc)")
@@ -77,7 +103,20 @@ def parse_args():
     p.add_argument("--stall", type=float, default=120,
                    help="seconds without a line between xboard and the engines "
                         "after which an xboard instance counts as hung")
-    return p.parse_args()
+    args = p.parse_args()
+    if args.games is None:
+        args.games = 20000 if args.sprt else 4
+    args.engine = absolute_words(args.engine)
+    args.opponent = absolute_words(args.opponent)
+    return args
+
+
+def absolute_words(command):
+    """The command line with every word that names an existing file made
+    absolute: xboard starts the engines in folders of their own."""
+    words = shlex.split(command)
+    return " ".join(shlex.quote(os.path.abspath(w) if os.path.exists(w) else w)
+                    for w in words)
 
 
 def start_xvfb():
@@ -173,7 +212,7 @@ class Worker:
         # xboard gives the first engine White in the first game and swaps
         # colours from game to game; every other instance starts with Karvo
         # as the second engine, so that short matches stay balanced.
-        engine = os.path.abspath(args.engine)
+        engine = args.engine
         if args.uci:
             # polyglot starts its engine without arguments of its own: the
             # flag goes into the engine command. Its log shows the UCI side.
@@ -253,8 +292,11 @@ def classify(game, karvo_first):
     """Return (karvo_colour, result, reason) of one PGN game."""
     tag = dict(re.findall(r'^\[(\w+) "([^"]*)"\]', game, re.M))
     white, black, result = tag.get("White", ""), tag.get("Black", ""), tag.get("Result", "*")
-    if ("Karvo" in white) != ("Karvo" in black):
-        karvo = "w" if "Karvo" in white else "b"
+    # xboard may name an engine by its command ("karvo") until the engine
+    # has told its own name.
+    white_karvo, black_karvo = "karvo" in white.lower(), "karvo" in black.lower()
+    if white_karvo != black_karvo:
+        karvo = "w" if white_karvo else "b"
     else:
         # Karvo against Karvo: the first engine has White in odd rounds.
         rnd = tag.get("Round", "")
@@ -268,14 +310,65 @@ def classify(game, karvo_first):
     return karvo, result, reason
 
 
+def game_points(worker):
+    """Karvo's points (1, 0.5, 0) in each finished game of an instance, in
+    the order played; None for a game without a result."""
+    try:
+        with open(worker.pgn, encoding="latin-1") as f:
+            text = f.read()
+    except OSError:
+        return []
+    points = []
+    for g in split_games(text):
+        colour, result, _ = classify(g, worker.karvo_tag == "first ")
+        if result == "1/2-1/2":
+            points.append(0.5)
+        elif result in ("1-0", "0-1") and colour in "wb":
+            points.append(1.0 if (result == "1-0") == (colour == "w") else 0.0)
+        else:
+            points.append(None)
+    return points
+
+
+def pairs_of(points):
+    """Pentanomial counts and W/D/L of the whole pairs of one instance:
+    games 1 and 2 are the first opening with colours reversed, 3 and 4 the
+    next, and so on. A pair with a game unfinished or missing counts not."""
+    penta, wdl = [0] * 5, [0, 0, 0]
+    for i in range(0, len(points) - 1, 2):
+        a, b = points[i], points[i + 1]
+        if a is None or b is None:
+            continue
+        penta[sprt.pair_cell(a, b)] += 1
+        for x in (a, b):
+            wdl[{1.0: 0, 0.5: 1, 0.0: 2}[x]] += 1
+    return penta, wdl
+
+
+def tally_pairs(workers):
+    penta, wdl = [0] * 5, [0, 0, 0]
+    for w in workers:
+        p, r = pairs_of(game_points(w))
+        penta = [x + y for x, y in zip(penta, p)]
+        wdl = [x + y for x, y in zip(wdl, r)]
+    return penta, wdl
+
+
 def main():
     args = parse_args()
     if not os.path.exists(XBOARD):
         sys.exit("match: %s not found (apt-get install xboard xvfb fairymax)" % XBOARD)
     if args.uci and not os.path.exists(POLYGLOT):
         sys.exit("match: %s not found (apt-get install polyglot)" % POLYGLOT)
-    if not os.access(args.engine, os.X_OK):
-        sys.exit("match: engine %s not found; build it first" % args.engine)
+    program = shlex.split(args.engine)[0]
+    if not os.access(program, os.X_OK):
+        sys.exit("match: engine %s not found; build it first" % program)
+    test = None
+    if args.sprt:
+        try:
+            test = sprt.Sprt(args.sprt[0], args.sprt[1], args.alpha, args.beta)
+        except ValueError as e:
+            sys.exit("match: --sprt: %s" % e)
     out_dir = os.path.abspath(args.out)
     os.makedirs(out_dir, exist_ok=True)
     xvfb, display = start_xvfb()
@@ -285,20 +378,49 @@ def main():
             # Whole openings per instance, each played with both colours.
             lines = read_openings(args.openings)
             pairs = (args.games + 1) // 2
-            lines = [lines[i % len(lines)] for i in range(pairs)]
+            if pairs > len(lines):
+                print("match: %d pairs from %d openings: openings repeat"
+                      % (pairs, len(lines)))
+            offset = args.openings_offset
+            lines = [lines[(offset + i) % len(lines)] for i in range(pairs)]
             k = max(1, min(args.concurrency, pairs))
-            starts = [pairs * i // k for i in range(k + 1)]
+            # Instance i plays openings i, i + k, ...: what all have played
+            # together is always a run of the file from the offset.
             for i in range(k):
-                mine = lines[starts[i]:starts[i + 1]]
+                mine = lines[i::k]
                 workers.append(Worker(i, 2 * len(mine), args, display, out_dir, mine))
             args.games = 2 * pairs
         else:
-            k = max(1, min(args.concurrency, args.games))
-            shares = [args.games // k + (1 if i < args.games % k else 0) for i in range(k)]
+            if test:
+                # Pairs from the start position: an even share each.
+                args.games += args.games % 2
+            k = max(1, min(args.concurrency, args.games // (2 if test else 1)))
+            unit = 2 if test else 1
+            units = args.games // unit
+            shares = [unit * (units // k + (1 if i < units % k else 0)) for i in range(k)]
             for i, n in enumerate(shares):
                 workers.append(Worker(i, n, args, display, out_dir))
+        last_pairs, last_print = 0, time.time()
+        decided = None
         while not all(w.done for w in workers):
             time.sleep(1)
+            if test:
+                penta, _ = tally_pairs(workers)
+                pairs = sum(penta)
+                verdict = test.decision(penta)
+                if pairs > last_pairs and (verdict or time.time() - last_print >= 30):
+                    elo, margin = sprt.elo_margin(penta)
+                    print("match: %d pairs [%s] Elo %+.1f +/- %.1f LLR %.2f (%.2f, %.2f)"
+                          % (pairs, " ".join(map(str, penta)), elo, margin,
+                             test.llr(penta), test.lower, test.upper), flush=True)
+                    last_pairs, last_print = pairs, time.time()
+                if verdict:
+                    decided = verdict
+                    print("match: SPRT decided (%s) after %d pairs; stopping" % (verdict, pairs))
+                    for w in workers:
+                        if not w.done:
+                            w.stop()
+                    break
             for w in workers:
                 if w.done:
                     continue
@@ -363,11 +485,16 @@ def main():
     with open(os.path.join(out_dir, "games.pgn"), "w", encoding="latin-1") as f:
         f.write("".join(all_pgn))
     played = wins + draws + losses
+    # Games the SPRT's stop left unplayed are no fault.
+    cut = args.games - played if decided else 0
     print("Karvo %d games: %d wins, %d draws, %d losses; illegal moves %d, crashes %d, "
           "time forfeits %d, false claims %d, protocol errors %d, unfinished %d"
           % (played, wins, draws, losses, illegal, crashes, forfeits, false_claims,
-             protocol_errors, args.games - played))
+             protocol_errors, args.games - played - cut))
     print("Time control sent to Karvo: %s" % (", ".join(sorted(levels)) or "none"))
+    penta, wdl = tally_pairs(workers)
+    for line in sprt.report(penta, wdl, test):
+        print(line)
     print("PGN: %s" % os.path.join(out_dir, "games.pgn"))
     # A game that never finished is reported but is no fault of Karvo's by
     # itself: an engine that stops answering loses on time, and a crash ends

@@ -18,12 +18,51 @@
 #include "search/core/tt.h"
 
 // A root in the tables: the score its best result shows, in place of every
-// score of the search but a mate.
+// score of the search but a mate, and the rank and score of each root move
+// (the higher the rank, the better the move keeps the result).
 struct RootTablebase {
   bool in_tables = false;
   int score = 0;
+  int count = 0;
+  int moves[256] = {};
+  int ranks[256] = {};
+  int scores[256] = {};
+
   int Shown(int s) const {
     return in_tables && MateDistance(s) == 0 ? score : s;
+  }
+  // The score the line of root move m shows for its search score s.
+  int ShownFor(int m, int s) const {
+    const int i = Find(m);
+    return in_tables && i >= 0 && MateDistance(s) == 0 ? scores[i] : s;
+  }
+  // 0 for every move of a root not in the tables.
+  int Rank(int m) const {
+    const int i = Find(m);
+    return in_tables && i >= 0 ? ranks[i] : 0;
+  }
+  int Find(int m) const {
+    for (int i = 0; i < count; i++)
+      if ((moves[i] & MOVE_MASK) == (m & MOVE_MASK)) return i;
+    return -1;
+  }
+  // Orders first..end by rank, best first, keeping the order within a rank.
+  void Group(s_move *first, s_move *end) const {
+    if (!in_tables) return;
+    for (s_move *p = first + 1; p < end; p++) {
+      const s_move item = *p;
+      const int r = Rank(item.move);
+      s_move *q = p;
+      for (; q > first && Rank(q[-1].move) < r; q--) *q = q[-1];
+      *q = item;
+    }
+  }
+  // The end of the run of p's rank in a grouped list.
+  s_move *GroupEnd(s_move *p, s_move *end) const {
+    if (!in_tables || p == end) return end;
+    const int r = Rank(p->move);
+    while (p < end && Rank(p->move) == r) p++;
+    return p;
   }
 };
 
@@ -35,6 +74,8 @@ struct Engine {
   // ---- What a front end asks ----
 
   // Sets up the game from fen (SetBoard) and forgets the search on success.
+  // Outside Chess960 (settings.chess960) a castling right of another king
+  // or rook square than standard chess has is refused as SetBoard refuses.
   bool SetPosition(const char *fen, bool allow_final = false);
   // Plays root move m in the game; a result code (MakeMove).
   int PlayMove(int m);

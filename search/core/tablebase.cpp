@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -48,13 +49,15 @@ bool TableFileName(const char *name) {
                    strcmp(name + n - 5, ".rtbz") == 0);
 }
 
-// What is wrong with the folders of path: a missing folder or a table file
-// that cannot be read; "" when nothing is.
-std::string PathProblem(const std::string &path) {
-  for (const std::string &folder : Folders(path)) {
-    struct stat info;
-    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-      return "no folder " + folder;
+bool IsFolder(const std::string &folder) {
+  struct stat info;
+  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// What is wrong with the tables of folders: a folder or a table file that
+// cannot be read; "" when nothing is.
+std::string ReadProblem(const std::vector<std::string> &folders) {
+  for (const std::string &folder : folders) {
     DIR *dir = opendir(folder.c_str());
     if (!dir) return "cannot read the folder " + folder;
     std::string problem;
@@ -72,6 +75,19 @@ std::string PathProblem(const std::string &path) {
     if (!problem.empty()) return problem;
   }
   return "";
+}
+
+// The folders as the file system names them, so that another spelling of
+// the same folders is known as such.
+std::string CanonicalPath(const std::vector<std::string> &folders) {
+  std::string key;
+  for (const std::string &folder : folders) {
+    char *real = realpath(folder.c_str(), nullptr);
+    if (!key.empty()) key += ':';
+    key += real ? real : folder.c_str();
+    free(real);
+  }
+  return key;
 }
 
 // The position at ply in the library's terms.
@@ -131,27 +147,51 @@ bool TablebasesBuiltIn() {
 #endif
 }
 
-std::string LoadTablebases(const std::string &path) {
+std::string LoadTablebases(const std::string &path, bool *must_act) {
   loaded_men = 0;
-  if (Folders(path).empty()) return "";
+  if (must_act) *must_act = false;
+  const std::vector<std::string> folders = Folders(path);
+  if (folders.empty()) return "";
 #ifdef KARVO_SYZYGY
-  const std::string problem = PathProblem(path);
-  if (!problem.empty())
-    return "Syzygy tablebases: " + problem + "; playing without tables";
+  // The folders there are serve; the missing ones are named after them.
+  std::vector<std::string> found;
+  std::string used, missing;
+  for (const std::string &folder : folders) {
+    if (IsFolder(folder)) {
+      found.push_back(folder);
+      if (!used.empty()) used += ':';
+      used += folder;
+    } else {
+      missing += "; no folder " + folder;
+    }
+  }
+  const std::string head = "Syzygy tablebases: ";
+  const std::string without = "; playing without tables";
+  if (found.empty()) return head + missing.substr(2) + without;
+  const std::string problem = ReadProblem(found);
+  if (!problem.empty()) {
+    if (must_act) *must_act = true;
+    return head + problem + missing + without;
+  }
   // The library keeps the text of the path. Loading anew unmaps the tables
-  // probed so far, with a line on standard error for each: the same path
-  // keeps what is loaded.
+  // probed so far, with a line on standard error for each: the same
+  // folders keep what is loaded.
   static std::string library_path;
+  static std::string library_key;
   static bool library_ok = false;
-  if (!library_ok || path != library_path) {
-    library_path = path;
+  const std::string key = CanonicalPath(found);
+  if (!library_ok || key != library_key) {
+    library_key = key;
+    library_path = key;
     library_ok = tb_init(library_path.c_str());
   }
-  if (!library_ok || TB_LARGEST == 0)
-    return "Syzygy tablebases: no tables in " + path + "; playing without tables";
+  if (!library_ok || TB_LARGEST == 0) {
+    if (must_act) *must_act = true;
+    return head + "no tables in " + used + missing + without;
+  }
   loaded_men = int(TB_LARGEST);
-  return "Syzygy tablebases: up to " + std::to_string(loaded_men) +
-         " men, from " + path;
+  return head + "up to " + std::to_string(loaded_men) + " men, from " + used +
+         missing;
 #else
   return "Syzygy tablebases: not built in; playing without tables";
 #endif
@@ -193,9 +233,12 @@ int TablebaseScore(Engine &engine, int wdl, int ply) {
   return draw_score + wdl;
 }
 
-s_move *RankRootMoves(Thread &thread, s_move *first, s_move *end, int *score) {
+s_move *RankRootMoves(Thread &thread, s_move *first, s_move *end,
+                      RootTablebase *root) {
   Engine &engine = *thread.engine;
   Position &pos = thread.pos;
+  root->in_tables = false;
+  root->count = 0;
 #ifdef KARVO_SYZYGY
   if (engine.tb_use.men == 0 || pos.castle[0] != 0 ||
       PopCount(pos.bbd[WHITE] | pos.bbd[BLACK]) > engine.tb_use.men)
@@ -216,13 +259,14 @@ s_move *RankRootMoves(Thread &thread, s_move *first, s_move *end, int *score) {
                            p.ep, p.turn, engine.tb_use.rule50, &root_ranks);
   if (!ok || root_ranks.size == 0) return first;
 
-  // The rank of each root move, kept in its score; a move the library does
-  // not list leaves the list as it is.
+  // The rank of each root move; a move the library does not list leaves
+  // the list as it is.
   int best = -1000000;
+  int n = 0;
   for (s_move *m = first; m < end; m++) {
-    const unsigned n = root_ranks.size;
+    const unsigned listed = root_ranks.size;
     unsigned i = 0;
-    for (; i < n; i++) {
+    for (; i < listed; i++) {
       const TbMove t = root_ranks.moves[i].move;
       const unsigned promotes = TB_MOVE_PROMOTES(t);
       if (int(TB_MOVE_FROM(t)) == From(m->move) &&
@@ -230,19 +274,21 @@ s_move *RankRootMoves(Thread &thread, s_move *first, s_move *end, int *score) {
           PROMOTION_KIND[promotes] == Promo(m->move))
         break;
     }
-    if (i == n) return first;
-    m->score = root_ranks.moves[i].tbRank;
-    best = std::max(best, m->score);
+    if (i == listed) return first;
+    root->moves[n] = m->move;
+    root->ranks[n] = root_ranks.moves[i].tbRank;
+    root->scores[n] = RankScore(engine, root->ranks[n]);
+    best = std::max(best, root->ranks[n]);
+    n++;
   }
-  s_move *kept = first;
-  for (s_move *m = first; m < end; m++)
-    if (m->score == best) std::swap(*kept++, *m);
+  root->count = n;
+  root->in_tables = true;
+  root->score = RankScore(engine, best);
+  root->Group(first, end);
   for (s_move *m = first; m < end; m++) m->score = 0;
-  *score = RankScore(engine, best);
-  return kept;
+  return root->GroupEnd(first, end);
 #else
   (void)end;
-  (void)score;
   return first;
 #endif
 }

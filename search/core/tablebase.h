@@ -10,6 +10,7 @@
 #include "search/core/worker.h"
 
 struct Engine;
+struct RootTablebase;
 struct Thread;
 
 // Tablebase scores lie in a band below the mate scores, so that a mate the
@@ -22,12 +23,13 @@ static_assert(TB_WIN_SCORE < MATE_THRESHOLD - 2 * MAX_PLY);
 // The build has the Fathom library.
 bool TablebasesBuiltIn();
 
-// Loads the tables of path (folders separated by ':'); an empty path
-// unloads them. Returns the line that tells the user what was found or
-// what is wrong; a missing folder, an unreadable table file or a path
-// without tables leaves the engine without tables. Main thread, no search
+// Loads the tables of the folders of path (separated by ':') that exist;
+// an empty path unloads them. Returns the line that tells the user what
+// was found and which folders are missing; a table file that cannot be
+// read or folders without tables leave the engine without tables, and set
+// *must_act: the user has to mend something. Main thread, no search
 // running.
-std::string LoadTablebases(const std::string &path);
+std::string LoadTablebases(const std::string &path, bool *must_act = nullptr);
 // Men of the largest table loaded, 0 without tables.
 int TablebaseLargest();
 
@@ -51,8 +53,9 @@ bool ProbeWdl(Thread &thread, int ply, int *wdl);
 // The search's score for a WDL value probed at ply.
 int TablebaseScore(Engine &engine, int wdl, int ply);
 
-// Ranks the root moves first..end by the tables: keeps at the front those
-// that keep the best result and returns their end, with *score the
-// tablebase score of the root; returns first when the root is not in the
+// Ranks the root moves first..end by the tables into *root and orders them
+// by rank: returns the end of those that keep the best result; first, the
+// list untouched and root->in_tables false, when the root is not in the
 // tables. Main thread only.
-s_move *RankRootMoves(Thread &thread, s_move *first, s_move *end, int *score);
+s_move *RankRootMoves(Thread &thread, s_move *first, s_move *end,
+                      RootTablebase *root);

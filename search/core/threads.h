@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -39,6 +40,11 @@ class ThreadPool {
     for (Helper *h : helpers_) f(h->state);
   }
 
+  // Calls job(thread, index, count) on each of the count threads at once,
+  // the main thread's state (index 0) on the calling thread, and returns
+  // when every call has; only while no search runs.
+  void RunOnEach(const std::function<void(Thread &, int, int)> &job);
+
   // Main thread: starts the helpers on the root list at ply_info[0] after
   // the first pass, to search at most to iteration deepest; then stops them
   // and waits until every one has finished.
@@ -59,7 +65,8 @@ class ThreadPool {
 
  private:
   struct Helper {
-    explicit Helper(Engine &engine) : state(engine, true) {}
+    Helper(Engine &engine, int number) : index(number), state(engine, true) {}
+    int index;  // 1 for the first helper
     std::thread thread;
     Thread state;
   };
@@ -84,8 +91,10 @@ class ThreadPool {
   std::mutex lock_;
   std::condition_variable wake_;  // helpers: a search starts, or quit
   std::condition_variable done_;  // main thread: a helper has finished
-  unsigned generation_ = 0;       // searches started
-  int running_ = 0;               // helpers still searching
+  unsigned generation_ = 0;       // searches and jobs started
+  int running_ = 0;               // helpers still searching or working
+  // The job of RunOnEach while it runs, else none.
+  const std::function<void(Thread &, int, int)> *job_ = nullptr;
   bool quit_ = false;
   bool searching_ = false;  // main thread: helpers started, not yet stopped
   int pending_ = 0;         // thread count asked for during a search

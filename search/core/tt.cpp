@@ -14,10 +14,10 @@ namespace {
 
 using namespace table_entry;
 
-// A zeroed table of count entries; its start is aligned to a cache line,
-// so no two-entry bucket straddles two lines.
+// A table of count entries, not yet zeroed; its start is aligned to a
+// cache line, so no two-entry bucket straddles two lines.
 TTEntry *AllocateTable(uint64_t count) {
-  return static_cast<TTEntry *>(AllocateZeroed(size_t(count) * sizeof(TTEntry)));
+  return static_cast<TTEntry *>(AllocateLarge(size_t(count) * sizeof(TTEntry)));
 }
 
 }  // namespace
@@ -44,10 +44,7 @@ bool TranspositionTable::Resize(int mb) {
     entries = fresh;
     size = count;
     mask = count ? count - 2 : 0;
-    generation = 0;  // a new table comes zeroed
-    return true;
   }
-  Clear();
   return true;
 }
 
@@ -55,10 +52,12 @@ int TranspositionTable::Megabytes() const {
   return int(size * sizeof(TTEntry) / 1048576);
 }
 
-void TranspositionTable::Clear() {
-  generation = 0;
-  if (entries != nullptr)
-    std::memset(entries, 0, size_t(size) * sizeof(TTEntry));
+void TranspositionTable::Clear(int part, int parts) {
+  if (part == 0) generation = 0;
+  if (entries == nullptr) return;
+  const uint64_t from = size * uint64_t(part) / uint64_t(parts);
+  const uint64_t to = size * uint64_t(part + 1) / uint64_t(parts);
+  std::memset(entries + from, 0, size_t(to - from) * sizeof(TTEntry));
 }
 
 void TranspositionTable::Age() { generation = (generation + 1) & 15; }

@@ -83,13 +83,15 @@ struct TranspositionTable {
   ~TranspositionTable();
   TranspositionTable(const TranspositionTable &) = delete;
   TranspositionTable &operator=(const TranspositionTable &) = delete;
-  // Replaces the table by a zeroed one of mb megabytes, as TableEntries
-  // sizes it; false, the table kept as it was, when the memory is not there.
+  // Replaces the table by one of mb megabytes, as TableEntries sizes it,
+  // which Clear must zero before use; a table of that size stays as it is.
+  // false, the table kept as it was, when the memory is not there.
   bool Resize(int mb);
   // The megabytes the table holds.
   int Megabytes() const;
-  // Zeroes every entry.
-  void Clear();
+  // Zeroes part of parts equal slices of the entries; the threads that
+  // share the work call it at once. Part 0 starts the generations anew.
+  void Clear(int part = 0, int parts = 1);
   // Starts a new generation, so that every entry counts as old.
   void Age();
   // Whether the entry was written or last found before the current search.
