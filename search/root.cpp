@@ -530,7 +530,12 @@ int Think(Thread &thread, const SearchLimits &limits) {
 
       // 10.5 Stopping rules: a mate found, then the share of time used.
       if (worker.search_score >= MATE_THRESHOLD) {
-        if (++mate_iterations > 2) break;
+        // The modern search prunes enough to find a longer mate first: it
+        // goes on until the depth would prove the distance twice over.
+        if (++mate_iterations > 2 &&
+            (thread.search_kind != SearchKind::MODERN ||
+             worker.iteration_depth >= 4 * MateDistance(worker.search_score)))
+          break;
         continue;
       }
       if (thread.search_kind == SearchKind::MODERN) {

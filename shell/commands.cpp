@@ -154,6 +154,11 @@ Next Style(Session &session, char *arg) {
   return NEXT_PROMPT;
 }
 
+Next Search(Session &session, char *arg) {
+  ApplyCommandSetting(session, "search", arg);
+  return NEXT_PROMPT;
+}
+
 Next RunBench(Session &session, char *arg) {
   Engine &engine = session.engine;
   // "bench N [D]": the same positions with N search threads, D plies
@@ -312,6 +317,7 @@ constexpr CommandEntry SHARED_COMMANDS[] = {
      "and setboard restart it"},
     {"ping", Ping, "N: answers \"pong N\"", true},
     {"style", Style, "A|C|N|T: aggressive, conservative, normal or tuned evaluation"},
+    {"search", Search, "M|C: the modern or the classic search"},
     {"st", St, "N: exactly N seconds a move"},
     {"sd", Sd, "N: at most N plies"},
     {"bench", RunBench, "the speed test; \"bench N [D]\": N threads, D plies deeper; then Press-Enter and sec 2"},

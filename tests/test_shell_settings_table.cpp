@@ -44,7 +44,7 @@ TEST_F(ShellSettingsTable, ProgramListsAndAcceptsEveryOption) {
     if (e->shown) script += " value " + e->shown(session);
     script += "\n";
   }
-  ASSERT_EQ(want.size(), TablebasesBuiltIn() ? 14u : 10u);
+  ASSERT_EQ(want.size(), TablebasesBuiltIn() ? 15u : 11u);
   Transcript t = RunKarvo(script + "uci\nquit\n");
   ASSERT_EQ(t.status, 0);
   std::vector<std::string> options;
@@ -286,6 +286,7 @@ TEST_F(ShellSettingsTable, XboardOptionsAnnouncedAndApplied) {
   std::vector<std::string> want = {"option=\"OwnBook -check 0\"",
                                    "option=\"Style -combo *Normal /// "
                                    "Aggressive /// Conservative /// Tuned\"",
+                                   "option=\"Search -combo *Classic /// Modern\"",
                                    "option=\"Clear Hash -button\""};
   if (TablebasesBuiltIn())
     want.insert(want.end(), {"option=\"SyzygyProbeDepth -spin 1 1 100\"",
