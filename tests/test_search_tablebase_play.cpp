@@ -64,7 +64,7 @@ int MoveResult(const Position &pos, const std::string &move) {
 class SearchTablebasePlay : public EngineTest {};
 
 // Won stays won, drawn is not lost: every position of endgame.epd, played
-// with "go movetime 200" by four programs side by side.
+// with "go movetime 200" by four programs of each search side by side.
 TEST_F(SearchTablebasePlay, MovesKeepTheTableResult) {
   SKIP_WITHOUT_TABLEBASES();
   const std::string folder = TablebaseFolder();
@@ -79,7 +79,7 @@ TEST_F(SearchTablebasePlay, MovesKeepTheTableResult) {
 
   // One position at a time to each program (a "go" waiting behind a search
   // would end it), all read in turn so that none waits on a full pipe.
-  constexpr size_t PROGRAMS = 4;
+  constexpr size_t PER_SEARCH = 4, PROGRAMS = 2 * PER_SEARCH;
   std::vector<std::unique_ptr<LiveProcess>> programs;
   std::vector<std::vector<size_t>> given(PROGRAMS);
   std::vector<size_t> sent(PROGRAMS, 0);
@@ -88,7 +88,10 @@ TEST_F(SearchTablebasePlay, MovesKeepTheTableResult) {
         std::nullopt, std::vector<std::string>{"--uci"}));
     ASSERT_TRUE(
         programs[k]->Write("setoption name SyzygyPath value " + folder + "\n"));
-    for (size_t i = k; i < positions.size(); i += PROGRAMS)
+    if (k >= PER_SEARCH) {
+      ASSERT_TRUE(programs[k]->Write("setoption name Search value Modern\n"));
+    }
+    for (size_t i = k % PER_SEARCH; i < positions.size(); i += PER_SEARCH)
       given[k].push_back(i);
   }
   auto answered = [](const LiveProcess &p) {
@@ -128,11 +131,12 @@ TEST_F(SearchTablebasePlay, MovesKeepTheTableResult) {
       ASSERT_TRUE(engine.SetPosition(p.fen.c_str())) << p.fen;
       const int result = MoveResult(pos, moves[j]);
       EXPECT_GE(result, int(LeastKept(p.wdl)))
-          << p.fen << " wdl " << p.wdl << ": " << moves[j];
+          << (k < PER_SEARCH ? "classic " : "modern ") << p.fen << " wdl "
+          << p.wdl << ": " << moves[j];
       checked++;
     }
   }
-  EXPECT_EQ(checked, 200);
+  EXPECT_EQ(checked, 400);
 }
 
 #endif

@@ -65,48 +65,54 @@ std::vector<std::string> EndedLines(const std::string &out) {
 }
 
 TEST(ShellLiveThreads, UciIsReadyDuringAFourThreadSearch) {
-  LiveProcess p(std::nullopt, {}, KARVO_BIN, SanitizerEnv());
-  p.Write("uci\nsetoption name Threads value 4\nisready\n");
-  ASSERT_TRUE(p.WaitFor("readyok\n", 20000))
-      << p.Output() << SanitizerReport(p);
-  size_t from = p.Output().find("readyok\n") + 8;
-  p.Write("position startpos\ngo movetime 1000\n");
-  LiveProcess::Sleep(200);
-  p.Write("isready\n");
-  LiveProcess::Sleep(300);
-  p.Write("isready\n");
-  bool ended = p.WaitFor("bestmove ", 30000, from) &&
-               p.WaitFor("\n", 5000, p.Output().find("bestmove ", from));
-  p.Drain(200);
-  ExpectCleanExit(p, "quit\n");
-  ASSERT_TRUE(ended) << p.Output().substr(from);
+  // The classic and the modern search.
+  for (const std::string kind : {"Classic", "Modern"}) {
+    SCOPED_TRACE(kind);
+    LiveProcess p(std::nullopt, {}, KARVO_BIN, SanitizerEnv());
+    p.Write("uci\nsetoption name Threads value 4\nsetoption name Search value " +
+            kind + "\nisready\n");
+    ASSERT_TRUE(p.WaitFor("readyok\n", 20000))
+        << p.Output() << SanitizerReport(p);
+    size_t from = p.Output().find("readyok\n") + 8;
+    p.Write("position startpos\ngo movetime 1000\n");
+    LiveProcess::Sleep(200);
+    p.Write("isready\n");
+    LiveProcess::Sleep(300);
+    p.Write("isready\n");
+    bool ended = p.WaitFor("bestmove ", 30000, from) &&
+                 p.WaitFor("\n", 5000, p.Output().find("bestmove ", from));
+    p.Drain(200);
+    ExpectCleanExit(p, "quit\n");
+    ASSERT_TRUE(ended) << p.Output().substr(from);
 
-  const std::string &out = p.Output();
-  EXPECT_EQ(out.back(), '\n')
-      << "unended last line: " << out.substr(out.rfind('\n') + 1);
-  // From the answer to "uci" on (the banner before it is no UCI).
-  size_t uci = out.find("id name ");
-  ASSERT_NE(uci, std::string::npos) << out;
-  for (const std::string &line : EndedLines(out.substr(uci)))
-    EXPECT_EQ(UciLineProblem(line), "") << '"' << line << '"';
+    const std::string &out = p.Output();
+    EXPECT_EQ(out.back(), '\n')
+        << "unended last line: " << out.substr(out.rfind('\n') + 1);
+    // From the answer to "uci" on (the banner before it is no UCI).
+    size_t uci = out.find("id name ");
+    ASSERT_NE(uci, std::string::npos) << out;
+    for (const std::string &line : EndedLines(out.substr(uci)))
+      EXPECT_EQ(UciLineProblem(line), "") << '"' << line << '"';
 
-  // After the go: two readyok, both before the one bestmove.
-  int ready = 0, best = 0, ready_after_best = 0;
-  for (const std::string &line : EndedLines(out.substr(from))) {
-    if (line == "readyok") {
-      ready++;
-      if (best) ready_after_best++;
+    // After the go: two readyok, both before the one bestmove.
+    int ready = 0, best = 0, ready_after_best = 0;
+    for (const std::string &line : EndedLines(out.substr(from))) {
+      if (line == "readyok") {
+        ready++;
+        if (best) ready_after_best++;
+      }
+      if (line.rfind("bestmove", 0) == 0) best++;
     }
-    if (line.rfind("bestmove", 0) == 0) best++;
+    EXPECT_EQ(ready, 2) << out.substr(from);
+    EXPECT_EQ(best, 1) << out.substr(from);
+    EXPECT_EQ(ready_after_best, 0) << "isready waited for the search:\n"
+                                   << out.substr(from);
   }
-  EXPECT_EQ(ready, 2) << out.substr(from);
-  EXPECT_EQ(best, 1) << out.substr(from);
-  EXPECT_EQ(ready_after_best, 0) << "isready waited for the search:\n"
-                                 << out.substr(from);
 }
 
-// Searches stopped soon after they start, an isready in each: per round one
-// readyok and one bestmove, every line whole.
+// Searches stopped soon after they start, an isready in each, the classic
+// and the modern search in turn: per round one readyok and one bestmove,
+// every line whole.
 TEST(ShellLiveThreads, UciIsReadyAndStopInRounds) {
   LiveProcess p(std::nullopt, {}, KARVO_BIN, SanitizerEnv());
   p.Write("uci\nsetoption name Threads value 4\nisready\n");
@@ -117,6 +123,8 @@ TEST(ShellLiveThreads, UciIsReadyAndStopInRounds) {
   std::vector<std::string> faults;
   for (int r = 1; r <= rounds && faults.size() < 5; r++) {
     size_t at = p.Output().size();
+    p.Write(r % 2 ? "setoption name Search value Modern\n"
+                  : "setoption name Search value Classic\n");
     p.Write("position startpos\ngo infinite\n");
     LiveProcess::Sleep(30);
     p.Write("isready\nstop\n");
