@@ -18,6 +18,10 @@ const BenchPosition bench_positions[6] = {
 
 namespace {
 
+// The modern search goes this many plies deeper on the same positions, so
+// that its count weighs as much as the classic one.
+constexpr int MODERN_BENCH_EXTRA_DEPTH = 6;
+
 struct BenchRun {
   // 64-bit sums: no overflow however fast the search gets.
   uint64_t nodes = 0;
@@ -49,7 +53,8 @@ BenchRun SearchPositions(Engine &engine, int extra_depth) {
 
 uint64_t Bench(Engine &engine) {
   PrintLine("bench ");
-  BenchRun run = SearchPositions(engine, 0);
+  BenchRun run = SearchPositions(
+      engine, engine.settings.search == 1 ? MODERN_BENCH_EXTRA_DEPTH : 0);
   uint64_t total_nodes = run.nodes;
   double seconds = run.ms * 0.001;
   // A run too fast to measure has no rate.

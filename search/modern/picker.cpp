@@ -66,6 +66,9 @@ int ThreatScore(const Threats &t, int m) {
   return danger & from ? ESCAPE_BONUS : 0;
 }
 
+// Quiet moves picked by selection before the rest is sorted.
+constexpr int SELECTED_QUIETS = 3;
+
 // Score bands of the picker's sorted stages.
 constexpr int PICK_KILLER = 1 << 26;
 constexpr int PICK_CAPTURE = 1 << 27;
@@ -189,10 +192,15 @@ int MovePicker::Next(bool skip_quiets) {
           std::swap(*cur_, *Best(cur_, end_));
           const int m = (cur_++)->move;
           // A capture of a lesser man may lose it: SEE decides.
-          if (piece_value[Captured(m)] < piece_value[Mover(m)] && !Promo(m) &&
-              SEE(pos, m) < 0) {
-            if (mode_ == MAIN && bad_count_ < 64) bad_[bad_count_++] = m;
-            continue;
+          if (piece_value[Captured(m)] < piece_value[Mover(m)] && !Promo(m)) {
+            const int see = SEE(pos, m);
+            if (see < 0) {
+              if (mode_ == MAIN && bad_count_ < 64) {
+                bad_see_[bad_count_] = see;
+                bad_[bad_count_++] = m;
+              }
+              continue;
+            }
           }
           return m;
         }
@@ -229,16 +237,29 @@ int MovePicker::Next(bool skip_quiets) {
         [[fallthrough]];
 
       case QUIET:
-        // The best of the rest each time: most nodes take only a few.
+        // The best of the rest for the first few, as most nodes take only
+        // a few; then the rest sorted at once.
         if (!skip_quiets && cur_ < end_) {
-          std::swap(*cur_, *Best(cur_, end_));
+          if (++quiets_picked_ <= SELECTED_QUIETS) {
+            std::swap(*cur_, *Best(cur_, end_));
+          } else if (quiets_picked_ == SELECTED_QUIETS + 1) {
+            for (s_move *q = cur_ + 1; q < end_; q++) {
+              const s_move item = *q;
+              s_move *r = q;
+              for (; r > cur_ && r[-1].score < item.score; r--) *r = r[-1];
+              *r = item;
+            }
+          }
           return (cur_++)->move;
         }
         stage_ = BAD_TACTICAL;
         [[fallthrough]];
 
       case BAD_TACTICAL:
-        if (bad_next_ < bad_count_) return bad_[bad_next_++];
+        if (bad_next_ < bad_count_) {
+          last_see_ = bad_see_[bad_next_];
+          return bad_[bad_next_++];
+        }
         stage_ = DONE;
         return 0;
 

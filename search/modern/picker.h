@@ -28,6 +28,8 @@ class MovePicker {
   // trades by SEE, or one that loses.
   bool CaptureGood() const { return stage_ == GOOD_TACTICAL || last_good_; }
   bool CaptureLoses() const { return stage_ == BAD_TACTICAL; }
+  // Its SEE value, for one that loses.
+  int LosingSee() const { return last_see_; }
   bool IsKillerOrCounter(int m) const;
   // The histories' credit of a quiet move.
   int QuietHistory(int m) const;
@@ -66,8 +68,10 @@ class MovePicker {
   bool no_moves_ = false;
   bool last_good_ = false;
   bool tt_handed_ = false;
-  int bad_[64];
+  int bad_[64], bad_see_[64];
+  int last_see_ = 0;
   int bad_count_ = 0, bad_next_ = 0;
+  int quiets_picked_ = 0;
 };
 
 // The continuation table of move (a zero one for a null move).

@@ -47,7 +47,8 @@ int ModernQuiesce(Thread &thread, int alpha, int beta, int ply) {
   int best = -INFINITE_SCORE, stand = -INFINITE_SCORE;
   const int alpha_in = alpha;
   if (!in_check) {
-    stand = Evaluate(pos, thread.eval, -INFINITE_SCORE, INFINITE_SCORE, ply);
+    // The window's lazy exit: only stand pat and the margins read it.
+    stand = Evaluate(pos, thread.eval, alpha, beta, ply);
     if (tt_hit && std::abs(tt_score) < MATE_THRESHOLD &&
         (bound == BOUND_EXACT ||
          (tt_lower ? tt_score > stand : tt_score < stand)))
@@ -70,6 +71,9 @@ int ModernQuiesce(Thread &thread, int alpha, int beta, int ply) {
         continue;
     }
     info.current_move = m;
+    // The child's table bucket and evaluation entries load during the move.
+    if (Kind(m) == KIND_NORMAL)
+      PrefetchChild(engine.tt, pos, thread.eval, m, ply, true);
     DoMove(pos, m, ply);
     worker.ply_info[ply + 1].in_check = InCheck(pos);
     const int s = -ModernQuiesce(thread, -beta, -alpha, ply + 1);

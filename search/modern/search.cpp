@@ -35,6 +35,7 @@ constexpr int FUTILITY_DEPTH = 8;
 constexpr int HISTORY_PRUNE_DEPTH = 4;
 constexpr int HISTORY_PRUNE_PER_PLY = 4000;
 constexpr int SEE_QUIET_PER_PLY2 = 30;   // per square of the reduced depth
+constexpr int SEE_QUIET_DEPTH = 6;
 constexpr int SEE_CAPTURE_PER_PLY = 100;
 constexpr int SINGULAR_DEPTH = 8;
 constexpr int SINGULAR_TT_SLACK = 3;     // plies the entry may lack
@@ -290,10 +291,12 @@ int ModernSearch(Thread &thread, int alpha, int beta, int ply, int depth,
             history < -HISTORY_PRUNE_PER_PLY * depth)
           continue;
         // 12.4 SEE: a quiet move that loses material at low depth.
-        if (SEE(pos, m) < -SEE_QUIET_PER_PLY2 * lmr_depth * lmr_depth)
+        if (lmr_depth <= SEE_QUIET_DEPTH &&
+            SEE(pos, m) < -SEE_QUIET_PER_PLY2 * lmr_depth * lmr_depth)
           continue;
       } else if ((quiet || picker.CaptureLoses()) &&
-                 SEE(pos, m) < -SEE_CAPTURE_PER_PLY * depth) {
+                 (quiet ? SEE(pos, m) : picker.LosingSee()) <
+                     -SEE_CAPTURE_PER_PLY * depth) {
         // 12.5 SEE: a capture that loses too much.
         continue;
       }
@@ -306,6 +309,9 @@ int ModernSearch(Thread &thread, int alpha, int beta, int ply, int depth,
     info.current_move = m;
     PlyInfo &child = worker.ply_info[ply + 1];
     int s;
+    // The child's table bucket and evaluation entries load during the move.
+    if (Kind(m) == KIND_NORMAL)
+      PrefetchChild(engine.tt, pos, thread.eval, m, ply, true);
     const int draw = DoMoveCheckDraw(pos, engine.game, m, ply);
     if (draw) {
       s = draw_score;
