@@ -179,7 +179,6 @@ int SearchMove(Session &session) {
   PlayState &play = session.play;
   play.search.purpose = PURPOSE_MOVE;
   play.search.abandoned = false;
-  play.search.arrivals = input_arrivals.load(std::memory_order_relaxed);
   int move = engine.Search(PlayLimits(session));
   return play.search.abandoned ? 0 : move;
 }

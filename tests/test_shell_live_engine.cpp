@@ -462,6 +462,26 @@ TEST_F(ShellLiveEngine, PonderHitPlaysOnAndPonderMissSearchesTheRealPosition) {
   EXPECT_EQ(p.WaitExit(2000), 0);
 }
 
+// The pondered move and "force" in one write: the search the hit turns
+// into hears the "force" behind the move and ends without a move.
+TEST_F(ShellLiveEngine, ForceSentWithThePonderedMoveStopsTheSearch) {
+  LiveProcess p("log 1\n");
+  Greet(p);
+  p.Write("new\nhard\nst 5\ne2e4\n");
+  p.Write("?\n");
+  std::string reply = NextMove(p, 0, 10000);
+  ASSERT_NE(reply, "") << p.Output();
+  std::string expected = PonderMove(p, 1);
+  ASSERT_NE(expected, "") << p.File("karvo.log");
+  size_t from = p.Output().size();
+  p.Write(expected + "\nforce\nping 1\n");
+  ASSERT_TRUE(p.WaitFor("pong 1\n", 2000, from)) << p.Output();
+  EXPECT_EQ(p.Output().find("move ", from), std::string::npos) << p.Output();
+  EXPECT_NE(p.File("karvo.log").find("[ponder] hit"), std::string::npos);
+  p.Write("quit\n");
+  EXPECT_EQ(p.WaitExit(2000), 0);
+}
+
 // A random legal position with 5 to 9 queens a side and White to move, set
 // up in game to check it.
 std::string QueenPosition(Game &game, std::mt19937 &rng) {
