@@ -54,6 +54,7 @@ void ThinkingReport(Session &session, const SearchReport &r) {
   // Thinking lines posted during the running search.
   static int posted = 0;
   if (r.kind == SearchReport::CURRENT_MOVE) return;
+  if (RepeatsNewBest(session.shown_line, r)) return;
   if (r.kind == SearchReport::LINE && HoldLine(session, r)) {
     if (Posted(session, r)) posted++;
     return;

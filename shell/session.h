@@ -5,6 +5,7 @@
 #include "book/book.h"
 #include "search/core/engine.h"
 #include "shell/play.h"
+#include "shell/thinking.h"
 #include "shell/timecontrol.h"
 #include "shell/uci.h"
 
@@ -16,4 +17,6 @@ struct Session {
   UciState uci;
   // 0: no thinking output; 1: post; 2 and more: the console's levels.
   int post_level = 0;
+  // The new best line last reported (thinking.h).
+  ShownLine shown_line;
 };
