@@ -124,7 +124,9 @@ void PrintThinking(Session &session, const SearchReport &r,
     LineText line;
     AddText(line, "%d %d %ld %llu ", r.depth, shown, long(r.elapsed_ms / 10),
             (unsigned long long)r.nodes);
-    if (before_pv) AddText(line, "(%s) ", before_pv);
+    // Pondering: the line goes from the interface's board, the move
+    // pondered on first.
+    if (before_pv) AddText(line, "%s ", before_pv);
     AddText(line, "%s", first);
     for (int i = 1; i < r.pv_length; i++)
       AddText(line, " %s", MoveToSan(pv[i], nullptr));

@@ -24,7 +24,7 @@ bool RepeatsNewBest(ShownLine &shown, const SearchReport &report);
 // The report is printed at this post level.
 bool Posted(Session &session, const SearchReport &report);
 // The thinking line of the xboard protocol or the console's row; a
-// protocol line starts with "(before_pv) " when it is given (the move
+// protocol line's moves start with before_pv when it is given (the move
 // pondered on).
 void PrintThinking(Session &session, const SearchReport &report,
                    const char *before_pv = nullptr);

@@ -424,12 +424,14 @@ TEST_F(ShellLiveEngine, PonderHitPlaysOnAndPonderMissSearchesTheRealPosition) {
   ASSERT_TRUE(Legal(START_FEN, played, expected));
   p.Drain(300);
   // The lines of the search on the opponent's time start with the move
-  // pondered on, in parentheses.
+  // pondered on, as a plain move.
   static const std::regex pondering(
-      "\n[0-9]+ -?[0-9]+ [0-9]+ [0-9]+ \\([^)]+\\) ");
+      "\n[0-9]+ -?[0-9]+ [0-9]+ [0-9]+ [A-Z]?[a-h]");
+  static const std::regex parenthesised("\n[0-9]+ -?[0-9]+ [0-9]+ [0-9]+ \\(");
   const std::string after_reply =
       p.Output().substr(p.Output().find("move " + reply));
   EXPECT_TRUE(std::regex_search(after_reply, pondering)) << after_reply;
+  EXPECT_FALSE(std::regex_search(after_reply, parenthesised)) << after_reply;
 
   // A hit: the same move.
   size_t from = p.Output().size();

@@ -72,6 +72,25 @@ TEST(ShellThinkingTranscript, ConsoleAnalysisShowsEachLine) {
   }
 }
 
+// Pondering after its move Ke4, the engine's lines go from the interface's
+// board: the reply it expects first, as a plain move, then its own line.
+// The searches are too small to hear the next line before they end.
+TEST(ShellThinkingTranscript, PonderLinesStartWithTheExpectedReply) {
+  Transcript t =
+      RunKarvo(PROTOCOL +
+               "hard\npost\nsd 5\nsetboard 8/8/4k3/8/8/3K4/4P3/8 w - "
+               "- 0 1\ngo\nquit\n");
+  EXPECT_EQ(t.status, 0);
+  EXPECT_EQ(MaskPattern(ProtocolReplies(t), R"((^|\n)(\d+ -?\d+) \d+ \d+ )",
+                        "$1$2 # # "),
+            "4 628 # # Ke4 Kf6 Kf4 Ke6\n"
+            "5 641 # # Ke4 Kf6 Kd5 Kf5 e4 Kf4\n"
+            "move d3e4\n"
+            "4 626 # # Kf6 Kd5 Kf5 e3 Kg4\n"
+            "4 631 # # Kf6 Kf4 Ke6 Kg5 Ke5\n"
+            "5 638 # # Kf6 Kf4 Ke6 Kg5 Ke5 e3\n");
+}
+
 // A front end's thinking lines, the counts in them masked.
 struct LinesCase {
   const char *name;
