@@ -59,17 +59,16 @@ void Answer(Session &session, int role, const char *arg) {
 }
 
 // The engine thinks on its move: "?" plays the best move so far; "end",
-// "quit", "force", "new", "result" and the end of input stop the search without a
-// move, to be executed in turn. Every other line waits, and so does every
-// line that was there before the search began (a script read from a file
-// is executed in order, as written).
+// "quit", "force", "new", "result" and the end of input stop the search without
+// a move, to be executed in turn. Every other line waits. Lines that were
+// already waiting when the search began count as well (an interface may
+// send "go" and "force" in one write); a script read from a file is
+// executed in order, as written.
 InputVerdict HearDuringMove(Session &session) {
   PlayState &play = session.play;
   if (InputIsFile()) return {};
   char line[INPUT_LINE_SIZE], arg[INPUT_LINE_SIZE];
-  unsigned arrival;
-  for (int i = 0; PeekInputLine(i, line, &arrival); i++) {
-    if (int(arrival - play.search.arrivals) <= 0) continue;
+  for (int i = 0; PeekInputLine(i, line); i++) {
     if (WordOf(line, STOP_WORDS, arg) >= 0) {
       play.search.abandoned = true;
       return {InputVerdict::STOP};
@@ -79,7 +78,7 @@ InputVerdict HearDuringMove(Session &session) {
       return {InputVerdict::MOVE_NOW};
     }
   }
-  if (InputEnded(&arrival) && int(arrival - play.search.arrivals) > 0) {
+  if (InputEnded()) {
     play.search.abandoned = true;
     return {InputVerdict::STOP};
   }
@@ -94,7 +93,6 @@ InputVerdict PonderHit(Session &session) {
   if (io.log_file) PrintToFile(io.log_file, "[ponder] hit");
   play.search.ponder_hit = true;
   play.search.purpose = PURPOSE_MOVE;
-  play.search.arrivals = input_arrivals.load(std::memory_order_relaxed);
   ClockStart(session, 1);
   game.computer_side = play.search.ponder_side;
   return {InputVerdict::PONDER_HIT, ClockLimits(session)};

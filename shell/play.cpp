@@ -54,6 +54,7 @@ void ThinkingReport(Session &session, const SearchReport &r) {
   // Thinking lines posted during the running search.
   static int posted = 0;
   if (r.kind == SearchReport::CURRENT_MOVE) return;
+  if (RepeatsNewBest(session.shown_line, r)) return;
   if (r.kind == SearchReport::LINE && HoldLine(session, r)) {
     if (Posted(session, r)) posted++;
     return;
@@ -179,7 +180,6 @@ int SearchMove(Session &session) {
   PlayState &play = session.play;
   play.search.purpose = PURPOSE_MOVE;
   play.search.abandoned = false;
-  play.search.arrivals = input_arrivals.load(std::memory_order_relaxed);
   int move = engine.Search(PlayLimits(session));
   return play.search.abandoned ? 0 : move;
 }

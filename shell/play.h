@@ -60,9 +60,6 @@ struct PlayState {
     bool abandoned = false;
     // Set by the hook when the opponent played the move pondered on.
     bool ponder_hit = false;
-    // input_arrivals when the search for the engine's move began: only
-    // lines that arrive later can stop it.
-    unsigned arrivals = 0;
     // The expected reply while pondering, as the interface may send it,
     // and the side that plays it.
     char ponder_coord[8] = {};

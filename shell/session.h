@@ -5,6 +5,7 @@
 #include "book/book.h"
 #include "search/core/engine.h"
 #include "shell/play.h"
+#include "shell/thinking.h"
 #include "shell/timecontrol.h"
 #include "shell/uci.h"
 
@@ -21,4 +22,6 @@ struct Session {
   // Tells a setting's value refused or changed, in the front end's words;
   // nullptr: silent.
   void (*say_setting)(const SettingNote &note) = nullptr;
+  // The new best line last reported (thinking.h).
+  ShownLine shown_line;
 };

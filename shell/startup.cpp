@@ -26,7 +26,12 @@ int RunFrontEnd(Session &session, bool menu) {
   }
   char *line = ReadLine();
   if (!line) return END_OF_INPUT_STATUS;
-  if (strcmp(line, "uci") == 0) {
+  // The word without the "\r" of a CR LF line end or trailing blanks.
+  char word[INPUT_LINE_SIZE];
+  snprintf(word, sizeof word, "%s", line);
+  for (size_t n = strlen(word); n > 0 && IsBlank(word[n - 1]); n--)
+    word[n - 1] = 0;
+  if (strcmp(word, "uci") == 0) {
     io.uci_mode = 1;
     InitGame(session);
     // After the menu the prompt's line is ended, so that UCI output starts
@@ -34,11 +39,9 @@ int RunFrontEnd(Session &session, bool menu) {
     if (menu) printf("\n");
     return UciLoop(session);
   }
-  if (strcmp(line, "xboard") == 0) return XboardFrontEnd(session, menu);
+  if (strcmp(word, "xboard") == 0) return XboardFrontEnd(session, menu);
   // "quit" or "end" at the menu leaves at once.
   static const char *const leave[] = {"quit", "end", nullptr};
-  char word[INPUT_LINE_SIZE];
-  snprintf(word, sizeof word, "%s", line);
   if (LookupKeyword(word, leave) >= 0) return 0;
   return ConsoleFrontEnd(session, line);
 }

@@ -3,6 +3,7 @@
 #include "shell/thinking.h"
 #include "shell/session.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +37,23 @@ struct LineText {
 bool Posted(Session &session, const SearchReport &r) {
   int &post_level = session.post_level;
   return post_level != 0 && post_level < r.depth;
+}
+
+bool RepeatsNewBest(ShownLine &shown, const SearchReport &r) {
+  const bool repeats = r.kind == SearchReport::PASS_END && shown.set &&
+                       r.depth == shown.depth && r.score == shown.score &&
+                       r.bound == shown.bound && r.pv_length == shown.length &&
+                       std::equal(r.pv, r.pv + r.pv_length, shown.pv);
+  shown.set = r.kind == SearchReport::NEW_BEST && r.pv_length >= 0 &&
+              r.pv_length <= MAX_PLY + 1;
+  if (shown.set) {
+    shown.depth = r.depth;
+    shown.score = r.score;
+    shown.bound = r.bound;
+    shown.length = r.pv_length;
+    std::copy(r.pv, r.pv + r.pv_length, shown.pv);
+  }
+  return repeats;
 }
 
 bool IsThinkingLine(const SearchReport &r) {
@@ -106,7 +124,9 @@ void PrintThinking(Session &session, const SearchReport &r,
     LineText line;
     AddText(line, "%d %d %ld %llu ", r.depth, shown, long(r.elapsed_ms / 10),
             (unsigned long long)r.nodes);
-    if (before_pv) AddText(line, "(%s) ", before_pv);
+    // Pondering: the line goes from the interface's board, the move
+    // pondered on first.
+    if (before_pv) AddText(line, "%s ", before_pv);
     AddText(line, "%s", first);
     for (int i = 1; i < r.pv_length; i++)
       AddText(line, " %s", MoveToSan(pv[i], nullptr));

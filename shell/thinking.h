@@ -4,14 +4,27 @@
 
 #include <cstdint>
 
+#include "position/types.h"
 #include "search/core/report.h"
 
 struct Session;
 
+// The line of the last new best reported, while no other line followed.
+struct ShownLine {
+  bool set = false;
+  int depth = 0, score = 0, bound = 0, length = 0;
+  int pv[MAX_PLY + 1] = {};
+};
+
+// Notes a report of the search (not its current move); true for the end of
+// a pass that brings nothing but counts to the new best just reported (the
+// same depth, score, bound and moves): its line would print it again.
+bool RepeatsNewBest(ShownLine &shown, const SearchReport &report);
+
 // The report is printed at this post level.
 bool Posted(Session &session, const SearchReport &report);
 // The thinking line of the xboard protocol or the console's row; a
-// protocol line starts with "(before_pv) " when it is given (the move
+// protocol line's moves start with before_pv when it is given (the move
 // pondered on).
 void PrintThinking(Session &session, const SearchReport &report,
                    const char *before_pv = nullptr);

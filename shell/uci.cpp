@@ -452,6 +452,7 @@ void UciReport(Session &session, const SearchReport &r) {
                 MoveToCoord(pos, r.move), r.move_number);
     return;
   }
+  if (RepeatsNewBest(session.shown_line, r)) return;
   if (r.kind == SearchReport::RESULT) {
     if (uci.info_count > 0) return;
     PrintUciInfo(session, r, 1, r.settled, 0, &r.move, 1);

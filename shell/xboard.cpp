@@ -182,6 +182,9 @@ int XboardFrontEnd(Session &session, bool after_menu) {
   // its own.
   if (after_menu) PrintRaw("\n");
   char *line = ReadLine();
+  // The interface's own "xboard" after --xboard (or a repeated one) says
+  // nothing new: protover is the line after it.
+  while (line && strcmp(line, "xboard") == 0) line = ReadLine();
   if (!line) return END_OF_INPUT_STATUS;
   static const char *const protover[] = {"protover", nullptr};
   char word[INPUT_LINE_SIZE];

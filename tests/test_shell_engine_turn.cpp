@@ -2,6 +2,7 @@
 // causes, resignation, the mate announcement and input read after a search.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "tests/transcript.h"
@@ -144,6 +145,76 @@ TEST(ShellEngineTurn, ConsoleEngineAnswersEveryMove) {
             0u)
       << after;
   EXPECT_EQ(rest.substr(rest.size() - 3), "\n2 ");
+}
+
+// Lines sent in one write with the "go" before them, all waiting in a pipe
+// when the search begins, are heard as they would be during it: a line
+// that ends the search ends it at once, without a move.
+struct QueuedCase {
+  const char *name;
+  std::string input;
+  std::string marker;  // the replies compared follow it
+  std::string replies;
+};
+
+void PrintTo(const QueuedCase &c, std::ostream *os) { *os << c.name; }
+
+const std::string MIDDLE_GAME =
+    "r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - - 0 8";
+
+class ShellEngineTurnQueued : public testing::TestWithParam<QueuedCase> {};
+
+TEST_P(ShellEngineTurnQueued, StopsTheSearchWithoutAMove) {
+  TranscriptRun run;
+  run.input = GetParam().input;
+  run.pipe_input = true;
+  Transcript t = RunTranscript(run);
+  EXPECT_EQ(t.status, 0);
+  EXPECT_EQ(OutputAfter(t, GetParam().marker), GetParam().replies);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ShellEngineTurnQueued,
+    testing::Values(
+        QueuedCase{"Force",
+                   PROTOCOL + "setboard " + MIDDLE_GAME +
+                       "\nst 5\ngo\nforce\nping 1\nquit\n",
+                   "feature done=1\n", "pong 1\n"},
+        QueuedCase{"New",
+                   PROTOCOL + "setboard " + MIDDLE_GAME +
+                       "\nst 5\ngo\nnew\nping 1\nquit\n",
+                   "feature done=1\n", "pong 1\n"},
+        QueuedCase{"Result",
+                   PROTOCOL + "setboard " + MIDDLE_GAME +
+                       "\nst 5\ngo\nresult 1-0 {x}\nping 1\nquit\n",
+                   "feature done=1\n", "pong 1\n"},
+        QueuedCase{"Quit",
+                   PROTOCOL + "setboard " + MIDDLE_GAME + "\nst 5\ngo\nquit\n",
+                   "feature done=1\n", ""},
+        // The console: the prompts of "force" and "quit" follow at once.
+        QueuedCase{"Console",
+                   "1\n\nsetboard " + MIDDLE_GAME + "\nst 5\ngo\nforce\nquit\n",
+                   "\nThinking ... ", "\n8 \n8 "}),
+    [](const testing::TestParamInfo<QueuedCase> &info) {
+      return std::string(info.param.name);
+    });
+
+// UCI: "stop" or "quit" waiting behind "go" ends a long search at once
+// with its bestmove (a deaf engine would run into the time limit).
+TEST(ShellEngineTurn, UciStopWaitingBehindGoEndsTheSearch) {
+  for (const char *line : {"stop\nquit\n", "quit\n"}) {
+    TranscriptRun run;
+    run.input = std::string("uci\nposition fen ") + MIDDLE_GAME +
+                "\ngo movetime 100000\n" + line;
+    run.pipe_input = true;
+    run.time_limit_s = 20;
+    Transcript t = RunTranscript(run);
+    EXPECT_EQ(t.status, 0) << line;
+    EXPECT_TRUE(std::regex_search(
+        t.out, std::regex("\nbestmove [a-h][1-8][a-h][1-8]( ponder "
+                          "[a-h][1-8][a-h][1-8])?\n$")))
+        << t.out;
+  }
 }
 
 TEST(ShellEngineTurn, BenchWaitsForEnterKeepsTheGameAndLeavesTwoSecondsAMove) {

@@ -93,6 +93,10 @@ TEST(ShellFlags, FrontEndFlagsActAsTheFirstLine) {
                              "protover 2\nping 3\nquit\n", "feature done=0\n"},
                         Case{"--xboard", "xboard\n",
                              "new\nnopost\nsd 3\ne2e4\nquit\n", "move "},
+                        // xboard itself sends "xboard" first.
+                        Case{"--xboard", "xboard\n",
+                             "xboard\nprotover 2\nping 3\nquit\n",
+                             "feature done=0\n"},
                         Case{"--uci", "uci\n", "\nquit\n", "id name Karvo"}}) {
     TranscriptRun flagged, typed;
     flagged.args = {c.flag};

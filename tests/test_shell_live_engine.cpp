@@ -424,12 +424,14 @@ TEST_F(ShellLiveEngine, PonderHitPlaysOnAndPonderMissSearchesTheRealPosition) {
   ASSERT_TRUE(Legal(START_FEN, played, expected));
   p.Drain(300);
   // The lines of the search on the opponent's time start with the move
-  // pondered on, in parentheses.
+  // pondered on, as a plain move.
   static const std::regex pondering(
-      "\n[0-9]+ -?[0-9]+ [0-9]+ [0-9]+ \\([^)]+\\) ");
+      "\n[0-9]+ -?[0-9]+ [0-9]+ [0-9]+ [A-Z]?[a-h]");
+  static const std::regex parenthesised("\n[0-9]+ -?[0-9]+ [0-9]+ [0-9]+ \\(");
   const std::string after_reply =
       p.Output().substr(p.Output().find("move " + reply));
   EXPECT_TRUE(std::regex_search(after_reply, pondering)) << after_reply;
+  EXPECT_FALSE(std::regex_search(after_reply, parenthesised)) << after_reply;
 
   // A hit: the same move.
   size_t from = p.Output().size();
@@ -458,6 +460,26 @@ TEST_F(ShellLiveEngine, PonderHitPlaysOnAndPonderMissSearchesTheRealPosition) {
   played.push_back(other);
   EXPECT_TRUE(Legal(START_FEN, played, third)) << third;
   EXPECT_NE(p.File("karvo.log").find("[ponder] miss"), std::string::npos);
+  p.Write("quit\n");
+  EXPECT_EQ(p.WaitExit(2000), 0);
+}
+
+// The pondered move and "force" in one write: the search the hit turns
+// into hears the "force" behind the move and ends without a move.
+TEST_F(ShellLiveEngine, ForceSentWithThePonderedMoveStopsTheSearch) {
+  LiveProcess p("log 1\n");
+  Greet(p);
+  p.Write("new\nhard\nst 5\ne2e4\n");
+  p.Write("?\n");
+  std::string reply = NextMove(p, 0, 10000);
+  ASSERT_NE(reply, "") << p.Output();
+  std::string expected = PonderMove(p, 1);
+  ASSERT_NE(expected, "") << p.File("karvo.log");
+  size_t from = p.Output().size();
+  p.Write(expected + "\nforce\nping 1\n");
+  ASSERT_TRUE(p.WaitFor("pong 1\n", 2000, from)) << p.Output();
+  EXPECT_EQ(p.Output().find("move ", from), std::string::npos) << p.Output();
+  EXPECT_NE(p.File("karvo.log").find("[ponder] hit"), std::string::npos);
   p.Write("quit\n");
   EXPECT_EQ(p.WaitExit(2000), 0);
 }

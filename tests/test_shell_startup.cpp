@@ -138,24 +138,41 @@ TEST(ShellStartup, XboardWithoutProtoverMovesOnALineOfItsOwn) {
   EXPECT_EQ(rest.rfind("\nmove ", 0), 0u) << rest;
 }
 
-TEST(ShellStartup, XboardWithCarriageReturnIsConsole) {
-  Transcript t = RunKarvo("xboard\r\n\nping 17\nquit\n");
-  EXPECT_EQ(t.status, 0);
-  std::string rest = AfterPrompt(t);
-  EXPECT_EQ(rest.rfind(ENGLISH_HELP_START, 0), 0u) << rest;
-  EXPECT_NE(rest.find("\npong 17"), std::string::npos);
-  EXPECT_EQ(rest.find("feature"), std::string::npos);
+struct FirstLineCase {
+  const char *line;   // the first line as sent
+  const char *word;   // the front end's word it stands for
+  const char *rest;   // the lines after it
+  const char *reply;  // what that front end prints to them
+};
+
+void PrintTo(const FirstLineCase &c, std::ostream *os) {
+  for (const char *p = c.line; *p; p++)
+    *os << (*p == '\r' ? "\\r" : *p == '\t' ? "\\t" : std::string(1, *p));
 }
 
-TEST(ShellStartup, XboardWithTrailingBlankIsConsole) {
-  Transcript t = RunKarvo("xboard \n\nquit\n", "lang deu\n");
-  std::string rest = AfterPrompt(t);
-  EXPECT_EQ(rest.rfind("\nGeben Sie Z\x81"
-                       "ge",
-                       0),
-            0u)
-      << rest;
+class ShellStartupFirstLine : public testing::TestWithParam<FirstLineCase> {};
+
+// A CR LF line end or trailing blanks on the first line still pick the
+// front end: the run prints what it prints after the bare word.
+TEST_P(ShellStartupFirstLine, CarriageReturnAndTrailingBlanksPickTheFrontEnd) {
+  const FirstLineCase &c = GetParam();
+  Transcript padded = RunKarvo(std::string(c.line) + "\n" + c.rest);
+  Transcript bare = RunKarvo(std::string(c.word) + "\n" + c.rest);
+  EXPECT_EQ(padded.status, 0);
+  EXPECT_NE(bare.out.find(c.reply), std::string::npos) << bare.out;
+  EXPECT_EQ(padded.out, bare.out);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ShellStartupFirstLine,
+    testing::Values(
+        FirstLineCase{"uci\r", "uci", "isready\nquit\n", "uciok\nreadyok\n"},
+        FirstLineCase{"uci ", "uci", "isready\nquit\n", "uciok\nreadyok\n"},
+        FirstLineCase{"uci \t\r", "uci", "isready\nquit\n", "uciok\nreadyok\n"},
+        FirstLineCase{"xboard\r", "xboard", "protover 2\nping 17\nquit\n",
+                      "feature done=1\npong 17\n"},
+        FirstLineCase{"xboard ", "xboard", "protover 2\nping 17\nquit\n",
+                      "feature done=1\npong 17\n"}));
 
 TEST(ShellStartup, PingAnswersWithItsArgument) {
   Transcript t = RunKarvo("xboard\nprotover 2\nping 17\nping\n  quit\n");

@@ -119,7 +119,7 @@ TEST_F(ShellThinking, ProtocolPonderLine) {
       SearchReport::NEW_BEST, 4, 25,   0,    0, worker.pv[0],
       worker.pv_length[0],    0, 1234, 1250, 0};
   PrintThinking(session, r, "e5");
-  EXPECT_EQ(capture.Stop(), "4 25 125 1234 (e5) Nf3 Nf6 Ng1\n");
+  EXPECT_EQ(capture.Stop(), "4 25 125 1234 e5 Nf3 Nf6 Ng1\n");
 }
 
 TEST_F(ShellThinking, PrintsOnlyBeyondThePostLevel) {

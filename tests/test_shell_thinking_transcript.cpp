@@ -72,4 +72,73 @@ TEST(ShellThinkingTranscript, ConsoleAnalysisShowsEachLine) {
   }
 }
 
+// Pondering after its move Ke4, the engine's lines go from the interface's
+// board: the reply it expects first, as a plain move, then its own line.
+// The searches are too small to hear the next line before they end.
+TEST(ShellThinkingTranscript, PonderLinesStartWithTheExpectedReply) {
+  Transcript t =
+      RunKarvo(PROTOCOL +
+               "hard\npost\nsd 5\nsetboard 8/8/4k3/8/8/3K4/4P3/8 w - "
+               "- 0 1\ngo\nquit\n");
+  EXPECT_EQ(t.status, 0);
+  EXPECT_EQ(MaskPattern(ProtocolReplies(t), R"((^|\n)(\d+ -?\d+) \d+ \d+ )",
+                        "$1$2 # # "),
+            "4 628 # # Ke4 Kf6 Kf4 Ke6\n"
+            "5 641 # # Ke4 Kf6 Kd5 Kf5 e4 Kf4\n"
+            "move d3e4\n"
+            "4 626 # # Kf6 Kd5 Kf5 e3 Kg4\n"
+            "4 631 # # Kf6 Kf4 Ke6 Kg5 Ke5\n"
+            "5 638 # # Kf6 Kf4 Ke6 Kg5 Ke5 e3\n");
+}
+
+// A front end's thinking lines, the counts in them masked.
+struct LinesCase {
+  const char *name;
+  std::string input;
+  const char *line;    // how a thinking line starts
+  const char *counts;  // its counts (time, nodes...), masked as "#"
+};
+
+void PrintTo(const LinesCase &c, std::ostream *os) { *os << c.name; }
+
+class ShellThinkingTranscriptRepeat : public testing::TestWithParam<LinesCase> {
+};
+
+// The end of an iteration that only adds to the counts of the line just
+// shown prints no second copy of it: no line repeats the one before.
+TEST_P(ShellThinkingTranscriptRepeat, NoLineRepeatsTheOneBefore) {
+  const LinesCase &c = GetParam();
+  Transcript t = RunKarvo(c.input);
+  EXPECT_EQ(t.status, 0);
+  std::vector<std::string> lines;
+  std::regex line(std::string("(^|\n)(") + c.line + "[^\n]*)");
+  for (auto it = std::sregex_iterator(t.out.begin(), t.out.end(), line);
+       it != std::sregex_iterator(); ++it)
+    lines.push_back(MaskPattern((*it)[2], c.counts, "$1#"));
+  ASSERT_GE(lines.size(), 3u) << t.out;
+  for (size_t i = 1; i < lines.size(); i++)
+    EXPECT_NE(lines[i], lines[i - 1]) << t.out;
+}
+
+const std::string OPEN_GAME =
+    "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
+
+INSTANTIATE_TEST_SUITE_P(
+    FrontEnds, ShellThinkingTranscriptRepeat,
+    testing::Values(
+        LinesCase{"Uci",
+                  "uci\nposition fen " + OPEN_GAME + "\ngo depth 7\nquit\n",
+                  "info depth ", "((?:seldepth|nodes|nps|hashfull|time) )\\d+"},
+        LinesCase{
+            "Xboard",
+            PROTOCOL + "post\nsd 7\nsetboard " + OPEN_GAME + "\ngo\nquit\n",
+            "\\d+ -?\\d+ \\d+ \\d+ ", "^(\\d+ -?\\d+ )\\d+ \\d+"},
+        LinesCase{"Console",
+                  "1\n\npost\nsd 7\nsetboard " + OPEN_GAME + "\ngo\nquit\n",
+                  " ?\\d+ +-?M?\\d+ [ \\d]{4}[\\dkm] ",
+                  "^( ?\\d+ +-?M?\\d+ )[ \\d]{4}[\\dkm]"}),
+    [](const testing::TestParamInfo<LinesCase> &info) {
+      return std::string(info.param.name);
+    });
+
 }  // namespace

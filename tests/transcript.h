@@ -41,6 +41,10 @@ struct TranscriptRun {
   std::vector<std::pair<std::string, std::optional<std::string>>> env;
   std::string program = KARVO_BIN;
   int time_limit_s = 120;            // safety net against a hung program
+  // Standard input is a pipe that holds all of input before the program
+  // starts and stays open until it ends (input must end the program);
+  // otherwise a file.
+  bool pipe_input = false;
 };
 
 struct Transcript {
@@ -108,11 +112,23 @@ inline Transcript RunTranscript(const TranscriptRun &run) {
   if (run.ini) WriteFile(dir / "karvo.ini", *run.ini);
   for (const auto &[name, contents] : run.files) WriteFile(dir / name, contents);
   WriteFile(dir / "stdin.txt", run.input);
+  // A pipe holds 64 KiB: enough for any transcript's lines.
+  int feed[2] = {-1, -1};
+  if (run.pipe_input) {
+    if (run.input.size() > 65536 || pipe(feed) != 0) return result;
+    if (write(feed[1], run.input.data(), run.input.size()) !=
+        ssize_t(run.input.size())) {
+      close(feed[0]);
+      close(feed[1]);
+      return result;
+    }
+  }
 
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
-    int in = open("stdin.txt", O_RDONLY);
+    int in = run.pipe_input ? feed[0] : open("stdin.txt", O_RDONLY);
+    if (run.pipe_input) close(feed[1]);
     int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0) _exit(127);
@@ -141,6 +157,7 @@ inline Transcript RunTranscript(const TranscriptRun &run) {
     execv(run.program.c_str(), argv.data());
     _exit(127);
   }
+  if (run.pipe_input) close(feed[0]);
   if (pid > 0) {
     int status = 0;
     for (int waited_ms = 0;; waited_ms += 10) {
@@ -157,6 +174,7 @@ inline Transcript RunTranscript(const TranscriptRun &run) {
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
     else if (WIFSIGNALED(status)) result.status = 128 + WTERMSIG(status);
   }
+  if (run.pipe_input) close(feed[1]);
   result.out = ReadFile(dir / "stdout.txt", nullptr);
   result.log = MaskDate(ReadFile(dir / "karvo.log", &result.has_log));
   result.err = ReadFile(dir / "karvo.err", nullptr);
