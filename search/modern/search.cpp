@@ -101,7 +101,6 @@ int ModernSearch(Thread &thread, int alpha, int beta, int ply, int depth,
                                    INFINITE_SCORE, ply);
   }
   if (EnterNode(thread, ply)) return 0;
-  here.in_check = in_check;
 
   // 2. Mate distance: no line from here beats a mate already found nearer
   // the root (a mate given from ply scores MATE_SCORE - ply).

@@ -27,10 +27,6 @@ struct ModernPly {
   int static_eval = 0;
   int excluded = 0;  // the move a singular test leaves out, 0 for none
   int killers[2] = {};
-  int move_count = 0;
-  bool in_check = false;
-  // The continuation table of the move made from this ply.
-  ContinuationTable *cont = nullptr;
 };
 
 struct ModernState {
