@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "alloc_count.h"
 #include "positions.h"
 #include "test_eval_util.h"
 
@@ -14,6 +15,8 @@ namespace {
 // Threads of other tests allocate too.
 std::atomic<long> allocations{0};
 }
+
+long AllocationCount() { return allocations.load(); }
 
 void *operator new(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);

@@ -2,6 +2,7 @@
 // reduction table, history gravity and time rule.
 #include <string>
 
+#include "alloc_count.h"
 #include "position/check.h"
 #include "position/movegen.h"
 #include "search/modern/modern.h"
@@ -142,6 +143,18 @@ TEST_F(SearchModern, ClassicBenchPositionsUnchangedBySearchingModernFirst) {
   Position("r3r1k1/ppqb1ppp/8/4p1NQ/8/2P5/PP3PPP/R3R1K1 b - - 0 1");
   SearchToDepth(7);
   EXPECT_EQ(engine.pool.Nodes(), alone);
+}
+
+TEST_F(SearchModern, SearchesWithoutAllocating) {
+  // Checks and evasions deep in quiescence, captures and quiet moves: once
+  // the thread's tables are there, a search allocates nothing.
+  const char *fen = "r1b3kr/ppp1Bp1p/1b6/n2P4/2p3q1/2Q2N2/P4PPP/RN2R1K1 w - - 1 1";
+  Position(fen);
+  SearchToDepth(6);
+  Position(fen);
+  const long before = AllocationCount();
+  SearchToDepth(10);
+  EXPECT_EQ(AllocationCount(), before);
 }
 
 TEST(SearchModernReductions, GrowWithDepthAndMoveNumber) {

@@ -121,9 +121,13 @@ MovePicker::MovePicker(Thread &thread, int ply, int tt_move, int prev_move,
       }
     }
     if (!listed) tt_move_ = 0;
-    std::stable_sort(first, end_, [](const s_move &a, const s_move &b) {
-      return a.score > b.score;
-    });
+    // Insertion sort, best first: evasions are few.
+    for (s_move *q = first + 1; q < end_; q++) {
+      const s_move item = *q;
+      s_move *r = q;
+      for (; r > first && r[-1].score < item.score; r--) *r = r[-1];
+      *r = item;
+    }
     cur_ = first;
     stage_ = EVASION;
     return;
