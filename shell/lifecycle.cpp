@@ -20,7 +20,7 @@ void AllocateTables(Session &session, bool greet) {
   Settings &settings = session.engine.settings;
   if (greet) {
     printf("\n%s\n", version_string);
-    puts("A chess engine for the xboard protocol and the console");
+    puts("A chess engine for the xboard protocol, UCI and the console");
   }
   engine.AllocateTable();
   // The table shrinks to what the memory holds; without a pawn hash the

@@ -57,6 +57,10 @@ std::string AfterPrompt(const Transcript &t) {
   EXPECT_NE(mem, std::string::npos) << t.out;
   if (mem == std::string::npos) return "";
   EXPECT_NE(t.out.substr(0, mem).find("Karvo v1.9.1 QX"), std::string::npos);
+  // The credit line names the three front ends.
+  EXPECT_NE(t.out.substr(0, mem).find("xboard protocol, UCI and the console"),
+            std::string::npos)
+      << t.out.substr(0, mem);
   EXPECT_EQ(t.out.substr(mem, START_TAIL.size()), START_TAIL);
   return t.out.substr(mem + START_TAIL.size());
 }
