@@ -163,6 +163,9 @@ class LiveProcess {
       if (r == pid_) {
         status_ = WIFEXITED(status) ? WEXITSTATUS(status)
                                     : 128 + WTERMSIG(status);
+        // What it wrote just before it ended may still be in the pipe.
+        while (ReadSome(100)) {
+        }
         break;
       }
       if (r < 0 || NowMs() >= end) return -1;
