@@ -493,8 +493,12 @@ def main():
              protocol_errors, args.games - played - cut))
     print("Time control sent to Karvo: %s" % (", ".join(sorted(levels)) or "none"))
     penta, wdl = tally_pairs(workers)
-    for line in sprt.report(penta, wdl, test):
-        print(line)
+    if sum(penta) or test:
+        for line in sprt.report(penta, wdl, test):
+            print(line)
+    else:
+        # Single games per instance: no pair to score.
+        print("Pairs: none (no opening was played with both colours)")
     print("PGN: %s" % os.path.join(out_dir, "games.pgn"))
     # A game that never finished is reported but is no fault of Karvo's by
     # itself: an engine that stops answering loses on time, and a crash ends
