@@ -4,6 +4,7 @@
 
 #include "position/attacks.h"
 #include "position/movegen.h"
+#include "position/makemove.h"
 #include "position/see.h"
 
 namespace {
@@ -505,4 +506,17 @@ s_move *GenCheck(Position &pos, s_move *list, int ply) {
   list = AddQuietMoves(pos, list, RookAttacks(pos, e) & empty, pins, straight);
   for (s_move *p = start; p < list; p++) p->move |= root_mv_check;
   return list;
+}
+
+uint64_t Perft(Position &pos, int depth, int ply) {
+  if (depth == 1) return uint64_t(CountLegal(pos, ply));
+  s_move list[256];
+  s_move *end = GenLegalMoves(pos, list, ply);
+  uint64_t total = 0;
+  for (s_move *p = list; p < end; p++) {
+    DoMove(pos, p->move, ply);
+    total += Perft(pos, depth - 1, ply + 1);
+    UndoMove(pos, p->move, ply);
+  }
+  return total;
 }

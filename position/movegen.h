@@ -2,6 +2,8 @@
 // quiet checks, each in a fixed order of emission, and the full legal list.
 #pragma once
 
+#include <cstdint>
+
 #include "position/board.h"
 #include "position/types.h"
 
@@ -24,6 +26,8 @@ s_move *GenCheck(Position &pos, s_move *list, int ply);
 // Number of legal moves of the side to move, the count of GenEvasions in
 // check and of GenCaptures and GenNonCaptures together otherwise.
 int CountLegal(Position &pos, int ply);
+// Leaf positions of the legal move tree depth plies (>= 1) below pos.
+uint64_t Perft(Position &pos, int depth, int ply = 0);
 // Every legal move of the side to move at ply: GenEvasions in check, else
 // GenCaptures then GenNonCaptures. Returns the end of the list.
 s_move *GenLegalMoves(Position &pos, s_move *list, int ply = 0);

@@ -487,19 +487,6 @@ int Search(Session &session, const SearchLimits &limits) {
   return move;
 }
 
-uint64_t PerftCount(Position &pos, int depth, int ply) {
-  if (depth == 1) return uint64_t(CountLegal(pos, ply));
-  s_move list[256];
-  s_move *end = GenLegalMoves(pos, list, ply);
-  uint64_t total = 0;
-  for (s_move *p = list; p < end; p++) {
-    DoMove(pos, p->move, ply);
-    total += PerftCount(pos, depth - 1, ply + 1);
-    UndoMove(pos, p->move, ply);
-  }
-  return total;
-}
-
 // "go perft N": each legal move with the leaf count of N plies below the
 // position, then the total, in the lines other engines print for scripts.
 // No search and no bestmove.
@@ -527,7 +514,7 @@ void Perft(Session &session, const std::string &text) {
     uint64_t n = 1;
     if (depth > 1) {
       DoMove(pos, m, 0);
-      n = PerftCount(pos, int(depth) - 1, 1);
+      n = Perft(pos, int(depth) - 1, 1);
       UndoMove(pos, m, 0);
     }
     total += n;

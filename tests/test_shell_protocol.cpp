@@ -38,19 +38,6 @@ class ProtocolSession : public SessionTest {
 class ShellProtocolTakeback : public ProtocolSession {};
 class ShellProtocol : public ProtocolSession {};
 
-uint64_t Perft(Position &pos, int depth, int ply) {
-  if (depth == 0) return 1;
-  s_move list[256];
-  s_move *end = GenLegalMoves(pos, list, ply);
-  uint64_t n = 0;
-  for (s_move *p = list; p < end; p++) {
-    DoMove(pos, p->move, ply);
-    n += Perft(pos, depth - 1, ply + 1);
-    UndoMove(pos, p->move, ply);
-  }
-  return n;
-}
-
 // A legal game of plies half-moves from the start position that never ends:
 // pseudo-random quiet moves that keep the material, with a pawn step (or
 // else a capture) whenever the fifty-move count runs high, stepping back

@@ -22,19 +22,6 @@ int Usage() {
   return 2;
 }
 
-uint64_t Perft(Position &pos, int depth, int ply) {
-  if (depth == 1) return uint64_t(CountLegal(pos, ply));
-  s_move list[256];
-  s_move *end = GenLegalMoves(pos, list, ply);
-  uint64_t total = 0;
-  for (s_move *p = list; p < end; p++) {
-    DoMove(pos, p->move, ply);
-    total += Perft(pos, depth - 1, ply + 1);
-    UndoMove(pos, p->move, ply);
-  }
-  return total;
-}
-
 // Coordinates of m; castling of a Chess960 geometry as king takes rook.
 const char *DivideText(const Position &pos, char *text, int m) {
   CoordText(text, m);
