@@ -3,7 +3,15 @@
 // quiescence search. Depth is counted in whole plies.
 #pragma once
 
+#include "position/types.h"
+
 struct Thread;
+
+// The deepest ply a node searches at; beyond it the static score stands.
+constexpr int DEEPEST_PLY = 62;
+
+// Moves that change the material: captures and promotions.
+inline bool Tactical(int m) { return Captured(m) != 0 || Promo(m) != 0; }
 
 // The node search at ply (>= 1) to depth plies; cut_node: a fail high is
 // expected.

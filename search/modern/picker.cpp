@@ -7,11 +7,11 @@
 #include "position/attacks.h"
 #include "position/movegen.h"
 #include "position/see.h"
+#include "search/core/order.h"
 #include "search/modern/modern.h"
 
 namespace {
 
-inline bool Tactical(int m) { return Captured(m) != 0 || Promo(m) != 0; }
 inline bool SameMove(int a, int b) {
   return (a & MOVE_MASK) == (b & MOVE_MASK);
 }
@@ -121,13 +121,7 @@ MovePicker::MovePicker(Thread &thread, int ply, int tt_move, int prev_move,
       }
     }
     if (!listed) tt_move_ = 0;
-    // Insertion sort, best first: evasions are few.
-    for (s_move *q = first + 1; q < end_; q++) {
-      const s_move item = *q;
-      s_move *r = q;
-      for (; r > first && r[-1].score < item.score; r--) *r = r[-1];
-      *r = item;
-    }
+    SortMoves(first, end_, 0);
     cur_ = first;
     stage_ = EVASION;
     return;
@@ -187,7 +181,6 @@ int MovePicker::Next(bool skip_quiets) {
     switch (stage_) {
       case TABLE:
         stage_ = GOOD_TACTICAL;
-        tt_handed_ = true;
         if (Tactical(tt_move_)) last_good_ = true;
         return tt_move_;
 
@@ -247,12 +240,7 @@ int MovePicker::Next(bool skip_quiets) {
           if (++quiets_picked_ <= SELECTED_QUIETS) {
             std::swap(*cur_, *Best(cur_, end_));
           } else if (quiets_picked_ == SELECTED_QUIETS + 1) {
-            for (s_move *q = cur_ + 1; q < end_; q++) {
-              const s_move item = *q;
-              s_move *r = q;
-              for (; r > cur_ && r[-1].score < item.score; r--) *r = r[-1];
-              *r = item;
-            }
+            SortMoves(cur_, end_, 0);
           }
           return (cur_++)->move;
         }

@@ -67,7 +67,6 @@ class MovePicker {
   ContinuationTable *cont1_, *cont2_;
   bool no_moves_ = false;
   bool last_good_ = false;
-  bool tt_handed_ = false;
   int bad_[64], bad_see_[64];
   int last_see_ = 0;
   int bad_count_ = 0, bad_next_ = 0;

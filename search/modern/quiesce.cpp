@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int DEEPEST_PLY = 62;
 // A capture must be able to bring the stand-pat score this near alpha.
 constexpr int DELTA_MARGIN = 200;
 

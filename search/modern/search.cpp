@@ -17,8 +17,6 @@
 
 namespace {
 
-// The deepest ply a node searches at; beyond it the static score stands.
-constexpr int DEEPEST_PLY = 62;
 
 // Weights of the pruning steps, in centipawns unless named otherwise.
 constexpr int RAZOR_MARGIN = 250;        // per ply of depth
@@ -59,9 +57,6 @@ struct ReductionTable {
   }
 };
 const ReductionTable reductions;
-
-// Moves that change the material: captures and promotions.
-inline bool Tactical(int m) { return Captured(m) != 0 || Promo(m) != 0; }
 
 }  // namespace
 
