@@ -141,7 +141,12 @@ bool MoveLandsThreatened(const Position &pos, int m) {
   return Threat(pos, man, att);
 }
 
-int SEE(Position &pos, int m) {
+namespace {
+
+// The exchange on m's to-square. As a test (THRESHOLD), whether the value
+// reaches threshold: the bounds settle that before the exchange ends.
+template <bool THRESHOLD>
+int Exchange(Position &pos, int m, int threshold) {
   int from = From(m), to = To(m);
   // gain: what the last capture wins for its side if the exchange stops
   // there. The value is min(g0, max(-g1, min(g2, ...))) over the captures
@@ -153,6 +158,12 @@ int SEE(Position &pos, int m) {
   } else {
     gain = see_value[Captured(m)];
     standing = see_value[Mover(m)];
+  }
+  if (THRESHOLD) {
+    // The first capture bounds the value from above, losing the man that
+    // made it from below.
+    if (gain < threshold) return false;
+    if (gain - standing >= threshold) return true;
   }
   U64 att = Attackers(pos, to) & clear_mask[from];
   if (dir_step[from][to]) att |= Uncovered(pos, from, dir_step[from][to]);
@@ -175,14 +186,25 @@ int SEE(Position &pos, int m) {
     standing = see_value[kind];
     reply = n & 1;
     if (reply) {
-      if (-gain >= hi) return hi;
+      if (-gain >= hi) return THRESHOLD ? hi >= threshold : hi;
       lo = std::max(lo, -gain);
+      if (THRESHOLD && lo >= threshold) return true;
     } else {
-      if (gain <= lo) return lo;
+      if (gain <= lo) return THRESHOLD ? lo >= threshold : lo;
       hi = std::min(hi, gain);
+      if (THRESHOLD && hi < threshold) return false;
     }
     att &= clear_mask[sq];
     if (dir_step[sq][to]) att |= Uncovered(pos, sq, dir_step[sq][to]);
   }
-  return reply ? lo : hi;
+  const int value = reply ? lo : hi;
+  return THRESHOLD ? value >= threshold : value;
+}
+
+}  // namespace
+
+int SEE(Position &pos, int m) { return Exchange<false>(pos, m, 0); }
+
+bool SeeAtLeast(Position &pos, int m, int threshold) {
+  return Exchange<true>(pos, m, threshold);
 }

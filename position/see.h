@@ -19,6 +19,8 @@ bool Threatened(const Position &pos, int sq);
 bool MoveLandsThreatened(const Position &pos, int m);
 // Static exchange value of m for the side making it.
 int SEE(Position &pos, int m);
+// SEE(pos, m) >= threshold, settled as soon as the exchange decides it.
+bool SeeAtLeast(Position &pos, int m, int threshold);
 // No exchange gains more than the first capture (and promotion): SEE(m)
 // never exceeds this.
 inline int SeeCeiling(int m) {

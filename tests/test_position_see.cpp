@@ -75,6 +75,30 @@ TEST_F(PositionSee, NoExchangeGainsMoreThanItsCeiling) {
   EXPECT_EQ(SeeCeiling(axb8), 1100);
 }
 
+// The threshold test settles early; it must agree with the full exchange
+// on every move, at thresholds on both sides of each value.
+TEST_F(PositionSee, SeeAtLeastAgreesWithTheExchangeValue) {
+  const char *fens[] = {KIWIPETE, PERFT_POS4, PERFT_POS5, PERFT_POS6,
+                        "3qk3/8/4p3/3n4/8/8/3R4/3QK3 w - - 0 1",
+                        "3rk3/8/3q4/3n4/4P3/2N5/8/4K3 w - - 0 1",
+                        "4k3/8/8/8/8/2p5/3p4/4K3 w - - 0 1"};
+  const int thresholds[] = {-5000, -900, -301, -300, -299, -100, -1, 0,
+                            1,     99,   100,  200,  300,  301,  1100};
+  for (const char *fen : fens) {
+    Load(fen);
+    s_move list[256];
+    s_move *end = GenLegalMoves(pos, list, 1);
+    for (s_move *p = list; p < end; p++) {
+      const int value = SEE(pos, p->move);
+      for (int t : thresholds)
+        EXPECT_EQ(SeeAtLeast(pos, p->move, t), value >= t)
+            << fen << " " << MoveText(p->move) << " at " << t;
+      EXPECT_TRUE(SeeAtLeast(pos, p->move, value));
+      EXPECT_FALSE(SeeAtLeast(pos, p->move, value + 1));
+    }
+  }
+}
+
 TEST_F(PositionSee, XrayAttackerLooksBehindTheSquare) {
   Load("4k3/8/8/8/4P3/8/4Q3/4K3 w - - 0 1");
   EXPECT_EQ(XrayAttacker(pos, E4, 8), bit_mask[E2]);

@@ -52,25 +52,11 @@ Threats ThreatsTo(const Position &pos) {
 // the others; one that leaves such a square for a safe one goes ahead.
 constexpr int THREAT_MALUS = 1 << 16;
 constexpr int ESCAPE_BONUS = 1 << 14;
-int ThreatScore(const Threats &t, int m) {
-  U64 danger;
-  switch (PieceKind(Mover(m))) {
-    case WQ: danger = t.rook; break;
-    case WR: danger = t.minor; break;
-    case WN:
-    case WB: danger = t.pawn; break;
-    default: return 0;
-  }
-  const U64 to = U64(1) << To(m), from = U64(1) << From(m);
-  if (danger & to) return -THREAT_MALUS;
-  return danger & from ? ESCAPE_BONUS : 0;
-}
 
 // Quiet moves picked by selection before the rest is sorted.
 constexpr int SELECTED_QUIETS = 3;
 
 // Score bands of the picker's sorted stages.
-constexpr int PICK_KILLER = 1 << 26;
 constexpr int PICK_CAPTURE = 1 << 27;
 constexpr int PICK_TABLE = 1 << 30;
 
@@ -162,6 +148,23 @@ void MovePicker::ScoreTactical(s_move *from, s_move *to) {
   }
 }
 
+void MovePicker::ScoreQuiets(s_move *from, s_move *to) {
+  // Locals, so that the stores into the list do not reload them.
+  const int16_t *butterfly = ms_.tables->butterfly[stm_];
+  const ContinuationTable &c1 = *cont1_, &c2 = *cont2_;
+  const Threats t = ThreatsTo(thread_.pos);
+  // The squares a man of each kind is threatened on.
+  const U64 danger[8] = {0, 0, 0, t.pawn, 0, t.pawn, t.minor, t.rook};
+  for (s_move *q = from; q < to; q++) {
+    const int m = q->move, piece = Mover(m), sq = To(m);
+    const U64 d = danger[PieceKind(piece)];
+    const int threat = d & (U64(1) << sq)          ? -THREAT_MALUS
+                       : d & (U64(1) << From(m)) ? ESCAPE_BONUS
+                                                 : 0;
+    q->score = butterfly[m & 4095] + c1[piece][sq] + c2[piece][sq] + threat;
+  }
+}
+
 void MovePicker::GenerateQuiets() {
   quiet_end_ = GenNonCaptures(thread_.pos, quiet_first_, ply_);
   info_.end = quiet_end_;
@@ -189,15 +192,10 @@ int MovePicker::Next(bool skip_quiets) {
           std::swap(*cur_, *Best(cur_, end_));
           const int m = (cur_++)->move;
           // A capture of a lesser man may lose it: SEE decides.
-          if (piece_value[Captured(m)] < piece_value[Mover(m)] && !Promo(m)) {
-            const int see = SEE(pos, m);
-            if (see < 0) {
-              if (mode_ == MAIN && bad_count_ < 64) {
-                bad_see_[bad_count_] = see;
-                bad_[bad_count_++] = m;
-              }
-              continue;
-            }
+          if (piece_value[Captured(m)] < piece_value[Mover(m)] && !Promo(m) &&
+              !SeeAtLeast(pos, m, 0)) {
+            if (mode_ == MAIN && bad_count_ < 64) bad_[bad_count_++] = m;
+            continue;
           }
           return m;
         }
@@ -209,28 +207,40 @@ int MovePicker::Next(bool skip_quiets) {
         [[fallthrough]];
 
       case QUIET_START:
-        stage_ = QUIET;
         if (skip_quiets) {
           stage_ = BAD_TACTICAL;
           continue;
         }
         if (quiet_end_ == nullptr) GenerateQuiets();
-        {
-          s_move *p = quiet_first_;
-          // The quiet table move was handed out: it leads the list.
-          if (tt_move_ && !Tactical(tt_move_)) p++;
-          const Threats threats = ThreatsTo(pos);
-          for (s_move *q = p; q < quiet_end_; q++) {
-            const int m = q->move;
-            q->score = m == killers_[0]   ? PICK_KILLER + 2
-                       : m == killers_[1] ? PICK_KILLER + 1
-                       : m == counter_    ? PICK_KILLER
-                                          : QuietHistory(m) +
-                                                ThreatScore(threats, m);
-          }
-          cur_ = p;
-          end_ = quiet_end_;
+        cur_ = quiet_first_;
+        // The quiet table move was handed out: it leads the list.
+        if (tt_move_ && !Tactical(tt_move_)) cur_++;
+        end_ = quiet_end_;
+        stage_ = KILLER;
+        [[fallthrough]];
+
+      case KILLER:
+        // The killers and the counter move go first, before any other
+        // quiet move is scored: most nodes need no more.
+        while (!skip_quiets && refutation_ < 3) {
+          const int r = refutation_++;
+          const int k = r < 2 ? killers_[r] : counter_;
+          if (k == 0 || (r == 1 && k == killers_[0]) ||
+              (r == 2 && (k == killers_[0] || k == killers_[1])))
+            continue;
+          for (s_move *q = cur_; q < end_; q++)
+            if (q->move == k) {
+              std::swap(*cur_, *q);
+              quiets_picked_++;
+              return (cur_++)->move;
+            }
         }
+        if (skip_quiets) {
+          stage_ = BAD_TACTICAL;
+          continue;
+        }
+        ScoreQuiets(cur_, end_);
+        stage_ = QUIET;
         [[fallthrough]];
 
       case QUIET:
@@ -248,10 +258,7 @@ int MovePicker::Next(bool skip_quiets) {
         [[fallthrough]];
 
       case BAD_TACTICAL:
-        if (bad_next_ < bad_count_) {
-          last_see_ = bad_see_[bad_next_];
-          return bad_[bad_next_++];
-        }
+        if (bad_next_ < bad_count_) return bad_[bad_next_++];
         stage_ = DONE;
         return 0;
 

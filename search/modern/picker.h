@@ -20,6 +20,7 @@ class MovePicker {
   // The next move; 0 when none is left. With skip_quiets the quiet moves
   // not handed out yet are left out.
   int Next(bool skip_quiets);
+  int Next2(bool skip_quiets);
   // The table move is a legal move here (it is handed out first).
   bool TableMoveListed() const { return tt_move_ != 0; }
   // Whether the position has no legal move (checked at construction).
@@ -28,8 +29,6 @@ class MovePicker {
   // trades by SEE, or one that loses.
   bool CaptureGood() const { return stage_ == GOOD_TACTICAL || last_good_; }
   bool CaptureLoses() const { return stage_ == BAD_TACTICAL; }
-  // Its SEE value, for one that loses.
-  int LosingSee() const { return last_see_; }
   bool IsKillerOrCounter(int m) const;
   // The histories' credit of a quiet move.
   int QuietHistory(int m) const;
@@ -43,12 +42,14 @@ class MovePicker {
     TABLE,
     GOOD_TACTICAL,
     QUIET_START,
+    KILLER,
     QUIET,
     BAD_TACTICAL,
     EVASION,
     DONE
   };
   void ScoreTactical(s_move *from, s_move *to);
+  void ScoreQuiets(s_move *from, s_move *to);
   void GenerateQuiets();
   s_move *Best(s_move *from, s_move *to);
 
@@ -67,10 +68,10 @@ class MovePicker {
   ContinuationTable *cont1_, *cont2_;
   bool no_moves_ = false;
   bool last_good_ = false;
-  int bad_[64], bad_see_[64];
-  int last_see_ = 0;
+  int bad_[64];
   int bad_count_ = 0, bad_next_ = 0;
   int quiets_picked_ = 0;
+  int refutation_ = 0;  // the killers and counter tried so far
 };
 
 // The continuation table of move (a zero one for a null move).

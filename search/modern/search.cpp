@@ -257,8 +257,9 @@ int ModernSearch(Thread &thread, int alpha, int beta, int ply, int depth,
   int quiets[64], quiet_count = 0;
   int captures[32], capture_count = 0;
   const int lmp_limit = (3 + depth * depth) / (2 - improving);
-  int m;
-  while ((m = picker.Next(skip_quiets)) != 0) {
+  for (;;) {
+    const int m = picker.Next(skip_quiets);
+    if (m == 0) break;
     if (m == excluded) continue;
     const bool quiet = !Tactical(m);
     move_count++;
@@ -286,11 +287,10 @@ int ModernSearch(Thread &thread, int alpha, int beta, int ply, int depth,
           continue;
         // 12.4 SEE: a quiet move that loses material at low depth.
         if (lmr_depth <= SEE_QUIET_DEPTH &&
-            SEE(pos, m) < -SEE_QUIET_PER_PLY2 * lmr_depth * lmr_depth)
+            !SeeAtLeast(pos, m, -SEE_QUIET_PER_PLY2 * lmr_depth * lmr_depth))
           continue;
       } else if ((quiet || picker.CaptureLoses()) &&
-                 (quiet ? SEE(pos, m) : picker.LosingSee()) <
-                     -SEE_CAPTURE_PER_PLY * depth) {
+                 !SeeAtLeast(pos, m, -SEE_CAPTURE_PER_PLY * depth)) {
         // 12.5 SEE: a capture that loses too much.
         continue;
       }
