@@ -20,7 +20,6 @@ class MovePicker {
   // The next move; 0 when none is left. With skip_quiets the quiet moves
   // not handed out yet are left out.
   int Next(bool skip_quiets);
-  int Next2(bool skip_quiets);
   // The table move is a legal move here (it is handed out first).
   bool TableMoveListed() const { return tt_move_ != 0; }
   // Whether the position has no legal move (checked at construction).
