@@ -107,6 +107,9 @@ TEST(ShellUci, HandshakeNamesTheEngineAndItsOptions) {
       "option name Style type combo default Normal var Normal var Aggressive "
       "var Conservative var Tuned",
       "option name Search type combo default Classic var Classic var Modern",
+      "option name Evaluation type combo default Classic var Classic var "
+      "Network",
+      "option name EvalFile type string default <embedded>",
       "option name Clear Hash type button",
       "option name Threads type spin default 1 min 1 max 64",
       "option name Move Overhead type spin default 10 min 0 max 5000",
