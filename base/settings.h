@@ -13,6 +13,9 @@ struct Settings {
   int style = 0;          // the evaluation's parameter set: 0 Normal, 1 Aggressive,
                           // 2 Conservative, 3 Tuned
   int search = 0;         // the node search: 0 Classic, 1 Modern
+  int evaluation = 0;     // the evaluation: 0 Classic, 1 Network
+  // The network file in use (EvalFile); empty: the network built in.
+  std::string eval_file;
   // UCI: milliseconds taken off every allotment on a clock, for the time
   // the move takes to reach the interface.
   int move_overhead_ms = 10;

@@ -5,28 +5,37 @@
 
 #include "eval/classic/classic.h"
 #include "eval/classic/params.h"
+#include "eval/network/evaluate.h"
 #include "position/board.h"
 #include "position/types.h"
 
-// The kinds of evaluation.
-enum class EvalKind { CLASSIC };
+// The kinds of evaluation: the classic terms, or the network.
+enum class EvalKind { CLASSIC, NETWORK };
 
 // One search thread's evaluation state: the kind chosen for the search,
 // the side the engine plays and each kind's own state.
 struct EvalState {
   EvalKind kind = EvalKind::CLASSIC;
   ClassicEvalState classic;
+  NetworkEvalState network;
 
-  // Set before each search: the kind to use, the engine's colour and the
-  // parameter set of the classic evaluation.
+  // Set before each search: the kind to use, the engine's colour, the
+  // parameter set of the classic evaluation and the network (none: the
+  // one built in).
   void Prepare(EvalKind k, int computer_side,
-               const ClassicParams &params = StyleParamSet(STYLE_NORMAL)) {
+               const ClassicParams &params = StyleParamSet(STYLE_NORMAL),
+               const Network *net = nullptr) {
     kind = k;
     classic.computer_side = computer_side;
     classic.params = &params;
+    if (k == EvalKind::NETWORK)
+      network.Prepare(net ? *net : EmbeddedNetwork(), BestKernels());
   }
   // Forgets what the caches learnt that could go stale.
-  void Clear() { classic.Clear(); }
+  void Clear() {
+    classic.Clear();
+    network.Clear();
+  }
 };
 
 // Static score in centipawns from the side to move's view. alpha and beta
@@ -34,10 +43,8 @@ struct EvalState {
 // castling state.
 inline int Evaluate(const Position &pos, EvalState &eval_state, int alpha,
                     int beta, int ply) {
-  switch (eval_state.kind) {
-    case EvalKind::CLASSIC:
-      break;
-  }
+  if (eval_state.kind == EvalKind::NETWORK) [[unlikely]]
+    return NetworkEvaluate(pos, eval_state.network, ply);
   return ClassicEvaluate(pos, eval_state.classic, alpha, beta, ply);
 }
 

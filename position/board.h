@@ -93,6 +93,10 @@ struct Position {
   // hash_key of the position at each search ply, for the repetition rule:
   // the search and DoMoveCheckDraw write it, Repetition reads it.
   U64 ply_key[MAX_PLY] = {};
+  // The move make made to reach each ply, 0 for a null move: an
+  // evaluation that follows the men move by move walks back along them
+  // (with the keys they undo) to a ply it knows.
+  int ply_move[MAX_PLY] = {};
   // Pin cache of ComputePins, valid while pin_key is hash_key.
   U64 pin_line[64] = {};
   U64 pin_key = 0;

@@ -181,6 +181,7 @@ void DoMove(Position &pos, int m, int ply) {
   int from = From(m), to = To(m), captured = Captured(m), mover = Mover(m);
   int q = ply + 1;
 
+  pos.ply_move[q] = m;
   pos.ep[q] = 0;
   const int keep_fifty = (captured == 0) & (PieceKind(mover) != PAWN);
   pos.fifty[q] = keep_fifty ? pos.fifty[ply] + 1 : 0;
@@ -238,6 +239,7 @@ MovedMen MenMoved(const Position &pos, int m) {
 }
 
 void DoNull(Position &pos, int ply) {
+  pos.ply_move[ply + 1] = 0;
   pos.ep[ply + 1] = 0;
   pos.castle[ply + 1] = pos.castle[ply];
   pos.fifty[ply + 1] = pos.fifty[ply] + 1;

@@ -39,13 +39,26 @@ int Engine::Search(const SearchLimits &limits) {
       settings.search == 1 ? SearchKind::MODERN : SearchKind::CLASSIC;
   if (main.search_kind == SearchKind::MODERN) main.modern.Prepare();
   main.eval.Prepare(
-      EvalKind::CLASSIC,
+      settings.evaluation == 1 ? EvalKind::NETWORK : EvalKind::CLASSIC,
       limits.computer_side >= 0 ? limits.computer_side : game.computer_side,
-      StyleParamSet(settings.style));
+      StyleParamSet(settings.style), &ActiveNetwork());
   const int move = Think(main, limits);
   // A Stop that came as the search began has ended it too.
   stop_asked.store(false, std::memory_order_relaxed);
   return move;
+}
+
+NetworkError Engine::LoadNetwork(const std::string &path) {
+  if (path.empty()) {
+    network.reset();
+  } else {
+    auto loaded = std::make_unique<Network>();
+    const NetworkError error = LoadNetworkFile(path.c_str(), *loaded);
+    if (error != NetworkError::NONE) return error;
+    network = std::move(loaded);
+  }
+  settings.eval_file = path;
+  return NetworkError::NONE;
 }
 
 void Engine::ClearHashTables() {

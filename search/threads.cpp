@@ -52,7 +52,7 @@ void ThreadPool::HelperSearch(Thread &thread) {
   thread.pos = st.position;
   thread.search_kind = main_->search_kind;
   thread.eval.Prepare(main_->eval.kind, main_->eval.classic.computer_side,
-                      *main_->eval.classic.params);
+                      *main_->eval.classic.params, main_->eval.network.net);
   AgeHistory(worker);
   if (thread.search_kind == SearchKind::MODERN) {
     thread.modern.Prepare();

@@ -159,6 +159,16 @@ Next Search(Session &session, char *arg) {
   return NEXT_PROMPT;
 }
 
+Next Eval(Session &session, char *arg) {
+  ApplyCommandSetting(session, "eval", arg);
+  return NEXT_PROMPT;
+}
+
+Next EvalFile(Session &session, char *arg) {
+  ApplyCommandSetting(session, "evalfile", arg);
+  return NEXT_PROMPT;
+}
+
 Next RunBench(Session &session, char *arg) {
   Engine &engine = session.engine;
   // "bench N [D]": the same positions with N search threads, D plies
@@ -318,6 +328,8 @@ constexpr CommandEntry SHARED_COMMANDS[] = {
     {"ping", Ping, "N: answers \"pong N\"", true},
     {"style", Style, "A|C|N|T: aggressive, conservative, normal or tuned evaluation"},
     {"search", Search, "M|C: the modern or the classic search"},
+    {"eval", Eval, "N|C: the network or the classic evaluation"},
+    {"evalfile", EvalFile, "FILE: the network of FILE (<embedded>: the one built in)"},
     {"st", St, "N: exactly N seconds a move"},
     {"sd", Sd, "N: at most N plies"},
     {"bench", RunBench, "the speed test; \"bench N [D]\": N threads, D plies deeper; then Press-Enter and sec 2"},

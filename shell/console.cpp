@@ -102,6 +102,19 @@ const SettingWords SETTING_WORDS[3] = {
      " bleibt", "", " verwendet"},
 };
 
+// Why a network file was refused, by NetworkError, in each language.
+const char *const NETWORK_WORDS[3][9] = {
+    {"", "no such file", "empty file", "truncated", "not a network file",
+     "wrong version", "wrong layer sizes", "wrong size", "wrong hash"},
+    {"", "no existe el archivo", "archivo vac\xA1o", "archivo truncado",
+     "no es un archivo de red", "versi\xA2n equivocada",
+     "tama\xA4os de capa equivocados", "tama\xA4o equivocado",
+     "hash equivocado"},
+    {"", "keine solche Datei", "leere Datei", "abgeschnitten",
+     "keine Netzdatei", "falsche Version", "falsche Schichtgr\x94\xE1" "en",
+     "falsche Gr\x94\xE1" "e", "falscher Hash"},
+};
+
 void SayConsoleSetting(const SettingNote &n) {
   const SettingWords &w = SETTING_WORDS[texts.language];
   std::string reason;
@@ -118,6 +131,9 @@ void SayConsoleSetting(const SettingNote &n) {
       break;
     case SettingNote::NO_FOLDER:
       reason = w.no_folder;
+      break;
+    case SettingNote::BAD_NETWORK:
+      reason = NETWORK_WORDS[texts.language][int(n.network_error)];
       break;
     case SettingNote::NOT_IN_RANGE:
     case SettingNote::OUT_OF_RANGE:

@@ -146,6 +146,55 @@ std::string ShowSearch(Session &session) {
   return SEARCH_NAMES[session.engine.settings.search];
 }
 
+// In the order of the Settings::evaluation numbers.
+constexpr const char *EVALUATION_NAMES[] = {"Classic", "Network", nullptr};
+
+void ApplyEvaluation(Session &session, const char *value, SettingRoute) {
+  session.engine.settings.evaluation = (value[0] | 0x20) == 'n' ? 1 : 0;
+}
+
+std::string ShowEvaluation(Session &session) {
+  return EVALUATION_NAMES[session.engine.settings.evaluation];
+}
+
+// The name of the built-in network, which an empty path also means.
+constexpr const char *EMBEDDED_NETWORK = "<embedded>";
+
+std::string ShowEvalFile(Session &session) {
+  const std::string &file = session.engine.settings.eval_file;
+  return file.empty() ? EMBEDDED_NETWORK : file;
+}
+
+void TellUser(const std::string &text, bool problem, SettingRoute route);
+
+// A file refused keeps the network in use, told in the front end's words
+// (from karvo.ini, once the front end runs).
+void ApplyEvalFile(Session &session, const char *value, SettingRoute route) {
+  std::string path = value;
+  while (IsBlank(*path.c_str())) path.erase(0, 1);
+  while (!path.empty() && (IsBlank(path.back()) || path.back() == '\n' ||
+                           path.back() == '\r'))
+    path.pop_back();
+  if (path == EMBEDDED_NETWORK || path == "<empty>") path.clear();
+  const std::string kept = ShowEvalFile(session);
+  const NetworkError error = session.engine.LoadNetwork(path);
+  if (error == NetworkError::NONE) return;
+  if (route == ROUTE_INI) {
+    TellUser("evalfile " + path + ": " + NetworkErrorText(error) + "; " +
+                 kept + " kept",
+             true, route);
+    return;
+  }
+  SettingNote note;
+  note.kind = SettingNote::BAD_NETWORK;
+  note.network_error = error;
+  note.name = route == ROUTE_COMMAND ? "evalfile" : "EvalFile";
+  note.option = route != ROUTE_COMMAND && io.xboard_mode;
+  note.value = path;
+  note.result = kept;
+  Say(session, note);
+}
+
 void ApplyClearHash(Session &session, const char *, SettingRoute) {
   Engine &engine = session.engine;
   engine.ForgetSearch();
@@ -361,6 +410,21 @@ constexpr SettingEntry SETTINGS[] = {
      .shown = ShowSearch,
      .command = "search",
      .apply = ApplySearch,
+     .xboard_option = true},
+    {.ini_key = "evaluation",
+     .uci_name = "Evaluation",
+     .type = OPTION_COMBO,
+     .vars = EVALUATION_NAMES,
+     .shown = ShowEvaluation,
+     .command = "eval",
+     .apply = ApplyEvaluation,
+     .xboard_option = true},
+    {.ini_key = "evalfile",
+     .uci_name = "EvalFile",
+     .type = OPTION_STRING,
+     .shown = ShowEvalFile,
+     .command = "evalfile",
+     .apply = ApplyEvalFile,
      .xboard_option = true},
     {.uci_name = "Clear Hash",
      .type = OPTION_BUTTON,

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "eval/network/network.h"
+
 struct Session;
 
 // Where a value comes from; the clamping rules differ between routes.
@@ -58,6 +60,7 @@ struct SettingNote {
     NOT_IN_RANGE,   // refused: a command's number below min
     OUT_OF_RANGE,   // clamped into min..max
     MACHINE_LIMIT,  // more than usable_max
+    BAD_NETWORK,    // refused: the file is no network the engine can use
   };
   Kind kind = NOT_A_NUMBER;
   const SettingEntry *entry = nullptr;
@@ -67,6 +70,7 @@ struct SettingNote {
   std::string result;
   bool option = false;               // given as xboard's "option NAME=VALUE"
   std::vector<std::string> choices;  // NOT_A_CHOICE
+  NetworkError network_error = NetworkError::NONE;  // BAD_NETWORK
 };
 
 // The command as the user gave it: "cores abc", "option OwnBook=7".

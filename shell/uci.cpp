@@ -116,6 +116,10 @@ void SayUciSetting(const SettingNote &n) {
     case SettingNote::NO_FOLDER:
       PrintLine("info string %s names no folder; %s kept", what, result);
       break;
+    case SettingNote::BAD_NETWORK:
+      PrintLine("info string %s is no usable network (%s); %s kept", what,
+                NetworkErrorText(n.network_error), result);
+      break;
     case SettingNote::NOT_IN_RANGE:  // commands only
     case SettingNote::OUT_OF_RANGE:
       PrintLine("info string %s is out of range; %s used", what, result);

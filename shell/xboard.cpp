@@ -114,6 +114,10 @@ void SayXboardSetting(const SettingNote &n) {
     case SettingNote::NO_FOLDER:
       PrintLine("Error (no folder): %s", what);
       break;
+    case SettingNote::BAD_NETWORK:
+      PrintLine("Error (network file: %s; %s kept): %s",
+                NetworkErrorText(n.network_error), result, what);
+      break;
     case SettingNote::NOT_IN_RANGE:
       PrintLine("Error (out of range %d to %d): %s", n.entry->min, n.entry->max,
                 what);

@@ -2,7 +2,10 @@
 // real program, and the values each route gives.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "base/io.h"
 #include "base/texts.h"
 #include "eval/classic/params.h"
+#include "eval/network/network.h"
 #include "search/core/tablebase.h"
 #include "search/core/threads.h"
 #include "shell/settings_table.h"
@@ -44,7 +48,7 @@ TEST_F(ShellSettingsTable, ProgramListsAndAcceptsEveryOption) {
     if (e->shown) script += " value " + e->shown(session);
     script += "\n";
   }
-  ASSERT_EQ(want.size(), TablebasesBuiltIn() ? 15u : 11u);
+  ASSERT_EQ(want.size(), TablebasesBuiltIn() ? 17u : 13u);
   Transcript t = RunKarvo(script + "uci\nquit\n");
   ASSERT_EQ(t.status, 0);
   std::vector<std::string> options;
@@ -287,6 +291,8 @@ TEST_F(ShellSettingsTable, XboardOptionsAnnouncedAndApplied) {
                                    "option=\"Style -combo *Normal /// "
                                    "Aggressive /// Conservative /// Tuned\"",
                                    "option=\"Search -combo *Classic /// Modern\"",
+                                   "option=\"Evaluation -combo *Classic /// Network\"",
+                                   "option=\"EvalFile -string <embedded>\"",
                                    "option=\"Clear Hash -button\""};
   if (TablebasesBuiltIn())
     want.insert(want.end(), {"option=\"SyzygyProbeDepth -spin 1 1 100\"",
@@ -372,6 +378,120 @@ TEST(ShellSettingsTableFrontEnds, XboardRefusesBadValues) {
   Transcript t = RunKarvo(input + "quit\n");
   EXPECT_EQ(t.status, 0);
   EXPECT_EQ(ProtocolReplies(t), want);
+}
+
+// Network files the engine refuses, written for a test and removed after.
+class BadNetworkFiles {
+ public:
+  BadNetworkFiles() {
+    std::vector<unsigned char> good = NetworkBytes(EmbeddedNetwork());
+    Add("good", good);
+    Add("empty", {});
+    Add("truncated", {good.begin(), good.end() - 1});
+    std::vector<unsigned char> magic = good;
+    magic[0] = 'X';
+    Add("magic", magic);
+    std::vector<unsigned char> longer = good;
+    longer.push_back(0);
+    Add("size", longer);
+    paths_.push_back("/nonexistent/karvo.knn");
+  }
+  ~BadNetworkFiles() {
+    for (size_t i = 0; i + 1 < paths_.size(); i++) std::remove(paths_[i].c_str());
+  }
+  const std::string &Good() const { return paths_[0]; }
+  // Each bad file with the reason in English words.
+  std::vector<std::pair<std::string, std::string>> Bad() const {
+    return {{paths_[1], "empty file"},      {paths_[2], "truncated"},
+            {paths_[3], "not a network file"}, {paths_[4], "wrong size"},
+            {paths_[5], "no such file"}};
+  }
+
+ private:
+  void Add(const char *name, const std::vector<unsigned char> &bytes) {
+    const std::string path = ::testing::TempDir() + "karvo-" + name + "-" +
+                             std::to_string(getpid()) + ".knn";
+    FILE *f = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(f, nullptr);
+    if (f) {
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+    }
+    paths_.push_back(path);
+  }
+  std::vector<std::string> paths_;
+};
+
+// A bad EvalFile is told in each front end's words; the network in use
+// stays, and the engine plays on with it.
+TEST(ShellSettingsTableFrontEnds, BadNetworkFileToldAndNetworkKept) {
+  const BadNetworkFiles files;
+  {  // UCI, before and after a good file.
+    std::string input = "uci\nsetoption name Evaluation value Network\n", want;
+    for (const std::string &kept : {std::string("<embedded>"), files.Good()}) {
+      for (const auto &[path, reason] : files.Bad()) {
+        input += "setoption name EvalFile value " + path + "\nisready\n";
+        want += "info string EvalFile " + path + " is no usable network (" +
+                reason + "); " + kept + " kept\nreadyok\n";
+      }
+      input += "setoption name EvalFile value " + files.Good() + "\n";
+    }
+    Transcript t = RunKarvo(input + "position startpos moves e2e4\ngo depth 4\nisready\nquit\n");
+    EXPECT_EQ(t.status, 0);
+    const std::string out = OutputAfter(t, "uciok\n");
+    EXPECT_EQ(out.substr(0, want.size()), want);
+    EXPECT_NE(out.find("\nbestmove "), std::string::npos) << out;
+  }
+  {  // xboard: its option and the evalfile command.
+    std::string input = PROTOCOL + "option Evaluation=Network\n", want;
+    for (const auto &[path, reason] : files.Bad()) {
+      input += "option EvalFile=" + path + "\nping 1\nevalfile " + path + "\nping 2\n";
+      want += "Error (network file: " + reason + "; <embedded> kept): option EvalFile=" +
+              path + "\npong 1\nError (network file: " + reason +
+              "; <embedded> kept): evalfile " + path + "\npong 2\n";
+    }
+    Transcript t = RunKarvo(input + "new\nsd 3\nusermove e2e4\nping 3\nquit\n");
+    EXPECT_EQ(t.status, 0);
+    const std::string out = ProtocolReplies(t);
+    EXPECT_EQ(out.substr(0, want.size()), want);
+    EXPECT_NE(out.find("\nmove "), std::string::npos) << out;
+  }
+  // The console, in each language.
+  const std::string missing = files.Bad().back().first;
+  const std::string truncated = files.Bad()[1].first;
+  const struct {
+    const char *language;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"1",
+       {"evalfile " + missing + ": no such file; <embedded> kept",
+        "evalfile " + truncated + ": truncated; <embedded> kept"}},
+      {"2",
+       {"evalfile " + missing + ": no existe el archivo; se mantiene <embedded>",
+        "evalfile " + truncated + ": archivo truncado; se mantiene <embedded>"}},
+      {"3",
+       {"evalfile " + missing + ": keine solche Datei; <embedded> bleibt",
+        "evalfile " + truncated + ": abgeschnitten; <embedded> bleibt"}},
+  };
+  for (const auto &c : cases) {
+    Transcript t = RunKarvo(std::string(c.language) + "\n\neval n\nevalfile " +
+                            missing + "\nevalfile " + truncated +
+                            "\nsd 3\ne4\nquit\n");
+    EXPECT_EQ(t.status, 0);
+    std::vector<std::string> said;
+    const std::vector<std::string> lines = OutputLines(OutputAfter(t, "\"Enter\": "));
+    for (const std::string &line : lines)
+      if (line.rfind("evalfile ", 0) == 0) said.push_back(line);
+    EXPECT_EQ(said, c.said) << c.language;
+    // The engine answered e4 with a move of its own.
+    EXPECT_NE(t.out.find("2. "), std::string::npos) << t.out;
+  }
+  // karvo.ini: told once the front end runs.
+  Transcript t = RunKarvo("uci\nquit\n", "evalfile " + missing + "\n");
+  EXPECT_NE(t.out.find("info string evalfile " + missing +
+                       ": no such file; <embedded> kept\n"),
+            std::string::npos)
+      << t.out;
 }
 
 // The console says a bad value in the session's language, with the value

@@ -37,6 +37,8 @@ const std::string FEATURE_BLOCK =
     "feature option=\"Style -combo *Normal /// Aggressive /// Conservative /// "
     "Tuned\"\n"
     "feature option=\"Search -combo *Classic /// Modern\"\n"
+    "feature option=\"Evaluation -combo *Classic /// Network\"\n"
+    "feature option=\"EvalFile -string <embedded>\"\n"
     "feature option=\"Clear Hash -button\"\n" +
     (TablebasesBuiltIn() ? "feature option=\"SyzygyProbeDepth -spin 1 1 100\"\n"
                            "feature option=\"Syzygy50MoveRule -check 1\"\n"

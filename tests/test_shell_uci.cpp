@@ -107,6 +107,9 @@ TEST(ShellUci, HandshakeNamesTheEngineAndItsOptions) {
       "option name Style type combo default Normal var Normal var Aggressive "
       "var Conservative var Tuned",
       "option name Search type combo default Classic var Classic var Modern",
+      "option name Evaluation type combo default Classic var Classic var "
+      "Network",
+      "option name EvalFile type string default <embedded>",
       "option name Clear Hash type button",
       "option name Threads type spin default 1 min 1 max 64",
       "option name Move Overhead type spin default 10 min 0 max 5000",
@@ -279,6 +282,9 @@ TEST(ShellUci, SetOptionChangesWhatTheOptionListShows) {
            Case{"Search value modern",
                 "option name Search type combo default Modern var Classic "
                 "var Modern"},
+           Case{"Evaluation value network",
+                "option name Evaluation type combo default Network var "
+                "Classic var Network"},
            // As many threads as the machine has, at most the four asked.
            Case{"Threads value 4", ThreadsOption(4)},
            Case{"Threads value 0",
@@ -303,7 +309,7 @@ TEST(ShellUci, SetOptionChangesWhatTheOptionListShows) {
     std::vector<std::string> lines =
         Uci(std::string("setoption name ") + c.set + "\nuci\n");
     std::vector<std::string> options = Starting(lines, "option ");
-    const size_t listed = TablebasesBuiltIn() ? 15 : 11;
+    const size_t listed = TablebasesBuiltIn() ? 17 : 13;
     ASSERT_EQ(options.size(), 2 * listed) << c.set;
     EXPECT_TRUE(Has(
         std::vector<std::string>(options.begin() + long(listed), options.end()),

@@ -66,6 +66,25 @@ TEST(ToolsEval, LateEndingShowsTheMatingCorrection) {
   EXPECT_EQ(Value(r.lines[7]), -Value(r.lines[0]) - Value(r.lines[5]));
 }
 
+// The network's score beside the classic one, and as a board what each
+// man adds to it: the network built in counts material.
+TEST(ToolsEval, NetworkScoreAndWhatEachManAdds) {
+  const ToolRun r = EvalTool("--squares '4k3/8/8/8/8/8/8/3QK3 b - - 0 1'");
+  ASSERT_EQ(r.status, 0);
+  ASSERT_EQ(r.lines.size(), 21u);
+  EXPECT_EQ(r.lines[11].rfind("classic", 0), 0u);
+  EXPECT_EQ(Value(r.lines[11]), std::stoi(r.lines[10]));
+  EXPECT_EQ(r.lines[12].rfind("network", 0), 0u);
+  EXPECT_NEAR(Value(r.lines[12]), -900, 20);
+  // Rank 1 from a1: the queen on d1 adds its value, White's view.
+  std::istringstream rank1(r.lines[20]);
+  std::vector<std::string> fields;
+  for (std::string f; rank1 >> f;) fields.push_back(f);
+  ASSERT_EQ(fields.size(), 8u);
+  EXPECT_EQ(fields[0], ".");
+  EXPECT_NEAR(std::stoi(fields[3]), 900, 20);
+}
+
 TEST(ToolsEval, RejectedFenGivesTheReason) {
   const ToolRun r = EvalTool("'8/8/8/8/8/8/8/KK5k w - - 0 1'");
   EXPECT_EQ(r.status, 1);

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "base/settings.h"
 #include "position/game.h"
@@ -101,6 +103,13 @@ struct Engine {
   void SetThreads(int n);
   // The main search thread, whose records the reports read.
   Thread &MainThread() { return pool.Main(); }
+  // Loads the network of the file at path (empty: the one built in) for
+  // the searches from now on and sets settings.eval_file; a file refused
+  // keeps the network and the setting.
+  NetworkError LoadNetwork(const std::string &path);
+  const Network &ActiveNetwork() const {
+    return network ? *network : EmbeddedNetwork();
+  }
 
   // ---- The engine's state, main thread only but where noted ----
 
@@ -127,5 +136,7 @@ struct Engine {
   RootTablebase root_tb;
   // Moves in the main thread's root list.
   int root_list_count = 0;
+  // The network of settings.eval_file; none: the one built in.
+  std::unique_ptr<const Network> network;
   ThreadPool pool;
 };
