@@ -1,6 +1,6 @@
 // The network evaluation: a search thread's accumulators, one per ply,
 // brought up to date from the nearest ply they hold along the path make
-// recorded (Position::reached), or from scratch, when a score is asked for.
+// recorded (Position::ply_move), or from scratch, when a score is asked for.
 #pragma once
 
 #include <cstdint>
