@@ -1,11 +1,16 @@
 // The network's training data: the 32-byte record, the adjudication of the
 // self-play games and the positions those games keep.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -248,6 +253,77 @@ TEST_F(ToolsNetworkData, ASeedMakesTheSameGamesAnotherSeedOthers) {
             0);
   EXPECT_NE(other[0].moves, two[0].moves);
   EXPECT_NE(two[1].moves, two[0].moves);
+}
+
+// A run of the program and its standard output.
+struct ToolRun {
+  int status = -1;
+  std::string out;
+};
+
+ToolRun RunNetdata(const std::string &args) {
+  const std::string cmd =
+      std::string("'") + KARVO_TOOLS_DIR + "/karvo-netdata' " + args + " 2>&1";
+  ToolRun r;
+  FILE *p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[256];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+    r.out.append(buf, n);
+  r.status = pclose(p);
+  r.status = WIFEXITED(r.status) ? WEXITSTATUS(r.status) : -1;
+  return r;
+}
+
+std::string TempPath(const char *name) {
+  const char *dir = std::getenv("TMPDIR");
+  return std::string(dir && *dir ? dir : "/tmp") + "/karvo-" +
+         std::to_string(getpid()) + "-" + name;
+}
+
+// The program writes the games of the function, record by record in the
+// stored byte order, under the shard's own name once it is whole.
+TEST_F(ToolsNetworkData, ProgramWritesTheShardOfTheGames) {
+  const std::string out = TempPath("shard.bin");
+  const ToolRun run = RunNetdata("--seed 3 --games 2 --nodes 500 --out " + out);
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::ifstream in(out, std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)),
+                         std::istreambuf_iterator<char>());
+  std::remove(out.c_str());
+  EXPECT_FALSE(std::ifstream(out + ".part").good());
+  std::string expected;
+  int64_t positions = 0;
+  for (const TrainingGame &g : Play(engine, ShortGames(3, 2)))
+    for (const TrainingRecord &r : g.records) {
+      uint8_t bytes[RECORD_BYTES];
+      RecordToBytes(r, bytes);
+      expected.append(reinterpret_cast<const char *>(bytes), RECORD_BYTES);
+      positions++;
+    }
+  EXPECT_EQ(file, expected);
+  EXPECT_EQ(
+      run.out.rfind("games 2 positions " + std::to_string(positions) + " ", 0),
+      0u)
+      << run.out;
+}
+
+TEST_F(ToolsNetworkData, ProgramRefusesIncompleteOrBadOptions) {
+  const std::string out = TempPath("refused.bin");
+  const std::string cases[] = {
+      "--seed 1 --out " + out,
+      "--games 1 --out " + out,
+      "--seed 1 --games 1",
+      "--seed x --games 1 --out " + out,
+      "--seed 1 --games 1 --nodes 0 --out " + out,
+      "--seed 1 --games 1 --out " + out + " --depth 3"};
+  for (const std::string &args : cases) {
+    SCOPED_TRACE(args);
+    const ToolRun run = RunNetdata(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.out.find("usage: karvo-netdata"), std::string::npos);
+    EXPECT_FALSE(std::ifstream(out + ".part").good());
+  }
 }
 
 }  // namespace
