@@ -1,0 +1,104 @@
+// The modern search's move picker: every legal move exactly once, in its
+// stages (table move, good captures, killers and counter move, the other
+// quiet moves, losing captures), and quiescence's captures only.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "position/movegen.h"
+#include "position/types.h"
+#include "position/see.h"
+#include "search/modern/modern.h"
+#include "search/modern/picker.h"
+#include "position_fixture.h"
+#include "test_search_fixture.h"
+
+namespace {
+
+using search_test::SearchTest;
+
+class SearchModernPicker : public SearchTest {
+ protected:
+  // The position of fen on the main thread, as a node at ply 1 after the
+  // root's (empty) list.
+  void Node(const char *fen) {
+    Position(fen);
+    thread.pos = pos;
+    thread.modern.Prepare();
+    thread.modern.Clear();
+    worker.ply_info[0].end = worker.move_stack;
+    worker.ply_info[0].current_move = 0;
+    worker.ply_info[1].in_check = InCheck(thread.pos);
+  }
+  int Move(const char *coord) {
+    s_move list[256];
+    s_move *end = GenLegalMoves(thread.pos, list, 1);
+    for (s_move *p = list; p < end; p++)
+      if (MoveText(p->move) == coord) return p->move;
+    return 0;
+  }
+  std::vector<std::string> Picked(int tt_move, MovePicker::Mode mode) {
+    MovePicker picker(thread, 1, tt_move, 0, mode);
+    std::vector<std::string> out;
+    for (int m; (m = picker.Next(false)) != 0;) out.push_back(MoveText(m));
+    return out;
+  }
+};
+
+TEST_F(SearchModernPicker, HandsOutEveryLegalMoveOnceInItsStages) {
+  // White: Bxc6 trades, Qxd5 loses the queen to the e6 pawn, quiet moves
+  // around; black to move is in check in the last case.
+  const struct {
+    const char *fen;
+    const char *tt, *killer0, *killer1;  // "" for none
+    std::vector<std::string> first;       // the moves that lead, in order
+    const char *last;                     // the losing capture, "" for none
+  } cases[] = {
+      // Table move quiet, then the trade, then the killers.
+      {"r3k3/8/2n1p3/1B1p4/8/8/3Q4/4K2R w K - 0 1", "h1h7", "e1g1", "d2d3",
+       {"h1h7", "b5c6", "e1g1", "d2d3"}, "d2d5"},
+      // Table move a capture, a killer that is the table move, a killer
+      // that is no legal move here.
+      {"r3k3/8/2n1p3/1B1p4/8/8/3Q4/4K2R w K - 0 1", "b5c6", "b5c6", "a1a2",
+       {"b5c6"}, "d2d5"},
+      // No table move: the trade, then both killers.
+      {"r3k3/8/2n1p3/1B1p4/8/8/3Q4/4K2R w K - 0 1", "", "d2g5", "e1f1",
+       {"b5c6", "d2g5", "e1f1"}, "d2d5"},
+      // In check: every evasion, the table move first.
+      {"4k3/8/8/1B6/8/8/8/4K3 b - - 0 1", "e8f7", "e8d8", "",
+       {"e8f7"}, ""},
+  };
+  for (const auto &c : cases) {
+    Node(c.fen);
+    const int tt = *c.tt ? Move(c.tt) : 0;
+    // A killer from another position may be no move here at all.
+    auto killer = [&](const char *text) {
+      return !*text ? 0 : Move(text) ? Move(text) : MoveWord(A1, A2, 0, 0, WR, 0);
+    };
+    thread.modern.stack[1].killers[0] = killer(c.killer0);
+    thread.modern.stack[1].killers[1] = killer(c.killer1);
+    const std::vector<std::string> picked = Picked(tt, MovePicker::MAIN);
+
+    s_move list[256];
+    s_move *end = GenLegalMoves(thread.pos, list, 1);
+    std::multiset<std::string> legal, got(picked.begin(), picked.end());
+    for (s_move *p = list; p < end; p++) legal.insert(MoveText(p->move));
+    EXPECT_EQ(got, legal) << c.fen << " tt " << c.tt;
+    ASSERT_GE(picked.size(), c.first.size()) << c.fen;
+    for (size_t i = 0; i < c.first.size(); i++)
+      EXPECT_EQ(picked[i], c.first[i]) << c.fen << " tt " << c.tt << " #" << i;
+    if (*c.last) {
+      EXPECT_EQ(picked.back(), c.last) << c.fen;
+    }
+  }
+}
+
+TEST_F(SearchModernPicker, QuiescenceHandsOutTheCapturesThatDoNotLose) {
+  Node("r3k3/8/2n1p3/1B1p4/8/8/3Q4/4K2R w K - 0 1");
+  EXPECT_EQ(Picked(0, MovePicker::QUIESCE), std::vector<std::string>{"b5c6"});
+  // In check quiescence has every evasion.
+  Node("4k3/8/8/1B6/8/8/8/4K3 b - - 0 1");
+  EXPECT_EQ(Picked(0, MovePicker::QUIESCE).size(), 4u);
+}
+
+}  // namespace
