@@ -210,7 +210,12 @@ void ThreadPool::StartHelpers(int deepest) {
 }
 
 void ThreadPool::StopHelpers() {
-  if (!searching_) return;
+  // A search that started no helper has no helper result, not the last
+  // search's.
+  if (!searching_) {
+    helper_best_.store(0, std::memory_order_relaxed);
+    return;
+  }
   stop_helpers_.store(true, std::memory_order_relaxed);
   {
     std::unique_lock<std::mutex> guard(lock_);
