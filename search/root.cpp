@@ -569,6 +569,17 @@ int Think(Thread &thread, const SearchLimits &limits) {
       if (p->move == helper_move) {
         MoveToFront(first, p);
         worker.search_score = helper_score;
+        // The modern search shows that helper's line as its last: the
+        // depth reached, its score and its principal variation.
+        const RootLine *line = engine.pool.HelperLine();
+        if (thread.search_kind == SearchKind::MODERN &&
+            worker.line_count == 1 && line && line->move == helper_move &&
+            line->pv_length > 0) {
+          worker.iteration_depth = line->depth;
+          worker.pv_length[0] = line->pv_length;
+          std::copy(line->pv, line->pv + line->pv_length, worker.pv[0]);
+          Report(thread, SearchReport::PASS_END, helper_score, 0);
+        }
         break;
       }
   }

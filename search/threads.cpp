@@ -6,6 +6,7 @@
 #include "search/core/threads.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "position/see.h"
 #include "search/core/clock.h"
@@ -32,9 +33,9 @@ ThreadPool::ThreadPool(Engine &engine)
 
 ThreadPool::~ThreadPool() { Resize(0); }
 
-void ThreadPool::PublishIteration(int depth, int move, int score) {
-  uint64_t mine = uint64_t(depth) << 56 | uint64_t(score + 32768) << 32 |
-                  uint32_t(move);
+void ThreadPool::PublishIteration(int index, int depth, int move, int score) {
+  uint64_t mine = uint64_t(depth) << 56 | uint64_t(index & 0xFF) << 48 |
+                  uint64_t(score + 32768) << 32 | uint32_t(move);
   uint64_t seen = helper_best_.load(std::memory_order_relaxed);
   while ((seen >> 56) < uint64_t(depth) &&
          !helper_best_.compare_exchange_weak(seen, mine,
@@ -46,8 +47,9 @@ void ThreadPool::PublishIteration(int depth, int move, int score) {
 // output or the stopping rules. A helper skips an iteration that enough
 // threads search already, so that the threads spread over more than one
 // depth and the deeper ones fill the table for the others.
-void ThreadPool::HelperSearch(Thread &thread) {
+void ThreadPool::HelperSearch(Helper &helper) {
   const Start &st = start_;
+  Thread &thread = helper.state;
   Worker &worker = thread.worker;
   thread.pos = st.position;
   thread.search_kind = main_->search_kind;
@@ -76,6 +78,7 @@ void ThreadPool::HelperSearch(Thread &thread) {
   worker.root_beta = INFINITE_SCORE;
   worker.line_count = st.line_count;
   for (RootLine &line : worker.lines) line.depth = 0;
+  helper.completed.depth = 0;
   for (int d = 2; d <= st.deepest; d++) {
     // An iteration that a quarter of the threads (at least one) search
     // already is left to them, except the last one.
@@ -94,7 +97,14 @@ void ThreadPool::HelperSearch(Thread &thread) {
     worker.root_state.DropMark();
     OrderAfterIteration(thread, first, end, ONE_PLY * d,
                         first->move != prev_best);
-    PublishIteration(d, first->move, worker.search_score);
+    RootLine &line = helper.completed;
+    line.depth = d;
+    line.move = first->move;
+    line.score = worker.search_score;
+    line.pv_length =
+        std::clamp(worker.pv_length[0], 0, int(std::size(line.pv)));
+    std::copy(worker.pv[0], worker.pv[0] + line.pv_length, line.pv);
+    PublishIteration(helper.index, d, first->move, worker.search_score);
   }
 }
 
@@ -111,7 +121,7 @@ void ThreadPool::HelperMain(Helper *h) {
     if (job) {
       (*job)(h->state, h->index, count);
     } else {
-      HelperSearch(h->state);
+      HelperSearch(*h);
       h->state.published_nodes.store(h->state.worker.nodes,
                                      std::memory_order_relaxed);
       h->state.published_tb_hits.store(h->state.worker.tb_hits,
@@ -200,7 +210,12 @@ void ThreadPool::StartHelpers(int deepest) {
 }
 
 void ThreadPool::StopHelpers() {
-  if (!searching_) return;
+  // A search that started no helper has no helper result, not the last
+  // search's.
+  if (!searching_) {
+    helper_best_.store(0, std::memory_order_relaxed);
+    return;
+  }
   stop_helpers_.store(true, std::memory_order_relaxed);
   {
     std::unique_lock<std::mutex> guard(lock_);
@@ -242,6 +257,14 @@ int ThreadPool::HelperResult(int *depth, int *move, int *score) const {
   *score = int((best >> 32) & 0xFFFF) - 32768;
   *move = int(uint32_t(best));
   return 1;
+}
+
+const RootLine *ThreadPool::HelperLine() const {
+  uint64_t best = helper_best_.load(std::memory_order_relaxed);
+  const int index = int((best >> 48) & 0xFF);
+  if (best == 0 || index < 1 || index > int(helpers_.size())) return nullptr;
+  const RootLine &line = helpers_[index - 1]->completed;
+  return line.depth > 0 ? &line : nullptr;
 }
 
 uint64_t ThreadPool::Nodes() const {

@@ -116,6 +116,21 @@ TEST_F(SearchThreads, ParallelSearchAnswersARootMove) {
     }
 }
 
+// A mate the first pass finds ends the search before any helper starts:
+// the answer is that mate, not a move the helpers found in the search
+// before (a quiet rook or king move of the same men).
+TEST_F(SearchThreads, FirstPassMateAfterASearchWithHelpers) {
+  engine.SetThreads(4);
+  for (int kind : {0, 1}) {
+    SCOPED_TRACE(kind ? "modern" : "classic");
+    settings.search = kind;
+    Position("6k1/5pp1/7p/8/8/8/5PPP/R5K1 w - -");
+    SearchToDepth(12);
+    Position("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -");
+    EXPECT_EQ(SearchToDepth(12), RootMove("a1a8"));
+  }
+}
+
 // A search the clock stops: once Think returns no helper counts a node.
 TEST_F(SearchThreads, HelpersStopWithTheMainThread) {
   engine.SetThreads(4);

@@ -110,6 +110,44 @@ TEST(ShellLiveThreads, UciIsReadyDuringAFourThreadSearch) {
   }
 }
 
+// A fixed depth with four threads in the modern search: whichever thread
+// completes that depth first, the last info line shows that depth and the
+// line of the move played.
+TEST(ShellLiveThreads, ModernFixedDepthEndsOnALineOfThatDepth) {
+  LiveProcess p(std::nullopt, {}, KARVO_BIN, SanitizerEnv());
+  p.Write(
+      "uci\nsetoption name Threads value 4\nsetoption name Search value "
+      "Modern\nisready\n");
+  ASSERT_TRUE(p.WaitFor("readyok\n", 20000))
+      << p.Output() << SanitizerReport(p);
+  const char *fens[] = {
+      "3r1k2/4npp1/1ppr3p/p6P/P2PPPP1/1NR5/5K2/2R5 w - - 0 1",
+      "rnbqkb1r/p3pppp/1p6/2ppP3/3N4/2P5/PPP1QPPP/R1B1KB1R w KQkq - 0 1",
+      "r3r1k1/ppqb1ppp/8/4p1NQ/8/2P5/PP3PPP/R3R1K1 b - - 0 1"};
+  for (const char *fen : fens) {
+    SCOPED_TRACE(fen);
+    size_t from = p.Output().size();
+    p.Write(std::string("position fen ") + fen + "\ngo depth 18\n");
+    ASSERT_TRUE(p.WaitFor("bestmove ", 60000, from) &&
+                p.WaitFor("\n", 5000, p.Output().find("bestmove ", from)))
+        << p.Output().substr(from);
+    std::string last_info, best;
+    for (const std::string &line : EndedLines(p.Output().substr(from))) {
+      if (line.rfind("info depth ", 0) == 0 &&
+          line.find(" pv ") != std::string::npos)
+        last_info = line;
+      if (line.rfind("bestmove ", 0) == 0) best = line.substr(9, 4);
+    }
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(
+        last_info, m, std::regex("^info depth (\\d+) .* pv (\\S+)")))
+        << p.Output().substr(from);
+    EXPECT_EQ(m.str(1), "18") << last_info;
+    EXPECT_EQ(m.str(2).substr(0, 4), best) << last_info;
+  }
+  ExpectCleanExit(p, "quit\n");
+}
+
 // Searches stopped soon after they start, an isready in each, the classic
 // and the modern search in turn: per round one readyok and one bestmove,
 // every line whole.

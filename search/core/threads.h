@@ -58,6 +58,9 @@ class ThreadPool {
   // The deepest iteration a helper completed in the last search, with its
   // best move and score; 0 when none did.
   int HelperResult(int *depth, int *move, int *score) const;
+  // That helper's line (depth, score and principal variation), nullptr
+  // when none completed an iteration; only once the helpers are stopped.
+  const RootLine *HelperLine() const;
   // Nodes and tablebase hits of the current or last search over all
   // threads (main thread only).
   uint64_t Nodes() const;
@@ -69,6 +72,7 @@ class ThreadPool {
     int index;  // 1 for the first helper
     std::thread thread;
     Thread state;
+    RootLine completed;  // of its last completed iteration
   };
   // What a search hands to its helpers; written by the main thread while
   // every helper is parked.
@@ -82,8 +86,8 @@ class ThreadPool {
   };
   void Resize(int helper_count);
   void HelperMain(Helper *h);
-  void HelperSearch(Thread &thread);
-  void PublishIteration(int depth, int move, int score);
+  void HelperSearch(Helper &helper);
+  void PublishIteration(int index, int depth, int move, int score);
 
   Engine &engine_;
   std::unique_ptr<Thread> main_;
@@ -101,7 +105,8 @@ class ThreadPool {
   Start start_;
   std::atomic<bool> stop_helpers_{false};
   // The deepest iteration a helper has completed in this search: depth in
-  // bits 56-63, score + 32768 in bits 32-47, the best move in bits 0-31.
+  // bits 56-63, the helper's index in bits 48-55, score + 32768 in bits
+  // 32-47, the best move in bits 0-31.
   std::atomic<uint64_t> helper_best_{0};
   int helper_deepest_ = 0;  // the deepest iteration the helpers may search
   // Helpers searching each iteration now, and the main thread's iteration.
