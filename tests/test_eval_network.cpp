@@ -308,18 +308,22 @@ TEST_F(EvalNetworkFile, RefusesEveryBadFileAndKeepsTheNetwork) {
 }
 
 // The network built in counts material from the side to move's view.
-TEST(EvalNetworkEmbedded, ScoresMaterial) {
+TEST(EvalNetworkEmbedded, JudgesMaterialTheRightWay) {
+  // The built-in network is trained, so its scores are not exact: a level
+  // start, an extra queen worth about a queen for whoever has it, a missing
+  // rook or four pawns clearly against the side short of them.
   const Network &net = EmbeddedNetwork();
   EXPECT_EQ(net.hidden, 256);
   struct Case {
     const char *fen;
     int low, high;
   } cases[] = {
-      {START_FEN, 0, 0},
-      {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", 880, 940},
-      {"4k3/8/8/8/8/8/8/3QK3 b - - 0 1", -940, -880},
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN1 w Qkq - 0 1", -520, -480},
-      {"4k3/pppp4/8/8/8/8/8/4K3 w - - 0 1", -420, -380},
+      {START_FEN, -60, 60},
+      {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", 700, 1500},
+      {"4k3/8/8/8/8/8/8/3QK3 b - - 0 1", -1500, -700},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN1 w Qkq - 0 1", -800, -300},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN1 b Qkq - 0 1", 300, 800},
+      {"4k3/pppp4/8/8/8/8/8/4K3 w - - 0 1", -1000, -250},
   };
   InitAttackTables();
   for (const Case &c : cases) {

@@ -75,14 +75,18 @@ TEST(ToolsEval, NetworkScoreAndWhatEachManAdds) {
   EXPECT_EQ(r.lines[11].rfind("classic", 0), 0u);
   EXPECT_EQ(Value(r.lines[11]), std::stoi(r.lines[10]));
   EXPECT_EQ(r.lines[12].rfind("network", 0), 0u);
-  EXPECT_NEAR(Value(r.lines[12]), -900, 20);
-  // Rank 1 from a1: the queen on d1 adds its value, White's view.
+  // Black to move a queen down, from its view.
+  const int network = Value(r.lines[12]);
+  EXPECT_GE(network, -1500);
+  EXPECT_LE(network, -700);
+  // Rank 1 from a1: the queen on d1 adds about the whole score (the bare
+  // kings are level), White's view.
   std::istringstream rank1(r.lines[20]);
   std::vector<std::string> fields;
   for (std::string f; rank1 >> f;) fields.push_back(f);
   ASSERT_EQ(fields.size(), 8u);
   EXPECT_EQ(fields[0], ".");
-  EXPECT_NEAR(std::stoi(fields[3]), 900, 20);
+  EXPECT_NEAR(std::stoi(fields[3]), -network, 60);
 }
 
 TEST(ToolsEval, RejectedFenGivesTheReason) {
