@@ -21,6 +21,9 @@ constexpr size_t HOLDOUT_BLOCK = 1024;
 
 inline float Sigmoid(float x) { return 1.0f / (1.0f + std::exp(-x)); }
 
+// x clamped to [0, 1], in a form the compiler vectorises.
+inline float Clamp01(float x) { return std::min(std::max(x, 0.0f), 1.0f); }
+
 // acc[0..h) = bias + the rows of the n inputs.
 inline void Accumulate(const float *weight, const float *bias, int h,
                        const int *inputs, int n, float *acc) {
@@ -31,14 +34,23 @@ inline void Accumulate(const float *weight, const float *bias, int h,
   }
 }
 
-// The sum over both sides of screlu(acc) * w, plus the bias.
+// The sum over both sides of screlu(acc) * w, plus the bias: in 8 partial
+// sums, which the compiler can keep in vector lanes.
 inline float OutputSum(const float *acc, const float *w, float bias, int n) {
-  float sum = 0;
-  for (int i = 0; i < n; i++) {
-    const float a = std::clamp(acc[i], 0.0f, 1.0f);
-    sum += a * a * w[i];
+  float part[8] = {};
+  int i = 0;
+  for (; i + 8 <= n; i += 8)
+    for (int j = 0; j < 8; j++) {
+      const float a = Clamp01(acc[i + j]);
+      part[j] += a * a * w[i + j];
+    }
+  for (; i < n; i++) {
+    const float a = Clamp01(acc[i]);
+    part[0] += a * a * w[i];
   }
-  return sum + bias;
+  float sum = bias;
+  for (float p : part) sum += p;
+  return sum;
 }
 
 void PutLe(std::vector<unsigned char> &out, uint64_t v, int bytes) {
@@ -273,9 +285,10 @@ double Trainer::Gradient(int id, const unsigned char *const *records,
     g_out_b += g;
     for (int i = 0; i < 2 * h; i++) {
       const float x = acc[i];
-      const float a = std::clamp(x, 0.0f, 1.0f);
+      const float a = Clamp01(x);
+      const float inside = float((x > 0.0f) & (x < 1.0f));
       g_out[i] += g * a * a;
-      d[i] = x > 0.0f && x < 1.0f ? 2.0f * g * out_w[i] * x : 0.0f;
+      d[i] = 2.0f * g * out_w[i] * a * inside;
     }
     for (int i = 0; i < h; i++) g_bias[i] += d[i] + d[h + i];
     for (int f = 0; f < in.count; f++) {
