@@ -18,6 +18,27 @@
 
 namespace {
 
+constexpr int NO_MAN = -1;
+
+// The record of a board given as a code (kind + 8 * colour) per square or
+// NO_MAN.
+TrainingRecord Pack(const int board[64], int score, int result, int side,
+                    int ply) {
+  TrainingRecord rec{};
+  int n = 0;
+  for (int s = 0; s < 64; s++) {
+    if (board[s] == NO_MAN) continue;
+    rec.occupancy |= uint64_t{1} << s;
+    rec.codes[n / 2] |= uint8_t(board[s] << (4 * (n % 2)));
+    n++;
+  }
+  rec.score = int16_t(score);
+  rec.result = uint8_t(result);
+  rec.stm = uint8_t(side);
+  rec.ply = uint16_t(ply);
+  return rec;
+}
+
 // Positions of two kings (on e1 and e8 with fixed_kings) and up to 14
 // other men on random squares, scored by material (White's view) with a
 // result that follows it.
@@ -25,14 +46,14 @@ std::vector<unsigned char> SyntheticShard(size_t count, uint64_t seed,
                                           bool fixed_kings = false) {
   static const int VALUE[5] = {100, 300, 320, 500, 900};
   TrainRandom rng{seed};
-  std::vector<unsigned char> bytes(count * TRAINING_RECORD_BYTES);
+  std::vector<unsigned char> bytes(count * size_t(RECORD_BYTES));
   for (size_t r = 0; r < count; r++) {
     int board[64];
-    std::fill(board, board + 64, RECORD_NO_MAN);
+    std::fill(board, board + 64, NO_MAN);
     auto free_square = [&] {
       int s;
       do s = int(rng.Below(64));
-      while (board[s] != RECORD_NO_MAN);
+      while (board[s] != NO_MAN);
       return s;
     };
     board[fixed_kings ? 4 : free_square()] = 5;
@@ -47,10 +68,9 @@ std::vector<unsigned char> SyntheticShard(size_t count, uint64_t seed,
       material += colour ? -VALUE[kind] : VALUE[kind];
     }
     const int result = material > 150 ? 2 : material < -150 ? 0 : 1;
-    TrainingRecord rec;
-    EXPECT_TRUE(PackRecord(board, material, result, int(rng.Below(2)),
-                           int(rng.Below(100)), rec));
-    WriteRecord(rec, &bytes[r * TRAINING_RECORD_BYTES]);
+    const TrainingRecord rec =
+        Pack(board, material, result, int(rng.Below(2)), int(rng.Below(100)));
+    RecordToBytes(rec, &bytes[r * size_t(RECORD_BYTES)]);
   }
   return bytes;
 }
@@ -58,7 +78,7 @@ std::vector<unsigned char> SyntheticShard(size_t count, uint64_t seed,
 std::vector<const unsigned char *> Pointers(
     const std::vector<unsigned char> &bytes) {
   std::vector<const unsigned char *> out;
-  for (size_t off = 0; off < bytes.size(); off += TRAINING_RECORD_BYTES)
+  for (size_t off = 0; off < bytes.size(); off += size_t(RECORD_BYTES))
     out.push_back(&bytes[off]);
   return out;
 }
@@ -94,25 +114,15 @@ TEST_F(ToolsTrainer, InputsAndTargetAreFromTheSideToMove) {
   };
   for (const Case &c : cases) {
     int board[64], mirror[64];
-    std::fill(board, board + 64, RECORD_NO_MAN);
-    std::fill(mirror, mirror + 64, RECORD_NO_MAN);
+    std::fill(board, board + 64, NO_MAN);
+    std::fill(mirror, mirror + 64, NO_MAN);
     for (const auto &[square, code] : c.men) {
       board[square] = code;
       mirror[square ^ 56] = code ^ 8;
     }
-    TrainingRecord a, b;
-    ASSERT_TRUE(PackRecord(board, c.score, c.result, c.side, 7, a));
-    ASSERT_TRUE(PackRecord(mirror, -c.score, 2 - c.result, 1 - c.side, 7, b));
-    unsigned char bytes[32];
-    WriteRecord(a, bytes);
-    EXPECT_EQ(bytes[24] | bytes[25] << 8, uint16_t(c.score));
-    EXPECT_EQ(bytes[27], c.side);
-    const TrainingRecord back = ReadRecord(bytes);
-    int unpacked[64];
-    UnpackRecord(back, unpacked);
-    EXPECT_TRUE(std::equal(board, board + 64, unpacked));
-    EXPECT_TRUE(RecordIsValid(back));
-
+    const TrainingRecord a = Pack(board, c.score, c.result, c.side, 7);
+    const TrainingRecord b =
+        Pack(mirror, -c.score, 2 - c.result, 1 - c.side, 7);
     PositionInputs ia, ib;
     RecordInputs(a, ia);
     RecordInputs(b, ib);
@@ -138,11 +148,10 @@ TEST_F(ToolsTrainer, InputsAndTargetAreFromTheSideToMove) {
   // sees White's with White to move (5 * 64 + 4), and White's on e8 (384 +
   // 5 * 64 + 60); White sees both as they stand.
   int kings[64];
-  std::fill(kings, kings + 64, RECORD_NO_MAN);
+  std::fill(kings, kings + 64, NO_MAN);
   kings[4] = 5;
   kings[60] = 13;
-  TrainingRecord k;
-  ASSERT_TRUE(PackRecord(kings, 0, 1, 1, 0, k));
+  const TrainingRecord k = Pack(kings, 0, 1, 1, 0);
   PositionInputs in;
   RecordInputs(k, in);
   EXPECT_EQ(std::vector<int>(in.us, in.us + 2), (std::vector<int>{764, 324}));
@@ -159,8 +168,8 @@ TEST_F(ToolsTrainer, FolderOfShards) {
                                    b = SyntheticShard(5, 2),
                                    c = SyntheticShard(2, 3);
   std::vector<unsigned char> bad = SyntheticShard(4, 4);
-  bad[TRAINING_RECORD_BYTES + 26] = 3;        // a result of 3
-  bad[2 * TRAINING_RECORD_BYTES + 8] = 0x66;  // a man of kind 6
+  bad[size_t(RECORD_BYTES) + 26] = 3;        // a result of 3
+  bad[2 * size_t(RECORD_BYTES) + 8] = 0x66;  // a man of kind 6
   Write("shards/shard-10.bin", c);
   Write("shards/shard-2.bin", b);
   Write("shards/shard-0.bin", a);
@@ -338,7 +347,7 @@ TEST_F(ToolsTrainer, QuantisedNetworkFile) {
   double total = 0;
   int32_t max_acc = 0;
   for (size_t r = 0; r < 1000; r++) {
-    RecordInputs(ReadRecord(t.held[r]), in);
+    RecordInputs(RecordFromBytes(t.held[r]), in);
     const float f = FloatEvaluate(t.net, in, acc.data());
     total += std::fabs(f - KnnEvaluate(back, in.us, in.count, in.them, in.count,
                                        0, iacc.data(), &max_acc));

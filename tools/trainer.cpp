@@ -71,14 +71,27 @@ void GetFloats(const unsigned char *&p, std::vector<float> &v) {
   }
 }
 
+// Whether rec keeps the format's rules: at most 32 men, known codes,
+// unused nibbles and the reserved field zero, result and side to move in
+// range.
+bool KeepsTheFormat(const TrainingRecord &rec) {
+  const int n = std::popcount(rec.occupancy);
+  if (n > 32 || rec.result > 2 || rec.stm > 1 || rec.reserved) return false;
+  for (int i = 0; i < 32; i++) {
+    const int code = (rec.codes[i / 2] >> (4 * (i % 2))) & 15;
+    if (i < n ? (code & 7) > 5 : code != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void RecordInputs(const TrainingRecord &rec, PositionInputs &in) {
-  const int us = rec.side_to_move;
+  const int us = rec.stm;
   int n = 0;
   for (uint64_t occ = rec.occupancy; occ; occ &= occ - 1, n++) {
     const int s = std::countr_zero(occ);
-    const int code = (rec.men[n / 2] >> (4 * (n % 2))) & 15;
+    const int code = (rec.codes[n / 2] >> (4 * (n % 2))) & 15;
     in.us[n] = KnnFeature(us, code >> 3, code & 7, s);
     in.them[n] = KnnFeature(us ^ 1, code >> 3, code & 7, s);
   }
@@ -88,7 +101,7 @@ void RecordInputs(const TrainingRecord &rec, PositionInputs &in) {
 float RecordTarget(const TrainingRecord &rec, float lambda, float k) {
   float result = 0.5f * rec.result;
   float score = rec.score;
-  if (rec.side_to_move == 1) {
+  if (rec.stm == 1) {
     result = 1.0f - result;
     score = -score;
   }
@@ -157,7 +170,7 @@ std::string RecordSet::AddFile(const std::string &path) {
     return path + ": cannot read";
   }
   const size_t size = size_t(st.st_size);
-  if (size % TRAINING_RECORD_BYTES != 0) {
+  if (size % size_t(RECORD_BYTES) != 0) {
     close(fd);
     return path + ": size is not a whole number of 32-byte records";
   }
@@ -171,8 +184,8 @@ std::string RecordSet::AddFile(const std::string &path) {
   madvise(base, size, MADV_WILLNEED);
   maps_.push_back({base, size});
   const unsigned char *p = static_cast<const unsigned char *>(base);
-  for (size_t off = 0; off < size; off += TRAINING_RECORD_BYTES) {
-    if (RecordIsValid(ReadRecord(p + off)))
+  for (size_t off = 0; off < size; off += size_t(RECORD_BYTES)) {
+    if (KeepsTheFormat(RecordFromBytes(p + off)))
       records_.push_back(p + off);
     else
       invalid_++;
@@ -272,7 +285,7 @@ double Trainer::Gradient(int id, const unsigned char *const *records,
   PositionInputs in;
   double loss = 0;
   for (size_t r = 0; r < n; r++) {
-    const TrainingRecord rec = ReadRecord(records[r]);
+    const TrainingRecord rec = RecordFromBytes(records[r]);
     RecordInputs(rec, in);
     Accumulate(weight, bias, h, in.us, in.count, acc);
     Accumulate(weight, bias, h, in.them, in.count, acc + h);
@@ -422,7 +435,7 @@ double Trainer::Loss(const unsigned char *const *records, size_t n) {
     PositionInputs in;
     double loss = 0;
     for (size_t r = lo; r < hi; r++) {
-      const TrainingRecord rec = ReadRecord(records[r]);
+      const TrainingRecord rec = RecordFromBytes(records[r]);
       RecordInputs(rec, in);
       const float p = Sigmoid(FloatEvaluate(net_, in, acc) / settings_.k);
       const float err = p - RecordTarget(rec, settings_.lambda, settings_.k);
@@ -548,7 +561,7 @@ QuantisationCheck CheckQuantisation(const FloatNetwork &net,
   PositionInputs in;
   double total = 0;
   for (size_t r = 0; r < n; r++) {
-    RecordInputs(ReadRecord(records[r]), in);
+    RecordInputs(RecordFromBytes(records[r]), in);
     const double f = FloatEvaluate(net, in, acc.data());
     const int q = KnnEvaluate(knn, in.us, in.count, in.them, in.count, 0,
                               iacc.data(), &check.max_accumulator);
