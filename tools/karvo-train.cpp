@@ -177,9 +177,10 @@ void WriteNetwork(const Options &o, const FloatNetwork &net,
   const QuantisationCheck q =
       CheckQuantisation(net, back, check.data(), check.size());
   std::printf(
-      "quantisation check over %zu held-out positions: integer against "
+      "quantisation check over %zu %s positions: integer against "
       "float mean |diff| %.3f cp, max %.2f cp; largest |accumulator| %d%s\n",
-      q.positions, q.mean_abs, q.max_abs, q.max_accumulator,
+      q.positions, o.quantise.empty() ? "held-out" : "given", q.mean_abs,
+      q.max_abs, q.max_accumulator,
       q.max_accumulator > 32767 ? " (overflows 16 bits)" : "");
 }
 
@@ -238,9 +239,21 @@ int main(int argc, char **argv) {
       "%g, k %g, %d threads, seed %llu\n",
       net.hidden, net.params.size(), o.batch, o.lr, o.lambda, o.k, o.threads,
       (unsigned long long)o.seed);
-  if (!held.empty())
-    std::printf("held-out loss before training %.6f\n",
-                trainer.Loss(held.data(), held.size()));
+  if (!held.empty()) {
+    // For scale: the loss of the search's own scores as the prediction.
+    double search = 0;
+    for (const unsigned char *r : held) {
+      const TrainingRecord rec = RecordFromBytes(r);
+      const float score = rec.stm ? -rec.score : rec.score;
+      const double err =
+          1 / (1 + std::exp(-score / o.k)) - RecordTarget(rec, o.lambda, o.k);
+      search += err * err;
+    }
+    std::printf(
+        "held-out loss before training %.6f (of the search's own scores "
+        "%.6f)\n",
+        trainer.Loss(held.data(), held.size()), search / double(held.size()));
+  }
 
   TrainRandom rng{o.seed * 0x9e3779b97f4a7c15ULL + 1};
   // A resumed run goes on with the order it would have had.
