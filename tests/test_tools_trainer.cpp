@@ -345,15 +345,15 @@ TEST_F(ToolsTrainer, QuantisedNetworkFile) {
   std::vector<int32_t> iacc(32);
   PositionInputs in;
   double total = 0;
-  int32_t max_acc = 0;
+  KnnRanges ranges;
   for (size_t r = 0; r < 1000; r++) {
     RecordInputs(RecordFromBytes(t.held[r]), in);
     const float f = FloatEvaluate(t.net, in, acc.data());
     total += std::fabs(f - KnnEvaluate(back, in.us, in.count, in.them, in.count,
-                                       0, iacc.data(), &max_acc));
+                                       0, iacc.data(), &ranges));
   }
   EXPECT_LT(total / 1000, 2.0);
-  EXPECT_GT(max_acc, 0);
+  EXPECT_GT(ranges.accumulator, 0);
   const QuantisationCheck check =
       CheckQuantisation(t.net, back, t.held.data(), 1000);
   EXPECT_NEAR(check.mean_abs, total / 1000, 1e-6);

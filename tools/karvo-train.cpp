@@ -177,11 +177,14 @@ void WriteNetwork(const Options &o, const FloatNetwork &net,
   const QuantisationCheck q =
       CheckQuantisation(net, back, check.data(), check.size());
   std::printf(
-      "quantisation check over %zu %s positions: integer against "
-      "float mean |diff| %.3f cp, max %.2f cp; largest |accumulator| %d%s\n",
+      "quantisation check over %zu %s positions: integer against float "
+      "mean |diff| %.3f cp, max %.2f cp; largest |accumulator| %d%s, "
+      "largest |output sum| %lld%s\n",
       q.positions, o.quantise.empty() ? "held-out" : "given", q.mean_abs,
-      q.max_abs, q.max_accumulator,
-      q.max_accumulator > 32767 ? " (overflows 16 bits)" : "");
+      q.max_abs, q.ranges.accumulator,
+      q.ranges.accumulator > 32767 ? " (over 16 bits)" : "",
+      (long long)q.ranges.sum,
+      q.ranges.sum > INT32_MAX ? " (over 32 bits)" : "");
 }
 
 }  // namespace

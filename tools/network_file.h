@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -118,7 +119,7 @@ inline std::string DecodeKnn(const unsigned char *data, size_t size,
 }
 
 // The accumulator of one perspective: ft_bias plus the rows of its n
-// inputs, in 32 bits (the engine keeps 16: see KnnEvaluate's max_abs).
+// inputs, in 32 bits.
 inline void KnnAccumulate(const KnnNetwork &net, const int *inputs, int n,
                           int32_t *acc) {
   for (int i = 0; i < net.hidden; i++) acc[i] = net.ft_bias[i];
@@ -128,24 +129,35 @@ inline void KnnAccumulate(const KnnNetwork &net, const int *inputs, int n,
   }
 }
 
+// The largest magnitudes an evaluation met: of an accumulator (the engine
+// keeps them in 16 bits) and of the output's sum before / QA.
+struct KnnRanges {
+  int32_t accumulator = 0;
+  int64_t sum = 0;
+};
+
 // The score in centipawns from the side to move's view of the position
 // whose inputs are us[] from its perspective and them[] from the other's,
 // with output bucket bucket: sum v^2 * w over both sides (v the accumulator
 // clamped to [0, QA]), / QA, + bias, * SCALE / (QA * QB), in 64 bits with
-// C++'s division. max_abs, when given, is raised to the largest accumulator
-// magnitude seen. acc holds 2 * hidden scratch values.
+// C++'s division. acc holds 2 * hidden scratch values; ranges, when given,
+// is raised to the magnitudes met.
 inline int KnnEvaluate(const KnnNetwork &net, const int *us, int n_us,
                        const int *them, int n_them, int bucket, int32_t *acc,
-                       int32_t *max_abs = nullptr) {
+                       KnnRanges *ranges = nullptr) {
   const int h = net.hidden;
   KnnAccumulate(net, us, n_us, acc);
   KnnAccumulate(net, them, n_them, acc + h);
   const int16_t *w = &net.out_weight[size_t(bucket) * 2 * h];
   int64_t sum = 0;
   for (int i = 0; i < 2 * h; i++) {
-    if (max_abs) *max_abs = std::max(*max_abs, acc[i] < 0 ? -acc[i] : acc[i]);
     const int64_t v = std::clamp(acc[i], 0, KNN_QA);
     sum += v * v * w[i];
+  }
+  if (ranges) {
+    for (int i = 0; i < 2 * h; i++)
+      ranges->accumulator = std::max(ranges->accumulator, std::abs(acc[i]));
+    ranges->sum = std::max(ranges->sum, sum < 0 ? -sum : sum);
   }
   const int64_t out = sum / KNN_QA + net.out_bias[bucket];
   return int(out * KNN_SCALE / (KNN_QA * KNN_QB));

@@ -564,7 +564,7 @@ QuantisationCheck CheckQuantisation(const FloatNetwork &net,
     RecordInputs(RecordFromBytes(records[r]), in);
     const double f = FloatEvaluate(net, in, acc.data());
     const int q = KnnEvaluate(knn, in.us, in.count, in.them, in.count, 0,
-                              iacc.data(), &check.max_accumulator);
+                              iacc.data(), &check.ranges);
     const double diff = std::fabs(f - q);
     total += diff;
     check.max_abs = std::max(check.max_abs, diff);

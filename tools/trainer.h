@@ -205,7 +205,7 @@ struct QuantisationCheck {
   size_t positions = 0;
   double mean_abs = 0;  // centipawns
   double max_abs = 0;
-  int32_t max_accumulator = 0;  // largest |accumulator| of the integer net
+  KnnRanges ranges;  // of the integer network
 };
 // The integer scores of knn against the float scores of net over the
 // records.
