@@ -3,22 +3,25 @@
 //
 //   karvo-train --data DIR|FILE [--data ...] [FILE...] --out PREFIX
 //               [--hidden 256] [--epochs 20] [--batch 16384] [--lr 0.001]
-//               [--lr-drop E,E] [--lr-gamma 0.1] [--lambda 0.5] [--k 400]
-//               [--grid-epochs 1] [--grid all|out|ft] [--threads T]
-//               [--seed 1] [--holdout N] [--check 1000] [--resume CHECKPOINT]
+//               [--lr-drop E,E] [--lr-gamma 0.1] [--weight-decay 0]
+//               [--lambda 0.5] [--k 400] [--grid-epochs 1]
+//               [--grid all|out|ft] [--threads T] [--seed 1] [--holdout N]
+//               [--check 1000] [--resume CHECKPOINT]
 //   karvo-train --quantise CHECKPOINT --out PREFIX [--data ... --check N]
 //
 // A folder gives its shard-N.bin files. A held-out part (--holdout records,
 // 1 % by default, in whole blocks of consecutive records) is never trained
 // on; its loss is logged after each epoch. The rate drops by --lr-gamma at
 // the start of each --lr-drop epoch (by default the one after three
-// quarters of the epochs). The last --grid-epochs epochs train with the
-// weights of the --grid layers on the integer network's grid, so that the
-// rounding to the quantised network changes nothing the training did not
-// see. PREFIX-N.ckpt is written after epoch N, PREFIX.knn at the end, then
-// read back and its integer scores compared with the float network's on
-// --check held-out positions. --quantise writes PREFIX.knn from a
-// checkpoint, checked on the first --check records of --data.
+// quarters of the epochs). --weight-decay W takes lr * W of every weight
+// at each step (apart from Adam's gradient). The last --grid-epochs epochs
+// train with the weights of the --grid layers on the integer network's
+// grid, so that the rounding to the quantised network changes nothing the
+// training did not see. PREFIX-N.ckpt is written after epoch N, PREFIX.knn
+// at the end, then read back and its integer scores compared with the
+// float network's on --check held-out positions. --quantise writes
+// PREFIX.knn from a checkpoint, checked on the first --check records of
+// --data.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -37,7 +40,7 @@ struct Options {
   std::string out, resume, quantise;
   int grid_epochs = 1, grid_layers = 3;  // 1 ft, 2 out
   int hidden = 256, epochs = 20, batch = 16384, threads = 0, check = 1000;
-  float lr = 0.001f, lr_gamma = 0.1f, lambda = 0.5f, k = 400.0f;
+  float lr = 0.001f, lr_gamma = 0.1f, lambda = 0.5f, k = 400.0f, decay = 0;
   std::vector<int> lr_drops;
   bool drops_given = false;
   uint64_t seed = 1;
@@ -49,8 +52,8 @@ struct Options {
                "karvo-train: %s\n"
                "usage: karvo-train --data DIR|FILE [FILE...] --out PREFIX "
                "[--hidden N] [--epochs N] [--batch N] [--lr X] [--lr-drop "
-               "E,E] [--lr-gamma X] [--lambda X] [--k X] [--grid-epochs N] "
-               "[--grid all|out|ft] [--threads N] "
+               "E,E] [--lr-gamma X] [--weight-decay X] [--lambda X] [--k X] "
+               "[--grid-epochs N] [--grid all|out|ft] [--threads N] "
                "[--seed N] [--holdout N] [--check N] [--resume CHECKPOINT]\n"
                "       karvo-train --quantise CHECKPOINT --out PREFIX "
                "[--data ... --check N]\n",
@@ -121,6 +124,8 @@ Options Parse(int argc, char **argv) {
       o.lr_gamma = Real(v, "--lr-gamma");
     else if (a == "--lambda")
       o.lambda = Real(v, "--lambda");
+    else if (a == "--weight-decay")
+      o.decay = Real(v, "--weight-decay");
     else if (a == "--k")
       o.k = Real(v, "--k");
     else if (a == "--lr-drop") {
@@ -228,6 +233,7 @@ int main(int argc, char **argv) {
   settings.threads = o.threads;
   settings.lambda = o.lambda;
   settings.k = o.k;
+  settings.weight_decay = o.decay;
   Trainer trainer(net, settings);
   int first_epoch = 1;
   if (!o.resume.empty()) {

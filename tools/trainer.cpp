@@ -376,6 +376,7 @@ double Trainer::Step(const unsigned char *const *records, size_t n, float lr) {
   const float eps = float(settings_.epsilon * std::sqrt(c2));
   const float beta1 = settings_.beta1, beta2 = settings_.beta2;
   const float scale = 1.0f / float(n), clip = settings_.clip;
+  const float keep = 1.0f - lr * settings_.weight_decay;
   const int h = net_.hidden;
   float *params = net_.params.data();
   // Parameters [lo, hi): their gradient g[0..hi-lo) summed and scaled.
@@ -388,7 +389,8 @@ double Trainer::Step(const unsigned char *const *records, size_t n, float lr) {
       const float gi = g[i - lo];
       m[i] = beta1 * m[i] + (1.0f - beta1) * gi;
       v[i] = beta2 * v[i] + (1.0f - beta2) * gi * gi;
-      const float p = value[i] - rate * m[i] / (std::sqrt(v[i]) + eps);
+      const float p = value[i] * (clipped ? keep : 1.0f) -
+                      rate * m[i] / (std::sqrt(v[i]) + eps);
       value[i] = clipped ? std::clamp(p, -clip, clip) : p;
       if (grid > 0) params[i] = std::nearbyint(value[i] / grid) * grid;
     }

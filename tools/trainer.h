@@ -130,6 +130,7 @@ struct TrainSettings {
   float beta1 = 0.9f;
   float beta2 = 0.999f;
   float epsilon = 1e-8f;
+  float weight_decay = 0;  // decoupled: each step takes lr * this of a weight
 };
 
 // Adam on a FloatNetwork: gradients of the mean squared error between
