@@ -115,6 +115,7 @@ void InitialiseNetwork(FloatNetwork &net, int hidden, uint64_t seed) {
   // activation's slope.
   const float ft = 0.05f, out = 1.0f / std::sqrt(2.0f * hidden);
   for (int f = 0; f < KNN_INPUTS; f++) {
+    // No pawn stands on the first or last rank: those rows stay 0.
     const int kind = (f % 384) / 64, square = f % 64;
     const bool never = kind == 0 && (square < 8 || square >= 56);
     for (int i = 0; i < hidden; i++)
