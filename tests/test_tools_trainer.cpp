@@ -275,6 +275,31 @@ TEST_F(ToolsTrainer, TrainingLowersTheHeldOutLoss) {
   EXPECT_LT(t.after, 0.5 * t.before);
 }
 
+// Weight decay takes lr * decay of each weight at a step, beside Adam's
+// move, and leaves the output bias alone.
+TEST_F(ToolsTrainer, WeightDecayShrinksTheWeights) {
+  const std::vector<unsigned char> bytes = SyntheticShard(256, 8);
+  const std::vector<const unsigned char *> recs = Pointers(bytes);
+  FloatNetwork plain, decayed;
+  InitialiseNetwork(plain, 8, 4);
+  plain.OutBias() = 0.3f;
+  decayed = plain;
+  const FloatNetwork before = plain;
+  TrainSettings settings;
+  settings.threads = 2;
+  Trainer a(plain, settings);
+  settings.weight_decay = 5;
+  Trainer b(decayed, settings);
+  a.Step(recs.data(), recs.size(), 0.01f);
+  b.Step(recs.data(), recs.size(), 0.01f);
+  for (size_t i = 0; i < before.params.size(); i++) {
+    const float shrink = i + 1 < before.params.size() ? 0.05f : 0.0f;
+    ASSERT_NEAR(decayed.params[i], plain.params[i] - shrink * before.params[i],
+                1e-6)
+        << i;
+  }
+}
+
 // A checkpoint gives back the network and Adam's state: the next step from
 // it is the step the trainer would have made.
 TEST_F(ToolsTrainer, CheckpointRoundTrips) {
