@@ -288,16 +288,16 @@ int main(int argc, char **argv) {
       loss += trainer.Step(train.data() + b, n, lr) * double(n);
     }
     const double secs = Seconds(epoch_start);
-    const double held_loss =
-        held.empty() ? NAN : trainer.Loss(held.data(), held.size());
+    char held_loss[40] = "";
+    if (!held.empty())
+      std::snprintf(held_loss, sizeof held_loss, "  held-out loss %.6f",
+                    trainer.Loss(held.data(), held.size()));
     const std::string ckpt = o.out + "-" + std::to_string(epoch) + ".ckpt";
     const std::string error = SaveCheckpoint(ckpt, net, &trainer, epoch);
     if (!error.empty()) Fail(error);
-    std::printf(
-        "epoch %d/%d  lr %.2g  train loss %.6f  held-out loss %.6f  %.0f "
-        "pos/s  %.1f s\n",
-        epoch, o.epochs, lr, loss / double(train.size()), held_loss,
-        double(train.size()) / secs, secs);
+    std::printf("epoch %d/%d  lr %.2g  train loss %.6f%s  %.0f pos/s  %.1f s\n",
+                epoch, o.epochs, lr, loss / double(train.size()), held_loss,
+                double(train.size()) / secs, secs);
     std::fflush(stdout);
   }
   const size_t n = std::min(held.size(), size_t(o.check));
