@@ -50,8 +50,6 @@ struct FloatNetwork {
   }
   const float *OutWeight() const { return FtBias() + hidden; }
   float OutBias() const { return params.back(); }
-  // Number of parameters that are clipped in training: all but out_bias.
-  size_t ClippedCount() const { return params.size() - 1; }
 };
 
 // Weights drawn uniformly from small ranges, by seed.
@@ -126,7 +124,9 @@ struct TrainSettings {
   int threads = 1;
   float lambda = 0.5f;
   float k = 400.0f;
-  float clip = 1.98f;  // |weight| bound; 255 * 64 * 1.98 fits an i16
+  // |weight| bound: quantised, an output weight times an activation (127 *
+  // 255) and an accumulator of 32 men and the bias (33 * 505) fit an i16.
+  float clip = 1.98f;
   float beta1 = 0.9f;
   float beta2 = 0.999f;
   float epsilon = 1e-8f;
@@ -189,7 +189,8 @@ class Trainer {
 // A float checkpoint: a 40-byte header (magic "KVCK", version 1, inputs,
 // hidden, epoch, flags (1: Adam's moments follow), Adam's step count, the
 // FNV-1a 64 hash of the payload), then the parameters as little-endian
-// floats and, with flag 1, m and v.
+// floats (as the network holds them: on the grid when it trains there) and,
+// with flag 1, m and v.
 std::string SaveCheckpoint(const std::string &path, const FloatNetwork &net,
                            const Trainer *trainer, int epoch);
 // Reads a checkpoint into net (and trainer's Adam state when it holds it
