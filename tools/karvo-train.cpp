@@ -3,7 +3,7 @@
 //
 //   karvo-train --data DIR|FILE [--data ...] [FILE...] --out PREFIX
 //               [--hidden 256] [--epochs 8] [--batch 16384] [--lr 0.001]
-//               [--lr-drop E,E] [--lr-gamma 0.1] [--weight-decay 1]
+//               [--lr-drop E,E] [--lr-gamma 0.1] [--weight-decay 0.5]
 //               [--lambda 0.5] [--k 400] [--grid-epochs 1]
 //               [--grid all|out|ft] [--threads T] [--seed 1] [--holdout N]
 //               [--check 1000] [--resume CHECKPOINT]
@@ -40,7 +40,7 @@ struct Options {
   std::string out, resume, quantise;
   int grid_epochs = 1, grid_layers = 3;  // 1 ft, 2 out
   int hidden = 256, epochs = 8, batch = 16384, threads = 0, check = 1000;
-  float lr = 0.001f, lr_gamma = 0.1f, lambda = 0.5f, k = 400.0f, decay = 1;
+  float lr = 0.001f, lr_gamma = 0.1f, lambda = 0.5f, k = 400.0f, decay = 0.5f;
   std::vector<int> lr_drops;
   bool drops_given = false;
   uint64_t seed = 1;
