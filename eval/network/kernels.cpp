@@ -13,13 +13,19 @@
 
 namespace {
 
+// Row by row over the whole layer, so that the compiler can vectorise each
+// pass for whatever processor the build targets.
 void UpdatePortable(int16_t *out, const int16_t *in, const int16_t *const *add,
                     int adds, const int16_t *const *sub, int subs, int n) {
-  for (int i = 0; i < n; i++) {
-    int v = in[i];
-    for (int a = 0; a < adds; a++) v += add[a][i];
-    for (int s = 0; s < subs; s++) v -= sub[s][i];
-    out[i] = int16_t(v);
+  if (out != in)
+    for (int i = 0; i < n; i++) out[i] = in[i];
+  for (int a = 0; a < adds; a++) {
+    const int16_t *row = add[a];
+    for (int i = 0; i < n; i++) out[i] = int16_t(out[i] + row[i]);
+  }
+  for (int s = 0; s < subs; s++) {
+    const int16_t *row = sub[s];
+    for (int i = 0; i < n; i++) out[i] = int16_t(out[i] - row[i]);
   }
 }
 
