@@ -13,6 +13,7 @@
 #include "search/core/engine.h"
 #include "search/core/order.h"
 #include "search/core/report.h"
+#include "search/core/strength.h"
 #include "search/search.h"
 #include "search/core/tablebase.h"
 #include "search/core/threads.h"
@@ -387,7 +388,35 @@ int AlphaBetaRoot(Thread &thread, s_move *first, s_move *end, int depth) {
   return worker.search_score;
 }
 
-int Think(Thread &thread, const SearchLimits &limits) {
+namespace {
+
+// At a level below full strength: the line to play among those ranked,
+// drawn by the level's weights, put first with its line and score.
+void ChooseLevelMove(Thread &thread, s_move *first, s_move *end, int elo) {
+  Engine &engine = *thread.engine;
+  Worker &worker = thread.worker;
+  int ranked = 0;
+  const int n = std::min(worker.line_count, int(end - first));
+  while (ranked < n && worker.lines[ranked].depth > 0 &&
+         worker.lines[ranked].move == first[ranked].move)
+    ranked++;
+  const int k = ChooseLine(
+      worker.lines, ranked, elo,
+      MoveSeed(engine.strength_seed, thread.pos.hash_key, engine.game.ply));
+  if (k == 0) return;
+  const RootLine &line = worker.lines[k];
+  MoveToFront(first, first + k);
+  worker.search_score = line.score;
+  worker.pv_length[0] = line.pv_length;
+  std::copy(line.pv, line.pv + line.pv_length, worker.pv[0]);
+}
+
+}  // namespace
+
+int Think(Thread &thread, const SearchLimits &given) {
+  // A level below full strength searches less (search/core/strength.h).
+  const SearchLimits limits = LimitsAtStrength(given);
+  const bool at_level = limits.elo > 0 && limits.elo < ELO_FULL;
   Engine &engine = *thread.engine;
   Position &pos = thread.pos;
   Worker &worker = thread.worker;
@@ -421,6 +450,7 @@ int Think(Thread &thread, const SearchLimits &limits) {
   // single line, keeps only those that keep its best result; the search
   // chooses among them.
   PrepareTablebaseUse(engine);
+  if (!StrengthAt(limits.elo).tablebases) engine.tb_use.men = 0;
   if (s_move *kept = RankRootMoves(thread, first, end, &engine.root_tb);
       kept > first && worker.line_count == 1)
     end = kept;
@@ -501,7 +531,8 @@ int Think(Thread &thread, const SearchLimits &limits) {
     // The modern time rule: iterations the best move has stayed, and the
     // last iteration's score.
     int stable_iterations = 0, last_score = worker.search_score;
-    engine.pool.StartHelpers(DeepestIteration(engine));
+    // A level searches alone: its nodes are the main thread's.
+    if (!at_level) engine.pool.StartHelpers(DeepestIteration(engine));
 
     // 10. Iterate.
     for (;;) {
@@ -563,7 +594,8 @@ int Think(Thread &thread, const SearchLimits &limits) {
   // A helper that completed a deeper iteration than the main thread has
   // the better move.
   int helper_depth, helper_move, helper_score;
-  if (engine.pool.HelperResult(&helper_depth, &helper_move, &helper_score) &&
+  if (!at_level &&
+      engine.pool.HelperResult(&helper_depth, &helper_move, &helper_score) &&
       helper_depth > completed) {
     for (s_move *p = first; p < end; p++)
       if (p->move == helper_move) {
@@ -573,16 +605,19 @@ int Think(Thread &thread, const SearchLimits &limits) {
       }
   }
 
-  // 11. A root in the tables scores its result, unless a mate was found.
+  // 11. A level plays one of the lines it ranked.
+  if (at_level) ChooseLevelMove(thread, first, end, limits.elo);
+
+  // 12. A root in the tables scores its result, unless a mate was found.
   worker.search_score = engine.root_tb.Shown(worker.search_score);
   engine.root_tb.in_tables = false;
 
-  // 12. Log.
+  // 13. Log.
   if (io.log_file)
     PrintToFile(io.log_file, "\n[think] et=%d  nodes=%llu  move=%s  score=%d",
                 ElapsedMs(engine) / 10, (unsigned long long)engine.pool.Nodes(),
                 MoveToLong(first->move), worker.search_score);
-  // 13. The best move, with its root flags.
+  // 14. The best move, with its root flags.
   Report(thread, SearchReport::RESULT, worker.search_score, 0, first->move);
   return first->move;
 }

@@ -48,7 +48,7 @@ TEST_F(ShellSettingsTable, ProgramListsAndAcceptsEveryOption) {
     if (e->shown) script += " value " + e->shown(session);
     script += "\n";
   }
-  ASSERT_EQ(want.size(), TablebasesBuiltIn() ? 17u : 13u);
+  ASSERT_EQ(want.size(), TablebasesBuiltIn() ? 20u : 16u);
   Transcript t = RunKarvo(script + "uci\nquit\n");
   ASSERT_EQ(t.status, 0);
   std::vector<std::string> options;
@@ -298,7 +298,10 @@ TEST_F(ShellSettingsTable, XboardOptionsAnnouncedAndApplied) {
     want.insert(want.end(), {"option=\"SyzygyProbeDepth -spin 1 1 100\"",
                              "option=\"Syzygy50MoveRule -check 1\"",
                              "option=\"SyzygyProbeLimit -spin 7 0 7\""});
-  want.push_back("option=\"MultiPV -spin 1 1 64\"");
+  want.insert(want.end(), {"option=\"MultiPV -spin 1 1 64\"",
+                           "option=\"UCI_LimitStrength -check 0\"",
+                           "option=\"UCI_Elo -spin 1500 500 2500\"",
+                           "option=\"Skill Level -spin 20 0 20\""});
   EXPECT_EQ(features, want);
   struct Case {
     const char *text;
