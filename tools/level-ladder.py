@@ -490,9 +490,9 @@ def rate(args):
              for r in scored]
     # One draw more in each pairing keeps a level that scored nothing (or
     # everything) at a finite rating.
-    games += [(a, b, 0.5) for a, b in sorted({tuple(sorted(g[:2])) for g in games})]
+    prior = [(a, b, 0.5) for a, b in sorted({tuple(sorted(g[:2])) for g in games})]
     used = {k: v for k, v in anchors.items() if any(k in g[:2] for g in games)}
-    rating, error = fit(games, used)
+    rating, error = fit(games + prior, used)
     # Each level's points and games against each opponent.
     table = {}
     for a, b, s in games:
