@@ -19,7 +19,8 @@ illegal move, loses on time or its engine ends.
     tools/level-ladder.py rate /work/data/ladder
 
 Players: "karvo:ELO" is Karvo over UCI with UCI_LimitStrength true and
-UCI_Elo ELO ("karvo:full" at full strength); "fairymax" and "phalanx" speak
+UCI_Elo ELO ("karvo:full" at full strength), "karvo-xboard:ELO" the same
+through xboard's engine options; "fairymax" and "phalanx" speak
 xboard; "glaurung" speaks UCI with Threads 1. Each shard writes one JSON
 line a game to OUT/shard-I-of-N.jsonl, appending; a shard run again skips
 the pairs its file holds already, so an interrupted shard resumes.
@@ -47,6 +48,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import chessboard  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# LEVEL_LADDER_DEBUG=1: every line to and from the engines on stderr.
+DEBUG = bool(os.environ.get("LEVEL_LADDER_DEBUG"))
 
 # Published ratings of the anchors, the engines Debian ships (fairymax
 # 5.0b, phalanx XXV, glaurung 2.2). PLACEHOLDERS, NOT LOOKED UP: replace by
@@ -76,7 +79,7 @@ def parse_args():
         s.add_argument("--pairs", type=int, default=50,
                        help="game pairs a pairing (default 50: 100 games)")
         s.add_argument("--pairings", help="only these pairings, e.g. "
-                       "'karvo:1000-fairymax,karvo:1000-karvo:1400'")
+                       "'karvo:1000/fairymax,karvo:1000/karvo:1400'")
         s.add_argument("--engine", default=os.path.join(HERE, "..", "build", "karvo"),
                        help="Karvo's binary (default build/karvo)")
         s.add_argument("--openings", default=os.path.join(HERE, "match-openings.txt"),
@@ -103,7 +106,7 @@ def pairings(args):
     """The pairings of the ladder: each level against the next one up and
     against every anchor; --pairings picks some."""
     if args.pairings:
-        return [tuple(x.split("-", 1)) for x in args.pairings.split(",")]
+        return [tuple(x.split("/", 1)) for x in args.pairings.split(",")]
     levels = ["karvo:" + x.strip() for x in args.levels.split(",") if x.strip()]
     anchors = [x.strip() for x in args.anchors.split(",") if x.strip()]
     out = []
@@ -166,10 +169,14 @@ class Engine:
 
     def _read(self):
         for line in self.proc.stdout:
+            if DEBUG:
+                print("%d> %s" % (self.proc.pid, line.rstrip("\n")), file=sys.stderr)
             self.lines.put(line.rstrip("\n"))
         self.lines.put(None)
 
     def send(self, line):
+        if DEBUG:
+            print("%d< %s" % (self.proc.pid, line), file=sys.stderr)
         try:
             self.proc.stdin.write(line + "\n")
             self.proc.stdin.flush()
@@ -237,7 +244,7 @@ class XboardPlayer(Engine):
     """CECP version 2: the moves of the game come in force mode, then the
     clocks and go."""
 
-    def __init__(self, command):
+    def __init__(self, command, options=()):
         super().__init__(command)
         self.send("xboard")
         self.send("protover 2")
@@ -252,6 +259,8 @@ class XboardPlayer(Engine):
                 self.usermove = True
             if "done=1" in line:
                 break
+        for option in options:
+            self.send("option " + option)
         self.played = []
 
     def new_game(self, tc, inc):
@@ -262,7 +271,20 @@ class XboardPlayer(Engine):
         self.send("force")
         self.played = []
 
+    @staticmethod
+    def resigns(line):
+        """The engine gave up: "resign", or a result that it resigns."""
+        return line == "resign" or (line.split()[:1] in (["1-0"], ["0-1"])
+                                    and "resign" in line.lower())
+
     def move(self, board, moves, clock, side, inc, timeout):
+        # A resignation may follow the engine's last move.
+        while not self.lines.empty():
+            line = self.lines.get_nowait()
+            if line is None:
+                raise EngineGone()
+            if self.resigns(line):
+                return "resign"
         for m in moves[len(self.played):]:
             self.send(("usermove " if self.usermove else "") + m)
         self.played = list(moves)
@@ -270,10 +292,12 @@ class XboardPlayer(Engine):
         self.send("time %d" % max(1, int(100 * own)))
         self.send("otim %d" % max(1, int(100 * other)))
         self.send("go")
-        line = self.until(lambda l: l.startswith("move "), timeout)
+        line = self.until(lambda l: l.startswith("move ") or self.resigns(l), timeout)
         self.send("force")
         if line is None:
             return None
+        if self.resigns(line):
+            return "resign"
         move = coordinates(board, line.split()[1])
         self.played.append(move)
         return move
@@ -301,6 +325,12 @@ def start_player(name, args):
         if level != "full":
             options += ["UCI_LimitStrength=true", "UCI_Elo=%d" % int(level)]
         return UciPlayer([args.engine, "--uci"], options)
+    if name.startswith("karvo-xboard:"):
+        level = name.split(":", 1)[1]
+        options = ["OwnBook=0"]
+        if level != "full":
+            options += ["UCI_LimitStrength=1", "UCI_Elo=%d" % int(level)]
+        return XboardPlayer([args.engine, "--xboard"], options)
     kind, path, options = ENGINES[name]
     if kind == "uci":
         return UciPlayer([path], options)
@@ -345,6 +375,9 @@ def play(players, names, opening, args):
         if move is None or used > clock[side] + args.margin:
             return lose, "%s lost on time" % names[side], len(moves), "time", side
         clock[side] += args.inc - used
+        if move == "resign":
+            return ("0-1" if side == 0 else "1-0"), "%s resigns" % names[side], \
+                len(moves), None, None
         if move not in legal:
             return (lose, "%s played the illegal move %s" % (names[side], move),
                     len(moves), "illegal", side)
@@ -500,13 +533,15 @@ def rate(args):
             cell = table.setdefault(p, {}).setdefault(q, [0.0, 0])
             cell[0] += x
             cell[1] += 1
-    levels = sorted((p for p in table if p.startswith("karvo:")),
-                    key=lambda p: float("inf") if p.endswith(":full") else int(p[6:]))
+    def level_key(p):
+        level = p.split(":", 1)[1]
+        return (float("inf") if level == "full" else int(level), p)
+    levels = sorted((p for p in table if p.startswith("karvo")), key=level_key)
     print("| Level | Against (points/games) | Elo | 95 % |")
     print("|---|---|---|---|")
     for p in levels:
         against = ", ".join("%s %.1f/%d" % (q, v[0], v[1]) for q, v in sorted(table[p].items()))
-        print("| %s | %s | %.0f | +/- %.0f |" % (p[6:], against, rating[p], 1.96 * error[p]))
+        print("| %s | %s | %.0f | +/- %.0f |" % (p, against, rating[p], 1.96 * error[p]))
     print("Anchors: %s" % ", ".join("%s %.0f" % kv for kv in sorted(used.items())))
     faults = [r for r in records if r["fault"]]
     karvo_faults = [r for r in faults if (r["at_fault"] or "").startswith("karvo")]
