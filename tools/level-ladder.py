@@ -56,7 +56,7 @@ DEBUG = bool(os.environ.get("LEVEL_LADDER_DEBUG"))
 # the figures of one rating list (e.g. CCRL 40/4) and name it in the README.
 ANCHOR_ELO = {
     "fairymax": 1950,
-    "phalanx": 2350,
+    "phalanx": 2550,
     "glaurung": 2750,
 }
 
