@@ -27,14 +27,14 @@ struct LevelCase {
 
 TEST(SearchStrength, TheStricterSettingWins) {
   const LevelCase cases[] = {
-      {false, 800, 20, 0},      // UCI_Elo counts only with the limit
-      {true, 800, 20, 800},     //
-      {true, 2500, 20, 0},      // the top of the range is full strength
-      {false, 800, 10, 1500},   // Skill Level alone
-      {false, 800, 0, 500},     //
-      {true, 1800, 5, 1000},    // the skill is stricter
-      {true, 1200, 10, 1200},   // the Elo is stricter
-      {true, 100, 20, 500},     // below the range: the lowest level
+      {false, 800, 20, 0},  // UCI_Elo counts only with the limit
+      {true, 800, 20, 800},
+      {true, 2500, 20, 0},     // the top of the range is full strength
+      {false, 800, 10, 1500},  // Skill Level alone
+      {false, 800, 0, 500},
+      {true, 1800, 5, 1000},   // the skill is stricter
+      {true, 1200, 10, 1200},  // the Elo is stricter
+      {true, 100, 20, 500},    // below the range: the lowest level
   };
   for (const LevelCase &c : cases) {
     Settings s;
@@ -90,9 +90,12 @@ TEST_F(SearchStrengthClock, ALevelTakesItsShareOfTheAllotment) {
     int64_t time_ms, inc_ms, move_ms;
   };
   const ClockCase cases[] = {
-      {TM_INCREMENT, 10000, 100, 0}, {TM_INCREMENT, 300, 0, 0},
-      {TM_CONVENTIONAL, 60000, 0, 1500}, {TM_MOVETIME, 0, 0, 1000},
-      {TM_EXACT, 0, 0, 5000}, {TM_SECONDS, 0, 0, 2000},
+      {TM_INCREMENT, 10000, 100, 0},
+      {TM_INCREMENT, 300, 0, 0},
+      {TM_CONVENTIONAL, 60000, 0, 1500},
+      {TM_MOVETIME, 0, 0, 1000},
+      {TM_EXACT, 0, 0, 5000},
+      {TM_SECONDS, 0, 0, 2000},
   };
   for (const ClockCase &c : cases) {
     SearchLimits limits;
