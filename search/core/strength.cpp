@@ -11,18 +11,19 @@ namespace {
 
 // The strength at the anchor levels ELO_LOWEST, 1000, 1500, 2000 and just
 // below ELO_FULL; levels between them are interpolated (the nodes
-// geometrically, the rest linearly).
+// geometrically, the rest linearly). Fitted to ladder games
+// (tools/level-ladder.py): the values each level measured at.
 constexpr int ANCHOR_COUNT = 5;
 constexpr int ANCHOR_ELO[ANCHOR_COUNT] = {ELO_LOWEST, 1000, 1500, 2000,
                                           ELO_FULL};
-constexpr double ANCHOR_NODES[ANCHOR_COUNT] = {1000, 3000, 15000, 80000,
+constexpr double ANCHOR_NODES[ANCHOR_COUNT] = {1000, 1450, 12000, 56000,
                                                1500000};
-constexpr double ANCHOR_DEPTH[ANCHOR_COUNT] = {2, 3, 5, 8, 24};
-constexpr double ANCHOR_LINES[ANCHOR_COUNT] = {6, 5, 4, 3, 1};
-constexpr double ANCHOR_TIME[ANCHOR_COUNT] = {5, 10, 20, 40, 100};
-constexpr double ANCHOR_SPREAD[ANCHOR_COUNT] = {150, 90, 50, 20, 0};
-constexpr double ANCHOR_MARGIN[ANCHOR_COUNT] = {300, 220, 150, 80, 0};
-constexpr double ANCHOR_BOOK[ANCHOR_COUNT] = {4, 8, 14, 24, 60};
+constexpr double ANCHOR_DEPTH[ANCHOR_COUNT] = {2, 2, 5, 7, 24};
+constexpr double ANCHOR_LINES[ANCHOR_COUNT] = {8, 6, 4, 3, 1};
+constexpr double ANCHOR_TIME[ANCHOR_COUNT] = {5, 7, 19, 36, 100};
+constexpr double ANCHOR_SPREAD[ANCHOR_COUNT] = {220, 130, 56, 26, 0};
+constexpr double ANCHOR_MARGIN[ANCHOR_COUNT] = {380, 270, 160, 92, 0};
+constexpr double ANCHOR_BOOK[ANCHOR_COUNT] = {4, 6, 14, 24, 60};
 // Below this level the tablebases are not probed.
 constexpr int TABLEBASE_ELO = 2000;
 
