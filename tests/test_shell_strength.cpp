@@ -80,8 +80,8 @@ TEST(ShellStrength, TheLevelOfEachFrontEndReachesTheSearch) {
 
 // karvo.ini's keys set the level for every front end.
 TEST(ShellStrength, KarvoIniSetsTheLevel) {
-  const Transcript t = RunKarvo(
-      "uci\nposition startpos\ngo depth 6\nquit\n", "elo 500\nskill 20\n");
+  const Transcript t = RunKarvo("uci\nposition startpos\ngo depth 6\nquit\n",
+                                "elo 500\nskill 20\n");
   EXPECT_EQ(Read(t).deepest, 2);
   const Transcript off = RunKarvo("uci\nposition startpos\ngo depth 6\nquit\n",
                                   "elo 500\nlimitelo 0\n");
