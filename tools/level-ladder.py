@@ -341,7 +341,7 @@ def start_player(name, args):
 
 def play(players, names, opening, args):
     """One game, players[0] White, from the opening's moves. Returns
-    (result, reason, plies, loser's fault: None, "time", "illegal" or
+    (result, reason, the moves in coordinates, loser's fault: None, "time", "illegal" or
     "crash", the side at fault)."""
     board = chessboard.Board()
     seen = {}
@@ -357,30 +357,30 @@ def play(players, names, opening, args):
         side = 0 if board.side == "w" else 1
         if not legal:
             if board.in_check():
-                return ("0-1" if side == 0 else "1-0"), "checkmate", len(moves), None, None
-            return "1/2-1/2", "stalemate", len(moves), None, None
+                return ("0-1" if side == 0 else "1-0"), "checkmate", list(moves), None, None
+            return "1/2-1/2", "stalemate", list(moves), None, None
         if seen[board.key()] >= 3:
-            return "1/2-1/2", "threefold repetition", len(moves), None, None
+            return "1/2-1/2", "threefold repetition", list(moves), None, None
         if board.halfmove >= 100:
-            return "1/2-1/2", "50-move rule", len(moves), None, None
+            return "1/2-1/2", "50-move rule", list(moves), None, None
         if board.insufficient_material():
-            return "1/2-1/2", "insufficient material", len(moves), None, None
+            return "1/2-1/2", "insufficient material", list(moves), None, None
         lose = "0-1" if side == 0 else "1-0"
         start = time.monotonic()
         try:
             move = players[side].move(board, moves, clock, side, args.inc, clock[side] + args.margin)
         except EngineGone:
-            return lose, "%s ended" % names[side], len(moves), "crash", side
+            return lose, "%s ended" % names[side], list(moves), "crash", side
         used = time.monotonic() - start
         if move is None or used > clock[side] + args.margin:
-            return lose, "%s lost on time" % names[side], len(moves), "time", side
+            return lose, "%s lost on time" % names[side], list(moves), "time", side
         clock[side] += args.inc - used
         if move == "resign":
             return ("0-1" if side == 0 else "1-0"), "%s resigns" % names[side], \
-                len(moves), None, None
+                list(moves), None, None
         if move not in legal:
             return (lose, "%s played the illegal move %s" % (names[side], move),
-                    len(moves), "illegal", side)
+                    list(moves), "illegal", side)
         moves.append(move)
         board = board.push(move)
         seen[board.key()] = seen.get(board.key(), 0) + 1
@@ -427,14 +427,15 @@ def run(args):
                             if n not in live:
                                 live[n] = start_player(n, args)
                             players.append(live[n])
-                        result, reason, plies, fault, side = play(players, names, opening,
+                        result, reason, moves, fault, side = play(players, names, opening,
                                                                   args)
                     except EngineGone:
-                        result, reason, plies, fault, side = "*", "an engine did not start", \
-                            0, "crash", None
+                        result, reason, moves, fault, side = "*", "an engine did not start", \
+                            [], "crash", None
                     records.append({"pair": number, "game": game, "white": names[0],
                                     "black": names[1], "opening": k, "result": result,
-                                    "reason": reason, "plies": plies, "fault": fault,
+                                    "reason": reason, "plies": len(moves),
+                                    "moves": " ".join(moves), "fault": fault,
                                     "at_fault": names[side] if side is not None else None})
                     if fault:
                         # A side that misbehaved starts afresh.
