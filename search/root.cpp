@@ -390,9 +390,12 @@ int AlphaBetaRoot(Thread &thread, s_move *first, s_move *end, int depth) {
 
 namespace {
 
-// At a level below full strength: the line to play among those ranked,
-// drawn by the level's weights, put first with its line and score.
-void ChooseLevelMove(Thread &thread, s_move *first, s_move *end, int elo) {
+// At a level below full strength: the move to play, drawn by the level's
+// weights among the lines ranked, or when fewer than two were (the node
+// budget ran out first) among the moves of the first pass by its scores;
+// put first with its line and score.
+void ChooseLevelMove(Thread &thread, s_move *first, s_move *end, int elo,
+                     const s_move *first_pass, int first_pass_count) {
   Engine &engine = *thread.engine;
   Worker &worker = thread.worker;
   int ranked = 0;
@@ -400,15 +403,31 @@ void ChooseLevelMove(Thread &thread, s_move *first, s_move *end, int elo) {
   while (ranked < n && worker.lines[ranked].depth > 0 &&
          worker.lines[ranked].move == first[ranked].move)
     ranked++;
+  const bool by_lines = ranked >= 2 || first_pass_count < 2;
+  const int count = by_lines ? ranked : first_pass_count;
+  int scores[MAX_LINES];
+  for (int k = 0; k < count; k++)
+    scores[k] = by_lines ? worker.lines[k].score : first_pass[k].score;
   const int k = ChooseLine(
-      worker.lines, ranked, elo,
+      scores, count, elo,
       MoveSeed(engine.strength_seed, thread.pos.hash_key, engine.game.ply));
   if (k == 0) return;
-  const RootLine &line = worker.lines[k];
-  MoveToFront(first, first + k);
-  worker.search_score = line.score;
-  worker.pv_length[0] = line.pv_length;
-  std::copy(line.pv, line.pv + line.pv_length, worker.pv[0]);
+  if (by_lines) {
+    const RootLine &line = worker.lines[k];
+    MoveToFront(first, first + k);
+    worker.search_score = line.score;
+    worker.pv_length[0] = line.pv_length;
+    std::copy(line.pv, line.pv + line.pv_length, worker.pv[0]);
+    return;
+  }
+  for (s_move *p = first; p < end; p++)
+    if (p->move == first_pass[k].move) {
+      MoveToFront(first, p);
+      worker.search_score = first_pass[k].score;
+      worker.pv_length[0] = 1;
+      worker.pv[0][0] = p->move;
+      return;
+    }
 }
 
 }  // namespace
@@ -512,6 +531,11 @@ int Think(Thread &thread, const SearchLimits &given) {
   engine.root_tb.Group(first, end);
   worker.search_score = scored > first ? first->score : 0;
   int first_pass_score = worker.search_score;
+  // A level may choose among the moves of the first pass.
+  s_move first_pass[MAX_LINES];
+  const int first_pass_count =
+      at_level ? std::min(worker.line_count, int(scored - first)) : 0;
+  std::copy(first, first + first_pass_count, first_pass);
   int completed = 1;  // the last iteration the main thread finished
 
   // 8. A mate seen already, or a single move: no iterations (several
@@ -606,7 +630,9 @@ int Think(Thread &thread, const SearchLimits &given) {
   }
 
   // 11. A level plays one of the lines it ranked.
-  if (at_level) ChooseLevelMove(thread, first, end, limits.elo);
+  if (at_level)
+    ChooseLevelMove(thread, first, end, limits.elo, first_pass,
+                    first_pass_count);
 
   // 12. A root in the tables scores its result, unless a mate was found.
   worker.search_score = engine.root_tb.Shown(worker.search_score);

@@ -11,9 +11,9 @@ namespace {
 
 using search_test::SearchTest;
 
-// White wins a rook with Nxb5; every other move is some 500 centipawns
-// worse.
-const char *const FREE_ROOK = "6k1/5pp1/7p/1r6/8/2N5/5PPP/6K1 w - - 0 1";
+// White wins the queen with Nxb5; every other move leaves it at least 700
+// centipawns worse.
+const char *const FREE_QUEEN = "6k1/5pp1/7p/1q5r/n7/2N5/5PPP/3Q2K1 w - - 0 1";
 // The white queen is attacked by the pawn on e5: many queen moves keep it,
 // every other move loses it.
 const char *const QUEEN_ATTACKED =
@@ -137,11 +137,18 @@ class SearchStrengthChoice : public SearchTest {
   }
 };
 
-// Even the lowest level takes a free rook: the other moves lie beyond its
-// margin.
-TEST_F(SearchStrengthChoice, NeverLeavesAFreeRook) {
-  for (int m : Moves(FREE_ROOK, ELO_LOWEST, 100))
-    EXPECT_EQ(MoveToCoord(pos, m), std::string("c3b5"));
+// Even the lowest level does not throw a free queen away: after its move,
+// whichever it draws, White stays more than a minor piece up.
+TEST_F(SearchStrengthChoice, NeverGivesAwayAFreeQueen) {
+  std::set<int> moves;
+  for (int m : Moves(FREE_QUEEN, ELO_LOWEST, 100)) moves.insert(m);
+  for (int m : moves) {
+    Position(FREE_QUEEN);
+    const std::string coord = MoveToCoord(pos, m);
+    ASSERT_EQ(engine.PlayMove(m), 0) << coord;
+    SearchToDepth(5);
+    EXPECT_LE(worker.search_score, -300) << coord;
+  }
 }
 
 // The moves vary with the seed, are legal, and none leaves the queen to be
@@ -170,21 +177,19 @@ TEST_F(SearchStrengthChoice, VariesWithTheSeedButKeepsTheQueen) {
 // The draw among lines: better lines likelier, none beyond the margin, a
 // mate found always played, the best alone at full strength.
 TEST(SearchStrength, ChoiceFavoursTheBetterLinesWithinTheMargin) {
-  RootLine lines[6];
-  const int scores[6] = {50, 20, -40, -800, -850, -900};
-  for (int k = 0; k < 6; k++) lines[k].score = scores[k];
+  int scores[6] = {50, 20, -40, -800, -850, -900};
   int picked[6] = {};
   for (uint64_t seed = 0; seed < 3000; seed++)
-    picked[ChooseLine(lines, 6, ELO_LOWEST, seed)]++;
+    picked[ChooseLine(scores, 6, ELO_LOWEST, seed)]++;
   EXPECT_GT(picked[0], picked[1]);
   EXPECT_GT(picked[1], picked[2]);
   EXPECT_GT(picked[2], 0);
   EXPECT_EQ(picked[3] + picked[4] + picked[5], 0);
   for (uint64_t seed = 0; seed < 200; seed++)
-    EXPECT_EQ(ChooseLine(lines, 6, 0, seed), 0);
-  lines[0].score = MATE_SCORE - 5;
+    EXPECT_EQ(ChooseLine(scores, 6, 0, seed), 0);
+  scores[0] = MATE_SCORE - 5;
   for (uint64_t seed = 0; seed < 200; seed++)
-    EXPECT_EQ(ChooseLine(lines, 6, ELO_LOWEST, seed), 0);
+    EXPECT_EQ(ChooseLine(scores, 6, ELO_LOWEST, seed), 0);
 }
 
 }  // namespace

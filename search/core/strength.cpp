@@ -16,13 +16,13 @@ namespace {
 constexpr int ANCHOR_COUNT = 5;
 constexpr int ANCHOR_ELO[ANCHOR_COUNT] = {ELO_LOWEST, 1000, 1500, 2000,
                                           ELO_FULL};
-constexpr double ANCHOR_NODES[ANCHOR_COUNT] = {1000, 1450, 12000, 56000,
+constexpr double ANCHOR_NODES[ANCHOR_COUNT] = {1000, 1450, 14400, 108000,
                                                1500000};
-constexpr double ANCHOR_DEPTH[ANCHOR_COUNT] = {2, 2, 5, 7, 24};
-constexpr double ANCHOR_LINES[ANCHOR_COUNT] = {8, 6, 4, 3, 1};
-constexpr double ANCHOR_TIME[ANCHOR_COUNT] = {5, 7, 19, 36, 100};
-constexpr double ANCHOR_SPREAD[ANCHOR_COUNT] = {220, 130, 56, 26, 0};
-constexpr double ANCHOR_MARGIN[ANCHOR_COUNT] = {380, 270, 160, 92, 0};
+constexpr double ANCHOR_DEPTH[ANCHOR_COUNT] = {2, 2, 5, 10, 24};
+constexpr double ANCHOR_LINES[ANCHOR_COUNT] = {12, 6, 4, 2.6, 1};
+constexpr double ANCHOR_TIME[ANCHOR_COUNT] = {5, 7, 21, 49, 100};
+constexpr double ANCHOR_SPREAD[ANCHOR_COUNT] = {350, 130, 52, 21, 0};
+constexpr double ANCHOR_MARGIN[ANCHOR_COUNT] = {450, 270, 152, 74, 0};
 constexpr double ANCHOR_BOOK[ANCHOR_COUNT] = {4, 6, 14, 24, 60};
 // Below this level the tablebases are not probed.
 constexpr int TABLEBASE_ELO = 2000;
@@ -93,14 +93,12 @@ SearchLimits LimitsAtStrength(const SearchLimits &limits) {
   return l;
 }
 
-int ChooseLine(const RootLine *lines, int count, int elo, uint64_t seed) {
+int ChooseLine(const int *scores, int count, int elo, uint64_t seed) {
   const Strength s = StrengthAt(elo);
-  if (count <= 1 || s.spread_cp <= 0 || lines[0].score >= MATE_THRESHOLD)
-    return 0;
+  if (count <= 1 || s.spread_cp <= 0 || scores[0] >= MATE_THRESHOLD) return 0;
   // Mates against the side to move count as the largest loss.
   auto loss = [&](int k) {
-    const int score = std::max(lines[k].score, -MATE_THRESHOLD);
-    return lines[0].score - score;
+    return scores[0] - std::max(scores[k], -MATE_THRESHOLD);
   };
   double weights[MAX_LINES];
   double total = 0;

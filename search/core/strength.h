@@ -8,7 +8,6 @@
 #include "search/core/limits.h"
 
 struct Settings;
-struct RootLine;
 
 // The range of the levels: ELO_LOWEST is a beginner, ELO_FULL and above
 // play at full strength.
@@ -43,11 +42,11 @@ Strength StrengthAt(int elo);
 // share of the time.
 SearchLimits LimitsAtStrength(const SearchLimits &limits);
 
-// The index of the line to play among lines[0 .. count) (ranked, best
-// first) at level elo, drawn with seed: the better a line, the likelier;
-// none further than the level's margin below the best, and a mate found is
-// always played. 0 at full strength.
-int ChooseLine(const RootLine *lines, int count, int elo, uint64_t seed);
+// The index of the move to play among count moves ranked best first with
+// these scores at level elo, drawn with seed: the better a move, the
+// likelier; none further than the level's margin below the best, and a
+// mate found is always played. 0 at full strength.
+int ChooseLine(const int *scores, int count, int elo, uint64_t seed);
 // A seed for the move of a game position: the engine's own seed mixed with
 // the position's key and ply.
 uint64_t MoveSeed(uint64_t engine_seed, uint64_t key, int ply);
