@@ -629,7 +629,7 @@ int Think(Thread &thread, const SearchLimits &given) {
       }
   }
 
-  // 11. A level plays one of the lines it ranked.
+  // 11. A level plays one of its best moves, drawn.
   if (at_level)
     ChooseLevelMove(thread, first, end, limits.elo, first_pass,
                     first_pass_count);
