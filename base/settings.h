@@ -35,4 +35,9 @@ struct Settings {
   bool analyse_mode = false;
   // UCI's Ponder: the interface may send "go ponder".
   bool ponder = false;
+  // Playing strength: UCI_LimitStrength with UCI_Elo, and the Skill Level
+  // (20: full strength); the stricter of the two counts.
+  bool limit_strength = false;
+  int uci_elo = 1500;
+  int skill_level = 20;
 };

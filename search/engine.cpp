@@ -3,6 +3,7 @@
 #include "search/core/engine.h"
 
 #include <cstdio>
+#include <random>
 
 #include "base/texts.h"
 #include "position/setup.h"
@@ -10,6 +11,8 @@
 #include "search/search.h"
 
 Engine::Engine() : pool(*this) {
+  std::random_device device;
+  strength_seed = (uint64_t(device()) << 32) ^ device();
   SetBoard(game, START_FEN);
   AllocateTable();
 }

@@ -13,6 +13,7 @@
 #include "search/core/engine.h"
 #include "search/core/order.h"
 #include "search/core/report.h"
+#include "search/core/strength.h"
 #include "search/search.h"
 #include "search/core/tablebase.h"
 #include "search/core/threads.h"
@@ -387,7 +388,54 @@ int AlphaBetaRoot(Thread &thread, s_move *first, s_move *end, int depth) {
   return worker.search_score;
 }
 
-int Think(Thread &thread, const SearchLimits &limits) {
+namespace {
+
+// At a level below full strength: the move to play, drawn by the level's
+// weights among the lines ranked, or when fewer than two were (the node
+// budget ran out first) among the moves of the first pass by its scores;
+// put first with its line and score.
+void ChooseLevelMove(Thread &thread, s_move *first, s_move *end, int elo,
+                     const s_move *first_pass, int first_pass_count) {
+  Engine &engine = *thread.engine;
+  Worker &worker = thread.worker;
+  int ranked = 0;
+  const int n = std::min(worker.line_count, int(end - first));
+  while (ranked < n && worker.lines[ranked].depth > 0 &&
+         worker.lines[ranked].move == first[ranked].move)
+    ranked++;
+  const bool by_lines = ranked >= 2 || first_pass_count < 2;
+  const int count = by_lines ? ranked : first_pass_count;
+  int scores[MAX_LINES];
+  for (int k = 0; k < count; k++)
+    scores[k] = by_lines ? worker.lines[k].score : first_pass[k].score;
+  const int k = ChooseLine(
+      scores, count, elo,
+      MoveSeed(engine.strength_seed, thread.pos.hash_key, engine.game.ply));
+  if (k == 0) return;
+  if (by_lines) {
+    const RootLine &line = worker.lines[k];
+    MoveToFront(first, first + k);
+    worker.search_score = line.score;
+    worker.pv_length[0] = line.pv_length;
+    std::copy(line.pv, line.pv + line.pv_length, worker.pv[0]);
+    return;
+  }
+  for (s_move *p = first; p < end; p++)
+    if (p->move == first_pass[k].move) {
+      MoveToFront(first, p);
+      worker.search_score = first_pass[k].score;
+      worker.pv_length[0] = 1;
+      worker.pv[0][0] = p->move;
+      return;
+    }
+}
+
+}  // namespace
+
+int Think(Thread &thread, const SearchLimits &given) {
+  // A level below full strength searches less (search/core/strength.h).
+  const SearchLimits limits = LimitsAtStrength(given);
+  const bool at_level = limits.elo > 0 && limits.elo < ELO_FULL;
   Engine &engine = *thread.engine;
   Position &pos = thread.pos;
   Worker &worker = thread.worker;
@@ -421,6 +469,7 @@ int Think(Thread &thread, const SearchLimits &limits) {
   // single line, keeps only those that keep its best result; the search
   // chooses among them.
   PrepareTablebaseUse(engine);
+  if (!StrengthAt(limits.elo).tablebases) engine.tb_use.men = 0;
   if (s_move *kept = RankRootMoves(thread, first, end, &engine.root_tb);
       kept > first && worker.line_count == 1)
     end = kept;
@@ -482,6 +531,11 @@ int Think(Thread &thread, const SearchLimits &limits) {
   engine.root_tb.Group(first, end);
   worker.search_score = scored > first ? first->score : 0;
   int first_pass_score = worker.search_score;
+  // A level may choose among the moves of the first pass.
+  s_move first_pass[MAX_LINES];
+  const int first_pass_count =
+      at_level ? std::min(worker.line_count, int(scored - first)) : 0;
+  std::copy(first, first + first_pass_count, first_pass);
   int completed = 1;  // the last iteration the main thread finished
 
   // 8. A mate seen already, or a single move: no iterations (several
@@ -501,7 +555,8 @@ int Think(Thread &thread, const SearchLimits &limits) {
     // The modern time rule: iterations the best move has stayed, and the
     // last iteration's score.
     int stable_iterations = 0, last_score = worker.search_score;
-    engine.pool.StartHelpers(DeepestIteration(engine));
+    // A level searches alone: its nodes are the main thread's.
+    if (!at_level) engine.pool.StartHelpers(DeepestIteration(engine));
 
     // 10. Iterate.
     for (;;) {
@@ -563,7 +618,8 @@ int Think(Thread &thread, const SearchLimits &limits) {
   // A helper that completed a deeper iteration than the main thread has
   // the better move.
   int helper_depth, helper_move, helper_score;
-  if (engine.pool.HelperResult(&helper_depth, &helper_move, &helper_score) &&
+  if (!at_level &&
+      engine.pool.HelperResult(&helper_depth, &helper_move, &helper_score) &&
       helper_depth > completed) {
     for (s_move *p = first; p < end; p++)
       if (p->move == helper_move) {
@@ -584,16 +640,21 @@ int Think(Thread &thread, const SearchLimits &limits) {
       }
   }
 
-  // 11. A root in the tables scores its result, unless a mate was found.
+  // 11. A level plays one of its best moves, drawn.
+  if (at_level)
+    ChooseLevelMove(thread, first, end, limits.elo, first_pass,
+                    first_pass_count);
+
+  // 12. A root in the tables scores its result, unless a mate was found.
   worker.search_score = engine.root_tb.Shown(worker.search_score);
   engine.root_tb.in_tables = false;
 
-  // 12. Log.
+  // 13. Log.
   if (io.log_file)
     PrintToFile(io.log_file, "\n[think] et=%d  nodes=%llu  move=%s  score=%d",
                 ElapsedMs(engine) / 10, (unsigned long long)engine.pool.Nodes(),
                 MoveToLong(first->move), worker.search_score);
-  // 13. The best move, with its root flags.
+  // 14. The best move, with its root flags.
   Report(thread, SearchReport::RESULT, worker.search_score, 0, first->move);
   return first->move;
 }

@@ -169,6 +169,16 @@ Next EvalFile(Session &session, char *arg) {
   return NEXT_PROMPT;
 }
 
+Next Elo(Session &session, char *arg) {
+  ApplyCommandSetting(session, "elo", arg);
+  return NEXT_PROMPT;
+}
+
+Next Skill(Session &session, char *arg) {
+  ApplyCommandSetting(session, "skill", arg);
+  return NEXT_PROMPT;
+}
+
 Next RunBench(Session &session, char *arg) {
   Engine &engine = session.engine;
   // "bench N [D]": the same positions with N search threads, D plies
@@ -330,6 +340,8 @@ constexpr CommandEntry SHARED_COMMANDS[] = {
     {"search", Search, "M|C: the modern or the classic search"},
     {"eval", Eval, "N|C: the network or the classic evaluation"},
     {"evalfile", EvalFile, "FILE: the network of FILE (<embedded>: the one built in)"},
+    {"elo", Elo, "N: play at about N Elo (500 to 2500; 2500: full strength)"},
+    {"skill", Skill, "N: skill level N (0 to 20; 20: full strength)"},
     {"st", St, "N: exactly N seconds a move"},
     {"sd", Sd, "N: at most N plies"},
     {"bench", RunBench, "the speed test; \"bench N [D]\": N threads, D plies deeper; then Press-Enter and sec 2"},

@@ -18,6 +18,7 @@
 #include "position/setup.h"
 #include "search/core/clock.h"
 #include "search/core/report.h"
+#include "search/core/strength.h"
 #include "search/search.h"
 #include "search/core/tt.h"
 #include "shell/reader.h"
@@ -180,7 +181,9 @@ int SearchMove(Session &session) {
   PlayState &play = session.play;
   play.search.purpose = PURPOSE_MOVE;
   play.search.abandoned = false;
-  int move = engine.Search(PlayLimits(session));
+  SearchLimits limits = PlayLimits(session);
+  limits.elo = PlayingElo(engine.settings);
+  int move = engine.Search(limits);
   return play.search.abandoned ? 0 : move;
 }
 
@@ -248,7 +251,8 @@ Next EngineTurn(Session &session) {
   ClockStart(session, 1);
   game.computer_side = pos.stm;
   int move = 0;
-  if (settings.book_enabled) {
+  if (settings.book_enabled &&
+      game.ply < StrengthAt(PlayingElo(settings)).book_plies) {
     move = BookProbe(opening_book, game);
     if (move) PrintMessage(MSG_BOOK);
   }
@@ -291,6 +295,9 @@ Next Ponder(Session &session) {
   play.search.ponder_hit = false;
   SearchLimits limits = PlayLimits(session);
   limits.infinite = true;
+  // At a level the search ends by its nodes or depth, harmless: a search
+  // that ends before the opponent's move is done again on the clock.
+  limits.elo = PlayingElo(engine.settings);
   int move = engine.Search(limits);
   play.search.purpose = PURPOSE_MOVE;
   if (!play.search.ponder_hit) {

@@ -16,6 +16,7 @@
 #include "base/texts.h"
 #include "eval/classic/params.h"
 #include "search/core/limits.h"
+#include "search/core/strength.h"
 #include "search/core/tablebase.h"
 #include "search/core/threads.h"
 #include "search/core/tt.h"
@@ -370,6 +371,46 @@ std::string ShowChess960(Session &session) {
   return TrueFalse(settings.chess960);
 }
 
+void ApplyLimitStrength(Session &session, const char *value,
+                        SettingRoute route) {
+  Settings &settings = session.engine.settings;
+  settings.limit_strength =
+      route == ROUTE_INI ? ParseInt(value) == 1 : IsTrue(value);
+}
+
+std::string ShowLimitStrength(Session &session) {
+  return TrueFalse(session.engine.settings.limit_strength);
+}
+
+// The "elo" command and karvo.ini's key also switch the limit: on below
+// ELO_FULL, off at it.
+void ApplyElo(Session &session, const char *value, SettingRoute route) {
+  Settings &settings = session.engine.settings;
+  if (route == ROUTE_INI) {
+    while (IsBlank(*value)) value++;
+    if (*value < '0' || *value > '9') return;
+  }
+  settings.uci_elo = Clamp(ParseInt(value), ELO_LOWEST, ELO_FULL);
+  if (!IsUci(route)) settings.limit_strength = settings.uci_elo < ELO_FULL;
+}
+
+std::string ShowElo(Session &session) {
+  return std::to_string(session.engine.settings.uci_elo);
+}
+
+void ApplySkillLevel(Session &session, const char *value, SettingRoute route) {
+  Settings &settings = session.engine.settings;
+  if (route == ROUTE_INI) {
+    while (IsBlank(*value)) value++;
+    if (*value < '0' || *value > '9') return;
+  }
+  settings.skill_level = Clamp(ParseInt(value), 0, SKILL_FULL);
+}
+
+std::string ShowSkillLevel(Session &session) {
+  return std::to_string(session.engine.settings.skill_level);
+}
+
 // The UCI options are listed after "uci" in this order.
 constexpr SettingEntry SETTINGS[] = {
     {.ini_key = "log", .apply = ApplyLog},
@@ -487,6 +528,29 @@ constexpr SettingEntry SETTINGS[] = {
      .type = OPTION_CHECK,
      .shown = ShowAnalyseMode,
      .apply = ApplyAnalyseMode},
+    {.ini_key = "limitelo",
+     .uci_name = "UCI_LimitStrength",
+     .type = OPTION_CHECK,
+     .shown = ShowLimitStrength,
+     .apply = ApplyLimitStrength,
+     .xboard_option = true},
+    {.ini_key = "elo",
+     .uci_name = "UCI_Elo",
+     .type = OPTION_SPIN,
+     .min = ELO_LOWEST,
+     .max = ELO_FULL,
+     .shown = ShowElo,
+     .command = "elo",
+     .apply = ApplyElo,
+     .xboard_option = true},
+    {.ini_key = "skill",
+     .uci_name = "Skill Level",
+     .type = OPTION_SPIN,
+     .max = SKILL_FULL,
+     .shown = ShowSkillLevel,
+     .command = "skill",
+     .apply = ApplySkillLevel,
+     .xboard_option = true},
     {.uci_name = "UCI_Chess960",
      .type = OPTION_CHECK,
      .shown = ShowChess960,

@@ -19,6 +19,7 @@
 #include "position/see.h"
 #include "position/setup.h"
 #include "search/core/clock.h"
+#include "search/core/strength.h"
 #include "search/search.h"
 #include "shell/reader.h"
 #include "shell/settings_table.h"
@@ -549,8 +550,14 @@ void Go(Session &session, const std::vector<std::string> &w) {
     PrintLine("bestmove 0000");
     return;
   }
+  // A level below full strength plays the engine's moves and ponders;
+  // analysis (UCI_AnalyseMode, go infinite) is at full strength.
+  const int elo = settings.analyse_mode || (g.infinite && !g.ponder)
+                      ? 0
+                      : PlayingElo(settings);
   if (settings.book_enabled && !uci.until_stop && !g.depth && !g.nodes &&
-      !g.mate && !g.move_now && g.searchmoves.empty()) {
+      !g.mate && !g.move_now && g.searchmoves.empty() &&
+      game.ply < StrengthAt(elo).book_plies) {
     int move = BookProbe(opening_book, game);
     if (move) {
       uci.line_length = 0;
@@ -565,6 +572,7 @@ void Go(Session &session, const std::vector<std::string> &w) {
     limits.infinite = true;
   }
   limits.lines = settings.multipv;
+  limits.elo = elo;
   for (int m : g.searchmoves)
     if (limits.only_count < MAX_ONLY_MOVES) limits.only_moves[limits.only_count++] = m;
   int move = Search(session, limits);

@@ -100,8 +100,8 @@ TEST(ShellKeywordsCommandTables, BothFrontEndsAcceptEveryWord) {
     snprintf(line, sizeof line, "%s", e.word);
     EXPECT_EQ(ConsoleCommand(line), &e);
   }
-  EXPECT_EQ(SharedCommands().size() + XboardCommands().size(), 61u);
-  EXPECT_EQ(SharedCommands().size() + ConsoleCommands().size(), 61u);
+  EXPECT_EQ(SharedCommands().size() + XboardCommands().size(), 63u);
+  EXPECT_EQ(SharedCommands().size() + ConsoleCommands().size(), 63u);
 }
 
 TEST(ShellKeywords, IndexOfTheWordAndTheRest) {

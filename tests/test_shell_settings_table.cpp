@@ -14,6 +14,7 @@
 #include "base/texts.h"
 #include "eval/classic/params.h"
 #include "eval/network/network.h"
+#include "search/core/strength.h"
 #include "search/core/tablebase.h"
 #include "search/core/threads.h"
 #include "shell/settings_table.h"
@@ -48,7 +49,7 @@ TEST_F(ShellSettingsTable, ProgramListsAndAcceptsEveryOption) {
     if (e->shown) script += " value " + e->shown(session);
     script += "\n";
   }
-  ASSERT_EQ(want.size(), TablebasesBuiltIn() ? 17u : 13u);
+  ASSERT_EQ(want.size(), TablebasesBuiltIn() ? 20u : 16u);
   Transcript t = RunKarvo(script + "uci\nquit\n");
   ASSERT_EQ(t.status, 0);
   std::vector<std::string> options;
@@ -146,6 +147,9 @@ int Ponder(Session &session) {
 }
 int Threads(Session &session) { return session.engine.pool.Count(); }
 int MultiPv(Session &session) { return session.engine.settings.multipv; }
+// The level played at (0: full strength), and UCI_Elo as set.
+int Level(Session &session) { return PlayingElo(session.engine.settings); }
+int Elo(Session &session) { return session.engine.settings.uci_elo; }
 
 struct ValueCase {
   SettingRoute route;
@@ -229,6 +233,33 @@ const ValueCase VALUE_CASES[] = {
     {ROUTE_COMMAND, "multipv", "2", "3x", MultiPv, 2},
     {ROUTE_UCI, "MultiPV", "2", "3x", MultiPv, 2},
     {ROUTE_UCI, "MultiPV", "2", "abc", MultiPv, 2},
+    // karvo.ini's elo and the elo command switch the limit; UCI_Elo counts
+    // only with UCI_LimitStrength. The stricter of Elo and skill wins.
+    {ROUTE_INI, "elo", nullptr, "1200", Level, 1200},
+    {ROUTE_INI, "elo", "1200", "2500", Level, 0},
+    {ROUTE_INI, "elo", nullptr, "100", Level, 500},
+    {ROUTE_INI, "elo", "1200", "strong", Level, 1200},
+    {ROUTE_INI, "limitelo", nullptr, "1", Level, 1500},
+    {ROUTE_INI, "limitelo", "1", "0", Level, 0},
+    {ROUTE_INI, "skill", nullptr, "5", Level, 1000},
+    {ROUTE_INI, "skill", nullptr, "99", Level, 0},
+    {ROUTE_INI, "skill", "5", "x", Level, 1000},
+    {ROUTE_UCI, "UCI_Elo", nullptr, "1200", Level, 0},
+    {ROUTE_UCI, "uci_elo", nullptr, "1200", Elo, 1200},
+    {ROUTE_UCI, "UCI_Elo", nullptr, "99999", Elo, 2500},
+    {ROUTE_UCI, "UCI_Elo", "900", "weak", Elo, 900},
+    {ROUTE_UCI, "UCI_LimitStrength", nullptr, "true", Level, 1500},
+    {ROUTE_UCI, "UCI_LimitStrength", "true", "1", Level, 1500},
+    {ROUTE_UCI, "Skill Level", nullptr, "0", Level, 500},
+    {ROUTE_UCI, "skill level", nullptr, "-3", Level, 500},
+    {ROUTE_COMMAND, "elo", nullptr, "900", Level, 900},
+    {ROUTE_COMMAND, "elo", "900", "2500", Level, 0},
+    {ROUTE_COMMAND, "elo", "900", "300", Level, 900},
+    {ROUTE_COMMAND, "elo", "900", "9999", Level, 0},
+    {ROUTE_COMMAND, "elo", "900", "", Level, 900},
+    {ROUTE_COMMAND, "skill", nullptr, "10", Level, 1500},
+    {ROUTE_COMMAND, "skill", "10", "abc", Level, 1500},
+    {ROUTE_COMMAND, "skill", "10", "-1", Level, 1500},
 };
 
 // Applies text to key's entry the way its route does: karvo.ini looks the
@@ -298,7 +329,10 @@ TEST_F(ShellSettingsTable, XboardOptionsAnnouncedAndApplied) {
     want.insert(want.end(), {"option=\"SyzygyProbeDepth -spin 1 1 100\"",
                              "option=\"Syzygy50MoveRule -check 1\"",
                              "option=\"SyzygyProbeLimit -spin 7 0 7\""});
-  want.push_back("option=\"MultiPV -spin 1 1 64\"");
+  want.insert(want.end(), {"option=\"MultiPV -spin 1 1 64\"",
+                           "option=\"UCI_LimitStrength -check 0\"",
+                           "option=\"UCI_Elo -spin 1500 500 2500\"",
+                           "option=\"Skill Level -spin 20 0 20\""});
   EXPECT_EQ(features, want);
   struct Case {
     const char *text;

@@ -45,6 +45,9 @@ const std::string FEATURE_BLOCK =
                            "feature option=\"SyzygyProbeLimit -spin 7 0 7\"\n"
                          : "") +
     "feature option=\"MultiPV -spin 1 1 64\"\n"
+    "feature option=\"UCI_LimitStrength -check 0\"\n"
+    "feature option=\"UCI_Elo -spin 1500 500 2500\"\n"
+    "feature option=\"Skill Level -spin 20 0 20\"\n"
     "feature myname=\"Karvo v1.9.1 QX\"\n"
     "feature done=1\n";
 

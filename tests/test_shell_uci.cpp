@@ -124,6 +124,9 @@ TEST(ShellUci, HandshakeNamesTheEngineAndItsOptions) {
   want.insert(want.end(),
               {"option name MultiPV type spin default 1 min 1 max 64",
                "option name UCI_AnalyseMode type check default false",
+               "option name UCI_LimitStrength type check default false",
+               "option name UCI_Elo type spin default 1500 min 500 max 2500",
+               "option name Skill Level type spin default 20 min 0 max 20",
                "option name UCI_Chess960 type check default false", "uciok",
                "readyok"});
   EXPECT_EQ(lines, want);
@@ -305,11 +308,21 @@ TEST(ShellUci, SetOptionChangesWhatTheOptionListShows) {
                 "option name UCI_AnalyseMode type check default true"},
            Case{"UCI_Chess960 value true",
                 "option name UCI_Chess960 type check default true"},
+           Case{"UCI_LimitStrength value true",
+                "option name UCI_LimitStrength type check default true"},
+           Case{"UCI_Elo value 1234",
+                "option name UCI_Elo type spin default 1234 min 500 max 2500"},
+           Case{"uci_elo value 100",
+                "option name UCI_Elo type spin default 500 min 500 max 2500"},
+           Case{"Skill Level value 7",
+                "option name Skill Level type spin default 7 min 0 max 20"},
+           Case{"Skill Level value 99",
+                "option name Skill Level type spin default 20 min 0 max 20"},
        }) {
     std::vector<std::string> lines =
         Uci(std::string("setoption name ") + c.set + "\nuci\n");
     std::vector<std::string> options = Starting(lines, "option ");
-    const size_t listed = TablebasesBuiltIn() ? 17 : 13;
+    const size_t listed = TablebasesBuiltIn() ? 20 : 16;
     ASSERT_EQ(options.size(), 2 * listed) << c.set;
     EXPECT_TRUE(Has(
         std::vector<std::string>(options.begin() + long(listed), options.end()),

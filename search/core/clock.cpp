@@ -16,6 +16,7 @@
 
 #include "position/game.h"
 #include "search/core/node.h"
+#include "search/core/strength.h"
 #include "search/core/worker.h"
 
 int MonotonicMs() {
@@ -35,7 +36,9 @@ void Hear(Thread &thread) {
   InputVerdict verdict = engine.input_hook();
   if (verdict.kind == InputVerdict::PONDER_HIT) {
     const int report_start = engine.search_clock.report_start;
-    AllocateTime(thread, verdict.limits);
+    // The search goes on at the level it pondered at.
+    verdict.limits.elo = engine.search_clock.limits.elo;
+    AllocateTime(thread, LimitsAtStrength(verdict.limits));
     engine.search_clock.report_start = report_start;
     verdict = engine.input_hook();
   }
@@ -140,6 +143,11 @@ void AllocateTime(Thread &thread, const SearchLimits &limits) {
   if (limits.mode == TM_MOVETIME) floor_allow = floor_abort = move / 2;
   if (allow < floor_allow) allow = floor_allow;
   if (abort_limit < floor_abort) abort_limit = floor_abort;
+  // A level below full strength answers in its share of that time.
+  if (limits.time_percent < 100) {
+    allow = allow * limits.time_percent / 100;
+    abort_limit = abort_limit * limits.time_percent / 100;
+  }
   c.allow = SaturateMs(allow);
   c.abort_limit = SaturateMs(abort_limit);
   if (io.log_file)

@@ -139,4 +139,7 @@ struct Engine {
   // The network of settings.eval_file; none: the one built in.
   std::unique_ptr<const Network> network;
   ThreadPool pool;
+  // Mixed into the choice of a move at a level below full strength, drawn
+  // at start; tests may fix it.
+  uint64_t strength_seed = 0;
 };

@@ -40,6 +40,11 @@ struct SearchLimits {
   // The colour the engine plays, for the evaluation's terms that favour
   // its own side; -1: the side the game gives it.
   int computer_side = -1;
+  // The level the engine plays at (search/core/strength.h); 0: full
+  // strength.
+  int elo = 0;
+  // The share of the allotment on a clock used, never more.
+  int time_percent = 100;
 };
 
 // A search to depth plies that neither the clock nor the input stops.
