@@ -322,11 +322,13 @@ TEST(ShellLiveEngineUciPonder, RateAfterAHitIsTheRealOne) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer build's speed is no measure of the rate";
 #else
-  // The same rate as the search without pondering.
+  // About the rate of the search without pondering. The lines above hold
+  // the exactness; two processes on a loaded machine can part by half
+  // again, so only a count off by twice or more fails here.
   EXPECT_GT(normal.back().nps, 0);
-  EXPECT_LT(hit.back().nps, 1.5 * normal.back().nps)
+  EXPECT_LT(hit.back().nps, 2 * normal.back().nps)
       << p.Output() << plain.Output();
-  EXPECT_GT(hit.back().nps, normal.back().nps / 1.5)
+  EXPECT_GT(hit.back().nps, normal.back().nps / 2)
       << p.Output() << plain.Output();
 #endif
 }
