@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// The file's hash is the engine's (one definition for the whole program).
+#include "eval/network/network.h"
+
 constexpr int KNN_INPUTS = 768;
 constexpr int KNN_QA = 255;
 constexpr int KNN_QB = 64;
@@ -25,15 +28,6 @@ constexpr size_t KNN_HEADER_BYTES = 32;
 constexpr int KnnFeature(int perspective, int colour, int kind, int square) {
   return (colour == perspective ? 0 : 384) + 64 * kind +
          (perspective == 0 ? square : square ^ 56);
-}
-
-inline uint64_t Fnv1a64(const unsigned char *data, size_t size) {
-  uint64_t h = 0xcbf29ce484222325ULL;
-  for (size_t i = 0; i < size; i++) {
-    h ^= data[i];
-    h *= 0x100000001b3ULL;
-  }
-  return h;
 }
 
 struct KnnNetwork {
