@@ -51,13 +51,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # LEVEL_LADDER_DEBUG=1: every line to and from the engines on stderr.
 DEBUG = bool(os.environ.get("LEVEL_LADDER_DEBUG"))
 
-# Published ratings of the anchors, the engines Debian ships (fairymax
-# 5.0b, phalanx XXV, glaurung 2.2). PLACEHOLDERS, NOT LOOKED UP: replace by
-# the figures of one rating list (e.g. CCRL 40/4) and name it in the README.
+# Published ratings of the anchors: CCRL 40/15, single CPU, the 64-bit
+# entries (Glaurung 2.2; Phalanx XXIV, the list's nearest to Debian's XXV).
+# Fairy-Max has no entry there: it is rated from its games like a level.
 ANCHOR_ELO = {
-    "fairymax": 1950,
-    "phalanx": 2550,
-    "glaurung": 2750,
+    "phalanx": 2521,
+    "glaurung": 2793,
 }
 
 ENGINES = {
@@ -544,6 +543,10 @@ def rate(args):
         against = ", ".join("%s %.1f/%d" % (q, v[0], v[1]) for q, v in sorted(table[p].items()))
         print("| %s | %s | %.0f | +/- %.0f |" % (p, against, rating[p], 1.96 * error[p]))
     print("Anchors: %s" % ", ".join("%s %.0f" % kv for kv in sorted(used.items())))
+    free = sorted(p for p in rating if not p.startswith("karvo") and p not in used)
+    if free:
+        print("Rated from their games: %s" % ", ".join(
+            "%s %.0f +/- %.0f" % (p, rating[p], 1.96 * error[p]) for p in free))
     faults = [r for r in records if r["fault"]]
     karvo_faults = [r for r in faults if (r["at_fault"] or "").startswith("karvo")]
     by_kind = {}
