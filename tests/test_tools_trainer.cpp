@@ -11,9 +11,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "eval/network/evaluate.h"
+#include "position/attacks.h"
+#include "position/setup.h"
 #include "tools/trainer.h"
 
 namespace {
@@ -221,12 +225,12 @@ TEST_F(ToolsTrainer, GradientIsTheLossSlope) {
       single.MeanGradient(recs.data(), recs.size());
 
   const size_t params[] = {
-      324 * h + 1,                         // ft weight
-      764 * h + 5,                         // ft weight
-      size_t(KNN_INPUTS) * h + 3,          // ft bias
-      size_t(KNN_INPUTS + 1) * h + 2,      // out weight, us
-      size_t(KNN_INPUTS + 1) * h + h + 6,  // out weight, them
-      net.params.size() - 1};              // out bias
+      324 * h + 1,                             // ft weight
+      764 * h + 5,                             // ft weight
+      size_t(NETWORK_INPUTS) * h + 3,          // ft bias
+      size_t(NETWORK_INPUTS + 1) * h + 2,      // out weight, us
+      size_t(NETWORK_INPUTS + 1) * h + h + 6,  // out weight, them
+      net.params.size() - 1};                  // out bias
   for (size_t p : params) {
     SCOPED_TRACE(p);
     EXPECT_NEAR(grad[p], grad1[p], 1e-7 + 1e-4 * std::fabs(grad1[p]));
@@ -342,16 +346,16 @@ TEST_F(ToolsTrainer, CheckpointRoundTrips) {
       std::string::npos);
 }
 
-// The .knn file of a trained network: its header, its refusal of a damaged
-// file, and integer scores within 2 cp of the float ones on average over
-// 1,000 held-out positions.
+// The .knn file of a trained network: its header, read back by the engine,
+// and integer scores within 2 cp of the float ones on average over 1,000
+// held-out positions.
 TEST_F(ToolsTrainer, QuantisedNetworkFile) {
   Trained t;
   Train(t, 1);
   size_t clipped = 0;
-  const KnnNetwork knn = QuantiseNetwork(t.net, clipped);
+  const Network quantised = QuantiseNetwork(t.net, clipped);
   EXPECT_EQ(clipped, 0u);
-  const std::vector<unsigned char> file = EncodeKnn(knn);
+  const std::vector<unsigned char> file = NetworkBytes(quantised);
   const size_t payload = 2 * (768 * 16 + 16 + 32) + 4;
   ASSERT_EQ(file.size(), 32 + payload);
   const unsigned char header[24] = {'K', 'V', 'N', 'N', 1, 0, 0, 0, 0, 3, 0, 0,
@@ -361,51 +365,52 @@ TEST_F(ToolsTrainer, QuantisedNetworkFile) {
   for (int i = 7; i >= 0; i--) hash = hash << 8 | file[24 + i];
   EXPECT_EQ(hash, Fnv1a64(file.data() + 32, payload));
 
-  KnnNetwork back;
-  ASSERT_EQ(DecodeKnn(file.data(), file.size(), back), "");
-  EXPECT_EQ(back.ft_weight, knn.ft_weight);
-  EXPECT_EQ(back.out_bias, knn.out_bias);
+  Network back;
+  ASSERT_EQ(ReadNetwork(file.data(), file.size(), back), NetworkError::NONE);
+  EXPECT_EQ(back.ft_weight, quantised.ft_weight);
+  EXPECT_EQ(back.out_weight, quantised.out_weight);
+  EXPECT_EQ(back.out_bias, quantised.out_bias);
 
   std::vector<float> acc(32);
-  std::vector<int32_t> iacc(32);
   PositionInputs in;
   double total = 0;
-  KnnRanges ranges;
   for (size_t r = 0; r < 1000; r++) {
     RecordInputs(RecordFromBytes(t.held[r]), in);
     const float f = FloatEvaluate(t.net, in, acc.data());
-    total += std::fabs(f - KnnEvaluate(back, in.us, in.count, in.them, in.count,
-                                       0, iacc.data(), &ranges));
+    total += std::fabs(f - QuantisedEvaluate(back, in));
   }
   EXPECT_LT(total / 1000, 2.0);
-  EXPECT_GT(ranges.accumulator, 0);
   const QuantisationCheck check =
       CheckQuantisation(t.net, back, t.held.data(), 1000);
   EXPECT_NEAR(check.mean_abs, total / 1000, 1e-6);
+  EXPECT_GT(check.accumulator, 0);
+  EXPECT_LE(check.accumulator, 32767);
+}
 
-  struct Damage {
-    const char *what;
-    size_t at;  // byte changed, or the size cut to when at == SIZE_MAX
-    size_t cut;
-  } damages[] = {{"not a network", 0, 0},
-                 {"version", 4, 0},
-                 {"architecture", 8, 0},
-                 {"size", 12, 0},
-                 {"hash", 40, 0},
-                 {"hash", 24, 0},
-                 {"size", SIZE_MAX, 100},
-                 {"header", SIZE_MAX, 31},
-                 {"size", SIZE_MAX, file.size() - 1}};
-  for (const Damage &d : damages) {
-    std::vector<unsigned char> bad = file;
-    if (d.at == SIZE_MAX)
-      bad.resize(d.cut);
-    else
-      bad[d.at] ^= 1;
-    KnnNetwork none;
-    const std::string error = DecodeKnn(bad.data(), bad.size(), none);
-    EXPECT_NE(error.find(d.what), std::string::npos) << d.at << " " << error;
-    EXPECT_EQ(none.hidden, 0);
+// The trainer's inputs of a record are the engine's inputs of the same
+// position, so a network scores a position alike in both: positions with
+// every kind of man, either side to move, and a promotion close.
+TEST_F(ToolsTrainer, RecordInputsAreTheEnginesFeatures) {
+  Trained t;
+  Train(t, 1);
+  size_t clipped = 0;
+  const Network net = QuantiseNetwork(t.net, clipped);
+  InitAttackTables();
+  // The state holds an accumulator a ply: too large for the stack.
+  auto state = std::make_unique<NetworkEvalState>();
+  state->Prepare(net, BestKernels());
+  PositionInputs in;
+  for (const char *fen :
+       {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1",
+        "r1bqk2r/pp2bppp/2p5/3pP3/P2Q1P2/2N1B3/1PP3PP/R4RK1 b kq - 0 1",
+        "3r1k2/4npp1/1ppr3p/p6P/P2PPPP1/1NR5/5K2/2R5 w - - 0 1",
+        "8/1P4k1/8/8/8/8/5Kp1/8 w - - 0 1", "8/8/8/3k4/8/8/3K4/8 b - - 0 1"}) {
+    Game game;
+    ASSERT_EQ(SetBoard(game, fen), 1) << fen;
+    RecordInputs(PackRecord(game.pos, 0, RECORD_DRAW, 0), in);
+    state->Clear();
+    EXPECT_EQ(QuantisedEvaluate(net, in), NetworkEvaluate(game.pos, *state, 0))
+        << fen;
   }
 }
 

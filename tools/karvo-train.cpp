@@ -143,6 +143,11 @@ Options Parse(int argc, char **argv) {
     }
   }
   if (o.out.empty()) Usage("--out is needed");
+  if (o.hidden % NETWORK_HIDDEN_STEP != 0 || o.hidden > NETWORK_MAX_HIDDEN)
+    Usage(("--hidden takes a multiple of " +
+           std::to_string(NETWORK_HIDDEN_STEP) + " up to " +
+           std::to_string(NETWORK_MAX_HIDDEN) + ", as the engine reads")
+              .c_str());
   if (o.lambda > 1) Usage("--lambda lies in [0, 1]");
   if (o.k == 0) Usage("--k must not be 0");
   if (o.quantise.empty() && o.data.empty()) Usage("--data is needed");
@@ -167,14 +172,17 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 void WriteNetwork(const Options &o, const FloatNetwork &net,
                   const std::vector<const unsigned char *> &check) {
   size_t clipped;
-  const KnnNetwork knn = QuantiseNetwork(net, clipped);
+  const Network quantised = QuantiseNetwork(net, clipped);
   const std::string path = o.out + ".knn";
-  std::string error = WriteFile(path, EncodeKnn(knn));
+  std::string error = WriteFile(path, NetworkBytes(quantised));
   if (!error.empty()) Fail(error);
   std::vector<unsigned char> bytes;
-  KnnNetwork back;
+  Network back;
   error = ReadFile(path, bytes);
-  if (error.empty()) error = DecodeKnn(bytes.data(), bytes.size(), back);
+  if (error.empty()) {
+    const NetworkError e = ReadNetwork(bytes.data(), bytes.size(), back);
+    if (e != NetworkError::NONE) error = NetworkErrorText(e);
+  }
   if (!error.empty()) Fail(path + ": read back: " + error);
   std::printf("wrote %s: %zu bytes, hidden %d, %zu values clipped\n",
               path.c_str(), bytes.size(), back.hidden, clipped);
@@ -183,13 +191,12 @@ void WriteNetwork(const Options &o, const FloatNetwork &net,
       CheckQuantisation(net, back, check.data(), check.size());
   std::printf(
       "quantisation check over %zu %s positions: integer against float "
-      "mean |diff| %.3f cp, max %.2f cp; largest |accumulator| %d%s, "
+      "mean |diff| %.3f cp, max %.2f cp; largest |accumulator| %lld%s, "
       "largest |output sum| %lld%s\n",
       q.positions, o.quantise.empty() ? "held-out" : "given", q.mean_abs,
-      q.max_abs, q.ranges.accumulator,
-      q.ranges.accumulator > 32767 ? " (over 16 bits)" : "",
-      (long long)q.ranges.sum,
-      q.ranges.sum > INT32_MAX ? " (over 32 bits)" : "");
+      q.max_abs, (long long)q.accumulator,
+      q.accumulator > 32767 ? " (over 16 bits)" : "", (long long)q.sum,
+      q.sum > INT32_MAX ? " (over 32 bits)" : "");
 }
 
 }  // namespace

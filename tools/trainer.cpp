@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <regex>
 
+#include "eval/network/evaluate.h"
+
 namespace {
 
 constexpr size_t CHECKPOINT_HEADER_BYTES = 40;
@@ -92,8 +94,8 @@ void RecordInputs(const TrainingRecord &rec, PositionInputs &in) {
   for (uint64_t occ = rec.occupancy; occ; occ &= occ - 1, n++) {
     const int s = std::countr_zero(occ);
     const int code = (rec.codes[n / 2] >> (4 * (n % 2))) & 15;
-    in.us[n] = KnnFeature(us, code >> 3, code & 7, s);
-    in.them[n] = KnnFeature(us ^ 1, code >> 3, code & 7, s);
+    in.us[n] = NetworkInput(us, code >> 3, code & 7, s);
+    in.them[n] = NetworkInput(us ^ 1, code >> 3, code & 7, s);
   }
   in.count = n;
 }
@@ -114,7 +116,7 @@ void InitialiseNetwork(FloatNetwork &net, int hidden, uint64_t seed) {
   // About 30 rows add up in an accumulator: most of them start inside the
   // activation's slope.
   const float ft = 0.05f, out = 1.0f / std::sqrt(2.0f * hidden);
-  for (int f = 0; f < KNN_INPUTS; f++) {
+  for (int f = 0; f < NETWORK_INPUTS; f++) {
     // No pawn stands on the first or last rank: those rows stay 0.
     const int kind = (f % 384) / 64, square = f % 64;
     const bool never = kind == 0 && (square < 8 || square >= 56);
@@ -133,7 +135,7 @@ float FloatEvaluate(const FloatNetwork &net, const PositionInputs &in,
   const int h = net.hidden;
   Accumulate(net.FtWeight(), net.FtBias(), h, in.us, in.count, acc);
   Accumulate(net.FtWeight(), net.FtBias(), h, in.them, in.count, acc + h);
-  return OutputSum(acc, net.OutWeight(), net.OutBias(), 2 * h) * KNN_SCALE;
+  return OutputSum(acc, net.OutWeight(), net.OutBias(), 2 * h) * NETWORK_SCALE;
 }
 
 RecordSet::~RecordSet() {
@@ -221,7 +223,7 @@ Trainer::Trainer(FloatNetwork &net, const TrainSettings &settings)
   settings_.threads = std::max(1, settings_.threads);
   const int t = settings_.threads;
   grads_.assign(t, std::vector<float>(net.params.size(), 0.0f));
-  touched_.assign(t, std::vector<uint8_t>(KNN_INPUTS, 0));
+  touched_.assign(t, std::vector<uint8_t>(NETWORK_INPUTS, 0));
   scratch_.assign(t, std::vector<float>(4 * size_t(net.hidden), 0.0f));
   losses_.assign(t, 0.0);
   m.assign(net.params.size(), 0.0f);
@@ -277,7 +279,7 @@ double Trainer::Gradient(int id, const unsigned char *const *records,
   const float *weight = net_.FtWeight(), *bias = net_.FtBias();
   const float *out_w = net_.OutWeight(), out_b = net_.OutBias();
   float *g_weight = grads_[id].data();
-  float *g_bias = g_weight + size_t(KNN_INPUTS) * h;
+  float *g_bias = g_weight + size_t(NETWORK_INPUTS) * h;
   float *g_out = g_bias + h;
   float &g_out_b = grads_[id].back();
   uint8_t *touched = touched_[id].data();
@@ -290,12 +292,12 @@ double Trainer::Gradient(int id, const unsigned char *const *records,
     RecordInputs(rec, in);
     Accumulate(weight, bias, h, in.us, in.count, acc);
     Accumulate(weight, bias, h, in.them, in.count, acc + h);
-    const float out = OutputSum(acc, out_w, out_b, 2 * h) * KNN_SCALE;
+    const float out = OutputSum(acc, out_w, out_b, 2 * h) * NETWORK_SCALE;
     const float p = Sigmoid(out / k);
     const float err = p - RecordTarget(rec, lambda, k);
     loss += double(err) * err;
     // d loss / d (the sum before * SCALE)
-    const float g = 2.0f * err * p * (1.0f - p) * KNN_SCALE / k;
+    const float g = 2.0f * err * p * (1.0f - p) * NETWORK_SCALE / k;
     g_out_b += g;
     for (int i = 0; i < 2 * h; i++) {
       const float x = acc[i];
@@ -318,10 +320,10 @@ double Trainer::Gradient(int id, const unsigned char *const *records,
 }
 
 void Trainer::SetGrid(bool ft, bool out) {
-  const size_t ft_end = size_t(KNN_INPUTS + 1) * net_.hidden;
+  const size_t ft_end = size_t(NETWORK_INPUTS + 1) * net_.hidden;
   const size_t out_end = ft_end + 2 * size_t(net_.hidden);
-  const float ft_grid = ft ? 1.0f / KNN_QA : 0,
-              out_grid = out ? 1.0f / KNN_QB : 0;
+  const float ft_grid = ft ? 1.0f / NETWORK_QA : 0,
+              out_grid = out ? 1.0f / NETWORK_QB : 0;
   if (shadow_.empty()) shadow_ = net_.params;
   // Values off the grid so far are the network's own.
   if (ft_grid_ == 0)
@@ -398,7 +400,8 @@ double Trainer::Step(const unsigned char *const *records, size_t n, float lr) {
   };
   Run([&](int id) {
     std::vector<float> &sum = scratch_[id];  // 4 * h floats
-    const int row_lo = KNN_INPUTS * id / t, row_hi = KNN_INPUTS * (id + 1) / t;
+    const int row_lo = NETWORK_INPUTS * id / t,
+              row_hi = NETWORK_INPUTS * (id + 1) / t;
     for (int row = row_lo; row < row_hi; row++) {
       std::fill(sum.begin(), sum.begin() + h, 0.0f);
       for (int j = 0; j < t; j++) {
@@ -413,7 +416,7 @@ double Trainer::Step(const unsigned char *const *records, size_t n, float lr) {
     }
     if (id != t - 1) return;
     // ft_bias, out_weight and out_bias: 3 * h + 1 values.
-    const size_t lo = size_t(KNN_INPUTS) * h, count = 3 * size_t(h) + 1;
+    const size_t lo = size_t(NETWORK_INPUTS) * h, count = 3 * size_t(h) + 1;
     std::vector<float> tail(count, 0.0f);
     for (int j = 0; j < t; j++) {
       float *g = grads_[j].data() + lo;
@@ -489,7 +492,7 @@ std::string SaveCheckpoint(const std::string &path, const FloatNetwork &net,
   }
   std::vector<unsigned char> file = {'K', 'V', 'C', 'K'};
   PutLe(file, 1, 4);
-  PutLe(file, KNN_INPUTS, 4);
+  PutLe(file, NETWORK_INPUTS, 4);
   PutLe(file, uint32_t(net.hidden), 4);
   PutLe(file, uint32_t(epoch), 4);
   PutLe(file, trainer ? 1 : 0, 4);
@@ -507,12 +510,12 @@ std::string LoadCheckpoint(const std::string &path, FloatNetwork &net,
   const unsigned char *p = file.data();
   if (file.size() < CHECKPOINT_HEADER_BYTES || std::memcmp(p, "KVCK", 4) != 0)
     return path + ": not a checkpoint";
-  if (GetLe(p + 4, 4) != 1 || GetLe(p + 8, 4) != KNN_INPUTS)
+  if (GetLe(p + 4, 4) != 1 || GetLe(p + 8, 4) != NETWORK_INPUTS)
     return path + ": unknown checkpoint version or inputs";
   const uint64_t hidden = GetLe(p + 12, 4), flags = GetLe(p + 20, 4);
   if (hidden == 0 || hidden > 65536 || flags > 1)
     return path + ": unknown architecture";
-  const uint64_t count = (KNN_INPUTS + 3) * hidden + 1;
+  const uint64_t count = (NETWORK_INPUTS + 3) * hidden + 1;
   const uint64_t payload = 4 * count * (flags ? 3 : 1);
   if (file.size() != CHECKPOINT_HEADER_BYTES + payload)
     return path + ": size does not match its header";
@@ -532,7 +535,7 @@ std::string LoadCheckpoint(const std::string &path, FloatNetwork &net,
   return "";
 }
 
-KnnNetwork QuantiseNetwork(const FloatNetwork &net, size_t &clipped) {
+Network QuantiseNetwork(const FloatNetwork &net, size_t &clipped) {
   clipped = 0;
   auto round16 = [&](float x, double scale) {
     const double q = std::nearbyint(double(x) * scale);
@@ -540,37 +543,84 @@ KnnNetwork QuantiseNetwork(const FloatNetwork &net, size_t &clipped) {
     return int16_t(std::clamp(q, -32768.0, 32767.0));
   };
   const int h = net.hidden;
-  KnnNetwork knn;
-  knn.Resize(h, 1);
-  for (size_t i = 0; i < knn.ft_weight.size(); i++)
-    knn.ft_weight[i] = round16(net.FtWeight()[i], KNN_QA);
-  for (int i = 0; i < h; i++) knn.ft_bias[i] = round16(net.FtBias()[i], KNN_QA);
+  Network q;
+  q.hidden = h;
+  q.ft_weight.resize(size_t(NETWORK_INPUTS) * h);
+  q.ft_bias.resize(h);
+  q.out_weight.resize(2 * size_t(h));
+  for (size_t i = 0; i < q.ft_weight.size(); i++)
+    q.ft_weight[i] = round16(net.FtWeight()[i], NETWORK_QA);
+  for (int i = 0; i < h; i++)
+    q.ft_bias[i] = round16(net.FtBias()[i], NETWORK_QA);
   for (int i = 0; i < 2 * h; i++)
-    knn.out_weight[i] = round16(net.OutWeight()[i], KNN_QB);
-  const double b = std::nearbyint(double(net.OutBias()) * KNN_QA * KNN_QB);
+    q.out_weight[i] = round16(net.OutWeight()[i], NETWORK_QB);
+  const double b =
+      std::nearbyint(double(net.OutBias()) * NETWORK_QA * NETWORK_QB);
   if (b > INT32_MAX || b < INT32_MIN) clipped++;
-  knn.out_bias[0] =
-      int32_t(std::clamp(b, double(INT32_MIN), double(INT32_MAX)));
-  return knn;
+  q.out_bias = int32_t(std::clamp(b, double(INT32_MIN), double(INT32_MAX)));
+  return q;
+}
+
+namespace {
+
+// The accumulators of in (side 0 the side to move's) through the engine's
+// kernels.
+void QuantisedAccumulate(const Network &net, const PositionInputs &in,
+                         NetworkAccumulator &acc) {
+  const NetworkKernels &kernels = BestKernels();
+  const int16_t *rows[2][32];
+  for (int i = 0; i < in.count; i++) {
+    rows[0][i] = &net.ft_weight[size_t(in.us[i]) * net.hidden];
+    rows[1][i] = &net.ft_weight[size_t(in.them[i]) * net.hidden];
+  }
+  for (int p = 0; p < 2; p++)
+    kernels.update(acc.side[p], net.ft_bias.data(), rows[p], in.count, nullptr,
+                   0, net.hidden);
+}
+
+}  // namespace
+
+int QuantisedEvaluate(const Network &net, const PositionInputs &in) {
+  NetworkAccumulator acc;
+  QuantisedAccumulate(net, in, acc);
+  return NetworkOutput(net, BestKernels(), acc, WHITE);
 }
 
 QuantisationCheck CheckQuantisation(const FloatNetwork &net,
-                                    const KnnNetwork &knn,
+                                    const Network &quantised,
                                     const unsigned char *const *records,
                                     size_t n) {
   QuantisationCheck check;
+  const int h = quantised.hidden;
   std::vector<float> acc(2 * size_t(net.hidden));
-  std::vector<int32_t> iacc(2 * size_t(knn.hidden));
+  std::vector<int64_t> wide(h);
+  NetworkAccumulator iacc;
   PositionInputs in;
   double total = 0;
   for (size_t r = 0; r < n; r++) {
     RecordInputs(RecordFromBytes(records[r]), in);
     const double f = FloatEvaluate(net, in, acc.data());
-    const int q = KnnEvaluate(knn, in.us, in.count, in.them, in.count, 0,
-                              iacc.data(), &check.ranges);
+    QuantisedAccumulate(quantised, in, iacc);
+    const int q = NetworkOutput(quantised, BestKernels(), iacc, WHITE);
     const double diff = std::fabs(f - q);
     total += diff;
     check.max_abs = std::max(check.max_abs, diff);
+    // The ranges in 64 bits, where the engine's 16 and 32 would wrap.
+    int64_t sum = 0;
+    for (int side = 0; side < 2; side++) {
+      const int *inputs = side == 0 ? in.us : in.them;
+      for (int i = 0; i < h; i++) wide[i] = quantised.ft_bias[i];
+      for (int k = 0; k < in.count; k++) {
+        const int16_t *row = &quantised.ft_weight[size_t(inputs[k]) * h];
+        for (int i = 0; i < h; i++) wide[i] += row[i];
+      }
+      for (int i = 0; i < h; i++) {
+        check.accumulator = std::max(check.accumulator, std::abs(wide[i]));
+        const int64_t v = std::clamp<int64_t>(wide[i], 0, NETWORK_QA);
+        sum += v * v * quantised.out_weight[side * h + i];
+      }
+    }
+    check.sum = std::max(check.sum, std::abs(sum));
   }
   check.positions = n;
   check.mean_abs = n ? total / double(n) : 0;

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "tools/network_file.h"
+#include "eval/network/network.h"
 #include "tools/training_record.h"
 
 // The inputs of one position from the side to move's view: us[] seen from
@@ -38,15 +38,15 @@ struct FloatNetwork {
 
   void Resize(int h) {
     hidden = h;
-    params.assign(size_t(KNN_INPUTS + 3) * h + 1, 0.0f);
+    params.assign(size_t(NETWORK_INPUTS + 3) * h + 1, 0.0f);
   }
   float *FtWeight() { return params.data(); }
-  float *FtBias() { return params.data() + size_t(KNN_INPUTS) * hidden; }
+  float *FtBias() { return params.data() + size_t(NETWORK_INPUTS) * hidden; }
   float *OutWeight() { return FtBias() + hidden; }
   float &OutBias() { return params.back(); }
   const float *FtWeight() const { return params.data(); }
   const float *FtBias() const {
-    return params.data() + size_t(KNN_INPUTS) * hidden;
+    return params.data() + size_t(NETWORK_INPUTS) * hidden;
   }
   const float *OutWeight() const { return FtBias() + hidden; }
   float OutBias() const { return params.back(); }
@@ -201,18 +201,24 @@ std::string LoadCheckpoint(const std::string &path, FloatNetwork &net,
 // The quantised network: ft weights and bias * QA, out weights * QB, out
 // bias * QA * QB, each rounded to the nearest; clipped counts the values
 // that did not fit.
-KnnNetwork QuantiseNetwork(const FloatNetwork &net, size_t &clipped);
+Network QuantiseNetwork(const FloatNetwork &net, size_t &clipped);
+
+// The integer network's score of in, as the engine computes it.
+int QuantisedEvaluate(const Network &net, const PositionInputs &in);
 
 struct QuantisationCheck {
   size_t positions = 0;
   double mean_abs = 0;  // centipawns
   double max_abs = 0;
-  KnnRanges ranges;  // of the integer network
+  // The largest magnitudes met in 64 bits: of an accumulator (the engine
+  // keeps it in 16 bits) and of the output's sum before / QA (in 32).
+  int64_t accumulator = 0;
+  int64_t sum = 0;
 };
-// The integer scores of knn against the float scores of net over the
+// The integer scores of quantised against the float scores of net over the
 // records.
 QuantisationCheck CheckQuantisation(const FloatNetwork &net,
-                                    const KnnNetwork &knn,
+                                    const Network &quantised,
                                     const unsigned char *const *records,
                                     size_t n);
 

@@ -61,13 +61,18 @@ std::vector<unsigned char> NetworkBytes(const Network &net);
 // The network built into the program.
 const Network &EmbeddedNetwork();
 
-// The input of a man (Karvo's piece code) on square sq seen from side
-// perspective (0 White, 1 Black): own men first, Black's view mirrored.
+// The input of a man of colour colour (0 White) and kind kind in the file's
+// order (0 pawn, 1 knight, 2 bishop, 3 rook, 4 queen, 5 king) on square sq
+// (a1 = 0) seen from side perspective: own men first, Black's view mirrored.
+constexpr int NetworkInput(int perspective, int colour, int kind, int sq) {
+  return (colour == perspective ? 0 : 384) + 64 * kind +
+         (perspective == 0 ? sq : sq ^ 56);
+}
+
+// The same for a man of Karvo's piece code.
 inline int FeatureIndex(int perspective, int piece, int sq) {
   // Karvo's kinds (1 pawn, 2 king, 3 knight, 5 bishop, 6 rook, 7 queen) to
-  // the file's (pawn, knight, bishop, rook, queen, king).
+  // the file's.
   constexpr int KIND[8] = {0, 0, 5, 1, 0, 2, 3, 4};
-  const int colour = piece >> 3;
-  return (colour == perspective ? 0 : 384) + 64 * KIND[piece & 7] +
-         (perspective == 0 ? sq : sq ^ 56);
+  return NetworkInput(perspective, piece >> 3, KIND[piece & 7], sq);
 }
