@@ -9,21 +9,22 @@
 
 namespace {
 
-// The strength at the anchor levels ELO_LOWEST, 1000, 1500, 2000 and just
-// below ELO_FULL; levels between them are interpolated (the nodes
+// The strength at the anchor levels ELO_LOWEST, 1000, 1500, 2000, 2400 and
+// just below ELO_FULL; levels between them are interpolated (the nodes
 // geometrically, the rest linearly). Fitted to ladder games
-// (tools/level-ladder.py): the values each level measured at.
-constexpr int ANCHOR_COUNT = 5;
-constexpr int ANCHOR_ELO[ANCHOR_COUNT] = {ELO_LOWEST, 1000, 1500, 2000,
-                                          ELO_FULL};
-constexpr double ANCHOR_NODES[ANCHOR_COUNT] = {1000, 1450, 14400, 108000,
-                                               1500000};
-constexpr double ANCHOR_DEPTH[ANCHOR_COUNT] = {2, 2, 5, 10, 24};
-constexpr double ANCHOR_LINES[ANCHOR_COUNT] = {12, 6, 4, 2.6, 1};
-constexpr double ANCHOR_TIME[ANCHOR_COUNT] = {5, 7, 21, 49, 100};
-constexpr double ANCHOR_SPREAD[ANCHOR_COUNT] = {350, 130, 52, 21, 0};
-constexpr double ANCHOR_MARGIN[ANCHOR_COUNT] = {450, 270, 152, 74, 0};
-constexpr double ANCHOR_BOOK[ANCHOR_COUNT] = {4, 6, 14, 24, 60};
+// (tools/level-ladder.py): each anchor takes the strength of the earlier
+// table's level that measured its Elo.
+constexpr int ANCHOR_COUNT = 6;
+constexpr int ANCHOR_ELO[ANCHOR_COUNT] = {ELO_LOWEST, 1000, 1500,
+                                          2000,       2400, ELO_FULL};
+constexpr double ANCHOR_NODES[ANCHOR_COUNT] = {1800,   9200,   55000,
+                                               321000, 790000, 1500000};
+constexpr double ANCHOR_DEPTH[ANCHOR_COUNT] = {2, 4, 8, 16, 21, 24};
+constexpr double ANCHOR_LINES[ANCHOR_COUNT] = {6, 4.4, 3.1, 1.9, 1.4, 1};
+constexpr double ANCHOR_TIME[ANCHOR_COUNT] = {8, 18, 40, 70, 88, 100};
+constexpr double ANCHOR_SPREAD[ANCHOR_COUNT] = {123, 67, 31, 12, 5, 0};
+constexpr double ANCHOR_MARGIN[ANCHOR_COUNT] = {259, 175, 100, 43, 18, 0};
+constexpr double ANCHOR_BOOK[ANCHOR_COUNT] = {7, 12, 21, 39, 51, 60};
 // Below this level the tablebases are not probed.
 constexpr int TABLEBASE_ELO = 2000;
 
