@@ -261,6 +261,10 @@ int ModernSearch(Thread &thread, int alpha, int beta, int ply, int depth,
     const int m = picker.Next(skip_quiets);
     if (m == 0) break;
     if (m == excluded) continue;
+    // The child's table bucket and evaluation entries load while the move
+    // is weighed and made.
+    if (Kind(m) == KIND_NORMAL)
+      PrefetchChild(engine.tt, pos, thread.eval, m, ply, true);
     const bool quiet = !Tactical(m);
     move_count++;
     const int history = quiet ? picker.QuietHistory(m) : 0;
@@ -303,9 +307,6 @@ int ModernSearch(Thread &thread, int alpha, int beta, int ply, int depth,
     info.current_move = m;
     PlyInfo &child = worker.ply_info[ply + 1];
     int s;
-    // The child's table bucket and evaluation entries load during the move.
-    if (Kind(m) == KIND_NORMAL)
-      PrefetchChild(engine.tt, pos, thread.eval, m, ply, true);
     const int draw = DoMoveCheckDraw(pos, engine.game, m, ply);
     if (draw) {
       s = draw_score;
