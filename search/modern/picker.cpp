@@ -171,9 +171,15 @@ void MovePicker::GenerateQuiets() {
 }
 
 s_move *MovePicker::Best(s_move *from, s_move *to) {
+  // The first of the highest scores, by selects rather than branches: the
+  // comparison goes either way too often to predict.
   s_move *best = from;
-  for (s_move *p = from + 1; p < to; p++)
-    if (p->score > best->score) best = p;
+  int top = from->score;
+  for (s_move *p = from + 1; p < to; p++) {
+    const bool higher = p->score > top;
+    top = higher ? p->score : top;
+    best = higher ? p : best;
+  }
   return best;
 }
 
