@@ -290,10 +290,11 @@ int ModernSearch(Thread &thread, int alpha, int beta, int ply, int depth,
             history < -HISTORY_PRUNE_PER_PLY * depth)
           continue;
         // 12.4 SEE: a quiet move that loses material at low depth.
-        if (lmr_depth <= SEE_QUIET_DEPTH &&
+        if (lmr_depth <= SEE_QUIET_DEPTH && !picker.QuietLandsSafe(m) &&
             !SeeAtLeast(pos, m, -SEE_QUIET_PER_PLY2 * lmr_depth * lmr_depth))
           continue;
-      } else if ((quiet || picker.CaptureLoses()) &&
+      } else if (((quiet && !picker.QuietLandsSafe(m)) ||
+                  picker.CaptureLoses()) &&
                  !SeeAtLeast(pos, m, -SEE_CAPTURE_PER_PLY * depth)) {
         // 12.5 SEE: a capture that loses too much.
         continue;
