@@ -432,6 +432,53 @@ s_move *GenNonCaptures(Position &pos, s_move *list, int ply) {
   return GenPromotions(pos, list, ALL, pins, 2);
 }
 
+bool NonCaptureListed(Position &pos, int m) {
+  const int from = From(m), to = To(m), man = Mover(m), kind = Kind(m);
+  if (m != MoveWord(from, to, 0, 0, man, kind) || pos.board[from] != man ||
+      (man & 8) != pos.stm || pos.board[to] != 0)
+    return false;
+  const U64 target = bit_mask[to];
+  if (PieceKind(man) == PAWN) {
+    const int up = pos.stm == WHITE ? 8 : -8;
+    const int rank = Rank(from);
+    if (kind == KIND_NORMAL) {
+      // From the last step a push promotes.
+      if (to != from + up || rank == (pos.stm == WHITE ? 6 : 1)) return false;
+    } else if (kind == KIND_PAWN2) {
+      if (to != from + 2 * up || rank != (pos.stm == WHITE ? 1 : 6) ||
+          pos.board[from + up] != 0)
+        return false;
+    } else {
+      return false;
+    }
+  } else {
+    if (kind != KIND_NORMAL) return false;
+    U64 reach;
+    switch (PieceKind(man)) {
+      case KING:
+        return (king_att[from] & target) &&
+               !SquareAttacked(pos, to, pos.stm ^ 8);
+      case KNIGHT:
+        reach = knight_att[from];
+        break;
+      case BISHOP:
+        reach = BishopAttacks(pos, from);
+        break;
+      case ROOK:
+        reach = RookAttacks(pos, from);
+        break;
+      default:
+        reach = RookAttacks(pos, from) | BishopAttacks(pos, from);
+        break;
+    }
+    if (!(reach & target)) return false;
+  }
+  // A pinned man keeps to its line (a pinned knight has no move).
+  const U64 pins = ComputePins(pos);
+  return !(pins & bit_mask[from]) ||
+         (PieceKind(man) != KNIGHT && (pos.pin_line[from] & target));
+}
+
 s_move *GenEvasions(Position &pos, s_move *list, int ply) {
   return Evasions(pos, ListOut{&pos, list}, ply).p;
 }

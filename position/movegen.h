@@ -22,6 +22,9 @@ s_move *GenCaptures(Position &pos, s_move *list, int ply);
 s_move *GenCapturesPseudo(Position &pos, s_move *list, int ply);
 s_move *GenNonCaptures(Position &pos, s_move *list, int ply);
 s_move *GenEvasions(Position &pos, s_move *list, int ply);
+// Whether GenNonCaptures (the side to move not in check) lists the word m
+// of kind normal or pawn2, without generating the list.
+bool NonCaptureListed(Position &pos, int m);
 s_move *GenCheck(Position &pos, s_move *list, int ply);
 // Number of legal moves of the side to move, the count of GenEvasions in
 // check and of GenCaptures and GenNonCaptures together otherwise.

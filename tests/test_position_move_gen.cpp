@@ -88,6 +88,48 @@ TEST_F(PositionMoveGen, PinnedMenKeepToTheirLine) {
   for (const std::string &m : All()) EXPECT_NE(m.substr(0, 2), "e2");
 }
 
+TEST_F(PositionMoveGen, NonCaptureListedAgreesWithTheQuietList) {
+  // Every word of kind normal or pawn2 of every man of the side to move,
+  // with its own code and with another's, and with a stray capture bit:
+  // listed exactly when GenNonCaptures lists it.
+  const char *fens[] = {
+      // Pinned bishop, rook and pawn on lines, a pinned knight.
+      "4k3/4r3/8/b7/8/4R3/3B4/4K3 w - - 0 1",
+      "4k3/4r3/8/8/8/3p4/4N3/4K3 w - - 0 1",
+      "4k3/8/8/8/8/2b5/3P4/4K3 w - - 0 1",
+      // A king beside attacked squares; pawns blocked, double pushes
+      // blocked halfway, a push from the last step (a promotion).
+      "8/1P2k3/8/2r5/8/p1n5/P2P4/R3K2R w KQ - 0 1",
+      "r3k2r/p1pn4/P7/8/3B4/8/6p1/4K3 b kq - 0 1",
+      START_FEN,
+  };
+  for (const char *fen : fens) {
+    Load(fen);
+    std::set<int> listed;
+    for (s_move *p = list, *end = GenNonCaptures(pos, list, 0); p < end; p++)
+      if (Kind(p->move) == KIND_NORMAL || Kind(p->move) == KIND_PAWN2)
+        listed.insert(p->move);
+    int found = 0;
+    for (int from = 0; from < 64; from++) {
+      const int man = pos.board[from];
+      if (man == 0 || (man & 8) != pos.stm) continue;
+      const int other = PieceKind(man) == QUEEN ? man - 1 : man + 1;
+      for (int to = 0; to < 64; to++)
+        for (int kind : {KIND_NORMAL, KIND_PAWN2}) {
+          const int m = MoveWord(from, to, 0, 0, man, kind);
+          const bool in = NonCaptureListed(pos, m);
+          EXPECT_EQ(in, listed.count(m) == 1) << fen << " " << MoveText(m);
+          found += in;
+          EXPECT_FALSE(
+              NonCaptureListed(pos, MoveWord(from, to, 0, 0, other, kind)))
+              << fen << " " << MoveText(m);
+          EXPECT_FALSE(NonCaptureListed(pos, m | (1 << 15))) << fen;
+        }
+    }
+    EXPECT_EQ(found, int(listed.size())) << fen;
+  }
+}
+
 TEST_F(PositionMoveGen, EnPassantThatOpensTheRank) {
   struct Case {
     const char *fen;

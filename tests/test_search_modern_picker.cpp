@@ -101,4 +101,31 @@ TEST_F(SearchModernPicker, QuiescenceHandsOutTheCapturesThatDoNotLose) {
   EXPECT_EQ(Picked(0, MovePicker::QUIESCE).size(), 4u);
 }
 
+TEST_F(SearchModernPicker, QuietLandsSafeOnlyWhereNoManOfTheOtherSideAttacks) {
+  const struct {
+    const char *fen, *move;
+    bool safe;
+  } cases[] = {
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a5", true},
+      // A queen along the rank, a pawn, the king.
+      {"4k3/8/8/3q4/8/8/8/R3K3 w - - 0 1", "a1a5", false},
+      {"4k3/8/8/3p4/8/8/8/2R1K3 w - - 0 1", "c1c4", false},
+      {"8/8/8/8/3k4/8/8/2R1K3 w - - 0 1", "c1c5", false},
+      // The rook behind the mover sees its to-square once it has left;
+      // not a square off that line.
+      {"6k1/8/8/8/4R3/8/4r3/K7 w - - 0 1", "e4e6", false},
+      {"6k1/8/8/8/4R3/8/4r3/K7 w - - 0 1", "e4a4", true},
+  };
+  for (const auto &c : cases) {
+    Node(c.fen);
+    MovePicker picker(thread, 1, 0, 0, MovePicker::MAIN);
+    const int m = Move(c.move);
+    ASSERT_NE(m, 0) << c.fen << " " << c.move;
+    EXPECT_EQ(picker.QuietLandsSafe(m), c.safe) << c.fen << " " << c.move;
+    if (c.safe) {
+      EXPECT_EQ(SEE(thread.pos, m), 0) << c.fen << " " << c.move;
+    }
+  }
+}
+
 }  // namespace

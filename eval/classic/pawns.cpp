@@ -265,8 +265,14 @@ int EvalPawnStr(const Position &pos, ClassicEvalState &eval_state, int colour) {
                          : PawnStructure<BLACK>(pos, eval_state);
 }
 
-int PawnShelter(const Position &pos, int colour, int square,
-                const ClassicParams &params) {
+namespace {
+
+// PawnShelter's body, inline at the four calls below where colour and
+// square are constants (left to the inliner, it stops doing so as other
+// code of the program grows).
+[[gnu::always_inline]] inline int Shelter(const Position &pos, int colour,
+                                          int square,
+                                          const ClassicParams &params) {
   const EvalParams &weights = params.weights;
   const PawnGeometry &g = pawn_geo[colour >> 3];
   const U64 own = pos.bbd[g.pawn];
@@ -317,6 +323,13 @@ int PawnShelter(const Position &pos, int colour, int square,
       break;
     }
   return v;
+}
+
+}  // namespace
+
+int PawnShelter(const Position &pos, int colour, int square,
+                const ClassicParams &params) {
+  return Shelter(pos, colour, square, params);
 }
 
 int EvalPawns(const Position &pos, ClassicEvalState &eval_state) {
@@ -380,12 +393,10 @@ int EvalPawns(const Position &pos, ClassicEvalState &eval_state) {
       s += pen;
   }
 
-  eval_state.pawn_info.white_shelter =
-      uint8_t(PawnShelter(pos, WHITE, F2, params) +
-              16 * PawnShelter(pos, WHITE, C2, params));
-  eval_state.pawn_info.black_shelter =
-      uint8_t(PawnShelter(pos, BLACK, F7, params) +
-              16 * PawnShelter(pos, BLACK, C7, params));
+  eval_state.pawn_info.white_shelter = uint8_t(
+      Shelter(pos, WHITE, F2, params) + 16 * Shelter(pos, WHITE, C2, params));
+  eval_state.pawn_info.black_shelter = uint8_t(
+      Shelter(pos, BLACK, F7, params) + 16 * Shelter(pos, BLACK, C7, params));
 
   eval_state.pawn_info.score = int16_t(s);
   if (slot) *slot = eval_state.pawn_info;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 
 #include "position/attacks.h"
 #include "position/movegen.h"
@@ -26,14 +27,11 @@ bool ToFront(s_move *first, s_move *end, int &move) {
   return false;
 }
 
-// Squares the side not to move attacks with pawns, with pawns and minor
-// pieces, and with those and rooks.
-struct Threats {
-  U64 pawn = 0, minor = 0, rook = 0;
-};
-Threats ThreatsTo(const Position &pos) {
+// Squares the side not to move attacks: with pawns, with pawns and minor
+// pieces, with those and rooks, and with every man.
+MovePicker::Threats ThreatsTo(const Position &pos) {
   const int foe = pos.stm ^ 8;
-  Threats t;
+  MovePicker::Threats t;
   const U64 pawns = pos.bbd[WP | foe];
   constexpr U64 NOT_A = ~0x0101010101010101ULL, NOT_H = ~0x8080808080808080ULL;
   t.pawn = foe == WHITE ? ((pawns << 7) & NOT_H) | ((pawns << 9) & NOT_A)
@@ -46,6 +44,9 @@ Threats ThreatsTo(const Position &pos) {
   t.rook = t.minor;
   for (U64 b = pos.bbd[WR | foe]; b; b &= b - 1)
     t.rook |= RookAttacks(pos, std::countr_zero(b));
+  t.all = t.rook | king_att[pos.king_sq[foe >> 3]];
+  for (U64 b = pos.bbd[WQ | foe]; b; b &= b - 1)
+    t.all |= QueenAttacks(pos, std::countr_zero(b));
   return t;
 }
 // A quiet move of a piece onto a square a lesser man attacks goes behind
@@ -55,6 +56,9 @@ constexpr int ESCAPE_BONUS = 1 << 14;
 
 // Quiet moves picked by selection before the rest is sorted.
 constexpr int SELECTED_QUIETS = 3;
+// The next ones taken out of the rest in order (what sorting the rest
+// would hand out) before it is sorted: most nodes need few of them.
+constexpr int ORDERED_QUIETS = 6;
 
 // Score bands of the picker's sorted stages.
 constexpr int PICK_CAPTURE = 1 << 27;
@@ -112,24 +116,30 @@ MovePicker::MovePicker(Thread &thread, int ply, int tt_move, int prev_move,
     stage_ = EVASION;
     return;
   }
-  // The captures and promotions now, the quiet moves when they are due
-  // (or now, for a quiet table move).
+  // The captures and promotions now, the quiet moves when they are due.
   end_ = GenCaptures(pos, first, ply);
   quiet_first_ = end_;
   info_.end = end_;
   cur_ = first;
-  bool listed = false;
+  bool listed = false, quiet_tt = false;
   if (tt_move) {
     if (Tactical(tt_move)) {
       listed = ToFront(first, end_, tt_move_);
       if (listed) cur_ = first + 1;
     } else if (mode_ == MAIN) {
-      GenerateQuiets();
-      listed = ToFront(quiet_first_, quiet_end_, tt_move_);
+      quiet_tt = true;
+      if (Testable(tt_move)) {
+        // Tested in place: the list waits until a quiet move is due.
+        tt_move_ = tt_move & MOVE_MASK;
+        listed = NonCaptureListed(pos, tt_move_);
+      } else {
+        GenerateQuiets();
+        listed = ToFront(quiet_first_, quiet_end_, tt_move_);
+      }
     }
   }
   if (!listed) tt_move_ = 0;
-  if (mode_ == MAIN && quiet_end_ == nullptr && cur_ == end_) {
+  if (mode_ == MAIN && !quiet_tt && cur_ == end_) {
     // No capture: the quiet moves tell whether there is a move at all.
     GenerateQuiets();
     no_moves_ = quiet_first_ == quiet_end_;
@@ -152,15 +162,15 @@ void MovePicker::ScoreQuiets(s_move *from, s_move *to) {
   // Locals, so that the stores into the list do not reload them.
   const int16_t *butterfly = ms_.tables->butterfly[stm_];
   const ContinuationTable &c1 = *cont1_, &c2 = *cont2_;
-  const Threats t = ThreatsTo(thread_.pos);
+  const Threats &t = ThreatsNow();
   // The squares a man of each kind is threatened on.
   const U64 danger[8] = {0, 0, 0, t.pawn, 0, t.pawn, t.minor, t.rook};
   for (s_move *q = from; q < to; q++) {
     const int m = q->move, piece = Mover(m), sq = To(m);
     const U64 d = danger[PieceKind(piece)];
-    const int threat = d & (U64(1) << sq)          ? -THREAT_MALUS
-                       : d & (U64(1) << From(m)) ? ESCAPE_BONUS
-                                                 : 0;
+    // In arithmetic, not branches: which way it goes is hard to predict.
+    const int onto = int((d >> sq) & 1), away = int((d >> From(m)) & 1);
+    const int threat = -THREAT_MALUS * onto + ESCAPE_BONUS * (away & ~onto);
     q->score = butterfly[m & 4095] + c1[piece][sq] + c2[piece][sq] + threat;
   }
 }
@@ -170,10 +180,54 @@ void MovePicker::GenerateQuiets() {
   info_.end = quiet_end_;
 }
 
+s_move *MovePicker::ListQuiets() {
+  GenerateQuiets();
+  // The moves handed out before the list was made go to its front, each
+  // by the swap the list's own search for it makes.
+  s_move *cur = quiet_first_;
+  if (tt_move_ && !Tactical(tt_move_)) {
+    int m = tt_move_;
+    const bool listed = ToFront(cur, quiet_end_, m);
+    assert(listed);
+    (void)listed;
+    cur++;
+  }
+  for (int i = 0; i < handed_count_; i++, cur++) {
+    s_move *q = cur;
+    while (q < quiet_end_ && q->move != handed_[i]) q++;
+    assert(q < quiet_end_);
+    std::swap(*cur, *q);
+  }
+  return cur;
+}
+
+const MovePicker::Threats &MovePicker::ThreatsNow() {
+  if (!threats_known_) {
+    threats_ = ThreatsTo(thread_.pos);
+    threats_known_ = true;
+  }
+  return threats_;
+}
+
+bool MovePicker::QuietLandsSafe(int m) {
+  // No man of the other side attacks the to-square, nor does a slider
+  // behind the from-square once the mover has left it.
+  const int from = From(m), to = To(m);
+  const Position &pos = thread_.pos;
+  return !(ThreatsNow().all & bit_mask[to]) &&
+         !(XrayAttacker(pos, from, dir_step[from][to]) & pos.bbd[pos.stm ^ 8]);
+}
+
 s_move *MovePicker::Best(s_move *from, s_move *to) {
+  // The first of the highest scores, by selects rather than branches: the
+  // comparison goes either way too often to predict.
   s_move *best = from;
-  for (s_move *p = from + 1; p < to; p++)
-    if (p->score > best->score) best = p;
+  int top = from->score;
+  for (s_move *p = from + 1; p < to; p++) {
+    const bool higher = p->score > top;
+    top = higher ? p->score : top;
+    best = higher ? p : best;
+  }
   return best;
 }
 
@@ -211,11 +265,12 @@ int MovePicker::Next(bool skip_quiets) {
           stage_ = BAD_TACTICAL;
           continue;
         }
-        if (quiet_end_ == nullptr) GenerateQuiets();
-        cur_ = quiet_first_;
-        // The quiet table move was handed out: it leads the list.
-        if (tt_move_ && !Tactical(tt_move_)) cur_++;
-        end_ = quiet_end_;
+        if (quiet_end_ != nullptr) {
+          cur_ = quiet_first_;
+          // The quiet table move was handed out: it leads the list.
+          if (tt_move_ && !Tactical(tt_move_)) cur_++;
+          end_ = quiet_end_;
+        }
         stage_ = KILLER;
         [[fallthrough]];
 
@@ -228,6 +283,17 @@ int MovePicker::Next(bool skip_quiets) {
           if (k == 0 || (r == 1 && k == killers_[0]) ||
               (r == 2 && (k == killers_[0] || k == killers_[1])))
             continue;
+          if (quiet_end_ == nullptr) {
+            // Tested in place while no list is needed.
+            if (Testable(k)) {
+              if (k == tt_move_ || !NonCaptureListed(pos, k)) continue;
+              handed_[handed_count_++] = k;
+              quiets_picked_++;
+              return k;
+            }
+            cur_ = ListQuiets();
+            end_ = quiet_end_;
+          }
           for (s_move *q = cur_; q < end_; q++)
             if (q->move == k) {
               std::swap(*cur_, *q);
@@ -239,6 +305,10 @@ int MovePicker::Next(bool skip_quiets) {
           stage_ = BAD_TACTICAL;
           continue;
         }
+        if (quiet_end_ == nullptr) {
+          cur_ = ListQuiets();
+          end_ = quiet_end_;
+        }
         ScoreQuiets(cur_, end_);
         stage_ = QUIET;
         [[fallthrough]];
@@ -249,7 +319,14 @@ int MovePicker::Next(bool skip_quiets) {
         if (!skip_quiets && cur_ < end_) {
           if (++quiets_picked_ <= SELECTED_QUIETS) {
             std::swap(*cur_, *Best(cur_, end_));
-          } else if (quiets_picked_ == SELECTED_QUIETS + 1) {
+          } else if (quiets_picked_ <= SELECTED_QUIETS + ORDERED_QUIETS) {
+            // The first best to the front, the others shifted up behind
+            // it in their order: as a stable sort puts them.
+            s_move *best = Best(cur_, end_);
+            const s_move item = *best;
+            for (; best > cur_; best--) *best = best[-1];
+            *cur_ = item;
+          } else if (quiets_picked_ == SELECTED_QUIETS + ORDERED_QUIETS + 1) {
             SortMoves(cur_, end_, 0);
           }
           return (cur_++)->move;

@@ -29,6 +29,14 @@ class MovePicker {
   bool CaptureGood() const { return stage_ == GOOD_TACTICAL || last_good_; }
   bool CaptureLoses() const { return stage_ == BAD_TACTICAL; }
   bool IsKillerOrCounter(int m) const;
+  // No man of the other side would attack the quiet move m's to-square:
+  // its SEE is 0, no exchange needed.
+  bool QuietLandsSafe(int m);
+  // Squares the side not to move attacks with pawns, with pawns and minor
+  // pieces, with those and rooks, and with every man.
+  struct Threats {
+    U64 pawn = 0, minor = 0, rook = 0, all = 0;
+  };
   // The histories' credit of a quiet move.
   int QuietHistory(int m) const;
   // After a cut-off by best: credit to it, debit to the moves tried before
@@ -50,7 +58,17 @@ class MovePicker {
   void ScoreTactical(s_move *from, s_move *to);
   void ScoreQuiets(s_move *from, s_move *to);
   void GenerateQuiets();
+  // Generates the quiet moves with those handed out so far in front, in
+  // the order the list's own stages would have left them; returns the
+  // first not handed out.
+  s_move *ListQuiets();
+  // Moves whose presence in the quiet list NonCaptureListed can tell.
+  static bool Testable(int m) {
+    return Kind(m) == KIND_NORMAL || Kind(m) == KIND_PAWN2;
+  }
   s_move *Best(s_move *from, s_move *to);
+  // The threats of the position, found at the first call.
+  const Threats &ThreatsNow();
 
   Thread &thread_;
   ModernState &ms_;
@@ -71,6 +89,11 @@ class MovePicker {
   int bad_count_ = 0, bad_next_ = 0;
   int quiets_picked_ = 0;
   int refutation_ = 0;  // the killers and counter tried so far
+  Threats threats_;
+  bool threats_known_ = false;
+  // The killers and counter handed out before the quiet list was made.
+  int handed_[3];
+  int handed_count_ = 0;
 };
 
 // The continuation table of move (a zero one for a null move).

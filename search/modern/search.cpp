@@ -261,6 +261,10 @@ int ModernSearch(Thread &thread, int alpha, int beta, int ply, int depth,
     const int m = picker.Next(skip_quiets);
     if (m == 0) break;
     if (m == excluded) continue;
+    // The child's table bucket and evaluation entries load while the move
+    // is weighed and made.
+    if (Kind(m) == KIND_NORMAL)
+      PrefetchChild(engine.tt, pos, thread.eval, m, ply, true);
     const bool quiet = !Tactical(m);
     move_count++;
     const int history = quiet ? picker.QuietHistory(m) : 0;
@@ -286,10 +290,11 @@ int ModernSearch(Thread &thread, int alpha, int beta, int ply, int depth,
             history < -HISTORY_PRUNE_PER_PLY * depth)
           continue;
         // 12.4 SEE: a quiet move that loses material at low depth.
-        if (lmr_depth <= SEE_QUIET_DEPTH &&
+        if (lmr_depth <= SEE_QUIET_DEPTH && !picker.QuietLandsSafe(m) &&
             !SeeAtLeast(pos, m, -SEE_QUIET_PER_PLY2 * lmr_depth * lmr_depth))
           continue;
-      } else if ((quiet || picker.CaptureLoses()) &&
+      } else if (((quiet && !picker.QuietLandsSafe(m)) ||
+                  picker.CaptureLoses()) &&
                  !SeeAtLeast(pos, m, -SEE_CAPTURE_PER_PLY * depth)) {
         // 12.5 SEE: a capture that loses too much.
         continue;
@@ -303,9 +308,6 @@ int ModernSearch(Thread &thread, int alpha, int beta, int ply, int depth,
     info.current_move = m;
     PlyInfo &child = worker.ply_info[ply + 1];
     int s;
-    // The child's table bucket and evaluation entries load during the move.
-    if (Kind(m) == KIND_NORMAL)
-      PrefetchChild(engine.tt, pos, thread.eval, m, ply, true);
     const int draw = DoMoveCheckDraw(pos, engine.game, m, ply);
     if (draw) {
       s = draw_score;
