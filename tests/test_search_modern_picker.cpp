@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/types.h"
 #include "position/see.h"
@@ -125,6 +126,44 @@ TEST_F(SearchModernPicker, QuietLandsSafeOnlyWhereNoManOfTheOtherSideAttacks) {
     if (c.safe) {
       EXPECT_EQ(SEE(thread.pos, m), 0) << c.fen << " " << c.move;
     }
+  }
+}
+
+// Whether a node has a move at all, with and without a table move: a
+// single legal capture that is the table move, and a stalemate (reached by
+// Black's Qg3) with a table move from another position.
+TEST_F(SearchModernPicker, TellsWhetherTheNodeHasAMove) {
+  const int stray_king = MoveWord(H1, H2, 0, 0, WK, 0);
+  const int stray_rook = MoveWord(A1, A2, 0, 0, WR, 0);
+  constexpr const char *ONLY_CAPTURE = "7k/8/8/8/8/pp6/P2n4/K7 w - - 0 1";
+  constexpr const char *BEFORE_STALEMATE = "8/8/8/8/6q1/8/5k2/7K b - - 0 1";
+  const struct {
+    const char *fen, *then;  // a move made first, "" for none
+    const char *tt;          // a legal move, "" for none
+    int stray;               // else a word that is no move here, or 0
+    std::vector<std::string> moves;
+  } cases[] = {
+      {ONLY_CAPTURE, "", "a2b3", 0, {"a2b3"}},
+      {ONLY_CAPTURE, "", "", 0, {"a2b3"}},
+      {ONLY_CAPTURE, "", "", stray_rook, {"a2b3"}},
+      {BEFORE_STALEMATE, "g4g3", "", 0, {}},
+      {BEFORE_STALEMATE, "g4g3", "", stray_king, {}},
+      {BEFORE_STALEMATE, "g4g3", "", stray_rook, {}},
+  };
+  for (const auto &c : cases) {
+    Node(c.fen);
+    if (*c.then) {
+      // The node one ply on: the move made at ply 0.
+      DoMove(thread.pos, Move(c.then), 0);
+      worker.ply_info[1].in_check = InCheck(thread.pos);
+    }
+    const int tt = *c.tt ? Move(c.tt) : c.stray;
+    SCOPED_TRACE(std::string(c.fen) + " " + c.then + " " + MoveText(tt));
+    {
+      MovePicker picker(thread, 1, tt, 0, MovePicker::MAIN);
+      EXPECT_EQ(picker.NoMoves(), c.moves.empty());
+    }
+    EXPECT_EQ(Picked(tt, MovePicker::MAIN), c.moves);
   }
 }
 

@@ -121,13 +121,12 @@ MovePicker::MovePicker(Thread &thread, int ply, int tt_move, int prev_move,
   quiet_first_ = end_;
   info_.end = end_;
   cur_ = first;
-  bool listed = false, quiet_tt = false;
+  bool listed = false;
   if (tt_move) {
     if (Tactical(tt_move)) {
       listed = ToFront(first, end_, tt_move_);
       if (listed) cur_ = first + 1;
     } else if (mode_ == MAIN) {
-      quiet_tt = true;
       if (Testable(tt_move)) {
         // Tested in place: the list waits until a quiet move is due.
         tt_move_ = tt_move & MOVE_MASK;
@@ -139,9 +138,10 @@ MovePicker::MovePicker(Thread &thread, int ply, int tt_move, int prev_move,
     }
   }
   if (!listed) tt_move_ = 0;
-  if (mode_ == MAIN && !quiet_tt && cur_ == end_) {
-    // No capture: the quiet moves tell whether there is a move at all.
-    GenerateQuiets();
+  if (mode_ == MAIN && !listed && cur_ == end_) {
+    // Neither a capture nor the table move: the quiet moves tell whether
+    // there is a move at all.
+    if (quiet_end_ == nullptr) GenerateQuiets();
     no_moves_ = quiet_first_ == quiet_end_;
   }
   ScoreTactical(cur_, end_);
