@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "search/core/strength.h"
 #include "transcript.h"
 #include "uci_reader.h"
 
@@ -30,8 +31,11 @@ Searched Read(const Transcript &t) {
   return s;
 }
 
-// The lowest level searches 2 plies; full strength the 6 asked for.
+// The lowest level searches its own few plies; full strength the 6 asked
+// for.
 TEST(ShellStrength, TheLevelOfEachFrontEndReachesTheSearch) {
+  const int lowest = StrengthAt(ELO_LOWEST).depth;
+  ASSERT_LT(lowest, 6);
   const std::string uci = "uci\n", go = "position startpos\ngo depth 6\n";
   const std::string xboard = PROTOCOL + "post\nsd 6\n";
   struct Case {
@@ -45,8 +49,9 @@ TEST(ShellStrength, TheLevelOfEachFrontEndReachesTheSearch) {
            "setoption name UCI_LimitStrength value true\n"
            "setoption name UCI_Elo value 500\n" +
            go,
-       2},
-      {"Skill Level", uci + "setoption name Skill Level value 0\n" + go, 2},
+       lowest},
+      {"Skill Level", uci + "setoption name Skill Level value 0\n" + go,
+       lowest},
       {"UCI_Elo without the limit",
        uci + "setoption name UCI_Elo value 500\n" + go, 6},
       {"a level in analysis",
@@ -73,7 +78,8 @@ TEST(ShellStrength, TheLevelOfEachFrontEndReachesTheSearch) {
     EXPECT_EQ(t.status, 0);
     const Searched s = Read(t);
     EXPECT_TRUE(s.moved);
-    // xboard posts only lines deeper than its post level: none at 2 plies.
+    // xboard posts only lines deeper than its post level: none at the
+    // lowest level's few plies.
     EXPECT_EQ(s.deepest, c.deepest);
   }
 }
@@ -82,7 +88,7 @@ TEST(ShellStrength, TheLevelOfEachFrontEndReachesTheSearch) {
 TEST(ShellStrength, KarvoIniSetsTheLevel) {
   const Transcript t = RunKarvo("uci\nposition startpos\ngo depth 6\nquit\n",
                                 "elo 500\nskill 20\n");
-  EXPECT_EQ(Read(t).deepest, 2);
+  EXPECT_EQ(Read(t).deepest, StrengthAt(ELO_LOWEST).depth);
   const Transcript off = RunKarvo("uci\nposition startpos\ngo depth 6\nquit\n",
                                   "elo 500\nlimitelo 0\n");
   EXPECT_EQ(Read(off).deepest, 6);

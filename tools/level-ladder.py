@@ -93,7 +93,11 @@ def parse_args():
                            help="seconds past the clock before a flag falls")
             s.add_argument("--out", required=True, help="folder for the shard files")
     r = sub.add_parser("rate")
-    r.add_argument("folder", help="the --out folder of the shards")
+    r.add_argument("folder", nargs="+",
+                   help="the --out folder of the shards; with several, the "
+                   "levels of each but the last are told apart by their "
+                   "folder's name (full strength and the engines are the same "
+                   "players in all)")
     r.add_argument("--anchor", action="append", default=[],
                    help="NAME=ELO: an anchor's rating in place of ANCHOR_ELO")
     return p.parse_args()
@@ -513,12 +517,21 @@ def rate(args):
         name, value = a.split("=", 1)
         anchors[name] = float(value)
     records = []
-    for path in sorted(glob.glob(os.path.join(args.folder, "shard-*.jsonl"))):
-        with open(path) as f:
-            records.extend(json.loads(line) for line in f)
+    for i, folder in enumerate(args.folder):
+        tag = "" if i + 1 == len(args.folder) else os.path.basename(
+            os.path.normpath(folder)) + "/"
+        for path in sorted(glob.glob(os.path.join(folder, "shard-*.jsonl"))):
+            with open(path) as f:
+                for line in f:
+                    r = json.loads(line)
+                    for side in ("white", "black", "at_fault"):
+                        p = r.get(side) or ""
+                        if tag and p.startswith("karvo") and not p.endswith(":full"):
+                            r[side] = tag + p
+                    records.append(r)
     scored = [r for r in records if r["result"] in ("1-0", "0-1", "1/2-1/2")]
     if not scored:
-        sys.exit("level-ladder: no game in %s" % args.folder)
+        sys.exit("level-ladder: no game in %s" % " ".join(args.folder))
     games = [(r["white"], r["black"], {"1-0": 1.0, "0-1": 0.0}.get(r["result"], 0.5))
              for r in scored]
     # One draw more in each pairing keeps a level that scored nothing (or
@@ -535,20 +548,22 @@ def rate(args):
             cell[1] += 1
     def level_key(p):
         level = p.split(":", 1)[1]
-        return (float("inf") if level == "full" else int(level), p)
-    levels = sorted((p for p in table if p.startswith("karvo")), key=level_key)
+        return ("/" in p, float("inf") if level == "full" else int(level), p)
+    levels = sorted((p for p in table if "karvo" in p.split(":", 1)[0]),
+                    key=level_key)
     print("| Level | Against (points/games) | Elo | 95 % |")
     print("|---|---|---|---|")
     for p in levels:
         against = ", ".join("%s %.1f/%d" % (q, v[0], v[1]) for q, v in sorted(table[p].items()))
         print("| %s | %s | %.0f | +/- %.0f |" % (p, against, rating[p], 1.96 * error[p]))
     print("Anchors: %s" % ", ".join("%s %.0f" % kv for kv in sorted(used.items())))
-    free = sorted(p for p in rating if not p.startswith("karvo") and p not in used)
+    free = sorted(p for p in rating if p not in table or p not in levels)
+    free = [p for p in free if p not in used]
     if free:
         print("Rated from their games: %s" % ", ".join(
             "%s %.0f +/- %.0f" % (p, rating[p], 1.96 * error[p]) for p in free))
     faults = [r for r in records if r["fault"]]
-    karvo_faults = [r for r in faults if (r["at_fault"] or "").startswith("karvo")]
+    karvo_faults = [r for r in faults if "karvo" in (r["at_fault"] or "")]
     by_kind = {}
     for r in faults:
         by_kind[(r["at_fault"], r["fault"])] = by_kind.get((r["at_fault"], r["fault"]), 0) + 1

@@ -13,18 +13,18 @@ namespace {
 // just below ELO_FULL; levels between them are interpolated (the nodes
 // geometrically, the rest linearly). Fitted to ladder games
 // (tools/level-ladder.py): each anchor takes the strength of the earlier
-// table's level that measured its Elo.
+// table's level that measured its Elo, twice over.
 constexpr int ANCHOR_COUNT = 6;
 constexpr int ANCHOR_ELO[ANCHOR_COUNT] = {ELO_LOWEST, 1000, 1500,
                                           2000,       2400, ELO_FULL};
-constexpr double ANCHOR_NODES[ANCHOR_COUNT] = {1800,   9200,   55000,
-                                               321000, 790000, 1500000};
-constexpr double ANCHOR_DEPTH[ANCHOR_COUNT] = {2, 4, 8, 16, 21, 24};
-constexpr double ANCHOR_LINES[ANCHOR_COUNT] = {6, 4.4, 3.1, 1.9, 1.4, 1};
-constexpr double ANCHOR_TIME[ANCHOR_COUNT] = {8, 18, 40, 70, 88, 100};
-constexpr double ANCHOR_SPREAD[ANCHOR_COUNT] = {123, 67, 31, 12, 5, 0};
-constexpr double ANCHOR_MARGIN[ANCHOR_COUNT] = {259, 175, 100, 43, 18, 0};
-constexpr double ANCHOR_BOOK[ANCHOR_COUNT] = {7, 12, 21, 39, 51, 60};
+constexpr double ANCHOR_NODES[ANCHOR_COUNT] = {4250,   15100,  52600,
+                                               270000, 790000, 1500000};
+constexpr double ANCHOR_DEPTH[ANCHOR_COUNT] = {3, 5, 8, 15, 21, 24};
+constexpr double ANCHOR_LINES[ANCHOR_COUNT] = {5.2, 4, 3.1, 2, 1.4, 1};
+constexpr double ANCHOR_TIME[ANCHOR_COUNT] = {13, 24, 40, 67, 88, 100};
+constexpr double ANCHOR_SPREAD[ANCHOR_COUNT] = {94, 57, 32, 14, 5, 0};
+constexpr double ANCHOR_MARGIN[ANCHOR_COUNT] = {215, 154, 102, 49, 18, 0};
+constexpr double ANCHOR_BOOK[ANCHOR_COUNT] = {10, 14, 21, 37, 51, 60};
 // Below this level the tablebases are not probed.
 constexpr int TABLEBASE_ELO = 2000;
 
