@@ -20,10 +20,10 @@ constexpr int ANCHOR_ELO[ANCHOR_COUNT] = {ELO_LOWEST, 1000, 1500,
 constexpr double ANCHOR_NODES[ANCHOR_COUNT] = {4250,   8200,   27700,
                                                270000, 790000, 1500000};
 constexpr double ANCHOR_DEPTH[ANCHOR_COUNT] = {3, 4, 6.5, 15, 21, 24};
-constexpr double ANCHOR_LINES[ANCHOR_COUNT] = {5.6, 4.6, 3.6, 2, 1.4, 1};
+constexpr double ANCHOR_LINES[ANCHOR_COUNT] = {6, 4.6, 3.6, 2, 1.4, 1};
 constexpr double ANCHOR_TIME[ANCHOR_COUNT] = {11, 19, 32, 67, 88, 100};
-constexpr double ANCHOR_SPREAD[ANCHOR_COUNT] = {200, 75, 45, 14, 5, 0};
-constexpr double ANCHOR_MARGIN[ANCHOR_COUNT] = {350, 183, 129, 49, 18, 0};
+constexpr double ANCHOR_SPREAD[ANCHOR_COUNT] = {260, 75, 45, 14, 5, 0};
+constexpr double ANCHOR_MARGIN[ANCHOR_COUNT] = {400, 183, 129, 49, 18, 0};
 constexpr double ANCHOR_BOOK[ANCHOR_COUNT] = {9, 12, 17, 37, 51, 60};
 // Below this level the tablebases are not probed.
 constexpr int TABLEBASE_ELO = 2000;
