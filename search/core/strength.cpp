@@ -12,8 +12,8 @@ namespace {
 // The strength at the anchor levels ELO_LOWEST, 1000, 1500, 2000, 2400 and
 // just below ELO_FULL; levels between them are interpolated (the nodes
 // geometrically, the rest linearly). Fitted to ladder games
-// (tools/level-ladder.py): each anchor takes the strength of the earlier
-// table's level that measured its Elo, twice over.
+// (tools/level-ladder.py) over several runs: each anchor took the strength
+// of the earlier table's level that measured its Elo.
 constexpr int ANCHOR_COUNT = 6;
 constexpr int ANCHOR_ELO[ANCHOR_COUNT] = {ELO_LOWEST, 1000, 1500,
                                           2000,       2400, ELO_FULL};
