@@ -9,6 +9,17 @@
 
 namespace {
 
+// The squares a king, knight, bishop, rook or queen on sq reaches.
+inline U64 Reach(const Position &pos, int kind, int sq) {
+  switch (kind) {
+    case KING: return king_att[sq];
+    case KNIGHT: return knight_att[sq];
+    case BISHOP: return BishopAttacks(pos, sq);
+    case ROOK: return RookAttacks(pos, sq);
+    default: return RookAttacks(pos, sq) | BishopAttacks(pos, sq);
+  }
+}
+
 constexpr U64 ALL = ~U64(0);
 
 inline U64 Occupied(const Position &pos) {
@@ -205,21 +216,7 @@ Out PieceMoves(Position &pos, Out out, U64 targets, U64 &pins, U64 men) {
     const int kind = PieceKind(man);
     // The move word without its to-square and captured man.
     const int word = MoveWord(f, 0, 0, 0, man, KIND_NORMAL);
-    U64 to_set;
-    switch (kind) {
-      case KING: to_set = king_att[f]; break;
-      case KNIGHT: to_set = knight_att[f]; break;
-      case BISHOP:
-        to_set = BishopAttacks(pos, f);
-        break;
-      case ROOK:
-        to_set = RookAttacks(pos, f);
-        break;
-      default:
-        to_set = RookAttacks(pos, f) | BishopAttacks(pos, f);
-        break;
-    }
-    to_set &= targets;
+    U64 to_set = Reach(pos, kind, f) & targets;
     if (kind == KING) {
       for (; to_set; to_set &= to_set - 1) {
         const int t = std::countr_zero(to_set);
@@ -453,25 +450,8 @@ bool NonCaptureListed(Position &pos, int m) {
     }
   } else {
     if (kind != KIND_NORMAL) return false;
-    U64 reach;
-    switch (PieceKind(man)) {
-      case KING:
-        return (king_att[from] & target) &&
-               !SquareAttacked(pos, to, pos.stm ^ 8);
-      case KNIGHT:
-        reach = knight_att[from];
-        break;
-      case BISHOP:
-        reach = BishopAttacks(pos, from);
-        break;
-      case ROOK:
-        reach = RookAttacks(pos, from);
-        break;
-      default:
-        reach = RookAttacks(pos, from) | BishopAttacks(pos, from);
-        break;
-    }
-    if (!(reach & target)) return false;
+    if (!(Reach(pos, PieceKind(man), from) & target)) return false;
+    if (PieceKind(man) == KING) return !SquareAttacked(pos, to, pos.stm ^ 8);
   }
   // A pinned man keeps to its line (a pinned knight has no move).
   const U64 pins = ComputePins(pos);
